@@ -1,0 +1,44 @@
+# The two commands of the README:
+#   make run [FILE=path]   build the player and start it (optionally playing FILE)
+#   make test              build everything and run every test
+JOBS ?= $(shell nproc)
+GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+WERROR := $(if $(CI),-DKELVARO_WERROR=ON,)
+
+BUILD := build/release
+ASAN := build/asan
+FUZZ := build/fuzz
+
+.PHONY: run test deps build test-unit test-asan test-fuzz clean
+
+deps:
+	@bash tools/setup-deps
+
+$(BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release $(WERROR)
+
+build: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	$(BUILD)/bin/kelvaro $(if $(FILE),"$(FILE)",)
+
+test-unit: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test-asan: deps
+	cmake -S . -B $(ASAN) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DKELVARO_SANITIZE=ON $(WERROR)
+	cmake --build $(ASAN) -j $(JOBS)
+	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+test-fuzz: deps
+	cmake -S . -B $(FUZZ) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVARO_FUZZ=ON \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ $(WERROR)
+	cmake --build $(FUZZ) -j $(JOBS) --target kelvaro_fuzzers
+	cd $(FUZZ) && ctest --output-on-failure -j $(JOBS)
+
+# The unit tests, the same tests under the sanitizers, then the bounded fuzz runs.
+test: test-unit test-asan test-fuzz
+
+clean:
+	rm -rf build

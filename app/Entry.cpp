@@ -1,0 +1,3 @@
+#include "app/Entry.h"
+
+int KelvaroMain(int, char**) { return 0; }

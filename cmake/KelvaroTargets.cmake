@@ -1,0 +1,33 @@
+# Shared compile settings and the one-library-per-folder helper.
+
+add_library(kelvaro_options INTERFACE)
+target_compile_options(kelvaro_options INTERFACE
+  $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Wno-missing-field-initializers>
+  # Sample-exact figures must not change with the compiler's choice of fused operations.
+  $<$<COMPILE_LANGUAGE:CXX>:-ffp-contract=off>)
+if(KELVARO_WERROR)
+  target_compile_options(kelvaro_options INTERFACE $<$<COMPILE_LANGUAGE:CXX>:-Werror>)
+endif()
+if(KELVARO_SANITIZE)
+  target_compile_options(kelvaro_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(kelvaro_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(KELVARO_FUZZ)
+  target_compile_options(kelvaro_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  target_link_options(kelvaro_options INTERFACE -fsanitize=address,undefined)
+endif()
+target_include_directories(kelvaro_options INTERFACE ${PROJECT_SOURCE_DIR})
+
+# kelvaro_folder_library(NAME DEPS dep...)
+# Builds every .cpp below the calling folder into one static library kelvaro_NAME.
+function(kelvaro_folder_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(sources)
+    add_library(kelvaro_${name} STATIC ${sources})
+    target_link_libraries(kelvaro_${name} PUBLIC kelvaro_options ${ARG_DEPS})
+  else()
+    add_library(kelvaro_${name} INTERFACE)
+    target_link_libraries(kelvaro_${name} INTERFACE kelvaro_options ${ARG_DEPS})
+  endif()
+endfunction()
