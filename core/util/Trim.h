@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+// Blank here means any code unit of 32 or less (space, tab, line ends, other controls).
+
+// Removes trailing, then leading blanks of a NUL-terminated buffer, in place. A null buffer is ignored.
+void TrimChars(char16_t* buffer);
+
+// The same for a string; an all-blank string becomes empty.
+void TrimString(std::u16string& text);
