@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// a-z to A-Z in place; nothing else changes.
+void UpperCaseAscii(std::u16string& text);
+
+// The text without what XML 1.0 does not allow: U+0000-U+0008, U+000B, U+000C, U+000E-U+001F,
+// lone surrogates, U+FFFE and U+FFFF. Tab, line feed, carriage return and well-formed surrogate
+// pairs (characters beyond the basic plane) stay. Used on tag text before it is stored.
+std::u16string StripControlCharacters(std::u16string_view text);
