@@ -9,6 +9,7 @@
 using Md5Hash = std::array<std::uint8_t, 16>;
 
 // MD5 (RFC 1321), fed in pieces. Not for security: the service signs requests with it.
+// One object belongs to one thread at a time; the free functions are pure (any thread).
 class Md5 {
 public:
     Md5();

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+// Pure functions: any thread, no lock.
+
 // a-z to A-Z in place; nothing else changes.
 void UpperCaseAscii(std::u16string& text);
 

@@ -8,6 +8,7 @@
 //
 // A disk name may hold at most 255 bytes, so both functions first keep the longest start of the
 // text whose UTF-8 form fits in 255 bytes, never cutting a character or a surrogate pair.
+// Pure functions: any thread, no lock.
 
 constexpr std::size_t kMaxFileNameBytes = 255;
 

@@ -5,6 +5,7 @@
 
 // Pieces of a path. Only "/" separates the parts of a disk path; "\" and ":" are ordinary
 // characters of a name. An empty path is "nothing": false or an empty result.
+// Pure functions: any thread, no lock.
 
 // True when the path is longer than the extension, ends with it (A-Z and a-z taken as equal,
 // nothing else folded) and has a "." just before it. The extension is given without its dot.

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+// Pure functions: any thread, no lock.
+
 // True for the 75 characters that a search ignores: ASCII space and punctuation, their
 // full-width forms (U+FF01-U+FF5E), the ideographic space and the CJK brackets and full stop.
 bool IsSearchPunctuation(char16_t c);

@@ -3,6 +3,7 @@
 #include <string>
 
 // Blank here means any code unit of 32 or less (space, tab, line ends, other controls).
+// Pure functions: any thread, no lock.
 
 // Removes trailing, then leading blanks of a NUL-terminated buffer, in place. A null buffer is ignored.
 void TrimChars(char16_t* buffer);
