@@ -1,0 +1,159 @@
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "core/io/MemoryFileRegistry.h"
+#include "core/json/JsonDocument.h"
+#include "core/text/TextConvert.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+// In a forked child: writes past 1000 bytes fail, as on a full disk.
+void LimitFileSizeTo1000Bytes() {
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = {1000, 1000};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+bool Parse(const std::string& text, Json::Value& value) {
+    return ParseJsonText(value, text.data(), static_cast<std::int64_t>(text.size()));
+}
+
+}  // namespace
+
+TEST(JsonDocument, ParsesTheFirstObjectThatHolds) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* member;  // nullptr: the text must not parse
+        int value;
+    } cases[] = {
+        {"plain object", R"({"a":1})", "a", 1},
+        {"byte order mark first", "\xef\xbb\xbf{\"a\":2}", "a", 2},
+        {"http preamble", "HTTP/1.1 200 OK\r\n\r\n{\"a\":3}", "a", 3},
+        {"garbage, broken object, valid object", R"(xx{"a": }zz{"a":4})", "a", 4},
+        {"inner object of a broken one", R"({"x": {"a":5} !)", "a", 5},
+        {"comments are allowed", "{ // note\n \"a\": /* six */ 6 }", "a", 6},
+        {"trailing text ignored", R"({"a":7} and more)", "a", 7},
+        {"no brace at all", "[1, 2, 3]", nullptr, 0},
+        {"only broken objects", R"({"a": {"b" })", nullptr, 0},
+        {"brace too near the end", "{ ", nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json::Value value(42);
+        if (c.member == nullptr) {
+            EXPECT_FALSE(Parse(c.text, value));
+            EXPECT_EQ(value, Json::Value(42)) << "a failed parse leaves the value";
+        } else {
+            ASSERT_TRUE(Parse(c.text, value));
+            EXPECT_EQ(value[c.member].asInt(), c.value);
+        }
+    }
+}
+
+TEST(JsonDocument, NulTerminatedTextAndEmptyInput) {
+    Json::Value value;
+    EXPECT_TRUE(ParseJsonText(value, "{\"k\":\"v\"}", 0));
+    EXPECT_EQ(value["k"].asString(), "v");
+    EXPECT_FALSE(ParseJsonText(value, "", 0));
+    EXPECT_FALSE(ParseJsonText(value, nullptr, 5));
+    EXPECT_FALSE(ParseJsonBytes({}, value));
+    const std::string bytes = "\x01{\"n\":null}";
+    ASSERT_TRUE(ParseJsonBytes(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), value));
+    EXPECT_TRUE(value.isMember("n"));
+}
+
+TEST(JsonDocument, DeepNestingIsRefusedWithoutACrash) {
+    const std::string braces(5000, '{');
+    const std::string arrays = "{\"a\":" + std::string(5000, '[') + std::string(5000, ']') + "}";
+    std::string objects;
+    for (int i = 0; i < 5000; ++i) objects += "{\"a\":";
+    objects += "1" + std::string(5000, '}');
+    for (const std::string& text : {braces, arrays, objects}) {
+        Json::Value value;
+        EXPECT_FALSE(Parse(text, value));
+    }
+}
+
+TEST(JsonDocument, RetriesAreBounded) {
+    // Each "{x" fails at once; a valid object behind at most the attempt limit still parses.
+    auto text = [](int broken) {
+        std::string t;
+        for (int i = 0; i < broken; ++i) t += "{x";
+        return t + "{\"ok\":true}";
+    };
+    Json::Value value;
+    EXPECT_TRUE(Parse(text(kMaxJsonParseAttempts - 1), value));
+    EXPECT_FALSE(Parse(text(kMaxJsonParseAttempts), value));
+
+    // A document that runs to the end of the text fails after a few attempts of its whole length
+    // each, instead of once per brace.
+    const std::string open = "{\"s\":\"" + std::string(100000, '{');
+    EXPECT_FALSE(Parse(open, value));
+}
+
+TEST(JsonDocument, LoadRefusesFilesAbove0xFFFFFFBytes) {
+    TempDir dir;
+    std::string text = "{\"big\":1}";
+    text.resize(0xFFFFFF, ' ');
+    const std::u16string fits = Utf8ToWide(dir.Write("fits.json", text));
+    text.push_back(' ');
+    const std::u16string tooBig = Utf8ToWide(dir.Write("big.json", text));
+
+    Json::Value value;
+    EXPECT_FALSE(LoadJsonFile(value, tooBig));
+    EXPECT_TRUE(value.isNull());
+    ASSERT_TRUE(LoadJsonFile(value, fits));
+    EXPECT_EQ(value["big"].asInt(), 1);
+
+    EXPECT_FALSE(LoadJsonFile(value, Utf8ToWide(dir.Write("empty.json", ""))));
+    EXPECT_FALSE(LoadJsonFile(value, Utf8ToWide(dir.File("missing.json"))));
+    EXPECT_FALSE(LoadJsonFile(value, Utf8ToWide(dir.path())));
+}
+
+TEST(JsonDocument, LoadReadsRegisteredMemoryFiles) {
+    static const char kAnswer[] = "{\"code\":0}";
+    ASSERT_TRUE(RegisterMemoryFile(u"KELVARO.TEST.ANSWER", kAnswer, sizeof kAnswer - 1));
+    Json::Value value;
+    EXPECT_TRUE(LoadJsonFile(value, u"KELVARO.TEST.ANSWER"));
+    EXPECT_EQ(value["code"].asInt(), 0);
+    ASSERT_TRUE(UnregisterMemoryFile(u"KELVARO.TEST.ANSWER"));
+}
+
+TEST(JsonDocument, SaveWritesOneCompactLineThatLoadsBack) {
+    TempDir dir;
+    const std::u16string path = Utf8ToWide(dir.File("settings.json"));
+    Json::Value value;
+    value["name"] = "\xe4\xb8\xad\xe6\x96\x87";
+    value["list"].append(1);
+    value["list"].append(2.5);
+    ASSERT_TRUE(SaveJsonFile(value, path));
+    const std::string text = ReadWholeFile(dir.File("settings.json"));
+    EXPECT_EQ(text, "{\"list\":[1,2.5],\"name\":\"\\u4e2d\\u6587\"}\n");
+    Json::Value loaded;
+    ASSERT_TRUE(LoadJsonFile(loaded, path));
+    EXPECT_EQ(loaded, value);
+}
+
+TEST(JsonDocument, FailedSaveReportsFalseAndKeepsTheOldFile) {
+    TempDir dir;
+    const std::string blocker = dir.Write("notafolder", "x");
+    EXPECT_FALSE(SaveJsonFile(Json::Value(1), Utf8ToWide(blocker + "/settings.json")));
+
+    const std::string target = dir.Write("store.json", "{\"old\":true}\n");
+    EXPECT_EXIT(
+        {
+            LimitFileSizeTo1000Bytes();
+            Json::Value big;
+            big["fill"] = std::string(5000, 'x');
+            std::exit(SaveJsonFile(big, Utf8ToWide(target)) ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(ReadWholeFile(target), "{\"old\":true}\n");
+}
