@@ -1,3 +1,37 @@
 #include "app/Entry.h"
 
-int KelvaroMain(int, char**) { return 0; }
+#include "app/crash/CrashReport.h"
+#include "app/startup/PendingModules.h"
+#include "app/startup/RunLoop.h"
+#include "app/startup/SingleInstance.h"
+#include "core/services/ServiceState.h"
+#include "gui/toolkit/GuiLoop.h"
+#include "platform/Application.h"
+#include "platform/Clock.h"
+#include "platform/CrashHandler.h"
+#include "platform/Termination.h"
+
+int KelvaroMain(int argc, char** argv) {
+    // 1. The start tick, first thing.
+    SetStartTick(platform::NowMs());
+    platform::SetProgramArguments(argc, argv);
+
+    // A process re-executed by the crash handler only shows the box and sends the report.
+    if (auto crash = platform::ParseCrashArguments(argc, argv)) RunCrashReport(*crash);
+
+    // 2-3. Crashes from here on end in the report.
+    platform::InstallCrashHandler(GetStartTick());
+    // 4. The second instance hands its argument over and ends.
+    if (CheckSingleInstance()) return 255;
+    platform::InstallTerminationHandler();
+    // 5.
+    pending::ReadAssociationState();
+    // 9-10.
+    RunLoop();
+    if (pending::IsShellHostAttached()) pending::RunShellSession();
+    // 11-15.
+    pending::ClearMsnNowPlaying();
+    Gui::Shutdown();
+    platform::ShutdownGuiApplication();
+    return 0;
+}

@@ -6,6 +6,8 @@ namespace {
 
 std::atomic<bool> gServicesRunning{false};
 std::atomic<platform::WindowHandle> gMainWindow{platform::kNoWindow};
+bool gPathGivenOnCommandLine = false;
+std::uint64_t gStartTick = 0;
 
 }  // namespace
 
@@ -16,3 +18,11 @@ void SetServicesRunning(bool running) { gServicesRunning.store(running, std::mem
 void SetMainWindow(platform::WindowHandle window) { gMainWindow.store(window, std::memory_order_release); }
 
 platform::WindowHandle GetMainWindow() { return gMainWindow.load(std::memory_order_acquire); }
+
+bool IsPathGivenOnCommandLine() { return gPathGivenOnCommandLine; }
+
+void SetPathGivenOnCommandLine(bool given) { gPathGivenOnCommandLine = given; }
+
+void SetStartTick(std::uint64_t ms) { gStartTick = ms; }
+
+std::uint64_t GetStartTick() { return gStartTick; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/Messages.h"
 
 // The services-running flag: set first when the services start, cleared when they stop after the
@@ -12,3 +14,14 @@ void SetServicesRunning(bool running);
 // the shell window in a background playback run. Any thread may read it.
 void SetMainWindow(platform::WindowHandle window);
 platform::WindowHandle GetMainWindow();
+
+// Set when the first command-line argument was a path (handed to another instance or handled
+// here): the run loop then does not resume the last list, and the settings reader drops the
+// resume point. UI thread only.
+bool IsPathGivenOnCommandLine();
+void SetPathGivenOnCommandLine(bool given);
+
+// The monotonic millisecond clock (platform::NowMs) taken first thing at entry; the crash report
+// counts from it. Set once on the main thread before any other thread starts.
+void SetStartTick(std::uint64_t ms);
+std::uint64_t GetStartTick();

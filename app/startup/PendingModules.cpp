@@ -1,0 +1,51 @@
+#include "app/startup/PendingModules.h"
+
+#include "core/text/TextConvert.h"
+#include "core/util/Log.h"
+
+namespace pending {
+
+void ReadAssociationState() {}
+void ResetWindowLayouts() {}
+void SetWindowsTopmost(bool) {}
+void OpenPlayerWindow(bool) {}
+void ApplyWindowLayout(bool) {}
+void SaveLayoutAndCloseWindows() {}
+bool SettingAutoPlayWhenStart() { return false; }
+bool SettingMiniBar() { return false; }
+bool SettingTopmost() { return false; }
+void PlayLastList() {}
+void RequestApplyEq() {}
+void SwitchEqualiserOff() {}
+void ResetSearch() {}
+void ResetTopHits() {}
+void SetupDataFolders() {}
+void LoadSettings() {}
+void SaveSettings() {}
+void BuildDefaultLists() {}
+void SaveLibrary() {}
+void ClearLibrary() {}
+void EmptyCacheFolder() {}
+void StartDailyUpdateCheck() {}
+void PurgeImageCache() {}
+void PurgeOnlineLyricCache() {}
+void DeleteApiCacheFiles() {}
+void ClearLyricResults() {}
+bool AreWorkersRunning() { return false; }
+void RemoveKeyboardHook() {}
+void RemoveMouseHook() {}
+
+void HandleShellAppRequest(std::u16string_view argument) {
+    LogLine("background playback request %s: background playback is not available in this build",
+            WideToUtf8(argument).c_str());
+}
+
+bool IsShellHostAttached() { return false; }
+void RunShellSession() {}
+void ClearMsnNowPlaying() {}
+
+void AddCommandLinePath(std::u16string_view path) {
+    LogLine("open path %s: the lists are not available in this build", WideToUtf8(path).c_str());
+}
+
+}  // namespace pending

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string_view>
+
+// Steps of the start-up, the run loop and the service start and stop whose modules are not part
+// of the program yet. Each is called where the finished program calls it; each moves out of here
+// into its own module (and its call site includes that module instead) when the module lands.
+namespace pending {
+
+// File associations.
+void ReadAssociationState();
+// Window layout and the player windows.
+void ResetWindowLayouts();
+void SetWindowsTopmost(bool topmost);
+void OpenPlayerWindow(bool mini);
+void ApplyWindowLayout(bool mini);
+void SaveLayoutAndCloseWindows();
+// Settings read by the run loop.
+bool SettingAutoPlayWhenStart();
+bool SettingMiniBar();
+bool SettingTopmost();
+// Playback: resume the last list at its saved index; the equaliser command that starts the player.
+void PlayLastList();
+void RequestApplyEq();
+void SwitchEqualiserOff();
+// Search and top hits result lists.
+void ResetSearch();
+void ResetTopHits();
+// Data folders, settings and the library.
+void SetupDataFolders();
+void LoadSettings();
+void SaveSettings();
+void BuildDefaultLists();
+void SaveLibrary();
+void ClearLibrary();
+void EmptyCacheFolder();
+// Online caches and jobs.
+void StartDailyUpdateCheck();
+void PurgeImageCache();
+void PurgeOnlineLyricCache();
+void DeleteApiCacheFiles();
+void ClearLyricResults();
+// True while any worker thread that the service stop waits for still runs.
+bool AreWorkersRunning();
+// Hotkeys and hooks.
+void RemoveKeyboardHook();
+void RemoveMouseHook();
+// Background playback for a host application, and the MSN text.
+void HandleShellAppRequest(std::u16string_view argument);
+bool IsShellHostAttached();
+void RunShellSession();
+void ClearMsnNowPlaying();
+// The music list window's command-line path: add to the default local list and play.
+void AddCommandLinePath(std::u16string_view path);
+
+}  // namespace pending

@@ -1,0 +1,61 @@
+#include "app/startup/RunLoop.h"
+
+#include "app/hub/AppMessageWindow.h"
+#include "app/startup/PendingModules.h"
+#include "app/startup/Services.h"
+#include "app/startup/SingleInstance.h"
+#include "core/services/AppMessages.h"
+#include "core/services/ServiceState.h"
+#include "gui/toolkit/GuiLoop.h"
+#include "platform/Messages.h"
+#include "platform/Termination.h"
+
+namespace {
+
+// Set by RequestRestart, tested and cleared at the end of each pass. UI thread only.
+bool gRestartRequested = false;
+
+}  // namespace
+
+void RequestRestart() {
+    Gui::Shutdown();
+    gRestartRequested = true;
+}
+
+void RunLoop() {
+    for (;;) {
+        // 1-3.
+        Gui::Start();
+        pending::ResetWindowLayouts();
+        StartServices(false);
+        // 4. Normally no hub exists yet and the argument goes to this process's own handlers; when
+        //    another process's hub answers, this pass builds no windows.
+        if (!HandOffToRunningInstance()) {
+            const bool mini = pending::SettingMiniBar();
+            // 5-10.
+            if (pending::SettingTopmost()) pending::SetWindowsTopmost(true);
+            AppMessageWindow::Create();
+            pending::OpenPlayerWindow(mini);
+            platform::PumpMessages();
+            pending::ApplyWindowLayout(mini);
+            // 11. Every window shows the idle state.
+            SetMainWindow(AppMessageWindow::Handle());
+            if (GetMainWindow() != platform::kNoWindow) {
+                platform::SendMessage(GetMainWindow(), WM_APP_NOTIFY, NOTIFY_NOW_PLAYING_CHANGED, 0);
+            }
+            // 12. Resume the last list, unless a path was given to play.
+            if (pending::SettingAutoPlayWhenStart() && !IsPathGivenOnCommandLine()) pending::PlayLastList();
+            // 13.
+            Gui::Run();
+            pending::SaveLayoutAndCloseWindows();
+            AppMessageWindow::Destroy();
+            SetMainWindow(platform::kNoWindow);
+        }
+        // 14-15.
+        platform::PumpMessages();
+        StopServices(false);
+        // 16. A termination request of the system ends the program even when a restart was asked for.
+        if (!gRestartRequested || platform::IsTerminationRequested()) return;
+        gRestartRequested = false;
+    }
+}

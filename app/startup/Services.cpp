@@ -1,0 +1,70 @@
+#include "app/startup/Services.h"
+
+#include "app/startup/PendingModules.h"
+#include "core/services/ServiceState.h"
+#include "online/http/HttpLayer.h"
+#include "platform/Clock.h"
+
+namespace {
+
+// Whether StartServices ran without its StopServices yet. UI thread only.
+bool gStarted = false;
+
+// Waits without dispatching messages: the waited threads end by themselves once the
+// services-running flag is clear, and none of them waits for the UI thread.
+template <typename Test>
+void WaitWhile(Test stillRunning) {
+    while (stillRunning()) platform::SleepMs(10);
+}
+
+}  // namespace
+
+void StartServices(bool shell) {
+    gStarted = true;
+    // 1. The flag first: workers started by the steps below loop while it is set.
+    SetServicesRunning(true);
+    // 2. One reference on the HTTP layer for the running services.
+    AcquireHttpGlobal();
+    // 3. Empty result lists; nothing is fetched.
+    pending::ResetSearch();
+    pending::ResetTopHits();
+    // 4-5. The data folder and the settings in it.
+    pending::SetupDataFolders();
+    pending::LoadSettings();
+    // 6. The library and the daily update check, or for a host the equaliser off.
+    if (!shell) {
+        pending::BuildDefaultLists();
+        pending::StartDailyUpdateCheck();
+    } else {
+        pending::SwitchEqualiserOff();
+    }
+    // 7. The first player command, which also starts the player thread.
+    pending::RequestApplyEq();
+}
+
+void StopServices(bool shell) {
+    if (!gStarted) return;
+    gStarted = false;
+    // 1. No more global keys while the program winds down.
+    pending::RemoveKeyboardHook();
+    pending::RemoveMouseHook();
+    // 2. Save while every list and setting is still whole (a host's run saves nothing).
+    if (!shell) {
+        pending::SaveLibrary();
+        pending::SaveSettings();
+    }
+    // 3. Tell every worker to end.
+    SetServicesRunning(false);
+    // 4. Wait for every worker before anything they may still read is emptied.
+    WaitWhile([] { return pending::AreWorkersRunning(); });
+    // 5. Empty the library and the caches.
+    if (!shell) pending::ClearLibrary();
+    pending::EmptyCacheFolder();
+    pending::PurgeImageCache();
+    pending::PurgeOnlineLyricCache();
+    pending::DeleteApiCacheFiles();
+    pending::ClearLyricResults();
+    // 6. Release the services' reference; the last transfer still running drops the final one.
+    ReleaseHttpGlobal();
+    WaitWhile([] { return !IsHttpGlobalReleased(); });
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/Endpoints.h"
+
+// The single-instance rule and the hand-off of the first command-line argument. UI thread.
+
+// True when another instance already runs (the argument was handed to it): the caller ends.
+bool CheckSingleInstance();
+
+// Takes the process-wide instance lock; true when another process already holds it.
+bool CreateInstanceMutex();
+
+// The running instance's hub window, found by class and title.
+std::optional<platform::RemoteWindow> FindRunningInstance();
+
+// When a background-playback shell window exists, hands the argument to it and returns true.
+bool HandOffToShellWindow();
+
+// With a running hub window: asks it to the front and hands it the argument, true. Without one
+// the argument goes to this process's own handlers, false.
+bool HandOffToRunningInstance();
+
+// Hands argument 1 of the command line to the target (WM_COPYDATA, synchronous) or, with no
+// target, to this process's handlers. A path is made absolute first.
+void HandOffCommandLine(const std::optional<platform::RemoteWindow>& target);
+
+// "/shellapp=" (ten characters, ASCII case ignored) begins a background-playback request.
+bool IsShellAppArgument(std::u16string_view argument);
+
+// The argument as it is handed over: a relative path is resolved against the working folder;
+// an absolute path, a URL and a "/shellapp=" request stay as they are.
+std::u16string MakeArgumentAbsolute(const std::string& argument, const std::string& currentFolder);

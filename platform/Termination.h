@@ -1,0 +1,12 @@
+#pragma once
+
+namespace platform {
+
+// Turns SIGTERM, SIGINT and SIGHUP into a request that the UI loop reads, so that the program
+// saves and stops as it does when the user quits. Call once on the main thread.
+void InstallTerminationHandler();
+bool IsTerminationRequested();
+// Forgets a request (a new pass of the run loop starts clean).
+void ClearTerminationRequest();
+
+}  // namespace platform

@@ -1,0 +1,407 @@
+#!/usr/bin/env python3
+"""The local stand-in for the online service and the lyric server, for tests only.
+
+    server.py --log FILE [--port 0] [--canned FILE] [--files DIR] [--lyric-key KEY]
+              [--proxy-auth USER:PASSWORD]
+
+Listens on 127.0.0.1, prints the port it got on the first line of standard output, and appends
+one JSON line per request to FILE, before it answers:
+    {"method", "path", "query", "headers", "proxy"}
+("query" is the raw query text; "proxy" is true for an absolute-form request line, the way a
+client talks to an HTTP proxy). Stop it by its process id (SIGTERM).
+
+Answers, first match wins:
+1. A canned answer (see below) for "PATH?QUERY", then for "PATH". The canned file is read again
+   before every request, so a test may replace it (by rename) between requests.
+2. The built-in routes: every /0.4/ endpoint of the service, the /0.2/ lyric search with its
+   signature check, and /files/NAME from the files folder (byte ranges honoured).
+3. Anything else under /0.4/: 404 with {"err_code": -404}; elsewhere 404 with an HTML body.
+
+Proxy mode: an absolute-form request ("GET http://HOST/PATH") is served as if forwarded to the
+origin. With --proxy-auth it must carry "Proxy-Authorization: Basic base64(USER:PASSWORD)",
+otherwise the answer is 407 with Proxy-Authenticate.
+
+A canned answer is an object, or a list of objects of which the n-th request for that key gets
+element n (the last one repeats):
+    "status"        HTTP status (200; 302 with "redirect")
+    "body"          text of the body (UTF-8), or
+    "json"          any JSON value, sent compact, or
+    "file"          a file to send (relative names are in the files folder)
+    "type"          Content-Type (application/json, or guessed for a file)
+    "headers"       {name: value} sent as well
+    "redirect"      a Location to send with 302
+    "no_length"     true: no Content-Length; the connection closes after the body
+    "lower_headers" true: every header name in lower case
+    "cut"           N: Content-Length of the whole body, but only N bytes are sent, then close
+    "stall"         N: send the head and N bytes of the body (-1: nothing at all), then hold the
+                    connection open until the client goes away or the server stops
+    "ranges"        "honour" (the default for files), "ignore" (always 200 with the whole body),
+                    "wrong" (206 with a Content-Range that starts at 0 whatever was asked), or
+                    "none" (Range is ignored, as "ignore")
+"""
+import argparse
+import base64
+import hashlib
+import json
+import mimetypes
+import os
+import re
+import select
+import signal
+import socket
+import sys
+import threading
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from urllib.parse import parse_qs, unquote_to_bytes, urlsplit
+
+KINDS = {"tr": "track", "ar": "artist", "al": "album", "pl": "playlist", "rd": "radio", "ps": "person"}
+SEGMENTS = {segment: prefix for prefix, segment in KINDS.items()}
+ID_FORM = re.compile(r"^(tr|ar|al|pl|rd|ps)[A-Za-z0-9_-]+$")
+MAX_STALL_SECONDS = 300
+REASONS = {200: "OK", 206: "Partial Content", 302: "Found", 400: "Bad Request", 404: "Not Found",
+           405: "Method Not Allowed", 407: "Proxy Authentication Required", 416: "Range Not Satisfiable",
+           500: "Internal Server Error"}
+LYRIC_VERSION = "2011/07/24 20:37"
+
+stopping = threading.Event()
+
+
+def is_service_id(text):
+    return bool(ID_FORM.match(text))
+
+
+class Service:
+    def __init__(self, args):
+        self.log_path = args.log
+        self.canned_path = args.canned
+        self.files = args.files
+        self.lyric_key = args.lyric_key
+        self.proxy_auth = args.proxy_auth
+        self.lock = threading.Lock()
+        self.counts = {}
+
+    def record(self, handler, path, query, proxied):
+        entry = {
+            "method": handler.command,
+            "path": path,
+            "query": query,
+            "headers": {k: v for k, v in handler.headers.items()},
+            "proxy": proxied,
+        }
+        with self.lock, open(self.log_path, "a", encoding="utf-8") as f:
+            f.write(json.dumps(entry, ensure_ascii=False) + "\n")
+
+    def canned(self, path, query):
+        if not self.canned_path or not os.path.exists(self.canned_path):
+            return None
+        try:
+            with open(self.canned_path, encoding="utf-8") as f:
+                answers = json.load(f)
+        except (OSError, ValueError):
+            return None
+        for key in ([path + "?" + query] if query else []) + [path]:
+            answer = answers.get(key)
+            if answer is None:
+                continue
+            if isinstance(answer, list):
+                if not answer:
+                    continue
+                with self.lock:
+                    n = self.counts.get(key, 0)
+                    self.counts[key] = n + 1
+                return answer[min(n, len(answer) - 1)]
+            return answer
+        return None
+
+    def file_path(self, name):
+        if os.path.isabs(name):
+            return name
+        if not self.files:
+            return None
+        full = os.path.realpath(os.path.join(self.files, name))
+        root = os.path.realpath(self.files)
+        return full if full.startswith(root + os.sep) else None
+
+
+def answer_json(value, status=200):
+    return {"status": status, "json": value}
+
+
+def query_values(query):
+    """Each parameter's value as text; the raw bytes are percent-decoded as UTF-8."""
+    values = {}
+    for pair in query.split("&") if query else []:
+        name, _, value = pair.partition("=")
+        values[name] = unquote_to_bytes(value.replace("+", " ")).decode("utf-8", "replace")
+    return values
+
+
+class Routes:
+    """The built-in answers of every endpoint; later tests replace them with canned answers."""
+
+    def __init__(self, service, base):
+        self.service = service
+        self.base = base
+
+    def track(self, tid, name=None):
+        return {"id": tid, "name": name or ("曲目 " + tid), "status": 1, "duration": 180000,
+                "artist": [{"id": "ar1", "name": "艺人一", "status": 1}],
+                "album": {"id": "al1", "name": "专辑一", "status": 1}}
+
+    def tracks_for(self, seed, count=3):
+        stem = re.sub(r"[^A-Za-z0-9]", "", seed[2:]) or "x"
+        return ["tr%s%d" % (stem, i) for i in range(1, count + 1)]
+
+    def route(self, path, query):
+        q = query_values(query)
+        m = re.fullmatch(r"/0\.4/track/get_name/([^/]*)\.json", path)
+        if m:
+            return self.by_id(m.group(1), "tr", lambda i: dict(self.track(i), err_code=0))
+        m = re.fullmatch(r"/0\.4/track/get_stream/([^/]*)\.json", path)
+        if m:
+            return self.by_id(m.group(1), "tr", self.stream)
+        m = re.fullmatch(r"/0\.4/playlist/get_element/([^/]*)\.json", path)
+        if m:
+            return self.by_id(m.group(1), None, self.element)
+        if path == "/0.4/radio/turn_on.json":
+            members = [x for x in q.get("id", "").split(",") if x]
+            if not members or not all(is_service_id(x) for x in members):
+                return answer_json({"err_code": -400}, 400)
+            return answer_json({"err_code": 0, "tracks": self.tracks_for(members[0], 5)})
+        m = re.fullmatch(r"/0\.4/radio/turn_on/([^/]*)\.json", path)
+        if m:
+            return self.by_id(m.group(1), None, lambda i: {"err_code": 0, "tracks": self.tracks_for(i, 5)})
+        m = re.fullmatch(r"/0\.4/([a-z]+)/search\.json", path)
+        if m and m.group(1) in SEGMENTS:
+            return answer_json({"err_code": 0, "total": 0, "result": []})
+        m = re.fullmatch(r"/0\.4/([a-z]+)/get_images/([^/]*)\.json", path)
+        if m and m.group(1) in SEGMENTS:
+            return self.by_id(m.group(2), SEGMENTS[m.group(1)],
+                              lambda i: {"err_code": 0, "h": self.base + "/files/" + i + ".image", "m": ""})
+        m = re.fullmatch(r"/0\.4/([a-z]+)/get_top_hits\.json", path)
+        if m and m.group(1) in SEGMENTS:
+            return answer_json({"err_code": 0, "result": []})
+        if path == "/0.4/radio/get_recommendation.json":
+            return answer_json({"err_code": 0, "recommendation": []})
+        m = re.fullmatch(r"/0\.4/([a-z]+)/get_info/([^/]*)\.json", path)
+        if m and m.group(1) in SEGMENTS:
+            return self.by_id(m.group(2), SEGMENTS[m.group(1)], self.info)
+        if path == "/0.4/client/get_update.json":
+            return answer_json({"err_code": 0, "latest": 20110724, "title": "", "log": "",
+                                "url_home": self.base + "/", "url_weibo": self.base + "/",
+                                "url_exe": self.base + "/files/setup.exe", "url_zip": self.base + "/files/setup.zip"})
+        if path == "/0.4/stat/report_crash.json":
+            return answer_json({"err_code": 0})
+        if path == "/0.4/auth/login.json":
+            token = q.get("access_token", "")
+            if not token:
+                return answer_json({"err_code": -1})
+            session = hashlib.md5(token.encode("utf-8")).hexdigest()[:16]
+            return answer_json({"err_code": 0, "token": "tk" + session, "id": "ps1", "status": 3})
+        if path in ("/0.4/auth/register.json", "/0.4/auth/getback_password.json"):
+            return {"status": 200, "type": "text/html; charset=utf-8", "body": "<html><body>kelvaro</body></html>"}
+        if path == "/0.2/":
+            return self.lyrics(q)
+        if path.startswith("/files/"):
+            return {"file": unquote_to_bytes(path[len("/files/"):]).decode("utf-8", "replace")}
+        if path.startswith("/0.4/"):
+            return answer_json({"err_code": -404}, 404)
+        return None
+
+    def by_id(self, sid, prefix, make):
+        if not is_service_id(sid) or (prefix is not None and not sid.startswith(prefix)):
+            return answer_json({"err_code": -400}, 400)
+        return answer_json(make(sid))
+
+    def stream(self, tid):
+        answer = dict(self.track(tid), err_code=0, expired=600)
+        answer["url"] = [self.base + "/files/" + tid + ".pure"]
+        answer["lrc"] = [[0, "lrc", self.base + "/files/" + tid + ".lrc"]]
+        return answer
+
+    def element(self, lid):
+        return {"err_code": 0, "id": lid, "name": "列表 " + lid, "status": 1,
+                "owner": {"id": "ps1", "name": "用户一", "status": 1},
+                "artist": [{"id": "ar1", "name": "艺人一", "status": 1}], "label": [],
+                "tracks": [self.track(t) for t in self.tracks_for(lid)]}
+
+    def info(self, sid):
+        answer = {"err_code": 0, "id": sid, "name": KINDS[sid[:2]] + " " + sid, "status": 1, "intro": ""}
+        if sid.startswith("ar"):
+            answer["featured"] = []
+            answer["works"] = {"single": [], "ep": [], "album": [], "appears_on": [], "others": []}
+        elif sid.startswith("al"):
+            answer["tracks"] = [self.track(t) for t in self.tracks_for(sid)]
+        return answer
+
+    def lyrics(self, q):
+        """The signed search: s = md5(md5(al+ti+ar) + key + v + r), all texts as UTF-8."""
+        needed = ("al", "ti", "ar", "v", "r", "s")
+        if any(name not in q for name in needed):
+            return answer_json({"err_code": -1})
+        inner = hashlib.md5((q["al"] + q["ti"] + q["ar"]).encode("utf-8")).hexdigest()
+        signing = inner + self.service.lyric_key + q["v"] + q["r"]
+        if hashlib.md5(signing.encode("utf-8")).hexdigest() != q["s"]:
+            return answer_json({"err_code": -2})
+        return answer_json({"err_code": 0, "tracks": []})
+
+
+def parse_range(header, size):
+    """(start, end) inclusive from "bytes=a-[b]" or "bytes=-n"; None when absent or unusable."""
+    m = re.fullmatch(r"\s*bytes\s*=\s*(\d*)\s*-\s*(\d*)\s*", header or "")
+    if not m or (not m.group(1) and not m.group(2)):
+        return None
+    if not m.group(1):
+        n = int(m.group(2))
+        return (max(0, size - n), size - 1) if n > 0 else None
+    start = int(m.group(1))
+    end = int(m.group(2)) if m.group(2) else size - 1
+    return (start, min(end, size - 1))
+
+
+def make_handler(service):
+    class Handler(BaseHTTPRequestHandler):
+        protocol_version = "HTTP/1.1"
+
+        def log_message(self, fmt, *args):  # keep the test output clean
+            pass
+
+        def do_GET(self):
+            parts = urlsplit(self.path)
+            proxied = bool(parts.scheme)
+            path = parts.path or "/"
+            service.record(self, path, parts.query, proxied)
+            if proxied and service.proxy_auth:
+                expected = "Basic " + base64.b64encode(service.proxy_auth.encode("utf-8")).decode("ascii")
+                if self.headers.get("Proxy-Authorization") != expected:
+                    self.answer({"status": 407, "type": "text/html", "body": "<html><body>proxy</body></html>",
+                                 "headers": {"Proxy-Authenticate": 'Basic realm="kelvaro-test"'}})
+                    return
+            host = self.headers.get("Host") or "127.0.0.1:%d" % self.server.server_address[1]
+            answer = service.canned(path, parts.query)
+            if answer is None:
+                answer = Routes(service, "http://" + host).route(path, parts.query)
+            if answer is None:
+                answer = {"status": 404, "type": "text/html", "body": "<html><body>not found</body></html>"}
+            self.answer(answer)
+
+        def do_POST(self):
+            parts = urlsplit(self.path)
+            service.record(self, parts.path, parts.query, bool(parts.scheme))
+            self.answer({"status": 405, "type": "text/html", "body": "<html><body>GET only</body></html>"})
+
+        def answer(self, answer):
+            status = answer.get("status", 302 if "redirect" in answer else 200)
+            headers = []
+            ctype = answer.get("type")
+            if "file" in answer:
+                full = service.file_path(answer["file"])
+                if full is None or not os.path.isfile(full):
+                    self.answer({"status": 404, "type": "text/html", "body": "<html><body>no file</body></html>"})
+                    return
+                with open(full, "rb") as f:
+                    body = f.read()
+                ctype = ctype or mimetypes.guess_type(full)[0] or "application/octet-stream"
+                ranges = answer.get("ranges", "honour")
+            else:
+                if "json" in answer:
+                    body = json.dumps(answer["json"], ensure_ascii=False, separators=(",", ":")).encode("utf-8")
+                else:
+                    body = answer.get("body", "").encode("utf-8")
+                ctype = ctype or "application/json"
+                ranges = answer.get("ranges", "none")
+            if "redirect" in answer:
+                headers.append(("Location", answer["redirect"]))
+            total = len(body)
+            wanted = parse_range(self.headers.get("Range"), total) if status == 200 else None
+            if wanted is not None and ranges in ("honour", "wrong"):
+                start, end = wanted
+                if start >= total:
+                    status, body = 416, b""
+                    headers.append(("Content-Range", "bytes */%d" % total))
+                else:
+                    status = 206
+                    shown = 0 if ranges == "wrong" else start
+                    length = end - start + 1
+                    body = body[shown:shown + length]
+                    headers.append(("Content-Range", "bytes %d-%d/%d" % (shown, shown + len(body) - 1, total)))
+            if ranges == "honour" and "file" in answer:
+                headers.append(("Accept-Ranges", "bytes"))
+            headers.append(("Content-Type", ctype))
+            for name, value in answer.get("headers", {}).items():
+                headers.append((name, value))
+            no_length = bool(answer.get("no_length"))
+            if not no_length:
+                headers.append(("Content-Length", str(len(body))))
+            cut = answer.get("cut")
+            stall = answer.get("stall")
+            closing = no_length or cut is not None or stall is not None
+            if closing:
+                headers.append(("Connection", "close"))
+                self.close_connection = True
+            if answer.get("lower_headers"):
+                headers = [(name.lower(), value) for name, value in headers]
+            if stall is not None and stall < 0:
+                self.hold()
+                return
+            head = "HTTP/1.1 %d %s\r\n" % (status, REASONS.get(status, "Status"))
+            head += "".join("%s: %s\r\n" % (name, value) for name, value in headers) + "\r\n"
+            try:
+                self.wfile.write(head.encode("utf-8"))
+                if stall is not None:
+                    self.wfile.write(body[:stall])
+                    self.wfile.flush()
+                    self.hold()
+                elif cut is not None:
+                    self.wfile.write(body[:cut])
+                else:
+                    self.wfile.write(body)
+                self.wfile.flush()
+            except (BrokenPipeError, ConnectionResetError):
+                self.close_connection = True
+
+        def hold(self):
+            """Sends nothing more until the client goes away or the server stops."""
+            self.close_connection = True
+            conn = self.connection
+            waited = 0.0
+            while not stopping.is_set() and waited < MAX_STALL_SECONDS:
+                readable, _, _ = select.select([conn], [], [], 0.05)
+                waited += 0.05
+                if readable:
+                    try:
+                        if not conn.recv(4096, socket.MSG_PEEK):
+                            return
+                        conn.recv(4096)
+                    except OSError:
+                        return
+
+    return Handler
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--log", required=True)
+    parser.add_argument("--port", type=int, default=0)
+    parser.add_argument("--canned", help="JSON file: {key: answer or [answers]}, read before each request")
+    parser.add_argument("--files", help="folder served under /files/")
+    parser.add_argument("--lyric-key", default="", help="the lyric server's signing constant")
+    parser.add_argument("--proxy-auth", help="USER:PASSWORD that proxied requests must carry")
+    args = parser.parse_args()
+    open(args.log, "a").close()
+    service = Service(args)
+    server = ThreadingHTTPServer(("127.0.0.1", args.port), make_handler(service))
+    server.daemon_threads = True
+
+    def stop(*_):
+        stopping.set()
+        threading.Thread(target=server.shutdown).start()
+
+    signal.signal(signal.SIGTERM, stop)
+    print(server.server_address[1], flush=True)
+    server.serve_forever()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
