@@ -2,9 +2,10 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QThread>
 
 #include <cstdlib>
-#include <memory>
+#include <string_view>
 
 namespace platform {
 namespace {
@@ -15,11 +16,12 @@ char** gArgv = nullptr;
 char gFallbackName[] = "kelvaro";
 char* gFallbackArgv[] = {gFallbackName, nullptr};
 
-// The process's Qt application, made on the UI thread on first need and kept until exit.
-std::unique_ptr<QApplication>& App() {
-    static std::unique_ptr<QApplication> app;
-    return app;
-}
+// The Qt application made by EnsureGuiApplication. A plain pointer on purpose: when the entry
+// does not call ShutdownGuiApplication, the application is left alone at exit rather than
+// destroyed during static destruction, after objects it refers to may be gone. UI thread only.
+QApplication* gApp = nullptr;
+// Qt keeps a reference to argc for the application's whole life.
+int gAppArgc = 0;
 
 }  // namespace
 
@@ -39,10 +41,20 @@ bool EnsureGuiApplication() {
     const bool headlessPlatform = platformName && (std::string_view(platformName) == "offscreen" ||
                                                    std::string_view(platformName) == "minimal");
     if (!headlessPlatform && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return false;
-    static int argc = 0;
-    argc = ProgramArgumentCount();
-    App() = std::make_unique<QApplication>(argc, ProgramArguments());
+    gAppArgc = ProgramArgumentCount();
+    gApp = new QApplication(gAppArgc, ProgramArguments());
     return true;
+}
+
+void ShutdownGuiApplication() {
+    if (!gApp || QCoreApplication::instance() != gApp || QThread::currentThread() != gApp->thread()) return;
+    delete gApp;
+    gApp = nullptr;
+}
+
+bool IsGuiThread() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
 }
 
 }  // namespace platform

@@ -8,7 +8,18 @@ int ProgramArgumentCount();
 char** ProgramArguments();
 
 // Creates the process's Qt application (widgets) on the calling thread, which becomes the UI
-// thread, when none exists yet. False when no display platform can be opened.
+// thread, when none exists yet. False when no display platform can be opened, or when a Qt
+// application of another kind (no GUI) exists.
 bool EnsureGuiApplication();
+
+// Destroys the Qt application that EnsureGuiApplication made. The entry calls it on the UI thread
+// before returning from main, so that Qt is torn down while the program's objects still exist.
+// Does nothing when there is none, when it was not made by EnsureGuiApplication, or when called
+// from another thread. Never calling it is safe: the application is then left to the process's end
+// (it is not destroyed during static destruction).
+void ShutdownGuiApplication();
+
+// True when a Qt application exists and the calling thread is its thread (the UI thread).
+bool IsGuiThread();
 
 }  // namespace platform
