@@ -4,13 +4,16 @@
 
 namespace platform {
 
-// Folder paths are UTF-8 and end with "/".
+// Folder paths are UTF-8 and end with "/". Every function reads the environment on each call
+// (tests point the variables at folders of their own) and may be called from any thread.
 
-// The user's data folder: $XDG_DATA_HOME, else $HOME/.local/share. Created (with parents) when missing.
-// Empty when neither variable gives an absolute path.
+// The user's data folder: $XDG_DATA_HOME, else $HOME/.local/share (relative values are ignored).
+// Created with its missing parents (mode 0700) when missing.
+// Empty when neither variable gives an absolute path or the folder cannot be made.
 std::string UserDataFolder();
 
 // The folder of the running executable (from /proc/self/exe), and the executable itself.
+// Empty when /proc/self/exe cannot be read.
 std::string ProgramFolder();
 std::string ProgramPath();
 
@@ -19,11 +22,14 @@ std::string CurrentDirectory();
 
 // A private per-user folder for temporary files: mode 0700, owned by this user, created on
 // first use under $TMPDIR (else /tmp) as "kelvaro-<uid>". A folder of that name that is not
-// ours or is open to others is not used; another unique one is made instead.
+// ours, is a symbolic link or is open to others is not used; another one with a unique name
+// ("kelvaro-<uid>-XXXXXX") is made instead and kept for the process. Empty when none can be made.
 std::string PrivateTempFolder();
 
 // The per-user folder of the instance lock and the named endpoints: $XDG_RUNTIME_DIR/kelvaro/
-// when that variable names a folder of ours, else /tmp/kelvaro-run-<uid>/; mode 0700, checked.
+// when that variable names a folder of ours that nobody else may write, else
+// /tmp/kelvaro-run-<uid>/; mode 0700, checked like PrivateTempFolder's. Its name must be the same
+// for every process of the user, so there is no unique fallback: empty when neither can be used.
 std::string RuntimeFolder();
 
 }  // namespace platform

@@ -1,0 +1,150 @@
+#include "platform/Folders.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+#include "platform/PrivateFolder.h"
+
+namespace platform {
+namespace {
+
+// The value of an environment variable when it is an absolute path, without trailing "/"
+// (the root itself stays "/"); empty otherwise.
+std::string AbsoluteFromEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value || value[0] != '/') return {};
+    std::string path(value);
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+std::string WithSlash(std::string path) {
+    if (path.empty() || path.back() != '/') path += '/';
+    return path;
+}
+
+// mkdir -p with mode 0700 for every folder it makes. True when path is a directory at the end.
+bool MakeFolderWithParents(const std::string& path) {
+    for (std::size_t next = 1; next <= path.size(); ++next) {
+        if (next != path.size() && path[next] != '/') continue;
+        const std::string part = path.substr(0, next);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string UidText() { return std::to_string(static_cast<unsigned long>(::getuid())); }
+
+// The temporary folder chosen for one base folder, so that a fallback folder with a unique name
+// is made once and then kept. Guarded by TempChoiceLock.
+struct TempChoice {
+    std::string base;
+    std::string folder;
+};
+
+std::mutex& TempChoiceLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+TempChoice& LastTempChoice() {
+    static TempChoice choice;
+    return choice;
+}
+
+}  // namespace
+
+// Any thread. Empty when no absolute path is given or the folder cannot be made.
+std::string UserDataFolder() {
+    std::string folder = AbsoluteFromEnvironment("XDG_DATA_HOME");
+    if (folder.empty()) {
+        const std::string home = AbsoluteFromEnvironment("HOME");
+        if (home.empty()) return {};
+        folder = (home == "/" ? std::string() : home) + "/.local/share";
+    }
+    if (!MakeFolderWithParents(folder)) return {};
+    return WithSlash(folder);
+}
+
+// Any thread. Empty when /proc/self/exe cannot be read.
+std::string ProgramPath() {
+    std::vector<char> buffer(PATH_MAX);
+    for (;;) {
+        const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (n < 0) return {};
+        if (static_cast<std::size_t>(n) < buffer.size()) {
+            std::string path(buffer.data(), static_cast<std::size_t>(n));
+            // An executable replaced while it runs reads back with this mark.
+            constexpr std::string_view kDeleted = " (deleted)";
+            if (path.size() > kDeleted.size() && path.ends_with(kDeleted)) path.resize(path.size() - kDeleted.size());
+            return path;
+        }
+        if (buffer.size() >= 1u << 20) return {};
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+// Any thread. Empty when the program path is unknown.
+std::string ProgramFolder() {
+    const std::string path = ProgramPath();
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {};
+    return path.substr(0, slash + 1);
+}
+
+// Any thread. Empty when the working directory cannot be read (for example, it was removed).
+std::string CurrentDirectory() {
+    std::vector<char> buffer(PATH_MAX);
+    for (;;) {
+        if (::getcwd(buffer.data(), buffer.size())) return WithSlash(buffer.data());
+        if (errno != ERANGE || buffer.size() >= 1u << 20) return {};
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+// Any thread (takes TempChoiceLock). Empty when no private folder can be made.
+std::string PrivateTempFolder() {
+    std::string base = AbsoluteFromEnvironment("TMPDIR");
+    if (base.empty()) base = "/tmp";
+    if (base == "/") base.clear();
+
+    std::lock_guard<std::mutex> hold(TempChoiceLock());
+    TempChoice& choice = LastTempChoice();
+    if (choice.base == base && IsPrivateFolder(choice.folder)) return WithSlash(choice.folder);
+
+    std::string folder = base + "/kelvaro-" + UidText();
+    if (!MakePrivateFolder(folder)) {
+        // Somebody else made a folder of our name, or made it open to others: leave it alone.
+        folder = MakeUniquePrivateFolder(base + "/kelvaro-" + UidText() + "-");
+        if (folder.empty()) return {};
+    }
+    choice = {base, folder};
+    return WithSlash(folder);
+}
+
+// Any thread. Reads the environment on every call. Empty when no private folder can be made.
+std::string RuntimeFolder() {
+    const std::string runtime = AbsoluteFromEnvironment("XDG_RUNTIME_DIR");
+    if (!runtime.empty()) {
+        // The session's runtime folder must be ours and writable by nobody else.
+        struct stat st {};
+        if (::stat(runtime.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+            (st.st_mode & 022) == 0) {
+            const std::string folder = (runtime == "/" ? std::string() : runtime) + "/kelvaro";
+            if (MakePrivateFolder(folder)) return folder + "/";
+        }
+    }
+    const std::string folder = "/tmp/kelvaro-run-" + UidText();
+    if (MakePrivateFolder(folder)) return folder + "/";
+    return {};
+}
+
+}  // namespace platform
