@@ -11,13 +11,19 @@ namespace platform {
 
 // Named endpoints: how one process of this user finds another's window by class and title and
 // hands it data, the way WM_COPYDATA does between windows. Backed by Unix domain sockets in
-// RuntimeFolder(); both ends check that the peer runs as the same user (SO_PEERCRED).
+// RuntimeFolder(), one per published window, named from the class and the title (any text is
+// fine; see EndpointNames.h); both ends check that the peer runs as the same user (SO_PEERCRED).
 
 // Makes a message window reachable under (className, title). A listening thread accepts peers,
-// checks their user, and delivers each request to the window's thread as WM_COPYDATA or
-// WM_ACTIVATE_REQUEST, answering with the window procedure's result. False when the name is
-// taken by a live endpoint or the socket cannot be made.
+// checks their user, and hands each request to the window's thread, where the window procedure
+// receives WM_COPYDATA (wParam 0, lParam a CopyDataRecord*) or WM_ACTIVATE_REQUEST (wParam and
+// lParam 0) the next time that thread pumps; its result is the answer. A socket file of that name
+// that nobody listens on any more is replaced. True when the window already has that name.
+// False when the window is gone, the name is taken by a live endpoint, or the socket cannot be
+// made. A window has one name at a time: publishing it again withdraws the old name. Any thread.
 bool PublishWindow(WindowHandle window, const std::string& className, const std::string& title);
+// Withdraws the window's name: stops its listener and removes its socket file. Requests already
+// accepted are still answered. Destroying the window does this too. Any thread.
 void UnpublishWindow(WindowHandle window);
 
 // A published window of some process (possibly this one).
@@ -25,18 +31,23 @@ struct RemoteWindow {
     std::string socketPath;
 };
 
-// The live endpoint with that class and title; with no title, any title of that class.
-// Stale sockets (nobody listening) are not reported.
+// The live endpoint with that class and title; with no title, one of that class with any title
+// (the first by file name). Stale sockets (nobody listening) are skipped. Any thread.
 std::optional<RemoteWindow> FindPublishedWindow(const std::string& className,
                                                 const std::optional<std::string>& title = std::nullopt);
 
+// Requests carry at most this many bytes; a bigger one is refused without being sent.
+inline constexpr std::size_t kMaxCopyDataSize = 1u << 20;
+
 // Synchronous copy-data send: the remote window procedure receives WM_COPYDATA with a
 // CopyDataRecord {code, bytes}; its result comes back. Nothing when the peer is gone, is another
-// user, or does not answer within timeoutMs.
+// user, does not answer within timeoutMs, or bytes is larger than kMaxCopyDataSize. A window of the
+// calling thread is called directly (no time-out applies). Any thread.
 std::optional<std::intptr_t> SendCopyData(const RemoteWindow& target, std::uint32_t code,
                                           std::span<const std::uint8_t> bytes, std::uint32_t timeoutMs = 10000);
 
-// Asks the remote window to come to the front (WM_ACTIVATE_REQUEST there). False when not delivered.
+// Asks the remote window to come to the front (WM_ACTIVATE_REQUEST there). False when not
+// delivered. Any thread.
 bool RequestActivate(const RemoteWindow& target, std::uint32_t timeoutMs = 10000);
 
 }  // namespace platform

@@ -31,25 +31,43 @@ struct CopyDataRecord {
     std::size_t size;
 };
 
-// A window with no pixels that only receives messages. Call on the UI thread.
+// A window with no pixels that only receives messages; the calling thread owns it (its messages
+// and timers run there, when it pumps). When the owning thread ends, its windows are destroyed.
+// Any thread; never fails.
 WindowHandle CreateMessageWindow(WindowProc proc);
-// Removes the window; pending messages for it are dropped. Also withdraws its published name.
+// Removes the window; pending messages for it are dropped and a send waiting for it returns 0.
+// Also withdraws its published name. Meant for the owning thread (a procedure may destroy its own
+// window, or another, while it runs).
 void DestroyMessageWindow(WindowHandle window);
+// Any thread.
 bool IsWindowAlive(WindowHandle window);
+// True when the window exists and the calling thread owns it. Any thread.
+bool IsWindowOnCurrentThread(WindowHandle window);
 
-// Queues a message for the window's thread; callable from any thread. False when the window is gone.
+// Queues a message for the window's thread; callable from any thread. Wakes nothing: the
+// window's thread finds it on its next pump. False when the window is gone.
 bool PostMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
 
 // On the window's own thread: calls its procedure at once. From another thread: queues it and
-// waits until the window's thread has run it (the thread must be pumping). 0 when the window is gone.
+// waits until the window's thread has run it (the thread must be pumping); while it waits, the
+// calling thread runs messages that other threads send to its own windows.
+// 0 when the window is gone, or is destroyed before its thread ran the message.
 std::intptr_t SendMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
 
-// Runs every message pending for the calling thread, then lets Qt handle its pending events
-// when a Qt application exists. Never blocks.
+// Runs, in order, every message that was pending for the calling thread when the call began
+// (those that procedures post meanwhile wait for the next pump), then the timers that are due,
+// then lets Qt handle its pending events when a Qt application exists and this is its thread.
+// Never blocks. No lock is held while a procedure runs: procedures may post, send, create and
+// destroy windows, and pump again.
 void PumpMessages();
 
-// Timers: WM_TIMER with wParam = id is posted to the window every intervalMs while it exists,
-// checked each time the window's thread pumps. Setting an existing id restarts it.
+// True when messages wait for the calling thread's windows. The calling thread.
+bool HasPendingMessages();
+
+// Timers: the window's procedure receives WM_TIMER with wParam = id, lParam 0, every intervalMs
+// (at least 1) while the window exists, measured with NowMs and checked each time the window's
+// thread pumps. A timer that fell several intervals behind fires once. Setting an existing id
+// restarts it. Any thread; SetTimer is false when the window is gone.
 bool SetTimer(WindowHandle window, std::uintptr_t id, std::uint32_t intervalMs);
 void KillTimer(WindowHandle window, std::uintptr_t id);
 
