@@ -43,6 +43,9 @@ bool EnsureGuiApplication() {
     if (!headlessPlatform && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return false;
     gAppArgc = ProgramArgumentCount();
     gApp = new QApplication(gAppArgc, ProgramArguments());
+    // The program runs its own loop and decides itself when to end; closing a message box or the
+    // last Qt window must not post a quit into some later modal loop.
+    QApplication::setQuitOnLastWindowClosed(false);
     return true;
 }
 

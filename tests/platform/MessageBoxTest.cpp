@@ -67,6 +67,7 @@ TEST(MessageBox, ARealBoxIsModalAndTheProgramsMessagesKeepRunning) {
     EXPECT_EQ(seenCaption, QString::fromUtf8("标题"));
     EXPECT_EQ(seenText, QString::fromUtf8("正文"));
     EXPECT_EQ(seenIcon, QMessageBox::Warning);
+    platform::ShutdownGuiApplication();
 }
 
 TEST(GuiApplication, ShutdownEndsItAndIsSafeToRepeat) {
@@ -85,4 +86,5 @@ TEST(GuiApplication, ShutdownEndsItAndIsSafeToRepeat) {
     platform::PumpMessages();  // no Qt to hand events to: fine
     ASSERT_TRUE(platform::EnsureGuiApplication());  // can be made again
     EXPECT_TRUE(platform::IsGuiThread());
+    platform::ShutdownGuiApplication();
 }

@@ -51,7 +51,9 @@ TEST(ThreadPriority, ChangesTheCallingThreadOnlyNeverTheProcess) {
     EXPECT_EQ(OfThread(::getpid()).nice, before.nice);
 }
 
-TEST(ThreadPriority, NormalUndoesIdleOnTheSameThread) {
+TEST(ThreadPriority, NormalUndoesBelowNormalOnTheSameThread) {
+    // Lowering a nice value again needs the privilege (or RLIMIT_NICE) to do so.
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to lower a nice value";
     Scheduling seen{};
     std::thread([&] {
         platform::SetCurrentThreadPriority(platform::ThreadPriority::BelowNormal);
