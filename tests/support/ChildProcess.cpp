@@ -6,11 +6,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
+#include "tests/support/ServiceScript.h"
 #include "tests/support/TempDir.h"
 
 extern char** environ;
@@ -104,39 +107,102 @@ bool ChildProcess::WaitForOutput(const std::string& text, bool fromStderr, int t
     return false;
 }
 
+std::string ServiceRequest::Header(const std::string& name) const {
+    auto lower = [](std::string text) {
+        for (char& c : text)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        return text;
+    };
+    const std::string wanted = lower(name);
+    for (const auto& [key, value] : headers)
+        if (lower(key) == wanted) return value;
+    return {};
+}
+
 TestService::TestService(const std::string& folder, const std::string& cannedJson) {
+    Options options;
+    options.cannedJson = cannedJson;
+    Start(folder, options);
+}
+
+TestService::TestService(const std::string& folder, const Options& options) { Start(folder, options); }
+
+void TestService::Start(const std::string& folder, const Options& options) {
     log_ = folder + "service-requests.jsonl";
-    ChildProcess::Options options;
-    options.args = {KELVARO_PYTHON, std::string(KELVARO_SOURCE_DIR) + "/tests/service/server.py", "--log", log_};
-    if (!cannedJson.empty()) {
-        const std::string canned = folder + "service-canned.json";
-        std::ofstream(canned) << cannedJson;
-        options.args.push_back("--canned");
-        options.args.push_back(canned);
+    canned_ = folder + "service-canned.json";
+    files_ = folder + "service-files/";
+    std::filesystem::create_directories(files_);
+    if (!options.cannedJson.empty()) {
+        Json::Value parsed;
+        Json::Reader reader;
+        if (reader.parse(options.cannedJson, parsed) && parsed.isObject()) answers_ = parsed;
     }
-    process_ = std::make_unique<ChildProcess>(options);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < deadline && process_->started()) {
-        const std::string out = process_->Stdout();
-        if (out.find('\n') != std::string::npos) {
-            port_ = std::atoi(out.c_str());
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    WriteAnswers();
+    std::vector<std::string> args = {"--log", log_, "--canned", canned_, "--files", files_, "--lyric-key", kLyricKey};
+    if (!options.proxyAuth.empty()) {
+        args.push_back("--proxy-auth");
+        args.push_back(options.proxyAuth);
     }
+    process_ = StartServiceScript("server.py", args, port_);
 }
 
 TestService::~TestService() {
-    if (process_) {
-        process_->Signal(SIGTERM);
-        process_->Wait(10000);
-    }
+    if (process_) StopServiceScript(*process_);
 }
 
-std::vector<std::string> TestService::Requests() const {
-    std::vector<std::string> lines;
-    std::istringstream in(ReadWholeFile(log_));
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) lines.push_back(line);
-    return lines;
+bool TestService::WriteAnswers() const {
+    // Written aside and renamed, so that the service never reads half a file.
+    const std::string temporary = canned_ + ".new";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << Json::FastWriter().write(answers_);
+        if (!out.flush()) return false;
+    }
+    return std::rename(temporary.c_str(), canned_.c_str()) == 0;
 }
+
+bool TestService::SetAnswer(const std::string& key, const std::string& answerJson) {
+    Json::Value parsed;
+    Json::Reader reader;
+    if (!reader.parse(answerJson, parsed) || !(parsed.isObject() || parsed.isArray())) return false;
+    answers_[key] = parsed;
+    return WriteAnswers();
+}
+
+void TestService::ClearAnswer(const std::string& key) {
+    answers_.removeMember(key);
+    WriteAnswers();
+}
+
+std::vector<std::string> TestService::Requests() const { return ReadJsonLines(log_); }
+
+std::vector<ServiceRequest> TestService::ParsedRequests() const {
+    std::vector<ServiceRequest> requests;
+    for (const std::string& line : Requests()) {
+        Json::Value entry;
+        Json::Reader reader;
+        if (!reader.parse(line, entry) || !entry.isObject()) continue;
+        ServiceRequest request;
+        request.method = entry["method"].asString();
+        request.path = entry["path"].asString();
+        request.query = entry["query"].asString();
+        request.proxy = entry["proxy"].asBool();
+        const Json::Value& headers = entry["headers"];
+        for (const auto& name : headers.getMemberNames()) request.headers[name] = headers[name].asString();
+        requests.push_back(std::move(request));
+    }
+    return requests;
+}
+
+SocksProxy::SocksProxy(const std::string& folder, const std::string& user, const std::string& password) {
+    log_ = folder + "socks-connections.jsonl";
+    std::vector<std::string> args = {"--log", log_};
+    if (!user.empty()) args.insert(args.end(), {"--user", user, "--password", password});
+    process_ = StartServiceScript("socks.py", args, port_);
+}
+
+SocksProxy::~SocksProxy() {
+    if (process_) StopServiceScript(*process_);
+}
+
+std::vector<std::string> SocksProxy::Connections() const { return ReadJsonLines(log_); }
