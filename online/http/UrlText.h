@@ -4,6 +4,7 @@
 #include <string_view>
 
 // Helpers with which callers build request addresses and signatures; each appends to `out`.
+// The wide forms take a UTF-16 text or string alike. Pure functions; any thread.
 
 void AppendDecimal(std::string& out, long long value);
 // Every byte of the text's UTF-8 form as "%" and two lower-case hex digits, letters included.
