@@ -4,7 +4,7 @@
     socks.py --log FILE [--port 0] [--user USER --password PASSWORD]
 
 Listens on 127.0.0.1 and prints the port it got on the first line of standard output. Each
-connection appends one JSON line to FILE once its request was judged:
+connection appends one JSON line to FILE once its request was judged, before the client hears:
     {"version": 4 or 5, "user": "...", "target": "HOST:PORT", "ok": true or false}
 SOCKS5 asks for user name and password (RFC 1929) when --user is given and refuses a client that
 offers no such method; SOCKS4 then requires the user id to equal USER. Only targets on this machine
@@ -113,8 +113,8 @@ def make_handler(proxy):
             methods = read_exact(sock, read_exact(sock, 1)[0])
             wanted = 2 if proxy.user is not None else 0
             if wanted not in methods:
-                sock.sendall(b"\x05\xff")
                 proxy.record(5, "", "", False)
+                sock.sendall(b"\x05\xff")
                 return
             sock.sendall(bytes([5, wanted]))
             user = ""
@@ -124,8 +124,8 @@ def make_handler(proxy):
                 user = read_exact(sock, read_exact(sock, 1)[0]).decode("utf-8", "replace")
                 password = read_exact(sock, read_exact(sock, 1)[0]).decode("utf-8", "replace")
                 if user != proxy.user or password != proxy.password:
-                    sock.sendall(b"\x01\x01")
                     proxy.record(5, user, "", False)
+                    sock.sendall(b"\x01\x01")
                     return
                 sock.sendall(b"\x01\x00")
             _, command, _, kind = read_exact(sock, 4)
