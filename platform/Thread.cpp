@@ -1,5 +1,7 @@
 #include "platform/Thread.h"
 
+#include "platform/CrashHandler.h"
+
 #include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -70,6 +72,8 @@ bool Thread::Start(std::function<void()> body, ThreadPriority priority) {
     auto running = std::make_shared<std::atomic<bool>>(true);
     try {
         thread_ = std::thread([running, body = std::move(body), priority] {
+            // A stack overflow on this thread must still reach the crash handler.
+            PrepareThreadForCrashes();
             SetCurrentThreadPriority(priority);
             body();
             running->store(false, std::memory_order_release);
