@@ -1,0 +1,189 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/util/ByteLock.h"
+#include "library/lists/ItemTraits.h"
+
+// The list container every list of the program is built on: items in order, shared between the
+// UI thread and the workers under the container's ByteLock. Each item lives on the heap and never
+// moves while it is in the list; the index alone defines order, size and positions.
+//
+// Locking: members marked "locked" take Lock() for their whole run and must not be called with it
+// held; members marked "caller holds Lock()" are for code that already holds it (walking the
+// list) or that owns the list on one thread. Positions are stable only while the lock is held;
+// an index found by one member and used by another may have moved in between, which callers
+// tolerate (reads out of range give the empty item).
+//
+// Hooks: OnContentChanged runs on the thread that made the change with the lock held, so it must
+// not take this container's lock again (it may post messages or read other objects).
+template <typename T>
+class ItemList {
+public:
+    ItemList() = default;
+    virtual ~ItemList() = default;
+    ItemList(const ItemList&) = delete;
+    ItemList& operator=(const ItemList&) = delete;
+
+    ByteLock& Lock() const { return lock_; }
+
+    // Set by every change of the content; cleared only by the owners that save or reload the list.
+    bool IsModified() const { return modified_.load(std::memory_order_acquire); }
+    void SetModified(bool modified) { modified_.store(modified, std::memory_order_release); }
+
+    // Not locked: a snapshot of the number of entries.
+    int Size() const { return size_.load(std::memory_order_acquire); }
+    bool IsValidIndex(int i) const { return i >= 0 && i < Size(); }
+
+    // Locked. A copy of item i, or of the empty item when i is out of range.
+    T GetAt(int i) const {
+        ByteLockGuard guard(lock_);
+        return GetAtUnlocked(i);
+    }
+    // Caller holds Lock(). Item i, or the empty item when i is out of range.
+    const T& GetAtUnlocked(int i) const { return InRange(i) ? *items_[i] : empty_; }
+    // Caller holds Lock(). Item i for changing it in place; null when i is out of range.
+    T* MutableAtUnlocked(int i) { return InRange(i) ? items_[i].get() : nullptr; }
+
+    // Caller holds Lock(). The first index whose item is marked focused; -1 when none.
+    int FirstFocusedIndex() const {
+        for (std::size_t i = 0; i < items_.size(); ++i) {
+            if (ListItemFlags(*items_[i]) & ITEM_FOCUSED) return static_cast<int>(i);
+        }
+        return -1;
+    }
+    // Caller holds Lock(). Marks item i focused and every other item not focused (i out of range
+    // clears every mark). No hook runs.
+    void MarkFocused(int i) {
+        for (std::size_t j = 0; j < items_.size(); ++j) {
+            T& item = *items_[j];
+            const std::uint32_t flags = ListItemFlags(item);
+            SetListItemFlags(item, static_cast<int>(j) == i ? (flags | ITEM_FOCUSED) : (flags & ~ITEM_FOCUSED));
+        }
+    }
+
+    // Locked. The first index whose item is selected; -1 when none.
+    int FirstSelectedIndex() const {
+        ByteLockGuard guard(lock_);
+        return FirstSelectedIndexUnlocked();
+    }
+    // Caller holds Lock().
+    int FirstSelectedIndexUnlocked() const {
+        for (std::size_t i = 0; i < items_.size(); ++i) {
+            if (ListItemFlags(*items_[i]) & ITEM_SELECTED) return static_cast<int>(i);
+        }
+        return -1;
+    }
+
+    // Locked. Destroys every item (marking the list modified when there were any); then, when the
+    // list is marked modified (also from an earlier change), OnContentChanged.
+    void Clear() {
+        ByteLockGuard guard(lock_);
+        if (!items_.empty()) {
+            items_.clear();
+            SyncSize();
+            SetModified(true);
+        }
+        if (IsModified()) OnContentChanged();
+    }
+
+    // Locked. Removes every selected item, from the last index down; then, when the list is marked
+    // modified, OnContentChanged.
+    void EraseSelected() {
+        ByteLockGuard guard(lock_);
+        for (int i = static_cast<int>(items_.size()) - 1; i >= 0; --i) {
+            if (ListItemFlags(*items_[i]) & ITEM_SELECTED) EraseAt(i);
+        }
+        if (IsModified()) OnContentChanged();
+    }
+
+    // Locked. With `unique`, the index of the first equal item when there is one (nothing is added
+    // and no hook runs); otherwise appends a copy (PushBack) and gives its index.
+    int Add(const T& item, bool unique) {
+        ByteLockGuard guard(lock_);
+        if (unique) {
+            const int found = IndexOfUnlocked(item);
+            if (found >= 0) return found;
+        }
+        PushBack(item);
+        return static_cast<int>(items_.size()) - 1;
+    }
+    // Locked. Add with `unique` always set.
+    int AddUnique(const T& item) { return Add(item, true); }
+
+    // Caller holds Lock(). Appends a copy, marks the list modified, calls OnContentChanged.
+    void PushBack(const T& item) {
+        items_.push_back(std::make_unique<T>(item));
+        SyncSize();
+        SetModified(true);
+        OnContentChanged();
+    }
+
+    // Locked. Puts a copy before position `index` (clamped to 0..size), marks the list modified
+    // and calls OnContentChanged. Gives the new item's index.
+    int Insert(int index, const T& item) {
+        ByteLockGuard guard(lock_);
+        const int size = static_cast<int>(items_.size());
+        const int at = index < 0 ? 0 : (index > size ? size : index);
+        items_.insert(items_.begin() + at, std::make_unique<T>(item));
+        SyncSize();
+        SetModified(true);
+        OnContentChanged();
+        return at;
+    }
+
+    // Locked. Erases the first equal item; then, when the list is marked modified, OnContentChanged.
+    void Remove(const T& item) {
+        ByteLockGuard guard(lock_);
+        EraseAt(IndexOfUnlocked(item));
+        if (IsModified()) OnContentChanged();
+    }
+
+    // Locked. The first equal item's index; -1 when none.
+    int IndexOf(const T& item) const {
+        ByteLockGuard guard(lock_);
+        return IndexOfUnlocked(item);
+    }
+    // Caller holds Lock().
+    int IndexOfUnlocked(const T& item) const {
+        for (std::size_t i = 0; i < items_.size(); ++i) {
+            if (SameListItem(*items_[i], item)) return static_cast<int>(i);
+        }
+        return -1;
+    }
+
+    // Caller holds Lock(). Erases item i and marks the list modified; an index out of range is
+    // ignored. No hook runs.
+    void EraseAt(int i) {
+        if (!InRange(i)) return;
+        items_.erase(items_.begin() + i);
+        SyncSize();
+        SetModified(true);
+    }
+
+    // Locked. Copies of every item, in order.
+    std::vector<T> Snapshot() const {
+        ByteLockGuard guard(lock_);
+        std::vector<T> copy;
+        copy.reserve(items_.size());
+        for (const auto& item : items_) copy.push_back(*item);
+        return copy;
+    }
+
+protected:
+    // Runs with the lock held after a change of the content (see the class comment).
+    virtual void OnContentChanged() {}
+
+private:
+    bool InRange(int i) const { return i >= 0 && static_cast<std::size_t>(i) < items_.size(); }
+    void SyncSize() { size_.store(static_cast<int>(items_.size()), std::memory_order_release); }
+
+    mutable ByteLock lock_;
+    std::atomic<bool> modified_{false};
+    std::vector<std::unique_ptr<T>> items_;
+    std::atomic<int> size_{0};
+    T empty_{};
+};
