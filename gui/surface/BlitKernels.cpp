@@ -17,7 +17,9 @@ constexpr std::uint32_t ShiftPixel(std::uint32_t s, std::uint32_t o) {
 }
 
 // s with its alpha byte replaced by 2 * k, k = (ca * sa) >> 9.
-constexpr std::uint32_t TintSourceAlpha(std::uint32_t s, std::uint32_t k) { return (s & 0x00FFFFFFu) | (2 * k) << 24; }
+constexpr std::uint32_t TintSourceAlpha(std::uint32_t s, std::uint32_t k) {
+    return (s & 0x00FFFFFFu) | (2 * k) << 24;
+}
 
 }  // namespace
 
@@ -48,7 +50,8 @@ void BlitConstAlphaBlend(std::uint32_t* d, const std::uint32_t* s, std::int32_t 
     }
 }
 
-void BlitTint(std::uint32_t* d, const std::uint32_t* s, std::int32_t n, std::uint8_t amount, std::uint32_t c) {
+void BlitTint(std::uint32_t* d, const std::uint32_t* s, std::int32_t n, std::uint8_t amount,
+              std::uint32_t c) {
     const std::uint32_t ca = AlphaOf(c);
     const int w = kPixelWeights.w[amount];
     for (std::int32_t i = 0; i < n; ++i) {
@@ -97,7 +100,8 @@ void DrawColorSpan(std::uint32_t* d, std::int32_t n, std::uint32_t c) {
 void UnionAlphaSpan(std::uint32_t* d, const std::uint8_t* m, std::int32_t sourceStep, std::int32_t n,
                     std::uint8_t opacity) {
     for (std::int32_t i = 0; i < n; ++i) {
-        const std::uint32_t covered = (std::uint32_t{m[static_cast<std::ptrdiff_t>(i) * sourceStep]} * opacity) >> 8;
+        const std::uint32_t covered =
+            (std::uint32_t{m[static_cast<std::ptrdiff_t>(i) * sourceStep]} * opacity) >> 8;
         const std::uint32_t a = AlphaOf(d[i]);
         const std::uint32_t alpha = 2u * kPixelWeights.t[255 - covered][255 - a];
         d[i] = (d[i] & 0x00FFFFFFu) | alpha << 24;

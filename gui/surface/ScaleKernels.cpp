@@ -45,7 +45,8 @@ void BlendNextRowImpl(std::uint32_t* d, std::int32_t n, const std::uint32_t* nex
     fy &= 255;
     if (fy == 0) return;
     std::int64_t x = x0;
-    for (std::int32_t i = 0; i < n; ++i, x += step) d[i] = MixSelected(d[i], Sample(nextRow, lastColumn, x, bits), fy, bits);
+    for (std::int32_t i = 0; i < n; ++i, x += step)
+        d[i] = MixSelected(d[i], Sample(nextRow, lastColumn, x, bits), fy, bits);
 }
 
 }  // namespace

@@ -52,9 +52,8 @@ TEST(PixelWeights, DrawingAColourKeepsItsAlpha) {
 }
 
 TEST(BlitKernels, CopyAndBlendBySourceAlpha) {
-    ExpectKernel({{0x00123456u, 0xFF000000u, 0x00123456u}}, [](std::uint32_t* d, const std::uint32_t* s) {
-        BlitCopy(d, s, 1);
-    });
+    ExpectKernel({{0x00123456u, 0xFF000000u, 0x00123456u}},
+                 [](std::uint32_t* d, const std::uint32_t* s) { BlitCopy(d, s, 1); });
     ExpectKernel(
         {
             {0x00123456u, 0xFF000000u, 0xFF000000u},  // sa 0: skipped
@@ -176,10 +175,10 @@ TEST(BlitKernels, AlphaUnionAndPremultiply) {
 
 TEST(BlitKernels, SpansLongerThanOnePixelUseTheSameArithmetic) {
     // Odd lengths through every kernel: each pixel must match its single-pixel result.
-    const std::uint32_t source[] = {0x00FFFFFFu, 0xFF102030u, 0x80FFFFFFu, 0x40000000u, 0x01ABCDEFu, 0xFEFEFEFEu,
-                                    0x7F7F7F7Fu};
-    const std::uint32_t dest[] = {0xFF000000u, 0xFFFFFFFFu, 0x80808080u, 0x00000000u, 0xFF00FF00u, 0x10203040u,
-                                  0xFFFFFFFFu};
+    const std::uint32_t source[] = {0x00FFFFFFu, 0xFF102030u, 0x80FFFFFFu, 0x40000000u,
+                                    0x01ABCDEFu, 0xFEFEFEFEu, 0x7F7F7F7Fu};
+    const std::uint32_t dest[] = {0xFF000000u, 0xFFFFFFFFu, 0x80808080u, 0x00000000u,
+                                  0xFF00FF00u, 0x10203040u, 0xFFFFFFFFu};
     constexpr int n = 7;
     using Kernel = void (*)(std::uint32_t*, const std::uint32_t*, std::int32_t);
     const Kernel kernels[] = {
@@ -187,8 +186,12 @@ TEST(BlitKernels, SpansLongerThanOnePixelUseTheSameArithmetic) {
         [](std::uint32_t* d, const std::uint32_t* s, std::int32_t k) { BlitConstAlpha(d, s, k, 77); },
         [](std::uint32_t* d, const std::uint32_t* s, std::int32_t k) { BlitConstAlphaBlend(d, s, k, 200); },
         [](std::uint32_t* d, const std::uint32_t* s, std::int32_t k) { BlitTint(d, s, k, 90, 0xC0FF8000u); },
-        [](std::uint32_t* d, const std::uint32_t* s, std::int32_t k) { BlitTintBlend(d, s, k, 90, 0xC0FF8000u); },
-        [](std::uint32_t* d, const std::uint32_t* s, std::int32_t k) { BlitShiftBlend(d, s, k, 0x70A05090u); },
+        [](std::uint32_t* d, const std::uint32_t* s, std::int32_t k) {
+            BlitTintBlend(d, s, k, 90, 0xC0FF8000u);
+        },
+        [](std::uint32_t* d, const std::uint32_t* s, std::int32_t k) {
+            BlitShiftBlend(d, s, k, 0x70A05090u);
+        },
     };
     for (const Kernel kernel : kernels) {
         std::uint32_t whole[n];
