@@ -36,8 +36,8 @@ public:
             while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
             name.resize(cut);
         }
-        std::string pattern = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + "." +
-                              name + ".part-XXXXXX";
+        std::string pattern = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) +
+                              "." + name + ".part-XXXXXX";
         fd_.Reset(::mkostemp(pattern.data(), O_CLOEXEC));
         if (!fd_.IsValid()) return false;
         path_ = pattern;

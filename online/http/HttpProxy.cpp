@@ -11,9 +11,12 @@ ProxySettings gProxy;
 
 long CurlProxyType(std::uint32_t type) {
     switch (type) {
-        case kProxySocks4: return CURLPROXY_SOCKS4;
-        case kProxySocks5: return CURLPROXY_SOCKS5;
-        default: return CURLPROXY_HTTP;
+        case kProxySocks4:
+            return CURLPROXY_SOCKS4;
+        case kProxySocks5:
+            return CURLPROXY_SOCKS5;
+        default:
+            return CURLPROXY_HTTP;
     }
 }
 

@@ -60,7 +60,8 @@ void PrepareTransfer(CURL* h, HttpRequest& request, const std::string& url, Tran
         curl_easy_setopt(h, CURLOPT_USERNAME, request.user.c_str());
         curl_easy_setopt(h, CURLOPT_PASSWORD, request.password.c_str());
     }
-    const std::int64_t connectMs = request.connectTimeoutMs > 0 ? request.connectTimeoutMs : defaults.connectMs;
+    const std::int64_t connectMs =
+        request.connectTimeoutMs > 0 ? request.connectTimeoutMs : defaults.connectMs;
     const std::int64_t totalMs = request.totalTimeoutMs > 0 ? request.totalTimeoutMs : defaults.totalMs;
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectMs));
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(totalMs));

@@ -27,7 +27,9 @@ void AppendPercentEncodedUtf8(std::string& out, std::string_view utf8) {
     }
 }
 
-void AppendPercentEncoded(std::string& out, std::u16string_view text) { AppendPercentEncodedUtf8(out, WideToUtf8(text)); }
+void AppendPercentEncoded(std::string& out, std::u16string_view text) {
+    AppendPercentEncodedUtf8(out, WideToUtf8(text));
+}
 
 void AppendUtf8(std::string& out, std::u16string_view text) { out += WideToUtf8(text); }
 

@@ -12,7 +12,8 @@ std::string Setting(const char* name, const char* fallback) {
 // The host part of a configured address: without trailing "/" and without the version path.
 std::string HostPart(std::string base, std::string_view version) {
     while (!base.empty() && base.back() == '/') base.pop_back();
-    if (base.size() > version.size() && base.compare(base.size() - version.size(), version.size(), version) == 0) {
+    if (base.size() > version.size() &&
+        base.compare(base.size() - version.size(), version.size(), version) == 0) {
         base.resize(base.size() - version.size());
         while (!base.empty() && base.back() == '/') base.pop_back();
     }
@@ -23,7 +24,9 @@ std::string HostPart(std::string base, std::string_view version) {
 
 std::string GetApiBase() { return HostPart(Setting("KELVARO_API_BASE", KELVARO_DEFAULT_API_BASE), "/0.4"); }
 
-std::string GetLyricBase() { return HostPart(Setting("KELVARO_LYRIC_BASE", KELVARO_DEFAULT_LYRIC_BASE), "/0.2"); }
+std::string GetLyricBase() {
+    return HostPart(Setting("KELVARO_LYRIC_BASE", KELVARO_DEFAULT_LYRIC_BASE), "/0.2");
+}
 
 std::string ApiUrl(std::string_view endpoint) {
     std::string url = GetApiBase();

@@ -21,7 +21,8 @@ protected:
     std::vector<std::string> TemporaryFiles() const {
         std::vector<std::string> names;
         const std::string folder = platform::PrivateTempFolder();
-        for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename());
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            names.push_back(e.path().filename());
         std::sort(names.begin(), names.end());
         return names;
     }

@@ -28,7 +28,8 @@ protected:
     // The names in the target folder: only finished files, never a partial one.
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(target_)) names.push_back(e.path().filename());
+        for (const auto& e : std::filesystem::directory_iterator(target_))
+            names.push_back(e.path().filename());
         return names;
     }
 

@@ -88,8 +88,9 @@ TEST_F(HttpGet, DoesNotFollowARedirect) {
 
 TEST_F(HttpGet, FetchesOnlyHttpAndHttpsAddresses) {
     const std::string file = dir_.Write("local.json", R"({"err_code":0})");
-    for (const std::string& url : {"file://" + file, std::string("smb://127.0.0.1/share/x"),
-                                  std::string("ftp://127.0.0.1/x"), std::string(""), std::string("127.0.0.1/x")}) {
+    for (const std::string& url :
+         {"file://" + file, std::string("smb://127.0.0.1/share/x"), std::string("ftp://127.0.0.1/x"),
+          std::string(""), std::string("127.0.0.1/x")}) {
         SCOPED_TRACE(url);
         HttpRequest request;
         std::vector<std::uint8_t> body = {'x'};

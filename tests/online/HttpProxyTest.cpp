@@ -10,7 +10,8 @@
 
 namespace {
 
-ProxySettings Proxy(std::uint32_t type, int port, const char16_t* user = u"", const char16_t* password = u"") {
+ProxySettings Proxy(std::uint32_t type, int port, const char16_t* user = u"",
+                    const char16_t* password = u"") {
     ProxySettings proxy;
     proxy.type = type;
     proxy.host = u"127.0.0.1";

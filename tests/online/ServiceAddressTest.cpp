@@ -7,7 +7,8 @@ namespace {
 
 // The setting is the host part; the version path belongs to each request, once.
 TEST(ServiceAddress, EveryRequestPathStartsWithItsVersionOnce) {
-    for (const char* base : {"http://h:8", "http://h:8/", "http://h:8/0.4", "http://h:8/0.4/", "http://h:8//"}) {
+    for (const char* base :
+         {"http://h:8", "http://h:8/", "http://h:8/0.4", "http://h:8/0.4/", "http://h:8//"}) {
         SCOPED_TRACE(base);
         ScopedEnv api("KELVARO_API_BASE", base);
         EXPECT_EQ(GetApiBase(), "http://h:8");

@@ -14,8 +14,8 @@ TEST(ServiceIds, KindsSegmentsAndLabels) {
         int kind;
         const char* segment;
     } cases[] = {
-        {u"tr1", 0, "track"}, {u"ar1", 1, "artist"},  {u"al9x", 2, "album"}, {u"pl_a", 3, "playlist"},
-        {u"rd-1", 4, "radio"}, {u"ps77", 5, "person"}, {u"ar", -1, ""},      {u"AR12", -1, ""},
+        {u"tr1", 0, "track"},  {u"ar1", 1, "artist"},  {u"al9x", 2, "album"}, {u"pl_a", 3, "playlist"},
+        {u"rd-1", 4, "radio"}, {u"ps77", 5, "person"}, {u"ar", -1, ""},       {u"AR12", -1, ""},
         {u"xx12", -1, ""},     {u"", -1, ""},          {u"t", -1, ""},
     };
     for (const auto& c : cases) {
@@ -36,8 +36,8 @@ TEST(ServiceIds, KindsSegmentsAndLabels) {
 
 // Identifiers the service could send that must never become part of an address or a file name.
 const char16_t* const kBadIds[] = {
-    u"tr1/../../x", u"tr..", u"tr1?q=1", u"tr1#x", u"tr%2F", u"tr 1", u"tr1\\x", u"tr1&id=ar2", u"tr曲",
-    u"tr1\n",       u"ar",   u"AR12",    u"zz1",   u"",      u"../tr1",
+    u"tr1/../../x", u"tr..",  u"tr1?q=1", u"tr1#x", u"tr%2F", u"tr 1", u"tr1\\x", u"tr1&id=ar2",
+    u"tr曲",        u"tr1\n", u"ar",      u"AR12",  u"zz1",   u"",     u"../tr1",
 };
 
 TEST(ServiceIds, OnlyIdentifiersOfTheServicesFormAreAppended) {

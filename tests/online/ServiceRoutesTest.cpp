@@ -1,5 +1,7 @@
+#include <curl/curl.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "online/http/UrlText.h"
@@ -77,6 +79,60 @@ TEST_F(ServiceRoutes, ChecksTheLyricSearchSignature) {
     EXPECT_EQ(ApiGet(SignedLyricSearch("专辑", "歌名", "歌手", "another key"), answer), -2);
     EXPECT_EQ(ApiGet(LyricSearchUrl() + "?al=%41", answer), -1);
     EXPECT_EQ(Requests().at(0).path, "/0.2/");
+}
+
+// A ranged GET with libcurl itself (the program's own ranged reads come with the HTTP stream).
+struct RangedAnswer {
+    long status = 0;
+    std::string headers;
+    std::string body;
+};
+
+RangedAnswer GetRange(const std::string& url, const char* range) {
+    RangedAnswer answer;
+    CURL* h = curl_easy_init();
+    auto append = +[](char* data, size_t size, size_t count, void* out) {
+        static_cast<std::string*>(out)->append(data, size * count);
+        return size * count;
+    };
+    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(h, CURLOPT_PROXY, "");
+    curl_easy_setopt(h, CURLOPT_RANGE, range);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, append);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &answer.body);
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, append);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &answer.headers);
+    if (curl_easy_perform(h) == CURLE_OK) curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &answer.status);
+    curl_easy_cleanup(h);
+    return answer;
+}
+
+TEST_F(ServiceRoutes, AnswersByteRangesAsAskedOrMisbehavesOnDemand) {
+    std::string data;
+    for (int i = 0; i < 1000; ++i) data.push_back(static_cast<char>('0' + i % 10));
+    std::ofstream(service_.filesFolder() + "tr1.pure", std::ios::binary) << data;
+    service_.SetAnswer("/files/ignore.pure", R"({"file": "tr1.pure", "ranges": "ignore"})");
+    service_.SetAnswer("/files/wrong.pure", R"({"file": "tr1.pure", "ranges": "wrong"})");
+
+    RangedAnswer a = GetRange(Url("/files/tr1.pure"), "100-");
+    EXPECT_EQ(a.status, 206);
+    EXPECT_NE(a.headers.find("Content-Range: bytes 100-999/1000"), std::string::npos) << a.headers;
+    EXPECT_EQ(a.body, data.substr(100));
+
+    a = GetRange(Url("/files/tr1.pure"), "10-19");
+    EXPECT_EQ(a.status, 206);
+    EXPECT_EQ(a.body, data.substr(10, 10));
+
+    a = GetRange(Url("/files/ignore.pure"), "100-");
+    EXPECT_EQ(a.status, 200);
+    EXPECT_EQ(a.body, data);
+
+    a = GetRange(Url("/files/wrong.pure"), "100-");
+    EXPECT_EQ(a.status, 206);
+    EXPECT_NE(a.headers.find("Content-Range: bytes 0-899/1000"), std::string::npos) << a.headers;
+
+    a = GetRange(Url("/files/tr1.pure"), "5000-");
+    EXPECT_EQ(a.status, 416);
 }
 
 }  // namespace

@@ -138,7 +138,8 @@ void TestService::Start(const std::string& folder, const Options& options) {
         if (reader.parse(options.cannedJson, parsed) && parsed.isObject()) answers_ = parsed;
     }
     WriteAnswers();
-    std::vector<std::string> args = {"--log", log_, "--canned", canned_, "--files", files_, "--lyric-key", kLyricKey};
+    std::vector<std::string> args = {"--log",   log_,   "--canned",    canned_,
+                                     "--files", files_, "--lyric-key", kLyricKey};
     if (!options.proxyAuth.empty()) {
         args.push_back("--proxy-auth");
         args.push_back(options.proxyAuth);

@@ -14,10 +14,10 @@
 class ChildProcess {
 public:
     struct Options {
-        std::vector<std::string> args;               // args[0] is the program path
-        std::map<std::string, std::string> env;      // added to (or replacing in) the test's environment
+        std::vector<std::string> args;           // args[0] is the program path
+        std::map<std::string, std::string> env;  // added to (or replacing in) the test's environment
         std::vector<std::string> unsetEnv;
-        std::string workingFolder;                   // empty: the test's
+        std::string workingFolder;  // empty: the test's
     };
 
     explicit ChildProcess(const Options& options);
@@ -106,7 +106,8 @@ private:
 class SocksProxy {
 public:
     // With a user, SOCKS5 requires user name and password and SOCKS4 the user id.
-    explicit SocksProxy(const std::string& folder, const std::string& user = "", const std::string& password = "");
+    explicit SocksProxy(const std::string& folder, const std::string& user = "",
+                        const std::string& password = "");
     ~SocksProxy();
     SocksProxy(const SocksProxy&) = delete;
     SocksProxy& operator=(const SocksProxy&) = delete;

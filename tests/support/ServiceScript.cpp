@@ -8,8 +8,8 @@
 
 #include "tests/support/TempDir.h"
 
-std::unique_ptr<ChildProcess> StartServiceScript(const std::string& script, const std::vector<std::string>& args,
-                                                 int& port) {
+std::unique_ptr<ChildProcess> StartServiceScript(const std::string& script,
+                                                 const std::vector<std::string>& args, int& port) {
     port = 0;
     ChildProcess::Options options;
     options.args = {KELVARO_PYTHON, std::string(KELVARO_SOURCE_DIR) + "/tests/service/" + script};
