@@ -4,7 +4,9 @@ add_library(kelvaro_options INTERFACE)
 target_compile_options(kelvaro_options INTERFACE
   $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Wno-missing-field-initializers>
   # Sample-exact figures must not change with the compiler's choice of fused operations.
-  $<$<COMPILE_LANGUAGE:CXX>:-ffp-contract=off>)
+  $<$<COMPILE_LANGUAGE:CXX>:-ffp-contract=off>
+  # GCC 12 reports false overlaps inside std::string at -O3 (its bug 105329).
+  $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-Wno-restrict>)
 if(KELVARO_WERROR)
   target_compile_options(kelvaro_options INTERFACE $<$<COMPILE_LANGUAGE:CXX>:-Werror>)
 endif()
