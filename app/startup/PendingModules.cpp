@@ -29,7 +29,6 @@ void EmptyCacheFolder() {}
 void StartDailyUpdateCheck() {}
 void PurgeImageCache() {}
 void PurgeOnlineLyricCache() {}
-void DeleteApiCacheFiles() {}
 void ClearLyricResults() {}
 bool AreWorkersRunning() { return false; }
 void RemoveKeyboardHook() {}

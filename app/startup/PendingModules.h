@@ -38,7 +38,6 @@ void EmptyCacheFolder();
 void StartDailyUpdateCheck();
 void PurgeImageCache();
 void PurgeOnlineLyricCache();
-void DeleteApiCacheFiles();
 void ClearLyricResults();
 // True while any worker thread that the service stop waits for still runs.
 bool AreWorkersRunning();

@@ -3,6 +3,7 @@
 #include "app/startup/PendingModules.h"
 #include "core/services/ServiceState.h"
 #include "online/http/HttpLayer.h"
+#include "online/service/ApiAccess.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -62,7 +63,7 @@ void StopServices(bool shell) {
     pending::EmptyCacheFolder();
     pending::PurgeImageCache();
     pending::PurgeOnlineLyricCache();
-    pending::DeleteApiCacheFiles();
+    DeleteApiCacheFiles();
     pending::ClearLyricResults();
     // 6. Release the services' reference; the last transfer still running drops the final one.
     ReleaseHttpGlobal();
