@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "gui/surface/MixSpan.h"
 #include "gui/surface/PixelWeights.h"
 
 namespace {
@@ -28,26 +29,20 @@ void BlitCopy(std::uint32_t* d, const std::uint32_t* s, std::int32_t n) {
 }
 
 void BlitBlend(std::uint32_t* d, const std::uint32_t* s, std::int32_t n) {
-    for (std::int32_t i = 0; i < n; ++i) {
-        const std::uint32_t sa = AlphaOf(s[i]);
-        if (sa == 0) continue;
-        d[i] = sa == 255 ? s[i] : MixPixel(s[i], d[i], kPixelWeights.w[sa]);
-    }
+    // sa = 255 needs no case of its own: W[255] = 0 gives s.
+    MixSourceOverSpan(d, s, n, true, [](std::uint32_t sa) -> std::uint32_t { return kPixelWeights.w[sa]; });
 }
 
 void BlitConstAlpha(std::uint32_t* d, const std::uint32_t* s, std::int32_t n, std::uint8_t k) {
-    const int w = kPixelWeights.w[k];
-    for (std::int32_t i = 0; i < n; ++i) d[i] = MixPixel(s[i], d[i], w);
+    const std::uint32_t w = kPixelWeights.w[k];
+    MixSourceOverSpan(d, s, n, false, [w](std::uint32_t) { return w; });
 }
 
 void BlitConstAlphaBlend(std::uint32_t* d, const std::uint32_t* s, std::int32_t n, std::uint8_t k) {
-    const int wk = kPixelWeights.w[k];
+    const std::uint32_t wk = kPixelWeights.w[k];
     const std::uint8_t* row = kPixelWeights.t[k];
-    for (std::int32_t i = 0; i < n; ++i) {
-        const std::uint32_t sa = AlphaOf(s[i]);
-        if (sa == 0) continue;
-        d[i] = MixPixel(s[i], d[i], sa == 255 ? wk : row[sa]);
-    }
+    MixSourceOverSpan(d, s, n, true,
+                      [wk, row](std::uint32_t sa) -> std::uint32_t { return sa == 255 ? wk : row[sa]; });
 }
 
 void BlitTint(std::uint32_t* d, const std::uint32_t* s, std::int32_t n, std::uint8_t amount,
@@ -93,8 +88,7 @@ void DrawColorSpan(std::uint32_t* d, std::int32_t n, std::uint32_t c) {
         for (std::int32_t i = 0; i < n; ++i) d[i] = c;
         return;
     }
-    const int w = kPixelWeights.w[ca];
-    for (std::int32_t i = 0; i < n; ++i) d[i] = MixPixel(c, d[i], w);
+    MixColorOverSpan(d, n, c, kPixelWeights.w[ca]);
 }
 
 void UnionAlphaSpan(std::uint32_t* d, const std::uint8_t* m, std::int32_t sourceStep, std::int32_t n,

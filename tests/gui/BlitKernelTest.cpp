@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "gui/surface/BlitKernels.h"
@@ -173,13 +175,18 @@ TEST(BlitKernels, AlphaUnionAndPremultiply) {
     EXPECT_EQ(row[3], 0x01000000u);
 }
 
-TEST(BlitKernels, SpansLongerThanOnePixelUseTheSameArithmetic) {
-    // Odd lengths through every kernel: each pixel must match its single-pixel result.
-    const std::uint32_t source[] = {0x00FFFFFFu, 0xFF102030u, 0x80FFFFFFu, 0x40000000u,
-                                    0x01ABCDEFu, 0xFEFEFEFEu, 0x7F7F7F7Fu};
-    const std::uint32_t dest[] = {0xFF000000u, 0xFFFFFFFFu, 0x80808080u, 0x00000000u,
-                                  0xFF00FF00u, 0x10203040u, 0xFFFFFFFFu};
-    constexpr int n = 7;
+TEST(BlitKernels, SpansGiveEachPixelItsSinglePixelResult) {
+    // Long spans go four pixels at a time where the processor allows; single pixels do not.
+    // Random pixels with every kind of alpha, an odd length, and the reference formula per pixel.
+    std::mt19937 random(7);
+    constexpr int n = 1001;
+    std::vector<std::uint32_t> source(n), dest(n);
+    for (int i = 0; i < n; ++i) {
+        source[i] = random();
+        dest[i] = random();
+        if (i % 5 == 0) source[i] &= 0x00FFFFFFu;
+        if (i % 5 == 1) source[i] |= 0xFF000000u;
+    }
     using Kernel = void (*)(std::uint32_t*, const std::uint32_t*, std::int32_t);
     const Kernel kernels[] = {
         BlitBlend,
@@ -192,16 +199,37 @@ TEST(BlitKernels, SpansLongerThanOnePixelUseTheSameArithmetic) {
         [](std::uint32_t* d, const std::uint32_t* s, std::int32_t k) {
             BlitShiftBlend(d, s, k, 0x70A05090u);
         },
+        [](std::uint32_t* d, const std::uint32_t* s, std::int32_t k) {
+            DrawColorSpan(d, k, s[0] | 0x01000000u);
+        },
     };
     for (const Kernel kernel : kernels) {
-        std::uint32_t whole[n];
-        std::copy(dest, dest + n, whole);
-        kernel(whole, source, n);
+        std::vector<std::uint32_t> whole = dest;
+        kernel(whole.data(), source.data(), n);
         for (int i = 0; i < n; ++i) {
             std::uint32_t one = dest[i];
-            kernel(&one, &source[i], 1);
-            EXPECT_EQ(whole[i], one) << i;
+            // The colour span draws one colour; give the single pixel that same colour.
+            const std::uint32_t* s = kernel == kernels[6] ? &source[0] : &source[i];
+            kernel(&one, s, 1);
+            ASSERT_EQ(whole[i], one) << "kernel " << (&kernel - kernels) << " pixel " << i;
         }
+    }
+    // And against the formula itself.
+    std::vector<std::uint32_t> blended = dest;
+    BlitBlend(blended.data(), source.data(), n);
+    for (int i = 0; i < n; ++i) {
+        const std::uint32_t sa = source[i] >> 24;
+        std::uint32_t expected = sa == 0 ? dest[i] : source[i] & 0xFF000000u;
+        if (sa != 0) {
+            for (int shift = 0; shift < 24; shift += 8) {
+                const int p = static_cast<int>((source[i] >> shift) & 255);
+                const int q = static_cast<int>((dest[i] >> shift) & 255);
+                const int w = (255 - static_cast<int>(sa)) >> 1;
+                const int mixed = p + static_cast<int>(std::floor((q - p) * w / 128.0));
+                expected |= static_cast<std::uint32_t>(mixed) << shift;
+            }
+        }
+        ASSERT_EQ(blended[i], expected) << i;
     }
 }
 
