@@ -9,4 +9,8 @@ public:
     // The surface's clip rule; then, when the graphics context exists, its clip becomes the new
     // clip rectangle (replacing the old one).
     bool SetClipRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) override;
+
+protected:
+    // A context made after the clip was set starts at that clip.
+    Rect GraphicsClip() const override { return ClipRect(); }
 };

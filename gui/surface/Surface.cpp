@@ -83,9 +83,15 @@ SurfaceGraphics* Surface::Graphics() {
         const SurfaceGraphicsMaker maker = GetSurfaceGraphicsMaker();
         if (!maker) return nullptr;
         graphics_ = maker(Pixels());
-        if (graphics_) graphics_->SetClip(ClipRect());
+        if (graphics_) graphics_->SetClip(GraphicsClip());
     }
     return graphics_.get();
+}
+
+Rect Surface::GraphicsClip() const {
+    Rect whole;
+    whole.Set(0, 0, width_, height_);
+    return whole;
 }
 
 std::uint32_t* Surface::Row(std::int32_t y) const {

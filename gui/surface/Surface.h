@@ -193,6 +193,9 @@ public:
 protected:
     // The graphics context when it has been made, without making it.
     SurfaceGraphics* ExistingGraphics() const { return graphics_.get(); }
+    // The clip a new graphics context starts with: the whole surface (only a canvas keeps its
+    // context's clip in step with its own).
+    virtual Rect GraphicsClip() const;
 
 private:
     void ResetClipToWhole();

@@ -239,6 +239,7 @@ TEST_F(SurfaceGraphicsTest, OnlyGdiBackedSurfacesGetAContextOverTheirOwnRows) {
 
     Surface s = FlatSurface(3, 2, 0);
     s.MakeGdiBacked();
+    ASSERT_TRUE(s.SetClipRect(1, 1, 1, 1));  // a plain surface's clip does not limit its context
     SurfaceGraphics* g = s.Graphics();
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(s.Graphics(), g);  // made once
@@ -250,6 +251,9 @@ TEST_F(SurfaceGraphicsTest, OnlyGdiBackedSurfacesGetAContextOverTheirOwnRows) {
     EXPECT_EQ(log.made[0].stride, 12);
     EXPECT_EQ(reinterpret_cast<std::uint8_t*>(s.Row(1)) - reinterpret_cast<std::uint8_t*>(s.Row(0)), 12);
     EXPECT_EQ(log.clips.back(), (Rect{0, 0, 3, 2}));
+    const std::size_t count = log.clips.size();
+    ASSERT_TRUE(s.SetClipRect(0, 0, 2, 2));
+    EXPECT_EQ(log.clips.size(), count);
     s.Free();
     EXPECT_EQ(log.destroyed, 1);  // the context goes before the pixels
 }
