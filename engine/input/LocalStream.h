@@ -1,0 +1,97 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/io/FileSource.h"
+#include "core/io/InputStream.h"
+#include "engine/input/ArchiveMemberReader.h"
+#include "platform/Thread.h"
+
+// A local track: a plain file (or registered memory file), or one member of a ZIP or RAR archive
+// that a background thread extracts into memory while the stream is already being read. A read
+// of bytes not yet extracted waits for them.
+//
+// The stream belongs to one thread (the opener's); Abort, IsAborted and BytesAvailable may be
+// called from any thread.
+class LocalStream final : public InputStream {
+public:
+    // Bytes the extraction produces per step.
+    static constexpr std::int64_t kExtractionChunk = 65536;
+
+    LocalStream() = default;
+    ~LocalStream() override { Close(); }
+
+    // Closes what was open. `path` is a file when it is a registered memory file or `package` is
+    // empty; otherwise it names a member of the archive `package` ("PK" at its start: ZIP, else
+    // RAR). A member is checked before anything is allocated (a password, a stated size its
+    // archive cannot hold, a damaged directory all fail), its first chunk is extracted at once
+    // (a member that is damaged from the start fails the open, so does a small one whose check
+    // sum is wrong), and the rest follows on a thread at normal priority. False on failure, with
+    // OpenError telling why.
+    bool Open(std::u16string_view path, std::u16string_view package);
+
+    // Stops and waits for the extraction thread, then closes the data. Owner's thread only.
+    void Close();
+
+    // Any thread: reads give 0 from now on, a waiting read returns at once, and the extraction
+    // stops at its next chunk.
+    void Abort();
+
+    // Bytes of the member extracted so far (the size of a plain file). Any thread.
+    std::int64_t BytesAvailable() const { return available_.load(std::memory_order_acquire); }
+
+    // Why the last Open failed; empty after a successful one.
+    const std::string& OpenError() const { return openError_; }
+
+    std::int64_t GetSize() override;
+    // 0 when aborted.
+    std::int64_t GetPosition() override;
+    // Waits until the extraction has passed the bytes asked for (or ended or found damage). 0 when
+    // aborted; a member found damaged ends in front of the chunk where the damage showed.
+    std::int64_t Read(void* buffer, std::int64_t count) override;
+    // False when aborted.
+    bool Seek(std::int64_t offset, int origin) override;
+    void SetBaseOffset(std::int64_t offset) override;
+    // True while the extraction runs and has not reached the end.
+    bool IsLoading() override;
+    bool IsAborted() override { return aborted_.load(std::memory_order_acquire); }
+
+    // Tests: a function the extraction thread calls before each chunk; it may block to hold the
+    // extraction back, and must return once `stopping` gives true (a close or an abort is
+    // waiting). Empty: none. Set it before Open and clear it after Close.
+    using ExtractionStep = std::function<void(const std::function<bool()>& stopping)>;
+    static void SetExtractionStepForTesting(ExtractionStep step);
+
+private:
+    bool OpenMember(std::u16string_view path, std::u16string_view package);
+    // Extracts up to `limit` chunks, stopping early at the member's end (whose check it runs),
+    // a stop or an abort; false, with `why` set, when damage was found.
+    bool Extract(std::int64_t limit, std::string& why);
+    void ExtractionThread();
+    void Signal();
+    bool Fail(std::string why);
+
+    FileSource file_;
+    std::unique_ptr<ArchiveMemberReader> reader_;
+    platform::Thread thread_;
+    std::uint8_t* block_ = nullptr;  // the member's memory, owned by file_
+    std::int64_t memberSize_ = 0;
+    std::int64_t extracted_ = 0;     // extraction thread's own count
+    std::int64_t baseOffset_ = 0;
+    bool member_ = false;            // an archive member is open (its data is in memory)
+    bool emptyMember_ = false;       // a member of 0 bytes: nothing to hold
+    std::string openError_;
+
+    std::atomic<std::int64_t> available_{0};
+    std::atomic<bool> extracting_{false};
+    std::atomic<bool> stopRequested_{false};
+    std::atomic<bool> aborted_{false};
+    std::atomic<bool> damaged_{false};
+    // Bumped on every change a waiting reader may care for (progress, end, abort).
+    std::atomic<std::uint32_t> events_{0};
+};

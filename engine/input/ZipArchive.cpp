@@ -1,0 +1,308 @@
+#include "engine/input/ZipArchive.h"
+
+#include <minizip/unzip.h>
+
+#include <climits>
+#include <string>
+
+#include "core/io/FileSource.h"
+#include "core/text/TextConvert.h"
+
+namespace {
+
+thread_local std::uint32_t tLastResult = kZipOk;
+
+std::uint32_t Result(std::uint32_t code) {
+    tLastResult = code;
+    return code;
+}
+
+constexpr unsigned long kFlagEncrypted = 0x0001;
+constexpr unsigned long kFlagUtf8Name = 0x0800;
+
+// --- minizip's file interface over FileSource. The "file name" minizip hands to the open
+// callback is our own UTF-16 path.
+
+voidpf OpenCallback(voidpf, const void* path, int mode) {
+    if (!(mode & ZLIB_FILEFUNC_MODE_READ) || (mode & ZLIB_FILEFUNC_MODE_CREATE)) return nullptr;
+    auto source = std::make_unique<FileSource>();
+    if (!source->Open(*static_cast<const std::u16string*>(path))) return nullptr;
+    return source.release();
+}
+
+uLong ReadCallback(voidpf, voidpf stream, void* buffer, uLong size) {
+    return static_cast<uLong>(static_cast<FileSource*>(stream)->ReadFully(buffer, static_cast<std::int64_t>(size)));
+}
+
+uLong WriteCallback(voidpf, voidpf, const void*, uLong) { return 0; }
+
+ZPOS64_T TellCallback(voidpf, voidpf stream) {
+    return static_cast<ZPOS64_T>(static_cast<FileSource*>(stream)->GetPosition());
+}
+
+long SeekCallback(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+    if (offset > static_cast<ZPOS64_T>(INT64_MAX)) return -1;
+    int from;
+    switch (origin) {
+        case ZLIB_FILEFUNC_SEEK_SET:
+            from = InputStream::kSeekFromStart;
+            break;
+        case ZLIB_FILEFUNC_SEEK_CUR:
+            from = InputStream::kSeekFromPosition;
+            break;
+        case ZLIB_FILEFUNC_SEEK_END:
+            from = InputStream::kSeekFromEnd;
+            break;
+        default:
+            return -1;
+    }
+    return static_cast<FileSource*>(stream)->Seek(static_cast<std::int64_t>(offset), from) ? 0 : -1;
+}
+
+int CloseCallback(voidpf, voidpf stream) {
+    delete static_cast<FileSource*>(stream);
+    return 0;
+}
+
+int ErrorCallback(voidpf, voidpf) { return 0; }
+
+bool FoldedEqual(char16_t a, char16_t b) {
+    if (a >= u'A' && a <= u'Z') a = static_cast<char16_t>(a - u'A' + u'a');
+    if (b >= u'A' && b <= u'Z') b = static_cast<char16_t>(b - u'A' + u'a');
+    if (a == u'\\') a = u'/';
+    if (b == u'\\') b = u'/';
+    return a == b;
+}
+
+}  // namespace
+
+struct ZipArchive {
+    static constexpr std::uint32_t kKindFile = 1;  // opened from a file name
+
+    std::uint32_t kind = kKindFile;
+    unzFile handle = nullptr;
+    std::int64_t archiveBytes = 0;
+    std::int32_t count = 0;       // members in the central directory, as far as it can be counted
+    std::int32_t current = 0;     // the member minizip stands on
+    std::int32_t openData = -1;   // the member whose data is open
+    std::uint64_t openDataLeft = 0;  // bytes of it not yet produced
+    ZipEntry cached;              // the last entry returned (index -1: none)
+};
+
+namespace {
+
+bool IsUsable(const ZipArchive* archive) { return archive && archive->kind == ZipArchive::kKindFile && archive->handle; }
+
+void CloseOpenData(ZipArchive* archive) {
+    if (archive->openData >= 0) unzCloseCurrentFile(archive->handle);
+    archive->openData = -1;
+}
+
+// Moves minizip to the member: back to the first when it lies behind, then forward one by one.
+std::uint32_t StepTo(ZipArchive* archive, std::int32_t index) {
+    if (index < 0) return kZipBadArguments;
+    if (index == archive->current) return kZipOk;
+    CloseOpenData(archive);
+    if (index < archive->current) {
+        if (unzGoToFirstFile(archive->handle) != UNZ_OK) return kZipCorrupt;
+        archive->current = 0;
+    }
+    while (archive->current < index) {
+        const int rc = unzGoToNextFile(archive->handle);
+        if (rc == UNZ_END_OF_LIST_OF_FILE) return kZipNotFound;
+        if (rc != UNZ_OK) return kZipCorrupt;
+        ++archive->current;
+    }
+    return kZipOk;
+}
+
+std::uint32_t ReadCurrentEntry(ZipArchive* archive, ZipEntry& out) {
+    unz_file_info64 info{};
+    char rawName[65536];
+    if (unzGetCurrentFileInfo64(archive->handle, &info, rawName, sizeof rawName - 1, nullptr, 0, nullptr, 0) != UNZ_OK) {
+        return kZipCorrupt;
+    }
+    const std::size_t nameBytes = info.size_filename < sizeof rawName - 1 ? info.size_filename : sizeof rawName - 1;
+    const std::string_view stored(rawName, nameBytes);
+    out.index = archive->current;
+    out.utf8Name = (info.flag & kFlagUtf8Name) != 0;
+    out.name = CleanZipMemberName(out.utf8Name ? Utf8ToWide(stored) : AnsiToWide(stored));
+    out.compressedSize = info.compressed_size;
+    out.uncompressedSize = info.uncompressed_size;
+    out.method = static_cast<std::uint16_t>(info.compression_method);
+    out.encrypted = (info.flag & kFlagEncrypted) != 0;
+    return kZipOk;
+}
+
+}  // namespace
+
+ZipArchivePtr ZipOpen(std::u16string_view archivePath) {
+    if (archivePath.empty()) {
+        Result(kZipBadArguments);
+        return nullptr;
+    }
+    const std::u16string path(archivePath);
+    std::int64_t archiveBytes = 0;
+    {
+        FileSource probe;
+        if (!probe.Open(path)) {
+            Result(kZipArchiveNotFound);
+            return nullptr;
+        }
+        archiveBytes = probe.GetSize();
+    }
+    zlib_filefunc64_def functions{};
+    functions.zopen64_file = OpenCallback;
+    functions.zread_file = ReadCallback;
+    functions.zwrite_file = WriteCallback;
+    functions.ztell64_file = TellCallback;
+    functions.zseek64_file = SeekCallback;
+    functions.zclose_file = CloseCallback;
+    functions.zerror_file = ErrorCallback;
+    auto archive = ZipArchivePtr(new ZipArchive);
+    archive->handle = unzOpen2_64(&path, &functions);
+    if (!archive->handle) {
+        Result(kZipCorrupt);
+        return nullptr;
+    }
+    archive->archiveBytes = archiveBytes;
+    unz_global_info64 global{};
+    if (unzGetGlobalInfo64(archive->handle, &global) != UNZ_OK) {
+        Result(kZipCorrupt);
+        return nullptr;
+    }
+    archive->count = global.number_entry > static_cast<ZPOS64_T>(INT32_MAX) ? INT32_MAX
+                                                                              : static_cast<std::int32_t>(global.number_entry);
+    Result(kZipOk);
+    return archive;
+}
+
+void ZipClose(ZipArchive* archive) {
+    if (!archive) return;
+    if (archive->handle) {
+        CloseOpenData(archive);
+        unzClose(archive->handle);
+    }
+    delete archive;
+}
+
+std::uint32_t ZipGetEntry(ZipArchive* archive, ZipEntry& out, std::int32_t index) {
+    if (!archive) return Result(kZipBadArguments);
+    if (!IsUsable(archive)) return Result(kZipWrongHandle);
+    if (index == -1) {
+        out = ZipEntry{};
+        out.index = archive->count;
+        return Result(kZipOk);
+    }
+    if (index < -1) return Result(kZipBadArguments);
+    if (index >= archive->count) return Result(kZipNotFound);
+    if (archive->cached.index == index && index >= 0) {
+        out = archive->cached;
+        return Result(kZipOk);
+    }
+    std::uint32_t rc = StepTo(archive, index);
+    if (rc == kZipOk) rc = ReadCurrentEntry(archive, out);
+    if (rc == kZipOk) archive->cached = out;
+    return Result(rc);
+}
+
+std::uint32_t ZipFindEntry(ZipArchive* archive, std::u16string_view name, std::int32_t& index, ZipEntry& out) {
+    index = -1;
+    out = ZipEntry{};
+    if (!archive || name.empty()) return Result(kZipBadArguments);
+    if (!IsUsable(archive)) return Result(kZipWrongHandle);
+    const std::u16string wanted = CleanZipMemberName(name);
+    for (std::int32_t i = 0; i < archive->count; ++i) {
+        ZipEntry entry;
+        const std::uint32_t rc = ZipGetEntry(archive, entry, i);
+        if (rc == kZipNotFound) break;
+        if (rc != kZipOk) return Result(rc);
+        if (SameMemberName(entry.name, wanted)) {
+            index = i;
+            out = entry;
+            return Result(kZipOk);
+        }
+    }
+    return Result(kZipNotFound);
+}
+
+std::uint32_t ZipUnzipToMemory(ZipArchive* archive, std::int32_t index, std::uint8_t* destination,
+                               std::uint32_t length, std::uint32_t& produced) {
+    produced = 0;
+    if (!archive || (!destination && length > 0)) return Result(kZipBadArguments);
+    if (!IsUsable(archive)) return Result(kZipWrongHandle);
+    if (archive->openData != index) {
+        CloseOpenData(archive);
+        if (index < 0 || index >= archive->count) return Result(kZipNotFound);
+        ZipEntry entry;
+        std::uint32_t rc = StepTo(archive, index);
+        if (rc == kZipOk) rc = ReadCurrentEntry(archive, entry);
+        if (rc != kZipOk) return Result(rc);
+        if (entry.encrypted) return Result(kZipPasswordRequired);
+        if (unzOpenCurrentFile(archive->handle) != UNZ_OK) return Result(kZipCorrupt);
+        archive->openData = index;
+        archive->openDataLeft = entry.uncompressedSize;
+    }
+    while (produced < length) {
+        const int got = unzReadCurrentFile(archive->handle, destination + produced, length - produced);
+        if (got < 0) {
+            CloseOpenData(archive);
+            return Result(got == UNZ_ERRNO ? kZipReadError : kZipInflateError);
+        }
+        if (got == 0) break;
+        produced += static_cast<std::uint32_t>(got);
+    }
+    archive->openDataLeft -= produced < archive->openDataLeft ? produced : archive->openDataLeft;
+    if (archive->openDataLeft > 0) {
+        if (produced < length) {  // the data ended before the stated size
+            CloseOpenData(archive);
+            return Result(kZipCorrupt);
+        }
+        return Result(kZipMoreData);
+    }
+    // The end: one more byte would be data beyond the stated size; closing checks the CRC.
+    const int crc = unzCloseCurrentFile(archive->handle);
+    archive->openData = -1;
+    return Result(crc == UNZ_OK ? kZipOk : kZipCorrupt);
+}
+
+std::int64_t ZipArchiveSize(const ZipArchive* archive) { return archive ? archive->archiveBytes : 0; }
+
+std::uint32_t ZipLastResult() { return tLastResult; }
+
+std::u16string CleanZipMemberName(std::u16string_view stored) {
+    std::u16string name(stored);
+    static constexpr std::u16string_view kUp[] = {u"\\..\\", u"\\../", u"/../", u"/..\\"};
+    for (bool changed = true; changed;) {
+        changed = false;
+        if (name.size() >= 2 && name[1] == u':') {
+            name.erase(0, 2);
+            changed = true;
+        }
+        if (!name.empty() && (name[0] == u'\\' || name[0] == u'/')) {
+            name.erase(0, 1);
+            changed = true;
+        }
+        for (std::u16string_view up : kUp) {
+            const std::size_t at = name.find(up);
+            if (at != std::u16string::npos) {
+                name.erase(0, at + up.size());
+                changed = true;
+            }
+        }
+    }
+    if (name.size() > kZipMaxNameUnits) {
+        std::size_t cut = kZipMaxNameUnits;
+        if (name[cut - 1] >= 0xD800 && name[cut - 1] <= 0xDBFF) --cut;  // keep a pair whole
+        name.resize(cut);
+    }
+    return name;
+}
+
+bool SameMemberName(std::u16string_view a, std::u16string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (!FoldedEqual(a[i], b[i])) return false;
+    }
+    return true;
+}

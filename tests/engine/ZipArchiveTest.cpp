@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include "core/text/TextConvert.h"
+#include "engine/input/ZipArchive.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/ZipWriter.h"
+
+namespace {
+
+TEST(ZipMemberNames, AreCleaned) {
+    const struct {
+        const char16_t* stored;
+        const char16_t* cleaned;
+    } cases[] = {
+        {u"..\\..\\music\\a.mp3", u"music\\a.mp3"},
+        {u"/a/../b.mp3", u"b.mp3"},
+        {u"C:\\music\\a.mp3", u"music\\a.mp3"},
+        {u"\\\\server/x.wav", u"server/x.wav"},
+        {u"d:/e:/f.wav", u"f.wav"},
+        {u"a\\..\\b/../c.flac", u"c.flac"},
+        {u"a/..b/c.wav", u"a/..b/c.wav"},
+        {u"plain.wav", u"plain.wav"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CleanZipMemberName(c.stored), c.cleaned);
+
+    EXPECT_EQ(CleanZipMemberName(std::u16string(300, u'n')).size(), kZipMaxNameUnits);
+    std::u16string pairAtCut(kZipMaxNameUnits - 1, u'n');
+    pairAtCut += u"\U0001F3B5tail";  // a surrogate pair across the cut
+    EXPECT_EQ(CleanZipMemberName(pairAtCut), std::u16string(kZipMaxNameUnits - 1, u'n'));
+}
+
+class ZipArchiveFile : public ::testing::Test {
+protected:
+    std::u16string Write(const std::string& bytes) { return Utf8ToWide(dir_.Write("t.zip", bytes)); }
+    TempDir dir_;
+};
+
+// Names read right whichever encoding the archive used, and are found without case and
+// whichever separator was asked for.
+TEST_F(ZipArchiveFile, ListsAndFindsMembers) {
+    const std::string gbName = "\xD2\xF4\xC0\xD6/\xB8\xE8.wav";  // 音乐/歌.wav in GB18030
+    const std::u16string path = Write(MakeZip({
+        {"..\\..\\music\\a.mp3", "first", true},
+        {gbName, "gb18030 name", false},
+        {"\xE9\x9F\xB3\xE4\xB9\x90/\xE6\xAD\x8C" "2.wav", "utf-8 name", true, true},
+        {"Album/Track.WAV", std::string(100000, 'z'), true},
+    }));
+    auto archive = ZipOpen(path);
+    ASSERT_TRUE(archive);
+    ZipEntry entry;
+    ASSERT_EQ(ZipGetEntry(archive.get(), entry, -1), kZipOk);
+    EXPECT_EQ(entry.index, 4);
+
+    ASSERT_EQ(ZipGetEntry(archive.get(), entry, 0), kZipOk);
+    EXPECT_EQ(entry.name, u"music\\a.mp3");
+    ASSERT_EQ(ZipGetEntry(archive.get(), entry, 1), kZipOk);
+    EXPECT_EQ(entry.name, u"音乐/歌.wav");
+    EXPECT_FALSE(entry.utf8Name);
+    ASSERT_EQ(ZipGetEntry(archive.get(), entry, 2), kZipOk);
+    EXPECT_EQ(entry.name, u"音乐/歌2.wav");
+    EXPECT_TRUE(entry.utf8Name);
+    ASSERT_EQ(ZipGetEntry(archive.get(), entry, 0), kZipOk);  // stepping back to an earlier member
+    EXPECT_EQ(entry.name, u"music\\a.mp3");
+    EXPECT_EQ(ZipGetEntry(archive.get(), entry, 4), kZipNotFound);
+
+    std::int32_t index = -2;
+    EXPECT_EQ(ZipFindEntry(archive.get(), u"MUSIC/A.mp3", index, entry), kZipOk);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(ZipFindEntry(archive.get(), u"..\\..\\music\\a.mp3", index, entry), kZipOk);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(ZipFindEntry(archive.get(), u"album\\track.wav", index, entry), kZipOk);
+    EXPECT_EQ(index, 3);
+    EXPECT_EQ(entry.uncompressedSize, 100000u);
+    EXPECT_LT(entry.compressedSize, 1000u);
+    EXPECT_EQ(ZipFindEntry(archive.get(), u"音乐/歌.wav", index, entry), kZipOk);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(ZipFindEntry(archive.get(), u"missing.wav", index, entry), kZipNotFound);
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(entry.index, -1);
+    EXPECT_EQ(ZipLastResult(), kZipNotFound);
+}
+
+TEST_F(ZipArchiveFile, UnzipsInPieces) {
+    std::string data(150000, '\0');
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>((i * 131) ^ (i >> 7));
+    auto archive = ZipOpen(Write(MakeZip({{"a.wav", "small", true}, {"b.wav", data, true}})));
+    ASSERT_TRUE(archive);
+    std::string out(data.size(), '\0');
+    std::uint32_t produced = 0;
+    EXPECT_EQ(ZipUnzipToMemory(archive.get(), 1, reinterpret_cast<std::uint8_t*>(out.data()), 65536, produced), kZipMoreData);
+    EXPECT_EQ(produced, 65536u);
+    EXPECT_EQ(ZipUnzipToMemory(archive.get(), 1, reinterpret_cast<std::uint8_t*>(out.data()) + 65536, 65536, produced),
+              kZipMoreData);
+    EXPECT_EQ(ZipUnzipToMemory(archive.get(), 1, reinterpret_cast<std::uint8_t*>(out.data()) + 131072, 150000 - 131072,
+                               produced),
+              kZipOk);
+    EXPECT_EQ(produced, 150000u - 131072u);
+    EXPECT_EQ(out, data);
+
+    // Another member closes the open one; back to the first member works.
+    char small[5];
+    EXPECT_EQ(ZipUnzipToMemory(archive.get(), 0, reinterpret_cast<std::uint8_t*>(small), 5, produced), kZipOk);
+    EXPECT_EQ(std::string(small, 5), "small");
+}
+
+TEST_F(ZipArchiveFile, ReportsDamage) {
+    const std::string data(5000, 'd');
+    std::string zip = MakeZip({{"a.wav", data, false}, {"b.wav", data, true}});
+
+    std::string locked = zip;
+    ASSERT_TRUE(EditZipMember(locked, 1, {.orFlags = 0x0001}));
+    auto archive = ZipOpen(Write(locked));
+    ASSERT_TRUE(archive);
+    std::string out(data.size(), '\0');
+    std::uint32_t produced = 0;
+    EXPECT_EQ(ZipUnzipToMemory(archive.get(), 1, reinterpret_cast<std::uint8_t*>(out.data()), 5000, produced),
+              kZipPasswordRequired);
+
+    std::string badCrc = zip;
+    ASSERT_TRUE(EditZipMember(badCrc, 0, {.crc = 0x12345678}));
+    archive = ZipOpen(Write(badCrc));
+    ASSERT_TRUE(archive);
+    EXPECT_EQ(ZipUnzipToMemory(archive.get(), 0, reinterpret_cast<std::uint8_t*>(out.data()), 5000, produced), kZipCorrupt);
+
+    std::string badDeflate = zip;
+    const std::int64_t at = ZipMemberDataOffset(badDeflate, 1);
+    ASSERT_GT(at, 0);
+    badDeflate[at] = '\xFF';  // a reserved block type
+    archive = ZipOpen(Write(badDeflate));
+    ASSERT_TRUE(archive);
+    EXPECT_EQ(ZipUnzipToMemory(archive.get(), 1, reinterpret_cast<std::uint8_t*>(out.data()), 5000, produced),
+              kZipInflateError);
+
+    EXPECT_FALSE(ZipOpen(Write("PK\x03\x04 this is no archive")));
+    EXPECT_EQ(ZipLastResult(), kZipCorrupt);
+    EXPECT_FALSE(ZipOpen(Utf8ToWide(dir_.File("missing.zip"))));
+    EXPECT_EQ(ZipLastResult(), kZipArchiveNotFound);
+    EXPECT_EQ(ZipGetEntry(nullptr, *std::make_unique<ZipEntry>(), 0), kZipBadArguments);
+}
+
+}  // namespace
