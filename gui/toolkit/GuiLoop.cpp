@@ -1,6 +1,13 @@
 #include "gui/toolkit/GuiLoop.h"
 
+#include <cstdint>
+
+#include "gui/skin/PopupCanvas.h"
+#include "gui/toolkit/FontCache.h"
+#include "gui/toolkit/TextDrawing.h"
+#include "gui/toolkit/TickList.h"
 #include "platform/Clock.h"
+#include "platform/Cursor.h"
 #include "platform/Messages.h"
 #include "platform/Termination.h"
 
@@ -9,14 +16,23 @@ namespace {
 
 // Touched only by the UI thread.
 bool gRunning = false;
+std::uint64_t gNextTick = 0;
+bool gCursorRefresh = false;
 
 }  // namespace
 
-void Start() { gRunning = true; }
+void Start() {
+    StartGdiplus();
+    gRunning = true;
+}
 
 bool IsRunning() { return gRunning; }
 
-void Shutdown() { gRunning = false; }
+void Shutdown() {
+    gRunning = false;
+    FreePopupCanvas();
+    FreeGuiFonts();
+}
 
 void Run() {
     while (gRunning) {
@@ -27,8 +43,35 @@ void Run() {
     }
 }
 
-void Tick(bool) {
-    // The widgets' tick list comes with the toolkit's windows; until then there is nothing to tick.
+TickList& Ticks() {
+    static TickList list;
+    return list;
 }
+
+void AddTickListener(TickListener* listener) { Ticks().Add(listener); }
+
+void RemoveTickListener(TickListener* listener) { Ticks().Remove(listener); }
+
+void Tick(bool force) {
+    // 1.
+    const std::uint64_t now = platform::NowMs();
+    if (!force && now <= gNextTick) return;
+    gNextTick = now + kTickIntervalMs;
+    // 2-5. The pass returns at once when the list is empty or a pass already runs on this thread.
+    Ticks().RunPass([] {
+        if (!gCursorRefresh) return;
+        gCursorRefresh = false;
+        std::int32_t x = 0, y = 0;
+        if (platform::GetCursorPosition(x, y)) platform::SetCursorPosition(x, y);
+    });
+}
+
+void RequestCursorRefresh() { gCursorRefresh = true; }
+
+void CancelCursorRefresh() { gCursorRefresh = false; }
+
+bool IsCursorRefreshPending() { return gCursorRefresh; }
+
+void ResetTickClockForTesting() { gNextTick = 0; }
 
 }  // namespace Gui

@@ -1,19 +1,47 @@
 #pragma once
 
-// The toolkit's run state and the UI loop. UI thread only.
+class TickList;
+class TickListener;
+
+// The toolkit's run state, the UI loop and the 40 ms animation clock. UI thread only, except
+// where a function says otherwise.
 namespace Gui {
 
-// Sets the running flag (before the windows are built).
+// The regular tick interval in milliseconds.
+inline constexpr unsigned kTickIntervalMs = 40;
+
+// Sets the running flag (before the windows are built); also makes sure surfaces can draw text
+// (StartGdiplus).
 void Start();
 bool IsRunning();
-// Clears the running flag: the way to end Run (the hub window, the shell window and the restart
-// path call it).
+// Clears the running flag, frees the shared popup canvas and the three fonts: the way to end
+// Run (the hub window, the shell window and the restart path call it). After it no new fonts
+// are made.
 void Shutdown();
 // While running: pump every pending message, tick, sleep 1 ms. A termination request of the
 // system (SIGTERM, SIGINT, SIGHUP) ends it like Shutdown.
 void Run();
-// The toolkit's animation clock: ticks the registered widgets at most once per 40 ms, or at once
-// when forced.
+
+// The animation clock, called from Run, from every modal loop and from the hub's 40 ms timer.
+// Unless forced it does nothing until the clock is past the next tick time; then (forced or not)
+// the next tick time becomes now + 40 ms, and one pass ticks every listener, followed by the
+// pending cursor refresh. A list without listeners skips the refresh too.
 void Tick(bool force);
+
+// The process-wide tick list (also reached through AddTickListener and RemoveTickListener).
+// Its Add and Remove may be called from any thread.
+TickList& Ticks();
+void AddTickListener(TickListener* listener);
+void RemoveTickListener(TickListener* listener);
+
+// The pending cursor refresh: at the end of the next tick pass the pointer is set to where it
+// is, so that the window under it sees a fresh mouse move and re-evaluates its hover states after
+// windows or contents moved under a still mouse. Every real mouse move cancels it.
+void RequestCursorRefresh();
+void CancelCursorRefresh();
+bool IsCursorRefreshPending();
+
+// Tests: the next tick time back to 0, so that the next Tick (false) ticks.
+void ResetTickClockForTesting();
 
 }  // namespace Gui
