@@ -1,0 +1,3 @@
+#include "core/settings/Settings.h"
+
+Settings gSettings;
