@@ -11,21 +11,14 @@ void SetWindowsTopmost(bool) {}
 void OpenPlayerWindow(bool) {}
 void ApplyWindowLayout(bool) {}
 void SaveLayoutAndCloseWindows() {}
-bool SettingAutoPlayWhenStart() { return false; }
-bool SettingMiniBar() { return false; }
-bool SettingTopmost() { return false; }
 void PlayLastList() {}
 void RequestApplyEq() {}
 void SwitchEqualiserOff() {}
 void ResetSearch() {}
 void ResetTopHits() {}
-void SetupDataFolders() {}
-void LoadSettings() {}
-void SaveSettings() {}
 void BuildDefaultLists() {}
 void SaveLibrary() {}
 void ClearLibrary() {}
-void EmptyCacheFolder() {}
 void StartDailyUpdateCheck() {}
 void PurgeImageCache() {}
 void PurgeOnlineLyricCache() {}

@@ -15,10 +15,6 @@ void SetWindowsTopmost(bool topmost);
 void OpenPlayerWindow(bool mini);
 void ApplyWindowLayout(bool mini);
 void SaveLayoutAndCloseWindows();
-// Settings read by the run loop.
-bool SettingAutoPlayWhenStart();
-bool SettingMiniBar();
-bool SettingTopmost();
 // Playback: resume the last list at its saved index; the equaliser command that starts the player.
 void PlayLastList();
 void RequestApplyEq();
@@ -26,14 +22,10 @@ void SwitchEqualiserOff();
 // Search and top hits result lists.
 void ResetSearch();
 void ResetTopHits();
-// Data folders, settings and the library.
-void SetupDataFolders();
-void LoadSettings();
-void SaveSettings();
+// The library.
 void BuildDefaultLists();
 void SaveLibrary();
 void ClearLibrary();
-void EmptyCacheFolder();
 // Online caches and jobs.
 void StartDailyUpdateCheck();
 void PurgeImageCache();

@@ -6,6 +6,7 @@
 #include "app/startup/SingleInstance.h"
 #include "core/services/AppMessages.h"
 #include "core/services/ServiceState.h"
+#include "core/settings/Settings.h"
 #include "gui/toolkit/GuiLoop.h"
 #include "platform/Messages.h"
 #include "platform/Termination.h"
@@ -31,9 +32,9 @@ void RunLoop() {
         // 4. Normally no hub exists yet and the argument goes to this process's own handlers; when
         //    another process's hub answers, this pass builds no windows.
         if (!HandOffToRunningInstance()) {
-            const bool mini = pending::SettingMiniBar();
+            const bool mini = gSettings.miniBar;
             // 5-10.
-            if (pending::SettingTopmost()) pending::SetWindowsTopmost(true);
+            if (gSettings.topmost) pending::SetWindowsTopmost(true);
             AppMessageWindow::Create();
             pending::OpenPlayerWindow(mini);
             platform::PumpMessages();
@@ -44,7 +45,7 @@ void RunLoop() {
                 platform::SendMessage(GetMainWindow(), WM_APP_NOTIFY, NOTIFY_NOW_PLAYING_CHANGED, 0);
             }
             // 12. Resume the last list, unless a path was given to play.
-            if (pending::SettingAutoPlayWhenStart() && !IsPathGivenOnCommandLine()) pending::PlayLastList();
+            if (gSettings.autoPlayWhenStart && !IsPathGivenOnCommandLine()) pending::PlayLastList();
             // 13.
             Gui::Run();
             pending::SaveLayoutAndCloseWindows();

@@ -2,6 +2,8 @@
 
 #include "app/startup/PendingModules.h"
 #include "core/services/ServiceState.h"
+#include "core/settings/DataFolders.h"
+#include "core/settings/SettingsStore.h"
 #include "online/http/HttpLayer.h"
 #include "online/service/ApiAccess.h"
 #include "platform/Clock.h"
@@ -30,8 +32,8 @@ void StartServices(bool shell) {
     pending::ResetSearch();
     pending::ResetTopHits();
     // 4-5. The data folder and the settings in it.
-    pending::SetupDataFolders();
-    pending::LoadSettings();
+    SetupDataFolders();
+    LoadSettings();
     // 6. The library and the daily update check, or for a host the equaliser off.
     if (!shell) {
         pending::BuildDefaultLists();
@@ -52,7 +54,7 @@ void StopServices(bool shell) {
     // 2. Save while every list and setting is still whole (a host's run saves nothing).
     if (!shell) {
         pending::SaveLibrary();
-        pending::SaveSettings();
+        SaveSettings();
     }
     // 3. Tell every worker to end.
     SetServicesRunning(false);
@@ -60,7 +62,7 @@ void StopServices(bool shell) {
     WaitWhile([] { return pending::AreWorkersRunning(); });
     // 5. Empty the library and the caches.
     if (!shell) pending::ClearLibrary();
-    pending::EmptyCacheFolder();
+    EmptyCacheFolder();
     pending::PurgeImageCache();
     pending::PurgeOnlineLyricCache();
     DeleteApiCacheFiles();
