@@ -1,0 +1,28 @@
+#pragma once
+
+#include <json/json.h>
+
+#include <string_view>
+
+class LocalList;
+
+// The program's own ".locallist" files: one JSON object {"tracks": [track objects, in list
+// order], "focus": the index of the current entry or -1}, written compactly (see LocalTrack for the
+// track object).
+
+// The most entries one file may give; a file with more is read up to here and treated as damaged.
+inline constexpr int kMaxLocalListEntries = 250000;
+
+// Makes `path` the list's path and appends the file's entries (no duplicate test); "focus", when
+// readable, marks that entry as the current one (no notification). Gives the index of the first
+// entry appended, -1 when none. A file that is there but cannot be read whole (does not parse, has
+// no "tracks" array, or more than kMaxLocalListEntries entries) is moved aside (SetAsideDamagedFile)
+// so that saving the list does not write over it. Must not be called with the list's lock held.
+int ReadLocalListFile(LocalList& list, std::u16string_view path);
+
+// The same steps over a parsed document, under the list's lock, without touching any file.
+// `complete` (may be null) tells whether the document was taken whole.
+int FillLocalListFromJson(LocalList& list, const Json::Value& document, bool* complete);
+
+// The document of the list. The caller holds the list's lock.
+Json::Value LocalListToJson(const LocalList& list);
