@@ -20,4 +20,4 @@ IdKind ServiceIdKindOf(std::u16string_view id) {
     return kind >= 0 && kind <= 5 ? static_cast<IdKind>(kind) : IdKind::None;
 }
 
-bool IsServiceIdForm(std::u16string_view id) { return gLink.isIdForm && gLink.isIdForm(id); }
+bool HasServiceIdForm(std::u16string_view id) { return gLink.isIdForm && gLink.isIdForm(id); }

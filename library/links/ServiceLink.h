@@ -33,4 +33,4 @@ void SetServiceLink(const ServiceLink& link);
 
 int ServiceApiGet(const std::string& endpoint, Json::Value& answer);
 IdKind ServiceIdKindOf(std::u16string_view id);
-bool IsServiceIdForm(std::u16string_view id);
+bool HasServiceIdForm(std::u16string_view id);

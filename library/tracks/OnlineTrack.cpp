@@ -115,7 +115,7 @@ void OnlineTrack::ToJson(Json::Value& object) const {
 
 bool OnlineTrack::FetchName() {
     BusyScope busyScope(busy);
-    if (!IsServiceIdForm(track.id)) return false;
+    if (!HasServiceIdForm(track.id)) return false;
     Json::Value answer;
     if (ServiceApiGet("track/get_name/" + WideToUtf8(track.id) + ".json", answer) != 0) return false;
     FromJson(answer);
@@ -125,7 +125,7 @@ bool OnlineTrack::FetchName() {
 bool OnlineTrack::FetchStream() {
     if (track.id.empty()) return false;
     BusyScope busyScope(busy);
-    if (!IsServiceIdForm(track.id)) return false;
+    if (!HasServiceIdForm(track.id)) return false;
     Json::Value answer;
     if (ServiceApiGet("track/get_stream/" + WideToUtf8(track.id) + ".json?q=m&type=pure", answer) != 0) return false;
     std::int32_t expiredSeconds = 0;

@@ -41,9 +41,9 @@ bool FakeRead(OnlineList& list, std::u16string_view path) {
     {
         ByteLockGuard guard(list.Lock());
         JsonGetWString(JsonMember(document, "name"), list.info.name);
-        for (const Json::Value& id : JsonMember(document, "tracks")) {
+        for (const Json::Value& object : JsonMember(document, "tracks")) {
             OnlineTrack track;
-            JsonGetWString(id, track.track.id);
+            track.FromJson(object);
             list.PushBack(track);
         }
     }
@@ -59,7 +59,7 @@ bool FakeWrite(OnlineList& list, std::u16string_view path) {
     Json::Value document(Json::objectValue);
     Json::Value& tracks = document["tracks"];
     tracks = Json::Value(Json::arrayValue);
-    for (const OnlineTrack& track : list.Snapshot()) JsonSetWString(track.track.id, tracks.append(Json::Value()));
+    for (const OnlineTrack& track : list.Snapshot()) track.ToJson(tracks.append(Json::Value()));
     JsonSetWString(list.GetId(), document["id"]);
     document["focus"] = list.GetFocusIndex();
     return SaveJsonFile(document, path);

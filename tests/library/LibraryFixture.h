@@ -18,7 +18,7 @@ struct PlaybackCalls {
 };
 extern PlaybackCalls gPlaybackCalls;
 
-// A small stand-in for the online list file format: {"id", "name", "tracks": [ids], "focus"}.
+// A small stand-in for the online list file format: {"id", "name", "tracks": [track objects], "focus"}.
 // Built-in lists (".playlist" ids) lie in the local folder, others in the cache folder; a missing
 // built-in list loads empty. Writes are counted.
 struct FakeListFiles {

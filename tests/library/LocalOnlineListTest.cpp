@@ -205,7 +205,7 @@ TEST_F(LocalListTest, AHugeListFileIsRefusedWithoutReadingIt) {
 
 TEST_F(LocalListTest, FavouritesAndBannedMarks) {
     FakeListFiles::Install();
-    WriteLocal("favorite.playlist", R"({"tracks":["tr1","tr2"]})");
+    WriteLocal("favorite.playlist", R"({"tracks":[{"id":"tr1"},{"id":"tr2"}]})");
     LoadFavoriteAndBannedLists();
     EXPECT_TRUE(gFavoriteList.IsLoaded());
     EXPECT_TRUE(gBannedList.IsLoaded()) << "a missing built-in list loads empty";
