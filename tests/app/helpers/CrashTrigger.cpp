@@ -13,6 +13,19 @@
 #include "platform/Clock.h"
 #include "platform/CrashHandler.h"
 
+// The faults must really happen, also in the sanitizer build, which would otherwise stop at them first.
+__attribute__((no_sanitize("undefined", "address"))) static void Fault(const char* how) {
+    if (std::strcmp(how, "segv") == 0) {
+        volatile int* nowhere = nullptr;
+        *nowhere = 1;
+    } else if (std::strcmp(how, "fpe") == 0) {
+        // Both operands unknown to the compiler, so a real division runs.
+        volatile int zero = 0, seven = 7;
+        volatile int result = seven / zero;
+        (void)result;
+    }
+}
+
 int main(int argc, char** argv) {
     SetStartTick(platform::NowMs());
     platform::SetProgramArguments(argc, argv);
@@ -30,15 +43,8 @@ int main(int argc, char** argv) {
         HttpGetToMemory(request, argv[2], body);
     }
 
-    if (std::strcmp(argv[1], "segv") == 0) {
-        volatile int* nowhere = nullptr;
-        *nowhere = 1;
-    } else if (std::strcmp(argv[1], "fpe") == 0) {
-        // Both operands unknown to the compiler, so a real division runs.
-        volatile int zero = 0, seven = 7;
-        volatile int result = seven / zero;
-        (void)result;
-    } else if (std::strcmp(argv[1], "throw") == 0) {
+    Fault(argv[1]);
+    if (std::strcmp(argv[1], "throw") == 0) {
         throw std::runtime_error("nobody catches this");
     }
     return 3;
