@@ -1,0 +1,75 @@
+#include "library/tags/VorbisComments.h"
+
+#include <vorbis/vorbisfile.h>
+
+#include <cstdio>
+#include <string>
+
+#include "core/io/InputStream.h"
+#include "core/text/TextConvert.h"
+#include "library/tags/FieldName.h"
+#include "library/tags/TagFill.h"
+#include "library/tags/TrackInfo.h"
+
+namespace {
+
+// A value this long (in UTF-16 units) or longer counts as empty.
+constexpr std::size_t kMaxValueUnits = 32768;
+
+size_t ReadCallback(void* buffer, size_t size, size_t count, void* source) {
+    if (size == 0) return 0;
+    auto* stream = static_cast<InputStream*>(source);
+    const std::int64_t got = stream->Read(buffer, static_cast<std::int64_t>(size * count));
+    return got > 0 ? static_cast<size_t>(got) / size : 0;
+}
+
+int SeekCallback(void* source, ogg_int64_t offset, int whence) {
+    auto* stream = static_cast<InputStream*>(source);
+    int origin = InputStream::kSeekFromStart;
+    if (whence == SEEK_CUR) origin = InputStream::kSeekFromPosition;
+    if (whence == SEEK_END) origin = InputStream::kSeekFromEnd;
+    return stream->Seek(offset, origin) ? 0 : -1;
+}
+
+long TellCallback(void* source) { return static_cast<long>(static_cast<InputStream*>(source)->GetPosition()); }
+
+}  // namespace
+
+void ApplyVorbisComment(std::string_view comment, TrackInfo& vorbis) {
+    const std::size_t equals = comment.substr(0, 256).find('=');
+    if (equals == std::string_view::npos) return;
+    const std::string_view name = comment.substr(0, equals);
+    const std::string_view value = comment.substr(equals + 1);
+    if (SameFieldName(name, "DATE")) {
+        FillNumber(vorbis.year, value);
+    } else if (SameFieldName(name, "TRACKNUMBER")) {
+        FillNumber(vorbis.trackNumber, value);
+    } else if (SameFieldName(name, "TOTALTRACKS")) {
+        FillNumber(vorbis.trackTotal, value);
+    } else {
+        std::u16string* field = nullptr;
+        if (SameFieldName(name, "TITLE")) field = &vorbis.title;
+        else if (SameFieldName(name, "ARTIST")) field = &vorbis.artist;
+        else if (SameFieldName(name, "ALBUM")) field = &vorbis.album;
+        else if (SameFieldName(name, "GENRE")) field = &vorbis.genre;
+        if (!field || !field->empty()) return;
+        std::u16string text = Utf8ToWide(value);
+        if (text.size() < kMaxValueUnits) *field = std::move(text);
+    }
+}
+
+void ReadVorbisComments(InputStream& stream, TrackInfo& vorbis) {
+    if (!stream.Seek(0, InputStream::kSeekFromStart)) return;
+    OggVorbis_File file;
+    const ov_callbacks callbacks{ReadCallback, SeekCallback, nullptr, TellCallback};
+    if (ov_open_callbacks(&stream, &file, nullptr, 0, callbacks) != 0) return;  // cleared on failure
+    if (const vorbis_comment* comments = ov_comment(&file, -1)) {
+        for (int i = 0; i < comments->comments; ++i) {
+            if (!comments->user_comments[i] || comments->comment_lengths[i] < 0) continue;
+            ApplyVorbisComment(std::string_view(comments->user_comments[i],
+                                                static_cast<std::size_t>(comments->comment_lengths[i])),
+                               vorbis);
+        }
+    }
+    ov_clear(&file);
+}
