@@ -57,7 +57,7 @@ void ReadProxyConfig(const Json::Value& root, ProxyConfig& proxy) {
     JsonGetWString(JsonMember(object, "username"), proxy.user);
     std::string stored;
     if (JsonGetString(JsonMember(object, "password"), stored) && !stored.empty()) ReadPassword(stored, proxy);
-    proxy.useAuth = !proxy.user.empty() || !stored.empty();
+    proxy.useAuth = !proxy.user.empty() || !proxy.password.empty() || !proxy.sealedPassword.empty();
 }
 
 bool WriteProxyConfig(const ProxyConfig& proxy, Json::Value& root) {

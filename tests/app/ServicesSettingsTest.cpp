@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include "app/startup/Services.h"
 #include "core/json/JsonDocument.h"
@@ -53,6 +54,17 @@ TEST_F(ServicesSettings, BackgroundPlaybackStopWritesNothingAndAWindowedStopSave
     StartServices(false);
     gSettings.musicSetWidth = 124;
     StopServices(false);
+    // The windowed run made every folder of the data folder, and the settings file.
+    std::set<std::string> folders;
+    for (const auto& entry : fs::recursive_directory_iterator(temp_.path() + "xdg")) {
+        if (entry.is_directory()) folders.insert(fs::relative(entry.path(), temp_.path() + "xdg").string());
+    }
+    const std::set<std::string> expected = {"KELVARO",       "KELVARO/CACHE",        "KELVARO/CACHE/IMAGE",
+                                            "KELVARO/CACHE/LYRIC", "KELVARO/IMAGE",  "KELVARO/IMAGE/ALBUM",
+                                            "KELVARO/IMAGE/ARTIST", "KELVARO/LOCAL", "KELVARO/LYRIC",
+                                            "KELVARO/SYSTEM"};
+    EXPECT_EQ(folders, expected);
+    EXPECT_TRUE(fs::exists(temp_.path() + "xdg/KELVARO/FIND.ME"));
     Json::Value root;
     ASSERT_TRUE(LoadJsonFile(root, Utf8ToWide(Config())));
     EXPECT_EQ(root["music_set_width"].asInt(), 124);

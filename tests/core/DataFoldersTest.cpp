@@ -89,6 +89,19 @@ TEST_F(DataFoldersTest, EmptyDataHomeGetsTheExactTreeAndFindMe) {
     EXPECT_EQ(Get(GetSystemFolder), root + "SYSTEM/");
 }
 
+TEST_F(DataFoldersTest, WithoutXdgDataHomeTheFolderIsUnderHome) {
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome ? oldHome : "";
+    ::unsetenv("XDG_DATA_HOME");
+    ::setenv("HOME", (temp_.path() + "home").c_str(), 1);
+    const bool made = SetupDataFolders(Places());
+    if (oldHome) ::setenv("HOME", savedHome.c_str(), 1);
+    else ::unsetenv("HOME");
+    ASSERT_TRUE(made);
+    EXPECT_EQ(Get(GetSystemFolder), temp_.path() + "home/.local/share/KELVARO/SYSTEM/");
+    EXPECT_TRUE(fs::is_directory(temp_.path() + "home/.local/share/KELVARO/IMAGE/ARTIST"));
+}
+
 TEST_F(DataFoldersTest, MissingParentsAreMadeAndNewFoldersArePrivate) {
     const std::string deep = temp_.path() + "a/b/c/";
     EXPECT_TRUE(EnsureDirectory(Utf8ToWide(deep)));
