@@ -1,6 +1,7 @@
 // Bytes as the settings file: read into fresh settings, write them out, read that again: the two
 // readings must agree (whatever the input, what the program writes reads back as it was).
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -10,11 +11,22 @@
 #include "core/settings/ConfigFile.h"
 #include "platform/SecretProtection.h"
 
+namespace {
+
+char gFolder[] = "/tmp/kelvaro-fuzz-config-XXXXXX";
+
+void RemoveKeyFolder() {
+    unlink((std::string(gFolder) + "/SECRET.KEY").c_str());
+    rmdir(gFolder);
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // The proxy password is protected with a key file of the run's own.
-    char folder[] = "/tmp/kelvaro-fuzz-config-XXXXXX";
-    if (!mkdtemp(folder)) abort();
-    platform::ConfigureSecretProtection(platform::SecretKeySource::KeyFileOnly, std::string(folder) + "/SECRET.KEY");
+    // The proxy password is protected with a key file of the run's own, removed at exit.
+    if (!mkdtemp(gFolder)) abort();
+    atexit(RemoveKeyFolder);
+    platform::ConfigureSecretProtection(platform::SecretKeySource::KeyFileOnly, std::string(gFolder) + "/SECRET.KEY");
     return 0;
 }
 
