@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "engine/decoders/ApeDecoder.h"
+#include "engine/decoders/TakDecoder.h"
 #include "engine/decoders/WavDecoder.h"
 
 namespace {
@@ -14,6 +16,8 @@ std::unique_ptr<Decoder> Make(InputStream& stream, StreamInfo& info) {
 // Each decoder is one row (one file in this folder). A type without a row has no own decoder:
 // the graph hands such a stream to the system source.
 constexpr DecoderRow kRows[] = {
+    {CodecType::Ape, CodecType::Ape, &Make<ApeDecoder>},
+    {CodecType::Tak, CodecType::Tak, &Make<TakDecoder>},
     {CodecType::Wav, CodecType::Wav, &Make<WavDecoder>},
 };
 

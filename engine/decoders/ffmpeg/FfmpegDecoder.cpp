@@ -1,0 +1,260 @@
+#include "engine/decoders/ffmpeg/FfmpegDecoder.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/io/InputStream.h"
+
+extern "C" {
+#include <libavutil/opt.h>
+}
+
+namespace {
+
+// A stream longer than this many samples per channel is taken as a damaged header.
+constexpr std::uint64_t kMaxFrames = 1ull << 40;
+
+std::uint64_t RescaleToSamples(std::int64_t value, AVRational timeBase, int rate) {
+    if (value <= 0 || rate <= 0) return 0;
+    return static_cast<std::uint64_t>(av_rescale_q(value, timeBase, AVRational{1, rate}));
+}
+
+}  // namespace
+
+FfmpegDecoder::FfmpegDecoder(InputStream& stream, const FfmpegInput::Options& options, bool exactLength)
+    : BufferedDecoder(kBufferBytes), stream_(stream), options_(options), exactLength_(exactLength) {
+    frameBytes_ = 4;
+    if (!Open()) {
+        codec_.reset();
+        input_.Close();
+        frameBytes_ = 4;
+        totalFrames_ = 0;
+    }
+}
+
+std::uint64_t FfmpegDecoder::GetLength() {
+    if (totalFrames_ == 0) return 0;
+    std::uint64_t frames = totalFrames_;
+    if (!exactLength_ && !endKnown_) frames = std::max(frames, nextSample_) + format_.samplesPerSec;
+    return frames * frameBytes_;
+}
+
+const char* FfmpegDecoder::CodecName() const { return codec_ && codec_->codec ? codec_->codec->name : ""; }
+
+bool FfmpegDecoder::Open() {
+    if (!OpenCodec()) return false;
+    AVStream* st = input_.Get()->streams[streamIndex_];
+    const int rate = codec_->sample_rate;
+    std::uint64_t frames = RescaleToSamples(st->duration, st->time_base, rate);
+    if (frames == 0) frames = RescaleToSamples(input_.Get()->duration, AVRational{1, AV_TIME_BASE}, rate);
+    if (frames == 0 || frames > kMaxFrames) return false;
+    if (!ChooseOutput()) return false;
+    totalFrames_ = frames;
+    return true;
+}
+
+bool FfmpegDecoder::OpenCodec() {
+    if (!input_.Open(stream_, options_)) return false;
+    AVFormatContext* format = input_.Get();
+    const AVCodec* codec = nullptr;
+    streamIndex_ = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+    if (streamIndex_ < 0 || !codec) return false;
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        if (static_cast<int>(i) != streamIndex_) format->streams[i]->discard = AVDISCARD_ALL;
+    }
+    codec_.reset(avcodec_alloc_context3(codec));
+    if (!codec_) return false;
+    if (avcodec_parameters_to_context(codec_.get(), format->streams[streamIndex_]->codecpar) < 0) return false;
+    codec_->pkt_timebase = format->streams[streamIndex_]->time_base;
+    if (avcodec_open2(codec_.get(), codec, nullptr) < 0) return false;
+    if (codec_->sample_rate <= 0 || codec_->ch_layout.nb_channels <= 0 || codec_->ch_layout.nb_channels > 8) {
+        return false;
+    }
+    packet_.reset(av_packet_alloc());
+    frame_.reset(av_frame_alloc());
+    drained_ = false;
+    return packet_ && frame_;
+}
+
+// Integer codecs keep their depth, float codecs become 16-bit; swr writes packed samples of
+// 8, 16 or 32 bits, and 24-bit output is packed from the top three bytes of the 32-bit ones.
+bool FfmpegDecoder::ChooseOutput() {
+    std::uint16_t bits = 16;
+    switch (av_get_packed_sample_fmt(codec_->sample_fmt)) {
+        case AV_SAMPLE_FMT_U8:
+            bits = 8;
+            swrFormat_ = AV_SAMPLE_FMT_U8;
+            break;
+        case AV_SAMPLE_FMT_S16:
+            swrFormat_ = AV_SAMPLE_FMT_S16;
+            break;
+        case AV_SAMPLE_FMT_S32: {
+            const int raw = codec_->bits_per_raw_sample;
+            bits = raw > 0 && raw <= 16 ? 16 : raw > 16 && raw <= 24 ? 24 : 32;
+            swrFormat_ = bits == 16 ? AV_SAMPLE_FMT_S16 : AV_SAMPLE_FMT_S32;
+            break;
+        }
+        default:
+            swrFormat_ = AV_SAMPLE_FMT_S16;
+            break;
+    }
+    outSampleBytes_ = bits / 8u;
+    const int channels = codec_->ch_layout.nb_channels;
+    SwrContext* swr = nullptr;
+    if (swr_alloc_set_opts2(&swr, &codec_->ch_layout, swrFormat_, codec_->sample_rate, &codec_->ch_layout,
+                            codec_->sample_fmt, codec_->sample_rate, 0, nullptr) < 0) {
+        return false;
+    }
+    swr_.reset(swr);
+    if (swr_init(swr) < 0) return false;
+    frameBytes_ = static_cast<std::uint32_t>(channels) * outSampleBytes_;
+    SetFormat(static_cast<std::uint16_t>(frameBytes_), bits, static_cast<std::uint16_t>(channels),
+              static_cast<std::uint32_t>(codec_->sample_rate));
+    return true;
+}
+
+bool FfmpegDecoder::ConvertFrame(const AVFrame& frame) {
+    const int count = frame.nb_samples;
+    if (count <= 0) return true;
+    const int channels = codec_->ch_layout.nb_channels;
+    if (frame.ch_layout.nb_channels != channels || frame.format != codec_->sample_fmt) return false;
+    const std::size_t swrSampleBytes = static_cast<std::size_t>(av_get_bytes_per_sample(swrFormat_));
+    converted_.resize(static_cast<std::size_t>(count) * channels * swrSampleBytes);
+    std::uint8_t* outPlanes[1] = {converted_.data()};
+    const int done = swr_convert(swr_.get(), outPlanes, count, const_cast<const std::uint8_t**>(frame.extended_data),
+                                 count);
+    if (done < 0) return false;
+    std::size_t values = static_cast<std::size_t>(done) * channels;
+
+    // Drop what lies before a seek target.
+    std::size_t skipValues = 0;
+    if (dropSamples_ > 0) {
+        const std::uint64_t drop = std::min<std::uint64_t>(dropSamples_, static_cast<std::uint64_t>(done));
+        dropSamples_ -= drop;
+        skipValues = static_cast<std::size_t>(drop) * channels;
+    }
+    nextSample_ += static_cast<std::uint64_t>(done);
+    pending_.clear();
+    pendingOffset_ = 0;
+    const std::uint8_t* from = converted_.data() + skipValues * swrSampleBytes;
+    values -= skipValues;
+    if (outSampleBytes_ == 3) {
+        pending_.resize(values * 3);
+        std::uint8_t* to = pending_.data();
+        for (std::size_t i = 0; i < values; ++i, from += 4, to += 3) std::memcpy(to, from + 1, 3);  // little-endian top bytes
+    } else {
+        pending_.assign(from, from + values * swrSampleBytes);
+    }
+    return true;
+}
+
+bool FfmpegDecoder::DecodeFrame() {
+    for (;;) {
+        const int received = avcodec_receive_frame(codec_.get(), frame_.get());
+        if (received == 0) {
+            if (needLanding_) {
+                // The first frame after a demuxer seek tells where the seek landed.
+                needLanding_ = false;
+                const std::int64_t pts = frame_->best_effort_timestamp;
+                AVStream* st = input_.Get()->streams[streamIndex_];
+                const std::int64_t start = st->start_time == AV_NOPTS_VALUE ? 0 : st->start_time;
+                const std::uint64_t target = nextSample_;
+                if (pts == AV_NOPTS_VALUE) {
+                    av_frame_unref(frame_.get());
+                    if (!Restart()) return false;
+                    dropSamples_ = target;
+                    continue;
+                }
+                const std::uint64_t landed =
+                    pts <= start ? 0 : RescaleToSamples(pts - start, st->time_base, codec_->sample_rate);
+                if (landed > target) {
+                    av_frame_unref(frame_.get());
+                    if (!Restart()) return false;
+                    dropSamples_ = target;
+                    continue;
+                }
+                nextSample_ = landed;
+                dropSamples_ = target - landed;
+            }
+            const bool ok = ConvertFrame(*frame_);
+            av_frame_unref(frame_.get());
+            if (!ok) return false;
+            if (!pending_.empty()) return true;
+            continue;
+        }
+        if (received == AVERROR_EOF || (received == AVERROR(EAGAIN) && drained_)) {
+            if (!exactLength_ && !endKnown_ && dropSamples_ == 0 && nextSample_ > 0) {
+                endKnown_ = true;
+                totalFrames_ = nextSample_;
+            }
+            return false;
+        }
+        if (received != AVERROR(EAGAIN)) return false;
+
+        const int read = av_read_frame(input_.Get(), packet_.get());
+        if (read < 0) {
+            // The end (or an unreadable rest): let the codec give out what it holds.
+            drained_ = true;
+            avcodec_send_packet(codec_.get(), nullptr);
+            continue;
+        }
+        if (packet_->stream_index == streamIndex_) {
+            const int sent = avcodec_send_packet(codec_.get(), packet_.get());
+            // A damaged packet is dropped; the codec goes on with the next one.
+            (void)sent;
+        }
+        av_packet_unref(packet_.get());
+    }
+}
+
+std::uint32_t FfmpegDecoder::Refill(std::uint8_t* out, std::uint32_t capacity) {
+    if (!codec_) return 0;
+    if (pendingOffset_ >= pending_.size()) {
+        pending_.clear();
+        pendingOffset_ = 0;
+        if (!DecodeFrame()) return 0;
+    }
+    const std::size_t left = pending_.size() - pendingOffset_;
+    const std::size_t whole = capacity / frameBytes_ * frameBytes_;
+    const std::size_t n = std::min(left, whole);
+    std::memcpy(out, pending_.data() + pendingOffset_, n);
+    pendingOffset_ += n;
+    return static_cast<std::uint32_t>(n);
+}
+
+bool FfmpegDecoder::Restart() {
+    codec_.reset();
+    swr_.reset();
+    if (!OpenCodec() || !ChooseOutput()) {
+        codec_.reset();
+        return false;
+    }
+    nextSample_ = 0;
+    dropSamples_ = 0;
+    needLanding_ = false;
+    return true;
+}
+
+int FfmpegDecoder::Seek(std::uint64_t position) {
+    if (!TakeSeekMark()) return kOk;
+    ClearBuffer();
+    pending_.clear();
+    pendingOffset_ = 0;
+    if (!codec_) return kFailed;
+    const std::uint64_t target = position / frameBytes_;
+    AVStream* st = input_.Get()->streams[streamIndex_];
+    const std::int64_t start = st->start_time == AV_NOPTS_VALUE ? 0 : st->start_time;
+    const std::int64_t ts = start + av_rescale_q(static_cast<std::int64_t>(target), AVRational{1, codec_->sample_rate},
+                                                 st->time_base);
+    if (target > 0 && av_seek_frame(input_.Get(), streamIndex_, ts, AVSEEK_FLAG_BACKWARD) >= 0) {
+        avcodec_flush_buffers(codec_.get());
+        drained_ = false;
+        nextSample_ = target;  // until the first frame tells where the demuxer landed
+        dropSamples_ = 0;
+        needLanding_ = true;
+        return kOk;
+    }
+    if (!Restart()) return kFailed;
+    dropSamples_ = target;
+    return kOk;
+}
