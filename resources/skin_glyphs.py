@@ -27,6 +27,12 @@ def k(size, base=15.0):
     return size / base
 
 
+def snap(v):
+    """The nearest pixel centre, so that a straight stroke of about a pixel and a half covers its
+    middle pixels fully instead of smearing over two."""
+    return math.floor(v) + 0.5
+
+
 def scaled(points, s):
     return [(x * s, y * s) for x, y in points]
 
@@ -35,12 +41,13 @@ def scaled(points, s):
 
 def minimise(size):
     s, w = k(size), stroke_for(size)
-    return segment(4 * s, 10 * s, 11 * s, 10 * s, w)
+    return segment(4 * s, snap(10 * s), 11 * s, snap(10 * s), w)
 
 
 def maximise(size):
     s, w = k(size), stroke_for(size)
-    return outline(box(4 * s, 4 * s, 11 * s, 11 * s, 1.0 * s), w)
+    a, b = snap(4 * s), snap(10.6 * s)
+    return outline(box(a, a, b, b, 1.0 * s), w)
 
 
 def close_cross(size):
@@ -64,7 +71,7 @@ def arrow_onto_bar(size):
     s, w = k(size), stroke_for(size)
     shaft = segment(7.5 * s, 2.8 * s, 7.5 * s, 9 * s, w)
     head = polyline(scaled([(4.6, 6.3), (7.5, 9.2), (10.4, 6.3)], s), w)
-    bar = segment(3.8 * s, 12 * s, 11.2 * s, 12 * s, w)
+    bar = segment(3.8 * s, snap(12 * s), 11.2 * s, snap(12 * s), w)
     return union(shaft, head, bar)
 
 
@@ -110,7 +117,7 @@ def check_mark(size):
 
 def plus(size, reach=4.0):
     s, w = k(size), stroke_for(size)
-    c = size / 2
+    c = snap(size / 2)
     r = reach * s
     return union(segment(c - r, c, c + r, c, w), segment(c, c - r, c, c + r, w))
 
