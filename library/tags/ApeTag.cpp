@@ -79,6 +79,22 @@ private:
 
 }  // namespace
 
+std::int64_t FindTrailingTagsStart(InputStream& stream) {
+    std::int64_t end = stream.GetSize();
+    std::uint8_t id3[kId3v1Size];
+    if (ReadId3v1Block(stream, id3)) end -= kId3v1Size;
+    end = SkipLyrics3(stream, end);
+    std::uint8_t footer[kFooterSize];
+    if (end < kFooterSize || !stream.Seek(end - kFooterSize, InputStream::kSeekFromStart) ||
+        stream.ReadFully(footer, kFooterSize) != kFooterSize || std::memcmp(footer, "APETAGEX", 8) != 0) {
+        return end;
+    }
+    const std::int64_t tagSize = ReadLE32(footer + 12);
+    const std::int64_t headerSize = (ReadLE32(footer + 20) & 0x80000000u) ? kFooterSize : 0;
+    if (tagSize < kFooterSize || tagSize + headerSize > end) return end;
+    return end - tagSize - headerSize;
+}
+
 std::uint32_t ReadApeTag(InputStream& stream, TrackInfo& ape, TrackInfo& id3v1, TagExtrasSink* sink) {
     std::int64_t end = stream.GetSize();
     std::uint8_t id3[kId3v1Size];

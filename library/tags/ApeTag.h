@@ -19,3 +19,7 @@ constexpr std::uint32_t kMaxApeTagBytes = 16u << 20;
 // text the legacy code page); "CUESHEET" goes to the sink's OnCueSheet and "Lyrics" to OnLyrics
 // (with the lyrics flag). Returns the APE tag's version, 0 when there is none. The caller's thread.
 std::uint32_t ReadApeTag(InputStream& stream, TrackInfo& ape, TrackInfo& id3v1, TagExtrasSink* sink);
+
+// Where the tags at the end of a file begin: the APE tag (with its header), Lyrics3 version 2.00
+// lyrics and the ID3v1 tag; the stream's size when there are none.
+std::int64_t FindTrailingTagsStart(InputStream& stream);

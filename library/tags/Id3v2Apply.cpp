@@ -33,22 +33,18 @@ int SmallNumber(const std::string& text) {
 std::string ResolveId3v2Genre(const std::string& text) {
     if (text.size() > 2 && text[0] == '(') {
         const std::size_t close = text.find(')');
-        if (close != std::string::npos) {
-            const int index = SmallNumber(text.substr(1, close - 1));
-            if (index >= 0) {
-                if (close + 1 < text.size()) return text.substr(close + 1);  // the refinement
-                if (const char* name = Id3v1GenreName(index)) return name;
-                return text;
-            }
-            if (text.compare(0, close + 1, "(RX)") == 0 && close + 1 == text.size()) return "Remix";
-            if (text.compare(0, close + 1, "(CR)") == 0 && close + 1 == text.size()) return "Cover";
+        if (close == std::string::npos) return text;
+        const int index = SmallNumber(text.substr(1, close - 1));
+        if (const char* name = Id3v1GenreName(index)) return name;
+        if (close + 1 == text.size()) {
+            if (text == "(RX)") return "Remix";
+            if (text == "(CR)") return "Cover";
+        } else if (index >= 0) {
+            return text.substr(close + 1);  // an unknown reference with a refinement: the text
         }
         return text;
     }
-    const int index = SmallNumber(text);
-    if (index >= 0) {
-        if (const char* name = Id3v1GenreName(index)) return name;
-    }
+    if (const char* name = Id3v1GenreName(SmallNumber(text))) return name;
     return text;
 }
 

@@ -18,6 +18,7 @@ void ApplyId3v2Data(const Id3v2Data& data, TrackInfo& record, TagExtrasSink* sin
 // description, image). False when nothing is left for the image.
 bool FindApicImage(const std::uint8_t* frame, std::size_t size, std::size_t& offset);
 
-// The genre of a "TCON" text: a numeric reference "(n)" or "n" to the ID3v1 genre table gives that
-// name, "(n)" followed by text gives the text; anything else stands as it is.
+// The genre of a "TCON" text: a reference "(n)" or a number "n" into the ID3v1 genre table gives
+// that name (a refinement behind the reference is passed over), "(RX)" and "(CR)" give "Remix"
+// and "Cover"; anything else stands as it is.
 std::string ResolveId3v2Genre(const std::string& text);

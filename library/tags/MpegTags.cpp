@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/io/InputStream.h"
+#include "library/tags/ApeTag.h"
 #include "library/tags/Id3v2Apply.h"
 #include "library/tags/Id3v2Data.h"
 #include "library/tags/Mp3TagParser.h"
@@ -15,19 +16,31 @@
 
 namespace {
 
-// The library's read and seek operations on an InputStream.
+// The library reads the audio alone: the window between the tags at the start and those at the
+// end, so that its length estimate does not count tag bytes as frames.
+struct AudioWindow {
+    InputStream* stream;
+    std::int64_t start;
+    std::int64_t end;
+};
+
 mpg123_ssize_t ReadCallback(void* handle, void* buffer, size_t count) {
-    auto* stream = static_cast<InputStream*>(handle);
-    return static_cast<mpg123_ssize_t>(stream->Read(buffer, static_cast<std::int64_t>(count)));
+    auto* window = static_cast<AudioWindow*>(handle);
+    const std::int64_t left = window->end - window->stream->GetPosition();
+    if (left <= 0) return 0;
+    const std::int64_t wanted = static_cast<std::int64_t>(count) < left ? static_cast<std::int64_t>(count) : left;
+    return static_cast<mpg123_ssize_t>(window->stream->Read(buffer, wanted));
 }
 
 off_t SeekCallback(void* handle, off_t offset, int whence) {
-    auto* stream = static_cast<InputStream*>(handle);
-    int origin = InputStream::kSeekFromStart;
-    if (whence == SEEK_CUR) origin = InputStream::kSeekFromPosition;
-    if (whence == SEEK_END) origin = InputStream::kSeekFromEnd;
-    if (!stream->Seek(offset, origin)) return -1;
-    return static_cast<off_t>(stream->GetPosition());
+    auto* window = static_cast<AudioWindow*>(handle);
+    const std::int64_t position = window->stream->GetPosition();
+    std::int64_t target = window->start + offset;
+    if (whence == SEEK_CUR) target = position + offset;
+    if (whence == SEEK_END) target = window->end + offset;
+    if (target < window->start || target > window->end) return -1;
+    if (!window->stream->Seek(target, InputStream::kSeekFromStart)) return -1;
+    return static_cast<off_t>(target - window->start);
 }
 
 struct HandleDeleter {
@@ -39,17 +52,19 @@ struct HandleDeleter {
 
 }  // namespace
 
-long long ReadMpegDurationMs(InputStream& stream) {
-    if (!stream.Seek(0, InputStream::kSeekFromStart)) return -1;
+long long ReadMpegDurationMs(InputStream& stream, std::int64_t audioStart) {
+    AudioWindow window{&stream, audioStart, FindTrailingTagsStart(stream)};
+    if (window.end <= window.start || !stream.Seek(audioStart, InputStream::kSeekFromStart)) return -1;
     int error = MPG123_OK;
     std::unique_ptr<mpg123_handle, HandleDeleter> handle(mpg123_new(nullptr, &error));
     if (!handle) return -1;
-    // The tags were read already; the library only skips them. Its messages stay quiet.
-    mpg123_param(handle.get(), MPG123_FLAGS, MPG123_QUIET | MPG123_SKIP_ID3V2, 0.0);
+    // Its messages stay quiet. It looks at the end of the window for the length (the tags there
+    // are outside it).
+    mpg123_param(handle.get(), MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
     if (mpg123_replace_reader_handle(handle.get(), ReadCallback, SeekCallback, nullptr) != MPG123_OK) {
         return -1;
     }
-    if (mpg123_open_handle(handle.get(), &stream) != MPG123_OK) return -1;
+    if (mpg123_open_handle(handle.get(), &window) != MPG123_OK) return -1;
     long rate = 0;
     int channels = 0, encoding = 0;
     if (mpg123_getformat(handle.get(), &rate, &channels, &encoding) != MPG123_OK) return -1;
@@ -60,9 +75,11 @@ long long ReadMpegDurationMs(InputStream& stream) {
 
 void ReadMpegTags(InputStream& stream, bool withDuration, TrackInfo& id3v2, TagExtrasSink* sink) {
     Id3v2Data data;
+    std::int64_t audioStart = 0;
     if (stream.Seek(0, InputStream::kSeekFromStart) && Mp3TagParser::ParseTags(stream, data)) {
+        audioStart = stream.GetPosition();
         Mp3TagParser::LinkFields(data);
         ApplyId3v2Data(data, id3v2, sink);
     }
-    if (withDuration) FillDuration(id3v2.durationMs, ReadMpegDurationMs(stream));
+    if (withDuration) FillDuration(id3v2.durationMs, ReadMpegDurationMs(stream, audioStart));
 }

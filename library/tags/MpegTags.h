@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 struct TrackInfo;
 class InputStream;
 class TagExtrasSink;
@@ -10,6 +12,7 @@ class TagExtrasSink;
 // thread; the stream is left anywhere.
 void ReadMpegTags(InputStream& stream, bool withDuration, TrackInfo& id3v2, TagExtrasSink* sink);
 
-// The duration in milliseconds of an MPEG audio stream, as the decoding library estimates it
-// from its first frame and its size (or a Xing or VBRI header); -1 when it finds none.
-long long ReadMpegDurationMs(InputStream& stream);
+// The duration in milliseconds of the MPEG audio from `audioStart` (behind the ID3v2 tags) to the
+// tags at the end, as the decoding library estimates it from its first frame and the size (or a
+// Xing header); -1 when it finds none.
+long long ReadMpegDurationMs(InputStream& stream, std::int64_t audioStart);

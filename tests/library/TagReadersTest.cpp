@@ -246,7 +246,7 @@ TEST(Id3v2Extras, PictureLyricsAndGenreReferences) {
     struct Genre {
         const char* tcon;
         const char* genre;
-    } genres[] = {{"(13)", "Pop"}, {"17", "Rock"}, {"(17)Hard", "Hard"}, {"(RX)", "Remix"}, {"Folk", "Folk"},
+    } genres[] = {{"(13)", "Pop"}, {"17", "Rock"}, {"(17)Hard", "Rock"}, {"(200)Mine", "Mine"}, {"(RX)", "Remix"}, {"Folk", "Folk"},
                   {"(999)", "(999)"}, {"2024", "2024"}};
     for (const Genre& g : genres) EXPECT_EQ(ResolveId3v2Genre(g.tcon), g.genre) << g.tcon;
 
