@@ -1,0 +1,93 @@
+#include "engine/graph/AudioRenderer.h"
+
+#include <algorithm>
+
+#include "engine/mixer/Mixer.h"
+#include "platform/Clock.h"
+
+AudioRenderer::~AudioRenderer() {
+    WaitIdle();
+    DetachRenderer(this);
+    ring_.Close();
+}
+
+bool AudioRenderer::SetMediaType(const PcmFormat& format) {
+    const bool integer = format.bits == 8 || format.bits == 16 || format.bits == 24 || format.bits == 32;
+    const bool layout = format.channels == 1 || format.channels == 2 || format.channels == 6;
+    if (!integer || !layout || format.rate <= 0) return false;
+    return ring_.Configure(format);
+}
+
+void AudioRenderer::DoRenderSample(const std::uint8_t* data, std::uint32_t n) {
+    // 1.
+    busy_.store(true, std::memory_order_seq_cst);
+    const auto accepting = [this] { return accept_.load(std::memory_order_seq_cst); };
+    if (!data) n = 0;
+    // 2. Into the ring as space and the range allow.
+    if (accepting() && remaining_.load() > 0) {
+        while (n > 0 && accepting()) {
+            std::uint32_t d = std::min(n, ring_.FreeSpace());
+            if (d > 0) {
+                d = static_cast<std::uint32_t>(std::min<std::int64_t>(d, remaining_.load()));
+                const std::uint32_t w = ring_.Write(data, d);
+                written_ += w;
+                remaining_ -= w;
+                data += w;
+                n -= w;
+            }
+            PumpRendererToMixer(this);
+            if (remaining_.load() <= 0) break;
+            // A full ring waits for the mixer; a sample written whole has nothing to wait for.
+            if (n > 0) platform::SleepMs(1);
+        }
+    }
+    // 3. Move what the mixer will take now.
+    while (accepting()) {
+        if (PumpRendererToMixer(this) == 0) break;
+        platform::SleepMs(1);
+    }
+    // 4. The end of the range ends the stream.
+    busy_.store(false, std::memory_order_seq_cst);
+    if (remaining_.load() <= 0) {
+        ring_.MarkEndOfInput();
+        endOfStream_.store(true, std::memory_order_release);
+    }
+}
+
+void AudioRenderer::EndOfStream() {
+    ring_.MarkEndOfInput();
+    endOfStream_.store(true, std::memory_order_release);
+}
+
+void AudioRenderer::SetRange(std::int32_t beginMs, std::int32_t endMs) {
+    const PcmFormat format = ring_.GetFormat();
+    const std::int64_t perSecond = format.BytesPerSecond();
+    const std::int64_t frame = std::max<std::int64_t>(format.FrameBytes(), 1);
+    const std::int64_t start = std::max<std::int64_t>(beginMs, 0) * perSecond / 1000 / frame * frame;
+    const std::int64_t stop = endMs > 0 ? static_cast<std::int64_t>(endMs) * perSecond / 1000 / frame * frame : kOpenRange;
+    written_.store(start);
+    remaining_.store(stop - start);
+}
+
+void AudioRenderer::WaitIdle() {
+    do {
+        accept_.store(false, std::memory_order_seq_cst);
+        if (!busy_.load(std::memory_order_seq_cst)) break;
+        platform::SleepMs(1);
+    } while (accept_.load(std::memory_order_seq_cst) || busy_.load(std::memory_order_seq_cst));
+}
+
+void AudioRenderer::Reset() {
+    WaitIdle();
+    ring_.Reset();
+    playedOut_.store(false, std::memory_order_release);
+}
+
+void AudioRenderer::Stop() {
+    WaitIdle();
+    ring_.Reset();
+}
+
+bool AudioRenderer::IsAtEnd() const {
+    return endOfStream_.load(std::memory_order_acquire) || ring_.IsEndOfInput();
+}

@@ -1,0 +1,126 @@
+#include "engine/mixer/Mixer.h"
+
+#include <cstring>
+
+#include "engine/graph/AudioRenderer.h"
+#include "engine/output/DsOutput.h"
+#include "engine/pcm/ByteBuffer.h"
+
+PcmRing gMixRing;
+
+namespace {
+
+// The mixer's own state, guarded by its lock.
+struct MixerState {
+    ByteLock lock;
+    AudioRenderer* attached = nullptr;
+    ByteBuffer scratch;
+};
+
+MixerState& Mixer() {
+    static MixerState state;
+    return state;
+}
+
+constexpr std::uint32_t kBlockBytes = kMixBlockFloats * 4;
+
+}  // namespace
+
+bool OpenMixer() {
+    CloseMixer();
+    const PcmFormat out = GetOutputFormat();
+    return gMixRing.Configure(PcmFormat{out.rate, out.channels, -32});
+}
+
+void CloseMixer() {
+    DetachAllRenderers();
+    gMixRing.Close();
+    ByteLockGuard guard(Mixer().lock);
+    Mixer().scratch.Free();
+}
+
+void AttachRenderer(AudioRenderer* renderer) {
+    ByteLockGuard guard(Mixer().lock);
+    Mixer().attached = renderer;
+}
+
+void DetachRenderer(AudioRenderer* renderer) {
+    ByteLockGuard guard(Mixer().lock);
+    if (Mixer().attached == renderer) Mixer().attached = nullptr;
+}
+
+void DetachAllRenderers() {
+    ByteLockGuard guard(Mixer().lock);
+    Mixer().attached = nullptr;
+}
+
+AudioRenderer* GetAttachedRenderer() {
+    ByteLockGuard guard(Mixer().lock);
+    return Mixer().attached;
+}
+
+void FlushMixer() {
+    ByteLockGuard guard(Mixer().lock);
+    gMixRing.Reset();
+}
+
+void SetMixPosition(double seconds) { gMixRing.MarkPosition(seconds); }
+
+std::uint32_t PumpRendererToMixer(AudioRenderer* renderer) {
+    MixerState& mixer = Mixer();
+    ByteLockGuard guard(mixer.lock);
+    // 1. Only the attached renderer, and not while the network prebuffer holds the feed.
+    if (!renderer || renderer != mixer.attached || renderer->IsBuffering()) return 0;
+    // 2.1 Whole 200 ms chunks, when the mixing ring has room for one.
+    const PcmFormat mix = gMixRing.GetFormat();
+    const std::uint32_t chunk = static_cast<std::uint32_t>(mix.BytesPerSecond() / 5);
+    if (chunk == 0 || gMixRing.FreeSpace() < chunk) return 0;
+    PcmRing& ring = renderer->Ring();
+    // 2.2
+    std::uint32_t c = ring.AvailableConverted(mix, chunk);
+    ring.SetResampleQuality(2);
+    // 2.3 A new or flushed mixing ring starts at the renderer's position.
+    if (gMixRing.GetConsumed() <= 0) gMixRing.MarkPosition(ring.GetPositionSeconds());
+    // 2.4 The last part of a track (and what the resampler still holds) goes once it is at its end.
+    const bool atEnd = renderer->IsAtEnd();
+    if (c == 0 && atEnd && ring.HasConversionTail()) c = chunk;
+    if (c == 0 || (!atEnd && c < chunk)) return 0;
+    std::uint8_t* buffer = mixer.scratch.Reserve(c);
+    if (!buffer) return 0;
+    const std::uint32_t got = ring.ReadConverted(mix, buffer, c);
+    return got > 0 ? gMixRing.Write(buffer, got) : 0;
+}
+
+double PullMixedAudio(float* out) {
+    // 1. Whether the attached renderer has delivered everything.
+    AudioRenderer* renderer = nullptr;
+    bool atEnd = false;
+    {
+        ByteLockGuard guard(Mixer().lock);
+        renderer = Mixer().attached;
+        atEnd = renderer && renderer->IsAtEnd();
+    }
+    // 2. The time of the block's first sample.
+    const double t = gMixRing.GetPositionSeconds();
+    // 3. The renderer's last part, shorter than a chunk.
+    if (atEnd && gMixRing.GetFill() < kBlockBytes) PumpRendererToMixer(renderer);
+    // 4.
+    const std::uint32_t d = gMixRing.Read(out, kBlockBytes);
+    if (d < kBlockBytes) std::memset(reinterpret_cast<std::uint8_t*>(out) + d, 0, kBlockBytes - d);
+    // 5. Everything played: the track has ended.
+    if (atEnd && d == 0 && DsIsDrained()) {
+        ByteLockGuard guard(Mixer().lock);
+        if (Mixer().attached == renderer) renderer->MarkPlayedOut();
+    }
+    return d > 0 ? t : -1;
+}
+
+bool IsMixerFeedPending() {
+    if (gMixRing.GetFill() > 0) return true;
+    ByteLockGuard guard(Mixer().lock);
+    AudioRenderer* renderer = Mixer().attached;
+    if (!renderer || renderer->IsBuffering()) return false;
+    if (!renderer->IsAtEnd()) return true;
+    return renderer->Ring().GetFill() >= static_cast<std::uint32_t>(renderer->Ring().GetFormat().FrameBytes()) ||
+           renderer->Ring().HasConversionTail();
+}

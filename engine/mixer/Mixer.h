@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/pcm/PcmRing.h"
+
+class AudioRenderer;
+
+// The mixer: moves the one attached renderer's audio into the mixing ring, converting it to
+// 48000 Hz stereo float on the way, and hands it out to the output one 40 ms block at a time.
+//
+// Locks: the mixer lock guards the attached renderer and the mixing scratch; a pump holds it for
+// the whole move, so a detach waits for a pump in progress. It is taken before any ring's lock.
+
+// The mixing ring: one second of the mixing format. Configured by OpenMixer, closed by CloseMixer.
+extern PcmRing gMixRing;
+
+// Floats in one output block (40 ms of stereo at 48000 Hz).
+inline constexpr std::uint32_t kMixBlockFloats = 3840;
+
+// Player thread, at its start and end. OpenMixer closes first; false when the ring could not be
+// made.
+bool OpenMixer();
+void CloseMixer();
+
+// Any thread, under the mixer lock. DetachRenderer does nothing unless the renderer is the
+// attached one.
+void AttachRenderer(AudioRenderer* renderer);
+void DetachRenderer(AudioRenderer* renderer);
+void DetachAllRenderers();
+// The attached renderer; for tests and drivers that only compare it. Any thread.
+AudioRenderer* GetAttachedRenderer();
+
+// Under the mixer lock, empties the mixing ring.
+void FlushMixer();
+// The mixing ring's position becomes `seconds` once the audio it holds has been read out.
+void SetMixPosition(double seconds);
+
+// Streaming or output thread: moves one 200 ms chunk (the renderer's last, shorter part once it is
+// at its end) from the renderer's ring into the mixing ring, when the renderer is the attached one,
+// is not buffering and the mixing ring has room. Returns the bytes written into the mixing ring.
+std::uint32_t PumpRendererToMixer(AudioRenderer* renderer);
+
+// Output thread: reads one block (kMixBlockFloats floats) from the mixing ring into `out`, zeroing
+// what is missing. Returns the play time in seconds of its first sample, or -1 when it holds no
+// audio. When the renderer is at its end, the ring is empty and the output has played everything,
+// marks the renderer played out (the player thread then stops the player).
+double PullMixedAudio(float* out);
+
+// For drivers that step the output themselves: true while the attached renderer will still give
+// audio (it is not at its end, or its ring or the resampler still hold some), or the mixing ring
+// holds some. Any thread.
+bool IsMixerFeedPending();

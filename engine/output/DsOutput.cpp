@@ -1,0 +1,352 @@
+#include "engine/output/DsOutput.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <vector>
+
+#include "core/util/ByteLock.h"
+#include "engine/mixer/Mixer.h"
+#include "engine/mixer/SampleConvert.h"
+#include "engine/output/OutputEqualizer.h"
+#include "engine/pcm/PcmFormat.h"
+#include "platform/Clock.h"
+#include "platform/Thread.h"
+#include "platform/audio/OutputBuffer.h"
+
+namespace {
+
+constexpr std::uint32_t kBufferMs = 2500;
+constexpr std::uint32_t kFadeMs = 500;
+constexpr std::uint32_t kBlocksPerSecond = 1000 / kOutputBlockMs;
+constexpr std::uint32_t kBlocks = kBufferMs * kBlocksPerSecond / 1000;
+constexpr std::uint32_t kMaxFadeBlocks = kFadeMs * kBlocksPerSecond / 1000;
+constexpr PcmFormat kFormat = GetOutputFormat();
+constexpr std::uint32_t kBlockBytes = kFormat.rate * kFormat.FrameBytes() / kBlocksPerSecond;
+constexpr std::uint32_t kBlockFloats = kFormat.channels * kFormat.rate / kBlocksPerSecond;
+static_assert(kBlocks == 62 && kMaxFadeBlocks == 12 && kBlockBytes == 7680 && kBlockFloats == kMixBlockFloats);
+
+// Everything of the open output. The tables have a fixed size so that the any-thread queries
+// never see them move.
+struct DsState {
+    ByteLock passLock;  // one pass, or a player-thread change of the blocks
+    std::unique_ptr<platform::OutputBuffer> buffer;
+    std::atomic<std::uint32_t> blocks{0};
+    std::vector<float> staging;  // the blocks' audio before volume and equaliser
+    std::vector<float> scratch;  // one block
+    std::vector<std::uint8_t> pcm;  // one block in the output format
+    std::array<std::atomic<double>, kBlocks> playTime{};
+    std::array<float, kBlocks> volume{};
+    std::array<std::int32_t, kBlocks> eqVersion{};
+    std::array<EqFilterState, kBlocks> eqState{};
+    std::atomic<std::uint32_t> playBlock{0};
+    std::uint32_t startBlock = 0;
+    std::uint32_t clearCursor = 0;
+    float fadeInGain = 1.0f;
+    float fadeInStep = 0.0f;
+    std::atomic<bool> fadeRequest{false};
+    std::atomic<bool> running{false};
+    std::atomic<bool> loop{false};
+    std::atomic<bool> stepped{false};
+    std::atomic<float> outputGain{1.0f};
+    platform::Thread thread;
+};
+
+DsState& Ds() {
+    static DsState state;
+    return state;
+}
+
+float* Staging(std::uint32_t b) { return Ds().staging.data() + static_cast<std::size_t>(b) * kBlockFloats; }
+
+std::uint32_t Before(std::uint32_t b, std::uint32_t n = 1) { return (b + kBlocks - n % kBlocks) % kBlocks; }
+
+// Caller holds the pass lock.
+void DsClearBlock(std::uint32_t b) {
+    DsState& ds = Ds();
+    ds.buffer->Zero(b * kBlockBytes, kBlockBytes);
+    std::fill_n(Staging(b), kBlockFloats, 0.0f);
+    ds.playTime[b].store(-1.0, std::memory_order_release);
+    ds.volume[b] = ds.outputGain.load(std::memory_order_acquire);
+    ds.eqVersion[b] = GetOutputEqChangeCount();
+    ds.eqState[b].fill(0.0f);
+}
+
+// Caller holds the pass lock.
+void DsClearAllBlocks() {
+    DsState& ds = Ds();
+    ds.buffer->Zero(0, ds.buffer->Size());
+    std::fill(ds.staging.begin(), ds.staging.end(), 0.0f);
+    const std::int32_t version = GetOutputEqChangeCount();
+    for (std::uint32_t b = 0; b < kBlocks; ++b) {
+        ds.playTime[b].store(-1.0, std::memory_order_release);
+        ds.volume[b] = 1.0f;
+        ds.eqVersion[b] = version;
+        ds.eqState[b].fill(0.0f);
+    }
+}
+
+// Caller holds the pass lock. Volume ramp, equaliser and 16-bit conversion of block b's staging
+// into the buffer.
+void DsRenderBlock(std::uint32_t b) {
+    DsState& ds = Ds();
+    // 2. The volume, ramped from the previous block's when it differs.
+    const float v = ds.outputGain.load(std::memory_order_acquire);
+    const std::uint32_t p = Before(b);
+    const float previous = ds.volume[p];
+    ds.volume[b] = v;
+    const float* staging = Staging(b);
+    float* scratch = ds.scratch.data();
+    if (previous == v) {
+        for (std::uint32_t k = 0; k < kBlockFloats; ++k) scratch[k] = staging[k] * v;
+    } else {
+        float gain = previous;
+        const float step = (v - previous) / static_cast<float>(kBlockFloats);
+        for (std::uint32_t k = 0; k < kBlockFloats; ++k) {
+            scratch[k] = staging[k] * gain;
+            gain += step;
+        }
+    }
+    // 3. The equaliser, from the state the previous block left.
+    ds.eqVersion[b] = GetOutputEqChangeCount();
+    if (IsOutputEqActive()) {
+        RestoreOutputEqState(ds.eqState[p]);
+        ProcessOutputEq(scratch, kBlockFloats * 4, kFormat.channels);
+        SaveOutputEqState(ds.eqState[b]);
+    } else {
+        ds.eqState[b].fill(0.0f);
+    }
+    // 5. Into the buffer, clipped to 16 bits. A block the buffer refused is rendered again later.
+    FloatToPcm(16, kBlockFloats, scratch, ds.pcm.data());
+    if (!ds.buffer->Write(b * kBlockBytes, ds.pcm.data(), kBlockBytes)) ds.volume[b] = -1.0f;
+}
+
+// Caller holds the pass lock.
+DsPass DsFillBlock(std::uint32_t b) {
+    DsState& ds = Ds();
+    double t;
+    if (ds.fadeInGain < 1.0f) {
+        // The new audio rises over what the staging still holds of the faded-out audio.
+        float* scratch = ds.scratch.data();
+        t = PullMixedAudio(scratch);
+        ds.playTime[b].store(t, std::memory_order_release);
+        if (t >= 0) {
+            float* staging = Staging(b);
+            float gain = ds.fadeInGain;
+            for (std::uint32_t k = 0; k < kBlockFloats; ++k) {
+                staging[k] = scratch[k] * gain + staging[k];
+                gain = std::min(1.0f, gain + ds.fadeInStep);
+            }
+            ds.fadeInGain = gain;
+        }
+    } else {
+        t = PullMixedAudio(Staging(b));
+        ds.playTime[b].store(t, std::memory_order_release);
+    }
+    DsRenderBlock(b);
+    return t >= 0 ? DsPass::FilledAudio : DsPass::FilledEmpty;
+}
+
+// Caller holds the pass lock. One action: fill the first empty block or render again the first
+// block whose volume or equaliser version is stale, stopping three blocks before the clear cursor.
+DsPass DsServiceBlocks() {
+    DsState& ds = Ds();
+    const std::int32_t version = GetOutputEqChangeCount();
+    const float gain = ds.outputGain.load(std::memory_order_acquire);
+    for (std::uint32_t i = 0; i < kBlocks; ++i) {
+        const std::uint32_t b = (ds.startBlock + i) % kBlocks;
+        if (b == ds.clearCursor || b == Before(ds.clearCursor) || b == Before(ds.clearCursor, 2)) return DsPass::Idle;
+        if (ds.playTime[b].load(std::memory_order_acquire) < 0) return DsFillBlock(b);
+        if (ds.volume[b] != gain || ds.eqVersion[b] != version) {
+            DsRenderBlock(b);
+            return DsPass::Rendered;
+        }
+    }
+    return DsPass::Idle;
+}
+
+// Caller holds the pass lock. The queued audio fades with the square of a linear ramp over at
+// most 12 blocks; what is queued after that falls silent; the new audio then fades in.
+void DsFadeOut() {
+    DsState& ds = Ds();
+    const std::uint32_t reach = kBlocks - 2;
+    // 1. How many blocks from the start block hold audio.
+    std::uint32_t a = kMaxFadeBlocks;
+    for (std::uint32_t i = 0; i < reach; ++i) {
+        if (ds.playTime[(ds.startBlock + i) % kBlocks].load(std::memory_order_acquire) < 0) {
+            a = std::min(a, i);
+            break;
+        }
+    }
+    // 2. Nothing queued: nothing fades, and the new audio starts at full gain.
+    if (a < 1) return;
+    // 3.
+    float g = 1.0f;
+    const float step = 1.0f / static_cast<float>(a * kBlockFloats);
+    for (std::uint32_t i = 0; i < reach; ++i) {
+        const std::uint32_t b = (ds.startBlock + i) % kBlocks;
+        if (ds.playTime[b].load(std::memory_order_acquire) < 0) break;
+        if (g > 0) {
+            float* staging = Staging(b);
+            for (std::uint32_t k = 0; k < kBlockFloats; ++k) {
+                staging[k] *= g * g;
+                g = std::max(0.0f, g - step);
+            }
+            DsRenderBlock(b);
+        } else {
+            DsClearBlock(b);
+        }
+    }
+    // 4. Every block counts as empty again; the staging keeps the faded audio.
+    const std::int32_t version = GetOutputEqChangeCount();
+    for (std::uint32_t b = 0; b < kBlocks; ++b) {
+        ds.playTime[b].store(-1.0, std::memory_order_release);
+        ds.eqVersion[b] = version;
+        ds.eqState[b].fill(0.0f);
+    }
+    // 5.
+    ds.fadeInGain = 0.0f;
+}
+
+void DsThreadProc() {
+    // Real time for this thread where the system allows it; never for the process.
+    platform::TryRealTimeFifoForCurrentThread();
+    DsState& ds = Ds();
+    while (ds.loop.load(std::memory_order_acquire)) {
+        if (!ds.running.load(std::memory_order_acquire)) {
+            platform::SleepMs(10);
+            continue;
+        }
+        if (DsRunPass() != DsPass::Faded) platform::SleepMs(5);
+    }
+}
+
+}  // namespace
+
+std::uint32_t GetOutputBufferMs() { return kBufferMs; }
+std::uint32_t GetFadeDurationMs() { return kFadeMs; }
+
+bool DsOpen(std::unique_ptr<platform::OutputBuffer> buffer) {
+    DsClose();
+    if (!buffer || buffer->Size() < kBlocks * kBlockBytes) return false;
+    DsState& ds = Ds();
+    ByteLockGuard guard(ds.passLock);
+    ds.buffer = std::move(buffer);
+    ds.staging.assign(static_cast<std::size_t>(kBlocks) * kBlockFloats, 0.0f);
+    ds.scratch.assign(kBlockFloats, 0.0f);
+    ds.pcm.assign(kBlockBytes, 0);
+    ds.startBlock = ds.clearCursor = 0;
+    ds.playBlock.store(0);
+    DsClearAllBlocks();
+    ds.fadeInGain = 1.0f;
+    ds.fadeInStep = 1000.0f / (static_cast<float>(kFadeMs) * kBlockFloats * kBlocksPerSecond);
+    ds.fadeRequest.store(false);
+    ds.blocks.store(kBlocks, std::memory_order_release);
+    return true;
+}
+
+void DsClose() {
+    DsState& ds = Ds();
+    DsStop();
+    ds.loop.store(false, std::memory_order_release);
+    ds.thread.Join();
+    ByteLockGuard guard(ds.passLock);
+    ds.blocks.store(0, std::memory_order_release);
+    ds.buffer.reset();
+    ds.staging.clear();
+    ds.staging.shrink_to_fit();
+    ds.scratch.clear();
+    ds.pcm.clear();
+    for (auto& t : ds.playTime) t.store(-1.0, std::memory_order_release);
+}
+
+bool DsStart() {
+    DsState& ds = Ds();
+    if (!ds.buffer) return false;
+    if (!ds.stepped.load() && !ds.thread.IsRunning()) {
+        ds.loop.store(true, std::memory_order_release);
+        ds.thread.Start(DsThreadProc, platform::ThreadPriority::TimeCritical);
+    }
+    if (!ds.buffer->IsPlaying() && !ds.buffer->Play() && !ds.buffer->Play()) return false;
+    ds.running.store(true, std::memory_order_release);
+    return true;
+}
+
+void DsStop() {
+    DsState& ds = Ds();
+    if (ds.buffer) ds.buffer->Stop();
+    ds.running.store(false, std::memory_order_release);
+}
+
+void DsReset() {
+    DsState& ds = Ds();
+    ByteLockGuard guard(ds.passLock);
+    if (!ds.buffer) return;
+    ds.buffer->SetPlayPosition(0);
+    ds.clearCursor = 0;
+    DsClearAllBlocks();
+}
+
+bool DsIsOpen() { return Ds().blocks.load(std::memory_order_acquire) > 0; }
+
+double DsGetPlayTime() {
+    DsState& ds = Ds();
+    if (!ds.running.load(std::memory_order_acquire)) return 0;
+    return ds.playTime[ds.playBlock.load(std::memory_order_acquire) % kBlocks].load(std::memory_order_acquire);
+}
+
+bool DsIsDrained() {
+    DsState& ds = Ds();
+    if (ds.blocks.load(std::memory_order_acquire) == 0) return true;
+    for (const auto& t : ds.playTime) {
+        if (t.load(std::memory_order_acquire) >= 0) return false;
+    }
+    return true;
+}
+
+void DsRequestFadeOut() {
+    DsState& ds = Ds();
+    // Under the pass lock, so the request never lands between a fill's pull and its render.
+    ByteLockGuard guard(ds.passLock);
+    ds.fadeRequest.store(true, std::memory_order_release);
+}
+
+void SetOutputVolume(float gain) { Ds().outputGain.store(gain, std::memory_order_release); }
+float GetOutputVolume() { return Ds().outputGain.load(std::memory_order_acquire); }
+
+DsPass DsRunPass() {
+    DsState& ds = Ds();
+    ByteLockGuard guard(ds.passLock);
+    if (!ds.buffer || !ds.running.load(std::memory_order_acquire)) return DsPass::Stopped;
+    // 2. The cursors (the previous ones stand when they cannot be read).
+    std::uint32_t play = 0, write = 0;
+    if (ds.buffer->GetCursors(play, write)) {
+        ds.playBlock.store(play / kBlockBytes % kBlocks, std::memory_order_release);
+        std::uint32_t start = (write + kBlockBytes - 1) / kBlockBytes + 1;
+        while (start >= kBlocks) start -= kBlocks;
+        ds.startBlock = start;
+    }
+    // 3.
+    if (ds.fadeRequest.exchange(false, std::memory_order_acq_rel)) {
+        DsFadeOut();
+        return DsPass::Faded;
+    }
+    // 4.
+    const DsPass result = DsServiceBlocks();
+    // 5. Silence one played block, staying one behind the play cursor.
+    const std::uint32_t playBlock = ds.playBlock.load(std::memory_order_acquire);
+    if (ds.clearCursor != playBlock && ds.clearCursor != Before(playBlock)) {
+        DsClearBlock(ds.clearCursor);
+        ds.clearCursor = (ds.clearCursor + 1) % kBlocks;
+    }
+    return result;
+}
+
+void SetOutputStepped(bool stepped) { Ds().stepped.store(stepped, std::memory_order_release); }
+bool IsOutputStepped() { return Ds().stepped.load(std::memory_order_acquire); }
+
+std::uint32_t DsGetPlayBlock() { return Ds().playBlock.load(std::memory_order_acquire); }
+std::uint32_t DsGetBlockCount() { return Ds().blocks.load(std::memory_order_acquire); }
+double DsGetBlockPlayTime(std::uint32_t block) {
+    return Ds().playTime[block % kBlocks].load(std::memory_order_acquire);
+}
