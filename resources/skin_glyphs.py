@@ -164,8 +164,8 @@ def play(size, fraction=1.0):
 def pause(size, fraction=1.0):
     c = size / 2
     h = size * 0.30 * fraction
-    gap = size * 0.13 * fraction
-    bw = size * 0.15 * fraction
+    gap = size * 0.10 * fraction
+    bw = size * 0.18 * fraction
     r = min(bw / 2, size * 0.05)
     return union(box(c - gap - bw, c - h, c - gap, c + h, r), box(c + gap, c - h, c + gap + bw, c + h, r))
 

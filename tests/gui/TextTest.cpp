@@ -133,6 +133,7 @@ TEST(QtText, MeasuresAndDrawsLatinAndChineseIntoTheRows) {
     EXPECT_GT(lit, 20);
     EXPECT_EQ(litOutsideClip, 0);
     font.Free();
+    platform::ShutdownGuiApplication();
 }
 
 }  // namespace
