@@ -16,9 +16,6 @@ void RequestApplyEq() {}
 void SwitchEqualiserOff() {}
 void ResetSearch() {}
 void ResetTopHits() {}
-void BuildDefaultLists() {}
-void SaveLibrary() {}
-void ClearLibrary() {}
 void StartDailyUpdateCheck() {}
 void PurgeImageCache() {}
 void PurgeOnlineLyricCache() {}

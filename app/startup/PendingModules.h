@@ -22,16 +22,13 @@ void SwitchEqualiserOff();
 // Search and top hits result lists.
 void ResetSearch();
 void ResetTopHits();
-// The library.
-void BuildDefaultLists();
-void SaveLibrary();
-void ClearLibrary();
 // Online caches and jobs.
 void StartDailyUpdateCheck();
 void PurgeImageCache();
 void PurgeOnlineLyricCache();
 void ClearLyricResults();
-// True while any worker thread that the service stop waits for still runs.
+// True while any worker thread that the service stop waits for still runs (the track-name fetch
+// thread is asked separately).
 bool AreWorkersRunning();
 // Hotkeys and hooks.
 void RemoveKeyboardHook();

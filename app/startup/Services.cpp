@@ -1,9 +1,13 @@
 #include "app/startup/Services.h"
 
+#include "app/startup/LibraryLinks.h"
 #include "app/startup/PendingModules.h"
 #include "core/services/ServiceState.h"
 #include "core/settings/DataFolders.h"
 #include "core/settings/SettingsStore.h"
+#include "library/collections/Collections.h"
+#include "library/stores/ListStore.h"
+#include "library/stores/TrackNameCache.h"
 #include "online/http/HttpLayer.h"
 #include "online/service/ApiAccess.h"
 #include "platform/Clock.h"
@@ -35,8 +39,9 @@ void StartServices(bool shell) {
     SetupDataFolders();
     LoadSettings();
     // 6. The library and the daily update check, or for a host the equaliser off.
+    LinkLibraryToServices();
     if (!shell) {
-        pending::BuildDefaultLists();
+        BuildDefaultLists();
         pending::StartDailyUpdateCheck();
     } else {
         pending::SwitchEqualiserOff();
@@ -53,15 +58,15 @@ void StopServices(bool shell) {
     pending::RemoveMouseHook();
     // 2. Save while every list and setting is still whole (a host's run saves nothing).
     if (!shell) {
-        pending::SaveLibrary();
+        SaveLibrary();
         SaveSettings();
     }
     // 3. Tell every worker to end.
     SetServicesRunning(false);
     // 4. Wait for every worker before anything they may still read is emptied.
-    WaitWhile([] { return pending::AreWorkersRunning(); });
+    WaitWhile([] { return pending::AreWorkersRunning() || IsTrackNameFetchRunning(); });
     // 5. Empty the library and the caches.
-    if (!shell) pending::ClearLibrary();
+    if (!shell) ClearLibrary();
     EmptyCacheFolder();
     pending::PurgeImageCache();
     pending::PurgeOnlineLyricCache();
