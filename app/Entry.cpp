@@ -6,6 +6,7 @@
 #include "app/startup/SingleInstance.h"
 #include "core/services/ServiceState.h"
 #include "gui/toolkit/GuiLoop.h"
+#include "gui/toolkit/TextDrawing.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/CrashHandler.h"
@@ -32,6 +33,7 @@ int KelvaroMain(int argc, char** argv) {
     // 11-15.
     pending::ClearMsnNowPlaying();
     Gui::Shutdown();
+    StopGdiplus();
     platform::ShutdownGuiApplication();
     return 0;
 }
