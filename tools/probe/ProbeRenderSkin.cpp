@@ -1,5 +1,6 @@
 #include <json/json.h>
 
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -47,6 +48,8 @@ void Compose(const Surface& bitmap, Surface& out) {
 // kelvaro-probe render-skin OUT_DIR: every embedded skin bitmap as OUT_DIR/NAME.png.
 int RunRenderSkin(const std::vector<std::string>& args) {
     if (args.size() != 1) return ProbeFail("usage: render-skin OUT_DIR");
+    std::error_code made;
+    std::filesystem::create_directories(args[0], made);
     Json::Value list(Json::arrayValue);
     for (const char* name : kBitmaps) {
         Surface bitmap;
