@@ -1,0 +1,128 @@
+#include "gui/windows/Docking.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "gui/toolkit/RectOps.h"
+#include "gui/windows/GuiWindow.h"
+
+namespace {
+
+struct Entry {
+    GuiWindow* window = nullptr;
+    bool group = false;
+};
+
+struct Registry {
+    std::vector<Entry> entries;
+    GuiWindow* leader = nullptr;
+};
+
+Registry& Docked() {
+    static Registry registry;
+    return registry;
+}
+
+Entry* FindEntry(const GuiWindow* window) {
+    for (Entry& e : Docked().entries)
+        if (e.window == window) return &e;
+    return nullptr;
+}
+
+}  // namespace
+
+namespace Docking {
+
+void Register(GuiWindow* window) {
+    if (!window) return;
+    window->SetDockingEnabled(true);
+    if (FindEntry(window) || Docked().entries.size() >= kMaxWindows) return;
+    Docked().entries.push_back({window, false});
+}
+
+void RegisterLeader(GuiWindow* window) {
+    Docked().leader = window;
+    Register(window);
+}
+
+bool IsLeader(const GuiWindow* window) { return window && Docked().leader == window; }
+
+bool IsRegistered(const GuiWindow* window) { return FindEntry(window) != nullptr; }
+
+std::size_t RegisteredCount() { return Docked().entries.size(); }
+
+bool IsInGroup(const GuiWindow* window) {
+    const Entry* e = FindEntry(window);
+    return e && e->group;
+}
+
+Rect VisibleRect(const GuiWindow& w) {
+    return {w.GetX() - w.MarginLeft(), w.GetY() - w.MarginTop(), w.GetWidth() + w.MarginLeft() + w.MarginRight(),
+            w.GetHeight() + w.MarginTop() + w.MarginBottom()};
+}
+
+bool Touches(const GuiWindow& a, const GuiWindow& b) {
+    if (&a == &b) return true;
+    if (a.Hwnd() == platform::kNoWindow || b.Hwnd() == platform::kNoWindow) return false;
+    if (!a.DockingEnabled() || !b.DockingEnabled()) return false;
+    const Rect A = VisibleRect(a);
+    const Rect B = VisibleRect(b);
+    if (RectOverlaps(A, B)) return false;
+    const std::int64_t aL = A.x, aR = std::int64_t{A.x} + A.w - 1, aT = A.y, aB = std::int64_t{A.y} + A.h - 1;
+    const std::int64_t bL = B.x, bR = std::int64_t{B.x} + B.w - 1, bT = B.y, bB = std::int64_t{B.y} + B.h - 1;
+    const bool columnsMeet = aL <= bR && bL <= aR;
+    const bool rowsMeet = aT <= bB && bT <= aB;
+    if (!columnsMeet || !rowsMeet) return false;
+    const bool sharedColumn = aL == bL || aL == bR || aR == bL || aR == bR;
+    const bool sharedRow = aT == bT || aT == bB || aB == bT || aB == bB;
+    return sharedColumn || sharedRow;
+}
+
+void ComputeGroup(const GuiWindow& window) {
+    Registry& r = Docked();
+    if (r.entries.size() < 2) return;
+    if (r.leader != &window) {
+        for (Entry& e : r.entries) e.group = false;
+        return;
+    }
+    for (Entry& e : r.entries) e.group = Touches(*e.window, window);
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (Entry& e : r.entries) {
+            if (e.group) continue;
+            const bool joins = std::any_of(r.entries.begin(), r.entries.end(),
+                                           [&](const Entry& g) { return g.group && Touches(*e.window, *g.window); });
+            if (joins) {
+                e.group = true;
+                changed = true;
+                break;
+            }
+        }
+    }
+}
+
+bool IsMouseOverGroup(const GuiWindow& window) {
+    if (IsLeader(&window)) return Gui::HoveredWindow() != nullptr;
+    return window.IsHovered();
+}
+
+void ResetForTesting() {
+    for (Entry& e : Docked().entries) e.window->SetDockingEnabled(false);
+    Docked().entries.clear();
+    Docked().leader = nullptr;
+}
+
+void Unregister(const GuiWindow* window) {
+    Registry& r = Docked();
+    r.entries.erase(std::remove_if(r.entries.begin(), r.entries.end(), [&](const Entry& e) { return e.window == window; }),
+                    r.entries.end());
+    if (r.leader == window) r.leader = nullptr;
+}
+
+std::vector<std::pair<GuiWindow*, bool>> Entries() {
+    std::vector<std::pair<GuiWindow*, bool>> out;
+    for (const Entry& e : Docked().entries) out.emplace_back(e.window, e.group);
+    return out;
+}
+
+}  // namespace Docking

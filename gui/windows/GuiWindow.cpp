@@ -1,0 +1,213 @@
+#include "gui/windows/GuiWindow.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
+#include "gui/elements/StepToward.h"
+#include "gui/toolkit/GuiLoop.h"
+#include "gui/windows/Blur.h"
+#include "gui/windows/Docking.h"
+#include "platform/Clock.h"
+#include "platform/window/NativeWindow.h"
+
+namespace {
+
+// The toolkit's windows: the handles of the created ones and their objects, and the hovered
+// window. UI thread only.
+struct Windows {
+    std::vector<platform::WindowHandle> handles;
+    std::map<platform::WindowHandle, GuiWindow*> objects;
+    GuiWindow* hovered = nullptr;
+};
+
+Windows& Registry() {
+    static auto* windows = new Windows;
+    return *windows;
+}
+
+}  // namespace
+
+namespace Gui {
+
+GuiWindow* HoveredWindow() { return Registry().hovered; }
+
+void SetHoveredWindow(GuiWindow* window) { Registry().hovered = window; }
+
+GuiWindow* WindowFromHandle(platform::WindowHandle handle) {
+    auto it = Registry().objects.find(handle);
+    return it == Registry().objects.end() ? nullptr : it->second;
+}
+
+const std::vector<platform::WindowHandle>& WindowRegistry() { return Registry().handles; }
+
+}  // namespace Gui
+
+GuiWindow::GuiWindow() { flags_ |= kElementContainer | kElementWindow; }
+
+GuiWindow::~GuiWindow() {
+    GuiWindow::Destroy();
+    Docking::Unregister(this);
+}
+
+bool GuiWindow::Create(platform::WindowHandle parent, bool icon, WindowCreateFlags createFlags) {
+    // 1.
+    Destroy();
+    createFlags_ = createFlags;
+    // 3. Every toolkit window is a frameless top-level window of the desktop; a parent is its owner.
+    platform::NativeWindowParams params;
+    params.x = x_;
+    params.y = y_;
+    params.w = w_;
+    params.h = h_;
+    params.owner = parent;
+    if (icon) {
+        params.flags |= platform::kNativeAppWindow;
+        appWindow_ = true;
+    }
+    if (createFlags & kCreateLayered) params.flags |= platform::kNativeLayered;
+    if (clickThrough_) params.flags |= platform::kNativeClickThrough;
+    if (acceptsDrops_) params.flags |= platform::kNativeAcceptsDrops;
+    // 4. The procedure finds the object through the registry; until then messages are ignored.
+    const platform::WindowHandle hwnd = platform::CreateNativeWindow(
+        params, [](platform::WindowHandle window, std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) -> std::intptr_t {
+            GuiWindow* object = Gui::WindowFromHandle(window);
+            return object ? object->HandleMessage(msg, wParam, lParam) : 0;
+        });
+    if (hwnd == platform::kNoWindow) {
+        Destroy();
+        return false;
+    }
+    // 5.
+    hwnd_ = hwnd;
+    Windows& r = Registry();
+    if (std::find(r.handles.begin(), r.handles.end(), hwnd) == r.handles.end()) r.handles.push_back(hwnd);
+    r.objects[hwnd] = this;
+    // 6.
+    if (!hidden_) platform::ShowNativeWindow(hwnd, true);
+    if (topmost_) SetTopmost(true);
+    if (acceptsDrops_) {
+        dropTarget_ = RegisterWindowDropTarget(hwnd);
+        dropTarget_->SetOwner(this);
+    }
+    // 7.
+    Gui::AddTickListener(this);
+    BlurList::Add(this);
+    Invalidate();
+    return true;
+}
+
+void GuiWindow::Destroy() {
+    if (destroying_) return;
+    destroying_ = true;
+    if (Gui::HoveredWindow() == this) Gui::SetHoveredWindow(nullptr);
+    Detach();
+    BlurList::Remove(this);
+    holdFocus_ = false;
+    appWindow_ = false;
+    if (hwnd_ != platform::kNoWindow) {
+        const platform::WindowHandle hwnd = hwnd_;
+        Windows& r = Registry();
+        r.handles.erase(std::remove(r.handles.begin(), r.handles.end(), hwnd), r.handles.end());
+        r.objects.erase(hwnd);
+        RevokeWindowDropTarget(dropTarget_, hwnd);
+        hwnd_ = platform::kNoWindow;
+        platform::DestroyNativeWindow(hwnd);
+    }
+    leftPressed_ = rightPressed_ = false;
+    destroying_ = false;
+}
+
+Rect GuiWindow::NativeRect() const {
+    platform::ScreenRect r;
+    if (hwnd_ != platform::kNoWindow && platform::GetNativeWindowRect(hwnd_, r)) return {r.x, r.y, r.w, r.h};
+    return {x_, y_, w_, h_};
+}
+
+void GuiWindow::SetTopmost(bool on) {
+    if (hwnd_ != platform::kNoWindow) platform::SetNativeWindowTopmost(hwnd_, on);
+    topmost_ = on;
+}
+
+void GuiWindow::Enable() {
+    if (enabled_) return;
+    enabled_ = true;
+    Invalidate();
+}
+
+void GuiWindow::Disable() {
+    hovered_ = false;
+    if (!enabled_) return;
+    enabled_ = false;
+    Invalidate();
+}
+
+void GuiWindow::Show() {
+    if (!hidden_) return;
+    hidden_ = false;
+    if (hwnd_ != platform::kNoWindow) platform::ShowNativeWindow(hwnd_, true);
+    Invalidate();
+}
+
+void GuiWindow::Hide() {
+    hovered_ = false;
+    if (hidden_) return;
+    hidden_ = true;
+    if (hwnd_ != platform::kNoWindow) platform::ShowNativeWindow(hwnd_, false);
+}
+
+void GuiWindow::TakeFocus() {
+    holdFocus_ = true;
+    SetTopmost(true);
+    if (hwnd_ != platform::kNoWindow) platform::SetKeyboardFocus(hwnd_);
+}
+
+void GuiWindow::RunModal() {
+    while (hwnd_ != platform::kNoWindow && Gui::IsRunning()) {
+        platform::PumpMessages();
+        Gui::Tick(false);
+        platform::SleepMs(1);
+    }
+    Gui::RequestCursorRefresh();
+}
+
+void GuiWindow::Tick(bool force) {
+    platform::PollComposition();
+    if (hwnd_ == platform::kNoWindow) return;
+    // 1.
+    if (holdFocus_) {
+        const platform::WindowHandle focus = platform::GetKeyboardFocus();
+        if (focus != hwnd_ && platform::GetNativeWindowOwner(focus) != hwnd_) platform::SetKeyboardFocus(hwnd_);
+    }
+    // 2.
+    if (modalChild_) {
+        if (modalChild_->Hwnd() != platform::kNoWindow) {
+            if (IsEnabled()) {
+                Disable();
+                Gui::RequestCursorRefresh();
+            }
+            if (platform::GetKeyboardFocus() == hwnd_) {
+                if (closeModalOnFocus_) {
+                    GuiWindow* child = modalChild_;
+                    modalChild_ = nullptr;
+                    child->Destroy();
+                    Enable();
+                    Gui::RequestCursorRefresh();
+                } else {
+                    platform::SetKeyboardFocus(modalChild_->Hwnd());
+                }
+            }
+        } else {
+            if (IsDisabled()) Enable();
+            modalChild_ = nullptr;
+            Gui::RequestCursorRefresh();
+        }
+    }
+    if (hwnd_ == platform::kNoWindow) return;
+    // 3.
+    const std::uint8_t target = IsEnabled() ? 0 : 192;
+    const std::int32_t step = std::abs(std::int32_t{shade_} - target) / 8 + 8;
+    const bool shadeChanged = StepByteToward(shade_, target, step);
+    // 4.
+    if (dirty_ || shadeChanged || force) Paint();
+}

@@ -1,0 +1,229 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "gui/elements/GuiContainer.h"
+#include "gui/windows/DropTarget.h"
+#include "gui/windows/WindowRegion.h"
+#include "gui/windows/WindowTypes.h"
+#include "platform/Messages.h"
+
+class MoveSizeLoop;
+
+// The container at the root of an element tree: owns a native window, paints the tree into a
+// back buffer and presents it (a plain window part by part, a layered one whole), turns the native
+// window's messages into calls of its virtual operations, holds the keyboard-focus widget and a
+// modal child, animates the disabled shade, and provides the move and size plumbing of the window
+// kinds. UI thread only.
+class GuiWindow : public GuiContainer {
+public:
+    GuiWindow();
+    // Destroys the native window.
+    ~GuiWindow() override;
+
+    // --- Overrides of the element tree -----------------------------------------------------------
+    // Store (negative sizes 0), clamp the size to max then min, move the native window.
+    void SetBounds(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) override;
+    void Move(std::int32_t x, std::int32_t y) override;
+    void SetX(std::int32_t x) override;
+    void SetY(std::int32_t y) override;
+    void SetSize(std::int32_t w, std::int32_t h) override;
+    void SetWidth(std::int32_t w) override;
+    void SetHeight(std::int32_t h) override;
+    void Enable() override;
+    void Disable() override;
+    void Show() override;
+    void Hide() override;
+    void Tick(bool force) override;
+    // A full repaint: background, children, overlay, present.
+    void Paint() override;
+    // Fills the whole buffer with the body colour.
+    void PaintBackground(bool partial) override;
+
+    // --- New virtual operations ------------------------------------------------------------------
+    // The window's message procedure; unhandled messages end in DefaultHandling.
+    virtual std::intptr_t HandleMessage(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam);
+    virtual void SetTopmost(bool on);
+    virtual void OnMoved() {}
+    virtual void Layout() {}
+    // Leaves every list, destroys the native window; the object can be created again.
+    virtual void Destroy();
+    virtual void WindowMouseMove(std::int32_t x, std::int32_t y);
+    virtual void WindowMouseLeave();
+    virtual void WindowWheel(std::int32_t notches);
+    virtual void WindowLButtonDown();
+    virtual void WindowLButtonUp();
+    virtual void WindowRButtonDown();
+    virtual void WindowRButtonUp();
+    virtual bool WindowDoubleClick();
+    // Drops: point in client coordinates; keys MK_ flags; effect DROPEFFECT_ values in and out.
+    virtual void DragEnter(const DragData& data, std::int32_t x, std::int32_t y, std::uint32_t keys, std::uint32_t& effect);
+    virtual void DragOver(std::int32_t x, std::int32_t y, std::uint32_t keys, std::uint32_t& effect);
+    virtual void DragLeave() {}
+    virtual void Drop(const DragData& data, std::int32_t x, std::int32_t y, std::uint32_t keys, std::uint32_t& effect);
+    virtual void PaintChildren();
+    // The disabled shade over the whole buffer.
+    virtual void PaintOverlay();
+    virtual void OnBoundsChanged() {}
+    virtual void OnWmMouseMove(std::uintptr_t wParam, std::intptr_t lParam);
+    virtual void OnWmMouseLeave();
+    virtual std::intptr_t OnWmWindowPosChanging(std::uintptr_t wParam, WindowPos* pos);
+    virtual void OnWmLButtonDown();
+    virtual void OnWmLButtonUp();
+    virtual void OnWmRButtonDown();
+    virtual void OnWmRButtonUp();
+    virtual void OnWmMouseWheel(std::uintptr_t wParam);
+    virtual void OnWmMove(std::intptr_t lParam);
+    virtual void OnWmSize(std::intptr_t lParam);
+    virtual bool OnWmKeyDown(std::uint32_t vk, std::intptr_t lParam);
+    virtual bool OnWmChar(std::uint32_t ch, std::intptr_t lParam);
+    virtual void OnWmGetMinMaxInfo(MinMaxInfo& info);
+    // The blur region (null: none, the whole window).
+    virtual const BlurRegion* WindowRegion() { return nullptr; }
+    virtual ResizeEdge HitTestEdge(std::int32_t x, std::int32_t y);
+
+    // --- Life cycle ------------------------------------------------------------------------------
+    // Creates the native window (destroying a former one first) at the window's rectangle, owned
+    // by parent; with an icon the window is an application window with a taskbar entry. False,
+    // with the object not created, when the native window cannot be made.
+    bool Create(platform::WindowHandle parent, bool icon, WindowCreateFlags createFlags);
+    platform::WindowHandle Hwnd() const { return hwnd_; }
+    bool IsTopmost() const { return topmost_; }
+    // A full repaint on the next tick.
+    void Invalidate() { dirty_ = true; }
+    bool IsDirty() const { return dirty_; }
+    bool IsPainting() const { return painting_; }
+    // Keeps the keyboard focus on this window from now on, raises it and focuses it.
+    void TakeFocus();
+    // Pumps and ticks until the native window is gone or the toolkit stops.
+    void RunModal();
+    void SetResizeEdges(ResizeEdge mask) { resizeEdges_ = mask; }
+    ResizeEdge ResizeEdges() const { return resizeEdges_; }
+    void SetMaxSize(std::int32_t w, std::int32_t h) {
+        maxWidth_ = w;
+        maxHeight_ = h;
+    }
+    void SetMinSize(std::int32_t w, std::int32_t h) {
+        minWidth_ = w;
+        minHeight_ = h;
+    }
+    // The window follows the mouse until the left button is released (the toolkit's own move
+    // loop), snapping when docking is on.
+    void StartSystemMove();
+    // The modal move (HTCAPTION) or size (an edge's hit code) loop.
+    void RunMoveSizeLoop(std::int32_t hitCode);
+    // Shows the pointer for a hit code and remembers the code.
+    void SetEdgeCursor(ResizeEdge edge);
+    void SetHandCursor(bool on);
+    bool IsHandCursor() const { return handCursor_; }
+    // Set before Create: the window gets a drop target.
+    void EnableDropTarget() { acceptsDrops_ = true; }
+    WindowDropTarget* GetDropTarget() const { return dropTarget_.get(); }
+    // Set before Create: the mouse passes through the window.
+    void SetClickThrough(bool on) { clickThrough_ = on; }
+
+    // Fields the window kinds and the toolkit read and write.
+    GuiWidget* Focused() const { return focused_; }
+    void SetFocusedField(GuiWidget* widget) { focused_ = widget; }
+    GuiWindow* ModalChild() const { return modalChild_; }
+    void SetModalChild(GuiWindow* child, bool closeOnFocus) {
+        modalChild_ = child;
+        closeModalOnFocus_ = closeOnFocus;
+    }
+    std::uint8_t Shade() const { return shade_; }
+    std::uint8_t OpenAnimation() const { return openAnimation_; }
+    void SetOpenAnimation(std::uint8_t value) { openAnimation_ = value; }
+    bool BlurEnabled() const { return blurEnabled_; }
+    void SetBlurEnabled(bool on) { blurEnabled_ = on; }
+    bool DockingEnabled() const { return dockingEnabled_; }
+    void SetDockingEnabled(bool on) { dockingEnabled_ = on; }
+    bool KeepOnMonitor() const { return keepOnMonitor_; }
+    std::int32_t Moving() const { return moving_; }
+    void SetMoving(std::int32_t value) { moving_ = value; }
+    ResizeEdge CurrentEdge() const { return currentEdge_; }
+    void SetCurrentEdge(ResizeEdge edge) { currentEdge_ = edge; }
+    bool IsLeftPressed() const { return leftPressed_; }
+    bool IsRightPressed() const { return rightPressed_; }
+    WindowCreateFlags CreateFlags() const { return createFlags_; }
+    bool IsLayered() const { return (createFlags_ & kCreateLayered) != 0; }
+    std::int32_t MarginLeft() const { return marginLeft_; }
+    std::int32_t MarginRight() const { return marginRight_; }
+    std::int32_t MarginTop() const { return marginTop_; }
+    std::int32_t MarginBottom() const { return marginBottom_; }
+    std::int32_t MaxWidth() const { return maxWidth_; }
+    std::int32_t MaxHeight() const { return maxHeight_; }
+    std::int32_t MinWidth() const { return minWidth_; }
+    std::int32_t MinHeight() const { return minHeight_; }
+    // The native window's desktop rectangle, or the object's own while it has none.
+    Rect NativeRect() const;
+
+protected:
+    // What the desktop would do with a message nobody handled: a close request destroys the window.
+    std::intptr_t DefaultHandling(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam);
+    // Clamps the size (max first, then min) and moves the native window through the
+    // position-changing path.
+    void ClampAndMove();
+    // The edge test with the given corner and edge zone sizes over the allowed edges.
+    ResizeEdge HitTestEdgeWith(std::int32_t x, std::int32_t y, std::int32_t corner, std::int32_t edge,
+                               ResizeEdge allowed);
+    // The children's mouse move of the window: every child is visited.
+    void MoveOverChildren(std::int32_t x, std::int32_t y);
+
+    bool blurEnabled_ = false;
+    bool topmost_ = false;
+    bool holdFocus_ = false;
+    bool appWindow_ = false;
+    WindowCreateFlags createFlags_ = 0;
+    bool dirty_ = false;
+    std::uint8_t openAnimation_ = 0;
+    GuiWidget* focused_ = nullptr;
+    GuiWindow* modalChild_ = nullptr;
+    bool closeModalOnFocus_ = false;
+    std::uint8_t shade_ = 0;
+    bool dockingEnabled_ = false;
+    bool keepOnMonitor_ = false;
+    std::int32_t marginLeft_ = 0;
+    std::int32_t marginRight_ = 0;
+    std::int32_t marginTop_ = 0;
+    std::int32_t marginBottom_ = 0;
+    ResizeEdge resizeEdges_ = 0;
+    std::int32_t maxWidth_ = 1024;
+    std::int32_t maxHeight_ = 768;
+    std::int32_t minWidth_ = 8;
+    std::int32_t minHeight_ = 8;
+    ResizeEdge currentEdge_ = 0;
+    bool handCursor_ = false;
+    bool leftPressed_ = false;
+    bool rightPressed_ = false;
+    std::int32_t moving_ = 0;
+    bool acceptsDrops_ = false;
+    bool clickThrough_ = false;
+    std::unique_ptr<WindowDropTarget> dropTarget_;
+
+private:
+    friend class MoveSizeLoop;
+    std::intptr_t HandleDropMessage(std::uint32_t msg, std::intptr_t lParam);
+
+    platform::WindowHandle hwnd_ = platform::kNoWindow;
+    bool painting_ = false;
+    bool destroying_ = false;
+    MoveSizeLoop* moveLoop_ = nullptr;
+};
+
+// Copies the part (x, y, w, h) of the buffer to the same place of the plain window.
+void PresentBlt(Surface& buffer, GuiWindow& window, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
+// Shows the premultiplied buffer's (0, 0, w, h) as the layered window at its position and size.
+void PresentLayered(Surface& buffer, GuiWindow& window);
+
+namespace Gui {
+// The window that last received a mouse move and has not since been left or destroyed.
+GuiWindow* HoveredWindow();
+void SetHoveredWindow(GuiWindow* window);
+// The window object of a native window of the toolkit, or null.
+GuiWindow* WindowFromHandle(platform::WindowHandle handle);
+// The handles of every created toolkit window, in creation order.
+const std::vector<platform::WindowHandle>& WindowRegistry();
+// Tests: forget the last left click (the double-click record).
+void ResetLastClickForTesting();
+}  // namespace Gui

@@ -1,0 +1,286 @@
+#include "platform/window/NativeWindow.h"
+
+#include <algorithm>
+#include <map>
+
+#include "platform/Clock.h"
+#include "platform/Cursor.h"
+#include "platform/window/NativeWindowTesting.h"
+#include "platform/window/WindowBackend.h"
+
+namespace platform {
+namespace {
+
+struct Entry {
+    NativeWindowParams params;
+    bool told = false;  // WM_MOVE / WM_SIZE sent at least once
+    ScreenRect reported;
+    PointerShape pointer = PointerShape::Arrow;
+    bool destroying = false;
+};
+
+// The front's state; UI thread only.
+struct Front {
+    std::map<WindowHandle, Entry> windows;
+    std::vector<WindowHandle> order;  // creation order
+    WindowHandle capture = kNoWindow;
+    bool fake = false;
+    bool compositionKnown = false;
+    bool composition = false;
+    std::uint64_t lastPollMs = 0;
+};
+
+Front& State() {
+    static Front front;
+    return front;
+}
+
+WindowBackend& Backend() { return State().fake ? FakeWindows() : QtWindows(); }
+
+Entry* Find(WindowHandle window) {
+    auto it = State().windows.find(window);
+    return it == State().windows.end() ? nullptr : &it->second;
+}
+
+constexpr std::uint64_t kCompositionPollMs = 2000;
+
+}  // namespace
+
+bool FakeWindowsOn() { return State().fake; }
+
+const NativeWindowParams* WindowParams(WindowHandle window) {
+    const Entry* e = Find(window);
+    return e ? &e->params : nullptr;
+}
+
+WindowHandle CaptureWindow() { return State().capture; }
+
+std::intptr_t DeliverToWindow(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+    if (!Find(window)) return 0;
+    return SendMessage(window, message, wParam, lParam);
+}
+
+void ReportWindowRect(WindowHandle window, const ScreenRect& rect) {
+    Entry* e = Find(window);
+    if (!e) return;
+    const bool moved = !e->told || e->reported.x != rect.x || e->reported.y != rect.y;
+    const bool sized = !e->told || e->reported.w != rect.w || e->reported.h != rect.h;
+    e->told = true;
+    e->reported = rect;
+    if (moved) DeliverToWindow(window, WM_MOVE, 0, PackPoint(rect.x, rect.y));
+    if (sized && Find(window))
+        DeliverToWindow(window, WM_SIZE, 0,
+                        static_cast<std::intptr_t>((static_cast<std::uint32_t>(rect.w) & 0xFFFF) |
+                                                   ((static_cast<std::uint32_t>(rect.h) & 0xFFFF) << 16)));
+}
+
+void CaptureLost() {
+    const WindowHandle had = State().capture;
+    if (had == kNoWindow) return;
+    State().capture = kNoWindow;
+    DeliverToWindow(had, WM_CAPTURECHANGED, 0, 0);
+}
+
+WindowHandle CreateNativeWindow(const NativeWindowParams& params, WindowProc proc) {
+    NativeWindowParams p = params;
+    p.w = std::max(p.w, 1);
+    p.h = std::max(p.h, 1);
+    if (p.owner != kNoWindow && !Find(p.owner)) p.owner = kNoWindow;
+    const WindowHandle window = CreateMessageWindow(std::move(proc));
+    Entry entry;
+    entry.params = p;
+    entry.reported = {p.x, p.y, p.w, p.h};
+    entry.told = true;  // the creator knows where it put the window
+    State().windows[window] = entry;
+    State().order.push_back(window);
+    if (!Backend().Create(window, p)) {
+        State().windows.erase(window);
+        State().order.pop_back();
+        DestroyMessageWindow(window);
+        return kNoWindow;
+    }
+    return window;
+}
+
+void DestroyNativeWindow(WindowHandle window) {
+    Entry* entry = Find(window);
+    if (!entry || entry->destroying) return;
+    entry->destroying = true;
+    DeliverToWindow(window, WM_DESTROY, 0, 0);
+    if (State().capture == window) State().capture = kNoWindow;
+    // Owned windows go first, as on the desktop.
+    for (WindowHandle other : std::vector<WindowHandle>(State().order))
+        if (const Entry* e = Find(other); e && e->params.owner == window) DestroyNativeWindow(other);
+    if (!Find(window)) return;
+    Backend().Destroy(window);
+    State().windows.erase(window);
+    auto& order = State().order;
+    order.erase(std::remove(order.begin(), order.end(), window), order.end());
+    DestroyMessageWindow(window);
+}
+
+bool IsNativeWindow(WindowHandle window) { return Find(window) != nullptr; }
+
+std::vector<WindowHandle> ListNativeWindows() { return State().order; }
+
+void ShowNativeWindow(WindowHandle window, bool visible) {
+    if (Find(window)) Backend().Show(window, visible);
+}
+
+bool IsNativeWindowVisible(WindowHandle window) { return Find(window) && Backend().IsVisible(window); }
+
+void MinimizeNativeWindow(WindowHandle window) {
+    if (Find(window)) Backend().SetMinimized(window, true);
+}
+
+void RestoreNativeWindow(WindowHandle window) {
+    if (Find(window)) Backend().SetMinimized(window, false);
+}
+
+bool IsNativeWindowMinimized(WindowHandle window) { return Find(window) && Backend().IsMinimized(window); }
+
+void SetNativeWindowRect(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
+    if (!Find(window)) return;
+    const ScreenRect r{x, y, std::max(w, 1), std::max(h, 1)};
+    Backend().SetRect(window, r);
+    ReportWindowRect(window, r);
+}
+
+bool GetNativeWindowRect(WindowHandle window, ScreenRect& out) {
+    if (!Find(window)) {
+        out = {};
+        return false;
+    }
+    out = Backend().GetRect(window);
+    return true;
+}
+
+void SetNativeWindowTopmost(WindowHandle window, bool topmost) {
+    if (Entry* e = Find(window)) {
+        if (topmost) e->params.flags |= kNativeTopmost;
+        else e->params.flags &= ~kNativeTopmost;
+        Backend().SetTopmost(window, topmost);
+    }
+}
+
+WindowHandle GetNativeWindowOwner(WindowHandle window) {
+    const Entry* e = Find(window);
+    return e ? e->params.owner : kNoWindow;
+}
+
+void PresentLayeredWindow(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                          const std::uint32_t* pixels, std::int32_t stride) {
+    const Entry* e = Find(window);
+    if (!e || !(e->params.flags & kNativeLayered) || !pixels || w <= 0 || h <= 0) return;
+    const ScreenRect now = Backend().GetRect(window);
+    if (now.x != x || now.y != y || now.w != w || now.h != h) SetNativeWindowRect(window, x, y, w, h);
+    if (Find(window)) Backend().PresentLayered(window, pixels, stride, w, h);
+}
+
+void PresentWindowPart(WindowHandle window, const std::uint32_t* pixels, std::int32_t stride, std::int32_t bufferW,
+                       std::int32_t bufferH, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
+    const Entry* e = Find(window);
+    if (!e || (e->params.flags & kNativeLayered) || !pixels) return;
+    const ScreenRect r = Backend().GetRect(window);
+    const std::int64_t left = std::max<std::int64_t>(x, 0);
+    const std::int64_t top = std::max<std::int64_t>(y, 0);
+    const std::int64_t right = std::min<std::int64_t>({std::int64_t{x} + w, r.w, bufferW});
+    const std::int64_t bottom = std::min<std::int64_t>({std::int64_t{y} + h, r.h, bufferH});
+    if (right <= left || bottom <= top) return;
+    Backend().PresentPart(window, pixels, stride,
+                          {static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
+                           static_cast<std::int32_t>(right - left), static_cast<std::int32_t>(bottom - top)});
+}
+
+void SetMouseCapture(WindowHandle window) {
+    if (!Find(window) || State().capture == window) return;
+    CaptureLost();
+    State().capture = window;
+    Backend().SetCapture(window);
+}
+
+void ReleaseMouseCapture() {
+    if (State().capture == kNoWindow) return;
+    Backend().SetCapture(kNoWindow);
+    CaptureLost();
+}
+
+WindowHandle GetMouseCapture() { return State().capture; }
+
+void SetKeyboardFocus(WindowHandle window) {
+    if (Find(window)) Backend().SetFocus(window);
+}
+
+WindowHandle GetKeyboardFocus() {
+    const WindowHandle w = Backend().Focus();
+    return Find(w) ? w : kNoWindow;
+}
+
+void SetWindowPointer(WindowHandle window, PointerShape shape) {
+    Entry* e = Find(window);
+    if (!e || e->pointer == shape) return;
+    e->pointer = shape;
+    Backend().SetPointer(window, shape);
+}
+
+PointerShape GetWindowPointer(WindowHandle window) {
+    const Entry* e = Find(window);
+    return e ? e->pointer : PointerShape::Arrow;
+}
+
+std::uint32_t DoubleClickTimeMs() { return Backend().DoubleClickTimeMs(); }
+
+bool IsLeftButtonDown() { return Backend().LeftButtonDown(); }
+
+bool IsCompositionOn() {
+    Front& s = State();
+    if (!s.compositionKnown) {
+        s.composition = Backend().QueryComposition();
+        s.compositionKnown = true;
+        s.lastPollMs = NowMs();
+    }
+    return s.composition;
+}
+
+void PollComposition() {
+    Front& s = State();
+    const std::uint64_t now = NowMs();
+    if (s.compositionKnown && now - s.lastPollMs < kCompositionPollMs) return;
+    const bool had = s.composition;
+    const bool known = s.compositionKnown;
+    s.composition = Backend().QueryComposition();
+    s.compositionKnown = true;
+    s.lastPollMs = now;
+    if (known && had != s.composition)
+        for (WindowHandle w : std::vector<WindowHandle>(s.order)) DeliverToWindow(w, WM_DWMCOMPOSITIONCHANGED, 0, 0);
+}
+
+void SetBlurBehind(WindowHandle window, bool enable, const std::vector<ScreenRect>& region) {
+    if (Find(window)) Backend().SetBlur(window, enable, region);
+}
+
+// --- The fake backend's switch -------------------------------------------------------------------
+
+void UseFakeWindowsForTesting(bool on) {
+    for (WindowHandle w : std::vector<WindowHandle>(State().order)) DestroyNativeWindow(w);
+    State().fake = on;
+    State().capture = kNoWindow;
+    State().compositionKnown = false;
+    SetFakeCursorForTesting(on, 0, 0);
+    if (on) ResetFakeDesktop();
+}
+
+bool IsUsingFakeWindows() { return State().fake; }
+
+// The fake backend reports a change of its composition through the front, at once.
+void NotifyFakeCompositionChanged(bool on) {
+    Front& s = State();
+    const bool changed = s.compositionKnown && s.composition != on;
+    s.composition = on;
+    s.compositionKnown = true;
+    s.lastPollMs = NowMs();
+    if (changed)
+        for (WindowHandle w : std::vector<WindowHandle>(s.order)) DeliverToWindow(w, WM_DWMCOMPOSITIONCHANGED, 0, 0);
+}
+
+}  // namespace platform

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/Messages.h"
+#include "platform/Monitors.h"
+#include "platform/window/WindowMessages.h"
+
+// Native windows with a window procedure of the program's own: frameless top-level windows that
+// show pixels the program drew itself. A native window's handle is a message window's handle
+// (Messages.h), so PostMessage, SendMessage and timers work with it; its procedure receives the
+// messages of WindowMessages.h. Everything here is for the UI thread (the thread of the Qt
+// application), unless a function says otherwise.
+//
+// Two backends stand behind this interface: the desktop's (Qt windows with backing stores) and a
+// fake one for tests (NativeWindowTesting.h) that records what each window presents and takes
+// scripted input. Device pixel ratio is 1 in both.
+namespace platform {
+
+enum NativeWindowFlag : std::uint32_t {
+    // Per-pixel alpha: the window shows exactly what PresentLayeredWindow gives it.
+    kNativeLayered = 0x01,
+    // A taskbar window with a minimise button; otherwise a tool window without a taskbar entry.
+    kNativeAppWindow = 0x02,
+    // Kept above ordinary windows.
+    kNativeTopmost = 0x04,
+    // The mouse passes through the window to whatever lies below it.
+    kNativeClickThrough = 0x08,
+    // Files dragged over the window arrive as WM_DROP_ messages.
+    kNativeAcceptsDrops = 0x10,
+};
+
+struct NativeWindowParams {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t w = 0;
+    std::int32_t h = 0;
+    std::uint32_t flags = 0;
+    // The owner: the window stays above it and goes with it (kNoWindow for none).
+    WindowHandle owner = kNoWindow;
+};
+
+// The pointer shapes a window can show.
+enum class PointerShape : std::uint8_t { Arrow, Hand, SizeWE, SizeNS, SizeNWSE, SizeNESW };
+
+// Creates the window, hidden, at the given place (sizes below 1 become 1). Its messages go to
+// proc on the calling thread. kNoWindow when no display is available or the window cannot be
+// made.
+WindowHandle CreateNativeWindow(const NativeWindowParams& params, WindowProc proc);
+// Destroys the window and its message window; safe from inside the window's own procedure (the
+// desktop object goes once its event handling has returned). Nothing for an unknown handle.
+void DestroyNativeWindow(WindowHandle window);
+bool IsNativeWindow(WindowHandle window);
+// Every native window of the process, in creation order.
+std::vector<WindowHandle> ListNativeWindows();
+
+// Shows or hides the window. A shown window appears on the desktop with its first presented
+// frame, so that it never shows pixels it did not draw.
+void ShowNativeWindow(WindowHandle window, bool visible);
+bool IsNativeWindowVisible(WindowHandle window);
+void MinimizeNativeWindow(WindowHandle window);
+void RestoreNativeWindow(WindowHandle window);
+bool IsNativeWindowMinimized(WindowHandle window);
+
+// Moves and sizes the window (sizes below 1 become 1). WM_MOVE and WM_SIZE are sent at once for
+// whatever changed, and later again should the desktop place the window elsewhere.
+void SetNativeWindowRect(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
+// False (and `out` cleared) for an unknown handle.
+bool GetNativeWindowRect(WindowHandle window, ScreenRect& out);
+void SetNativeWindowTopmost(WindowHandle window, bool topmost);
+WindowHandle GetNativeWindowOwner(WindowHandle window);
+
+// Presenting. `pixels` points to the top-left pixel of a buffer of little-endian ARGB words,
+// rows `stride` bytes apart.
+// A layered window takes the whole w x h picture (premultiplied alpha) and is placed at (x, y)
+// with size (w, h) first when it is elsewhere. Nothing for a window that is not layered.
+void PresentLayeredWindow(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                          const std::uint32_t* pixels, std::int32_t stride);
+// A plain window copies the part (x, y, w, h) of the buffer to the same place of the window;
+// alpha is ignored (the window is opaque). The part is cut to the window and the buffer size.
+void PresentWindowPart(WindowHandle window, const std::uint32_t* pixels, std::int32_t stride, std::int32_t bufferW,
+                       std::int32_t bufferH, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
+
+// Input. The capture window receives every mouse message until it is released; losing it sends
+// WM_CAPTURECHANGED.
+void SetMouseCapture(WindowHandle window);
+void ReleaseMouseCapture();
+WindowHandle GetMouseCapture();
+// Activates the window and gives it the keyboard (WM_KILLFOCUS to the previous one, WM_SETFOCUS
+// to it). Only the program's own windows take part.
+void SetKeyboardFocus(WindowHandle window);
+// The program's window that holds the keyboard focus (the active window), or kNoWindow.
+WindowHandle GetKeyboardFocus();
+// The pointer shape shown over the window.
+void SetWindowPointer(WindowHandle window, PointerShape shape);
+PointerShape GetWindowPointer(WindowHandle window);
+// Whether the left mouse button is held, as far as the events handled so far tell.
+bool IsLeftButtonDown();
+// Two presses at the same point within this many milliseconds make a double click.
+std::uint32_t DoubleClickTimeMs();
+
+// Composition and blur. Whether the desktop shows per-pixel alpha (a compositing manager runs).
+// The answer is remembered; PollComposition asks the desktop again at most every two seconds and,
+// when the answer changed, sends WM_DWMCOMPOSITIONCHANGED to every native window.
+bool IsCompositionOn();
+void PollComposition();
+// Asks the desktop to blur what lies behind the given parts of the window (client rectangles;
+// empty: the whole window), or to stop. A request only: desktops without a blur effect ignore it.
+void SetBlurBehind(WindowHandle window, bool enable, const std::vector<ScreenRect>& region);
+
+}  // namespace platform

@@ -1,0 +1,453 @@
+#include <QBackingStore>
+#include <QCursor>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QInputMethodQueryEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QStyleHints>
+#include <QSurfaceFormat>
+#include <QUrl>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "platform/Application.h"
+#include "platform/Composition.h"
+#include "platform/window/QtKeyCodes.h"
+#include "platform/window/WindowBackend.h"
+#include "platform/window/X11Blur.h"
+
+// The desktop's windows: a frameless QWindow with a QBackingStore per native window. The
+// program's pixels are copied into the backing store and flushed; layered windows have an alpha
+// channel (a compositing manager shows it). Events are turned into the messages of
+// WindowMessages.h and handed to the window's procedure at once. UI thread only.
+namespace platform {
+namespace {
+
+std::uint32_t KeyStateFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
+    std::uint32_t keys = 0;
+    if (buttons & Qt::LeftButton) keys |= MK_LBUTTON;
+    if (buttons & Qt::RightButton) keys |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton) keys |= MK_MBUTTON;
+    if (modifiers & Qt::ShiftModifier) keys |= MK_SHIFT;
+    if (modifiers & Qt::ControlModifier) keys |= MK_CONTROL;
+    if (modifiers & Qt::AltModifier) keys |= MK_ALT;
+    return keys;
+}
+
+std::intptr_t ClientPoint(const QPointF& p) {
+    return PackPoint(static_cast<std::int32_t>(std::floor(p.x())), static_cast<std::int32_t>(std::floor(p.y())));
+}
+
+std::uint32_t EffectFromAction(Qt::DropAction action) {
+    switch (action) {
+        case Qt::CopyAction: return DROPEFFECT_COPY;
+        case Qt::MoveAction: return DROPEFFECT_MOVE;
+        case Qt::LinkAction: return DROPEFFECT_LINK;
+        default: return DROPEFFECT_NONE;
+    }
+}
+
+std::uint32_t EffectsFromActions(Qt::DropActions actions) {
+    std::uint32_t effects = 0;
+    if (actions & Qt::CopyAction) effects |= DROPEFFECT_COPY;
+    if (actions & Qt::MoveAction) effects |= DROPEFFECT_MOVE;
+    if (actions & Qt::LinkAction) effects |= DROPEFFECT_LINK;
+    return effects;
+}
+
+Qt::CursorShape QtShape(PointerShape shape) {
+    switch (shape) {
+        case PointerShape::Hand: return Qt::PointingHandCursor;
+        case PointerShape::SizeWE: return Qt::SizeHorCursor;
+        case PointerShape::SizeNS: return Qt::SizeVerCursor;
+        case PointerShape::SizeNWSE: return Qt::SizeFDiagCursor;
+        case PointerShape::SizeNESW: return Qt::SizeBDiagCursor;
+        default: return Qt::ArrowCursor;
+    }
+}
+
+bool OnX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+class QtNativeWindow final : public QWindow {
+public:
+    QtNativeWindow(WindowHandle handle, const NativeWindowParams& params)
+        : handle_(handle), layered_((params.flags & kNativeLayered) != 0),
+          acceptsDrops_((params.flags & kNativeAcceptsDrops) != 0), rect_{params.x, params.y, params.w, params.h} {
+        setSurfaceType(QSurface::RasterSurface);
+        if (layered_) {
+            QSurfaceFormat format;
+            format.setAlphaBufferSize(8);
+            setFormat(format);
+        }
+        Qt::WindowFlags flags = Qt::FramelessWindowHint;
+        flags |= (params.flags & kNativeAppWindow) ? Qt::Window : Qt::Tool;
+        if (params.flags & kNativeTopmost) flags |= Qt::WindowStaysOnTopHint;
+        if (params.flags & kNativeClickThrough) flags |= Qt::WindowTransparentForInput;
+        setFlags(flags);
+        setGeometry(rect_.x, rect_.y, rect_.w, rect_.h);
+        store_ = std::make_unique<QBackingStore>(this);
+    }
+
+    WindowHandle Handle() const { return handle_; }
+    bool WantVisible() const { return wantVisible_; }
+    const ScreenRect& Rect() const { return rect_; }
+
+    void SetWanted(bool visible) {
+        wantVisible_ = visible;
+        if (!visible) setVisible(false);
+        else if (presented_ && !isVisible()) setVisible(true);
+    }
+
+    void SetRect(const ScreenRect& r) {
+        rect_ = r;
+        setGeometry(r.x, r.y, r.w, r.h);
+    }
+
+    void Present(const QImage& image, const QPoint& at) {
+        const QSize size(rect_.w, rect_.h);
+        if (store_->size() != size) store_->resize(size);
+        const QRect area(at, image.size());
+        store_->beginPaint(QRegion(area));
+        if (QPaintDevice* device = store_->paintDevice()) {
+            QPainter painter(device);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(at, image);
+        }
+        store_->endPaint();
+        if (!presented_) {
+            presented_ = true;
+            if (wantVisible_ && !isVisible()) setVisible(true);
+        }
+        if (isExposed()) store_->flush(QRegion(area));
+    }
+
+    // Called when the native window is destroyed: no more messages; the object goes as soon as
+    // no event of its own is being handled.
+    void Retire() {
+        dead_ = true;
+        setVisible(false);
+        if (depth_ == 0) {
+            ScheduleDelete();
+        }
+    }
+
+protected:
+    bool event(QEvent* e) override {
+        if (dead_) return QWindow::event(e);
+        ++depth_;
+        const bool handled = Handle(e);
+        --depth_;
+        if (dead_ && depth_ == 0) {
+            ScheduleDelete();
+            return true;
+        }
+        return handled || QWindow::event(e);
+    }
+
+private:
+    void ScheduleDelete() {
+        if (deleteScheduled_) return;
+        deleteScheduled_ = true;
+        QPointer<QtNativeWindow> self(this);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [self] { delete self.data(); }, Qt::QueuedConnection);
+    }
+
+    std::intptr_t Send(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+        return DeliverToWindow(handle_, message, wParam, lParam);
+    }
+
+    bool Handle(QEvent* e) {
+        switch (e->type()) {
+            case QEvent::MouseMove: {
+                auto* m = static_cast<QMouseEvent*>(e);
+                Send(WM_MOUSEMOVE, KeyStateFlags(m->buttons(), m->modifiers()), ClientPoint(m->position()));
+                return true;
+            }
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease: {
+                auto* m = static_cast<QMouseEvent*>(e);
+                const bool down = e->type() == QEvent::MouseButtonPress;
+                std::uint32_t message = 0;
+                if (m->button() == Qt::LeftButton) message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+                else if (m->button() == Qt::RightButton) message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+                if (message) Send(message, KeyStateFlags(m->buttons(), m->modifiers()), ClientPoint(m->position()));
+                return true;
+            }
+            case QEvent::MouseButtonDblClick: return true;  // the toolkit finds double clicks itself
+            case QEvent::Wheel: {
+                auto* w = static_cast<QWheelEvent*>(e);
+                const int delta = w->angleDelta().y();
+                if (delta != 0) {
+                    const QPointF g = w->globalPosition();
+                    Send(WM_MOUSEWHEEL, PackWheel(delta, KeyStateFlags(w->buttons(), w->modifiers())),
+                         PackPoint(static_cast<std::int32_t>(g.x()), static_cast<std::int32_t>(g.y())));
+                }
+                return true;
+            }
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease: {
+                auto* k = static_cast<QKeyEvent*>(e);
+                const bool down = e->type() == QEvent::KeyPress;
+                const std::uint32_t vk = VirtualKeyFromQt(k->key(), (k->modifiers() & Qt::KeypadModifier) != 0);
+                if (vk) {
+                    std::intptr_t lParam = 1;
+                    if (k->isAutoRepeat()) lParam |= std::intptr_t{1} << 30;
+                    if (!down) lParam |= std::intptr_t{3} << 30;
+                    Send(down ? WM_KEYDOWN : WM_KEYUP, vk, lParam);
+                }
+                if (down && !dead_) SendText(k->text());
+                return true;
+            }
+            case QEvent::InputMethod: {
+                auto* im = static_cast<QInputMethodEvent*>(e);
+                SendText(im->commitString());
+                e->accept();
+                return true;
+            }
+            case QEvent::InputMethodQuery: {
+                auto* q = static_cast<QInputMethodQueryEvent*>(e);
+                if (q->queries() & Qt::ImEnabled) q->setValue(Qt::ImEnabled, true);
+                if (q->queries() & Qt::ImCursorRectangle) q->setValue(Qt::ImCursorRectangle, QRect(0, 0, 1, 1));
+                q->accept();
+                return true;
+            }
+            case QEvent::FocusIn:
+                Send(WM_SETFOCUS, 0, 0);
+                if (!dead_) Send(WM_ACTIVATE, 1, 0);
+                return true;
+            case QEvent::FocusOut:
+                Send(WM_KILLFOCUS, 0, 0);
+                if (!dead_) Send(WM_ACTIVATE, 0, 0);
+                return true;
+            case QEvent::Leave: Send(WM_MOUSELEAVE, 0, 0); return true;
+            case QEvent::Move:
+            case QEvent::Resize: {
+                // Only once the window is on the desktop: before that Qt reports what we set.
+                if (!isVisible()) return false;
+                const QRect g = geometry();
+                rect_ = {g.x(), g.y(), std::max(g.width(), 1), std::max(g.height(), 1)};
+                ReportWindowRect(handle_, rect_);
+                return false;
+            }
+            case QEvent::Expose:
+                if (presented_ && isExposed()) store_->flush(QRegion(0, 0, rect_.w, rect_.h));
+                if (!layered_ && isExposed()) Send(WM_PAINT, 0, 0);
+                return true;
+            case QEvent::Close:
+                // The desktop asks; the program decides (it may destroy the window itself).
+                e->ignore();
+                Send(WM_CLOSE, 0, 0);
+                return true;
+            case QEvent::DragEnter:
+            case QEvent::DragMove:
+            case QEvent::Drop: return HandleDrop(static_cast<QDropEvent*>(e));
+            case QEvent::DragLeave:
+                if (acceptsDrops_) {
+                    DropRecord record;
+                    Send(WM_DROP_LEAVE, 0, reinterpret_cast<std::intptr_t>(&record));
+                }
+                return true;
+            case QEvent::UpdateRequest: return true;
+            default: return false;
+        }
+    }
+
+    void SendText(const QString& text) {
+        for (QChar c : text) {
+            const char16_t unit = c.unicode();
+            if (unit == 0x7F) continue;  // Delete is a key, not a character
+            Send(WM_CHAR, unit, 1);
+            if (dead_) return;
+        }
+    }
+
+    bool HandleDrop(QDropEvent* e) {
+        if (!acceptsDrops_) {
+            e->ignore();
+            return true;
+        }
+        DropRecord record;
+        const QPointF global = mapToGlobal(e->position());
+        record.screenX = static_cast<std::int32_t>(std::floor(global.x()));
+        record.screenY = static_cast<std::int32_t>(std::floor(global.y()));
+        record.keys = KeyStateFlags(e->buttons(), e->modifiers());
+        if (const QMimeData* data = e->mimeData())
+            for (const QUrl& url : data->urls())
+                if (url.isLocalFile()) record.paths.push_back(url.toLocalFile().toStdString());
+        record.allowedEffects = EffectsFromActions(e->possibleActions());
+        record.effect = EffectFromAction(e->proposedAction());
+        const std::uint32_t message = e->type() == QEvent::DragEnter  ? WM_DROP_ENTER
+                                      : e->type() == QEvent::DragMove ? WM_DROP_OVER
+                                                                      : WM_DROP_DROP;
+        Send(message, 0, reinterpret_cast<std::intptr_t>(&record));
+        Qt::DropAction action = Qt::IgnoreAction;
+        if (record.effect & DROPEFFECT_MOVE) action = Qt::MoveAction;
+        else if (record.effect & DROPEFFECT_COPY) action = Qt::CopyAction;
+        else if (record.effect & DROPEFFECT_LINK) action = Qt::LinkAction;
+        if (e->type() == QEvent::DragEnter) {
+            // Entering is always accepted so that the moves keep coming; each move answers.
+            e->accept();
+            e->setDropAction(action);
+            return true;
+        }
+        if (action == Qt::IgnoreAction) {
+            e->ignore();
+        } else {
+            e->setDropAction(action);
+            e->accept();
+        }
+        return true;
+    }
+
+    WindowHandle handle_;
+    bool layered_;
+    bool acceptsDrops_;
+    ScreenRect rect_;
+    std::unique_ptr<QBackingStore> store_;
+    bool wantVisible_ = false;
+    bool presented_ = false;
+    bool dead_ = false;
+    bool deleteScheduled_ = false;
+    int depth_ = 0;
+};
+
+class QtBackend final : public WindowBackend {
+public:
+    std::map<WindowHandle, QPointer<QtNativeWindow>> windows;
+
+    QtNativeWindow* Find(WindowHandle w) {
+        auto it = windows.find(w);
+        return it == windows.end() ? nullptr : it->second.data();
+    }
+
+    bool Create(WindowHandle window, const NativeWindowParams& params) override {
+        if (!EnsureGuiApplication() || !IsGuiThread()) return false;
+        auto* w = new QtNativeWindow(window, params);
+        if (params.owner != kNoWindow)
+            if (QtNativeWindow* owner = Find(params.owner)) w->setTransientParent(owner);
+        w->create();
+        if (!w->handle()) {
+            delete w;
+            return false;
+        }
+        windows[window] = w;
+        return true;
+    }
+
+    void Destroy(WindowHandle window) override {
+        QtNativeWindow* w = Find(window);
+        windows.erase(window);
+        if (w) w->Retire();
+    }
+
+    void Show(WindowHandle window, bool visible) override {
+        if (QtNativeWindow* w = Find(window)) w->SetWanted(visible);
+    }
+    bool IsVisible(WindowHandle window) override {
+        QtNativeWindow* w = Find(window);
+        return w && w->WantVisible();
+    }
+    void SetMinimized(WindowHandle window, bool minimized) override {
+        if (QtNativeWindow* w = Find(window)) {
+            if (minimized) w->showMinimized();
+            else if (w->WantVisible()) w->showNormal();
+        }
+    }
+    bool IsMinimized(WindowHandle window) override {
+        QtNativeWindow* w = Find(window);
+        return w && (w->windowState() & Qt::WindowMinimized);
+    }
+    void SetRect(WindowHandle window, const ScreenRect& rect) override {
+        if (QtNativeWindow* w = Find(window)) w->SetRect(rect);
+    }
+    ScreenRect GetRect(WindowHandle window) override {
+        QtNativeWindow* w = Find(window);
+        return w ? w->Rect() : ScreenRect{};
+    }
+    void SetTopmost(WindowHandle window, bool topmost) override {
+        if (QtNativeWindow* w = Find(window)) w->setFlag(Qt::WindowStaysOnTopHint, topmost);
+    }
+
+    void PresentLayered(WindowHandle window, const std::uint32_t* pixels, std::int32_t stride, std::int32_t w,
+                        std::int32_t h) override {
+        QtNativeWindow* win = Find(window);
+        if (!win) return;
+        const QImage image(reinterpret_cast<const uchar*>(pixels), w, h, stride, QImage::Format_ARGB32_Premultiplied);
+        win->Present(image, QPoint(0, 0));
+    }
+
+    void PresentPart(WindowHandle window, const std::uint32_t* pixels, std::int32_t stride, const ScreenRect& part) override {
+        QtNativeWindow* win = Find(window);
+        if (!win) return;
+        // A plain window is opaque whatever the buffer's alpha bytes hold.
+        QImage image(part.w, part.h, QImage::Format_RGB32);
+        const auto* base = reinterpret_cast<const unsigned char*>(pixels);
+        for (std::int32_t y = 0; y < part.h; ++y) {
+            const auto* src = reinterpret_cast<const std::uint32_t*>(base + static_cast<std::ptrdiff_t>(part.y + y) * stride) + part.x;
+            auto* dst = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+            for (std::int32_t x = 0; x < part.w; ++x) dst[x] = src[x] | 0xFF000000u;
+        }
+        win->Present(image, QPoint(part.x, part.y));
+    }
+
+    void SetCapture(WindowHandle window) override {
+        if (grabbed_ && grabbed_ != Find(window)) grabbed_->setMouseGrabEnabled(false);
+        grabbed_ = Find(window);
+        if (grabbed_) grabbed_->setMouseGrabEnabled(true);
+    }
+
+    void SetFocus(WindowHandle window) override {
+        if (QtNativeWindow* w = Find(window)) w->requestActivate();
+    }
+    WindowHandle Focus() override {
+        auto* w = dynamic_cast<QtNativeWindow*>(QGuiApplication::focusWindow());
+        return w ? w->Handle() : kNoWindow;
+    }
+    void SetPointer(WindowHandle window, PointerShape shape) override {
+        if (QtNativeWindow* w = Find(window)) w->setCursor(QCursor(QtShape(shape)));
+    }
+    std::uint32_t DoubleClickTimeMs() override {
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return 500;
+        return static_cast<std::uint32_t>(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    }
+    bool LeftButtonDown() override {
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
+        return (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0;
+    }
+    bool QueryComposition() override {
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) || !OnX11()) return false;
+        return IsCompositionAvailable();
+    }
+    void SetBlur(WindowHandle window, bool enable, const std::vector<ScreenRect>& region) override {
+        QtNativeWindow* w = Find(window);
+        if (!w || !OnX11()) return;
+        SetX11BlurRequest(static_cast<std::uint32_t>(w->winId()), enable, region);
+    }
+
+private:
+    QPointer<QtNativeWindow> grabbed_;
+};
+
+}  // namespace
+
+WindowBackend& QtWindows() {
+    static auto* backend = new QtBackend;
+    return *backend;
+}
+
+}  // namespace platform
