@@ -1,0 +1,295 @@
+#include "engine/decoders/AacDecoder.h"
+
+#include <neaacdec.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/io/InputStream.h"
+#include "engine/decoders/StreamCalls.h"
+
+namespace {
+
+constexpr std::uint32_t kAdtsRates[16] = {96000, 88200, 64000, 48000, 44100, 32000, 24000, 22050,
+                                          16000, 12000, 11025, 8000,  7350,  0,     0,     0};
+
+std::int64_t ReadCall(void* user, void* buffer, std::int64_t count) {
+    return streamcalls::Read(*static_cast<InputStream*>(user), buffer, count);
+}
+bool SeekCall(void* user, std::int64_t position) {
+    return streamcalls::SeekTo(*static_cast<InputStream*>(user), position);
+}
+
+std::int16_t Clip16(std::int32_t v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); }
+
+std::uint64_t Rescale(std::uint64_t value, std::uint64_t to, std::uint64_t from) {
+    if (from == 0) return 0;
+    return static_cast<std::uint64_t>(static_cast<unsigned __int128>(value) * to / from);
+}
+
+}  // namespace
+
+void AacDecoder::HandleClose::operator()(void* h) const { NeAACDecClose(h); }
+
+AacDecoder::AacDecoder(InputStream& stream, StreamInfo& /*info*/) : BufferedDecoder(kBufferBytes), stream_(stream) {
+    frameBytes_ = 4;
+    std::uint8_t head[8] = {};
+    const bool looked = stream_.ReadFully(head, 8) >= 0 && streamcalls::SeekTo(stream_, 0);
+    mp4_ = looked && std::memcmp(head + 4, "ftyp", 4) == 0;
+    const bool ok = looked && (mp4_ ? OpenMp4() : OpenRaw());
+    if (!ok) {
+        handle_.reset();
+        totalFrames_ = 0;
+        frameBytes_ = 4;
+    }
+}
+
+AacDecoder::~AacDecoder() = default;
+
+bool AacDecoder::OpenDecoder() {
+    handle_.reset(NeAACDecOpen());
+    if (!handle_) return false;
+    NeAACDecConfigurationPtr config = NeAACDecGetCurrentConfiguration(handle_.get());
+    config->outputFormat = FAAD_FMT_16BIT;
+    config->downMatrix = 0;
+    return NeAACDecSetConfiguration(handle_.get(), config) != 0;
+}
+
+bool AacDecoder::OpenMp4() {
+    reader_.Open(Mp4Reader::Callbacks{&ReadCall, &SeekCall, &stream_});
+    bool found = false;
+    for (std::size_t i = 0; i < reader_.TrackCount() && !found; ++i) {
+        std::vector<std::uint8_t> config = reader_.DecoderConfig(i);
+        mp4AudioSpecificConfig asc{};
+        if (config.empty() || NeAACDecAudioSpecificConfig(config.data(), config.size(), &asc) < 0) continue;
+        track_ = i;
+        config_ = std::move(config);
+        found = true;
+    }
+    if (!found || !OpenDecoder()) return false;
+    unsigned long rate = 0;
+    unsigned char channels = 0;
+    if (NeAACDecInit2(handle_.get(), config_.data(), config_.size(), &rate, &channels) < 0) return false;
+    if (rate == 0 || (channels != 1 && channels != 2 && channels != 6)) return false;
+    rate_ = static_cast<std::uint32_t>(rate);
+    channels_ = channels;
+    sampleCount_ = std::min<std::uint64_t>(reader_.NumSamples(track_), reader_.Track(track_).sampleCount);
+    const Mp4Track& t = reader_.Track(track_);
+    if (sampleCount_ == 0 || t.timeScale == 0) return false;
+
+    // The track's time scale, not the decoder's rate, counts its durations. The first edit says
+    // where playback starts (behind the encoder's priming) and how long it lasts.
+    std::uint64_t frames = Rescale(t.duration == UINT64_MAX ? 0 : t.duration, rate_, t.timeScale);
+    if (t.editMediaTime > 0) {
+        startFrames_ = Rescale(static_cast<std::uint64_t>(t.editMediaTime), rate_, t.timeScale);
+        frames = frames > startFrames_ ? frames - startFrames_ : 0;
+        if (t.editDuration > 0 && reader_.FileTimeScale() > 0) {
+            frames = std::min(frames, Rescale(t.editDuration, rate_, reader_.FileTimeScale()));
+        }
+    }
+    if (frames == 0) return false;
+    dropFrames_ = startFrames_;
+    totalFrames_ = frames;
+    frameBytes_ = 4;
+    if (channels_ == 1) frameBytes_ = 2;
+    SetFormat(0, 16, channels_ == 1 ? 1 : 2, rate_);
+    return true;
+}
+
+bool AacDecoder::InputEnded() const {
+    if (inputBytes_ == 0) return true;
+    auto startsWith = [this](const char* tag) {
+        const std::size_t n = std::strlen(tag);
+        return inputBytes_ >= n && std::memcmp(input_.data(), tag, n) == 0;
+    };
+    return startsWith("TAG") || startsWith("LYRICSBEGIN") || startsWith("APETAGEX");
+}
+
+bool AacDecoder::FillInput() {
+    while (!streamEnded_ && inputBytes_ < input_.size()) {
+        const std::int64_t got =
+            streamcalls::Read(stream_, input_.data() + inputBytes_, static_cast<std::int64_t>(input_.size() - inputBytes_));
+        if (got == 0) streamEnded_ = true;
+        inputBytes_ += static_cast<std::size_t>(got);
+    }
+    return !InputEnded();
+}
+
+void AacDecoder::ConsumeInput(std::size_t n) {
+    n = std::min(n, inputBytes_);
+    std::memmove(input_.data(), input_.data() + n, inputBytes_ - n);
+    inputBytes_ -= n;
+}
+
+// One pass over the ADTS headers: each frame's offset, from the 13-bit frame lengths.
+bool AacDecoder::ScanAdts(std::uint32_t& headerRate) {
+    std::int64_t offset = 0;
+    std::uint8_t h[7];
+    for (;;) {
+        if (!streamcalls::SeekTo(stream_, offset) || stream_.ReadFully(h, 7) != 7) break;
+        if (h[0] != 0xFF || (h[1] & 0xF6) != 0xF0) break;
+        const std::uint32_t length = ((h[3] & 0x03u) << 11) | (static_cast<std::uint32_t>(h[4]) << 3) | (h[5] >> 5);
+        if (length < 7) break;
+        if (frameStarts_.empty()) headerRate = kAdtsRates[(h[2] >> 2) & 0x0F];
+        frameStarts_.push_back(offset);
+        offset += length;
+    }
+    return !frameStarts_.empty() && headerRate != 0 && streamcalls::SeekTo(stream_, 0);
+}
+
+bool AacDecoder::OpenRaw() {
+    std::uint8_t head[4] = {};
+    if (stream_.ReadFully(head, 4) != 4 || !streamcalls::SeekTo(stream_, 0)) return false;
+    adts_ = head[0] == 0xFF && (head[1] & 0xF6) == 0xF0;
+    const bool adif = std::memcmp(head, "ADIF", 4) == 0;
+    if (!adts_ && !adif) return false;
+
+    std::uint32_t headerRate = 0;
+    std::uint32_t adifBitrate = 0;
+    if (adts_ && !ScanAdts(headerRate)) return false;
+    input_.assign(kInputBytes, 0);
+    inputBytes_ = 0;
+    streamEnded_ = false;
+    if (!FillInput()) return false;
+    if (adif) {
+        // The bit rate behind the identifier, the copyright flag (and its 72-bit field), the
+        // original and home flags and the bitstream type: 23 bits.
+        const std::uint8_t* p = input_.data();
+        std::size_t bit = 32;
+        auto bits = [&](int n) {
+            std::uint32_t v = 0;
+            for (int i = 0; i < n; ++i, ++bit) {
+                if (bit / 8 >= inputBytes_) return v;
+                v = (v << 1) | ((p[bit / 8] >> (7 - bit % 8)) & 1u);
+            }
+            return v;
+        };
+        if (bits(1)) bit += 72;
+        bits(3);
+        adifBitrate = bits(23);
+        if (adifBitrate == 0) return false;
+    }
+    if (!OpenDecoder()) return false;
+    unsigned long rate = 0;
+    unsigned char channels = 0;
+    const long used = NeAACDecInit(handle_.get(), input_.data(), inputBytes_, &rate, &channels);
+    if (used < 0 || rate == 0 || (channels != 1 && channels != 2 && channels != 6)) return false;
+    ConsumeInput(static_cast<std::size_t>(used));
+    rate_ = static_cast<std::uint32_t>(rate);
+    channels_ = channels;
+    if (adts_) {
+        // With SBR the decoder runs at twice the header's rate, 2,048 samples per frame.
+        samplesPerFrame_ = rate_ > headerRate ? 2048 : 1024;
+        totalFrames_ = static_cast<std::uint64_t>(frameStarts_.size()) * samplesPerFrame_;
+    } else {
+        const std::int64_t size = streamcalls::Length(stream_);
+        const double seconds = static_cast<double>(size > 0 ? size : 0) * 8.0 / adifBitrate + 0.5;
+        totalFrames_ = static_cast<std::uint64_t>(seconds) * rate_;
+    }
+    if (totalFrames_ == 0) return false;
+    frameBytes_ = channels_ == 1 ? 2 : 4;
+    SetFormat(0, 16, channels_ == 1 ? 1 : 2, rate_);
+    return true;
+}
+
+std::uint32_t AacDecoder::Convert(const std::int16_t* samples, std::uint64_t values, std::uint8_t channels,
+                                  std::uint8_t* out, std::uint32_t capacity) {
+    if (channels == 0 || channels != channels_) return 0;
+    std::uint64_t frames = values / channels;
+    std::uint64_t first = std::min(dropFrames_, frames);
+    dropFrames_ -= first;
+    frames = std::min<std::uint64_t>(frames, first + capacity / frameBytes_);
+    std::uint8_t* to = out;
+    auto put = [&to](std::int16_t v) {
+        const auto u = static_cast<std::uint16_t>(v);
+        *to++ = static_cast<std::uint8_t>(u);
+        *to++ = static_cast<std::uint8_t>(u >> 8);
+    };
+    for (std::uint64_t i = first; i < frames; ++i) {
+        const std::int16_t* f = samples + i * channels;
+        if (channels == 6) {
+            // FAAD2's order: centre, left, right, left surround, right surround, LFE.
+            put(Clip16(f[1] + f[3] / 2 + f[0] / 2));
+            put(Clip16(f[2] + f[0] / 2 + f[4] / 2));
+        } else {
+            for (int c = 0; c < channels; ++c) put(f[c]);
+        }
+    }
+    return static_cast<std::uint32_t>(to - out);
+}
+
+std::uint32_t AacDecoder::Refill(std::uint8_t* out, std::uint32_t capacity) {
+    if (!handle_) return 0;
+    for (;;) {
+        NeAACDecFrameInfo info{};
+        void* decoded = nullptr;
+        if (mp4_) {
+            if (nextSample_ >= sampleCount_) return 0;
+            const std::uint32_t size = reader_.ReadSample(track_, nextSample_++, sample_);
+            if (size == 0) return 0;
+            decoded = NeAACDecDecode(handle_.get(), &info, sample_.data(), size);
+        } else {
+            if (!FillInput()) return 0;
+            decoded = NeAACDecDecode(handle_.get(), &info, input_.data(), inputBytes_);
+            if (info.bytesconsumed == 0 && (info.error != 0 || !decoded)) {
+                // Nothing taken: step over one byte so that a damaged stream still ends.
+                ConsumeInput(1);
+            } else {
+                ConsumeInput(info.bytesconsumed);
+            }
+        }
+        if (info.error != 0 || !decoded || info.samples == 0) continue;
+        const std::uint32_t n =
+            Convert(static_cast<const std::int16_t*>(decoded), info.samples, info.channels, out, capacity);
+        if (n > 0) return n;
+    }
+}
+
+int AacDecoder::Seek(std::uint64_t position) {
+    if (!TakeSeekMark()) return kOk;
+    ClearBuffer();
+    if (!handle_) return kFailed;
+    const std::uint64_t target = position / frameBytes_;
+    if (mp4_) {
+        const Mp4Track& t = reader_.Track(track_);
+        const std::uint64_t from = target + startFrames_;
+        std::uint64_t skip = 0;
+        const std::int64_t sample = reader_.FindSample(track_, Rescale(from, t.timeScale, rate_), skip);
+        if (sample < 0) {
+            nextSample_ = sampleCount_;
+            return kFailed;
+        }
+        nextSample_ = static_cast<std::uint64_t>(sample);
+        // Frames of the target sample before the target.
+        std::uint64_t before = 0;
+        std::uint64_t at = 0;
+        for (std::size_t i = 0; i < t.sttsCounts.size() && before < nextSample_; ++i) {
+            const std::uint64_t n = std::min<std::uint64_t>(t.sttsCounts[i], nextSample_ - before);
+            at += n * t.sttsDeltas[i];
+            before += n;
+        }
+        const std::uint64_t sampleStart = Rescale(at, rate_, t.timeScale);
+        dropFrames_ = from > sampleStart ? from - sampleStart : 0;
+        NeAACDecPostSeekReset(handle_.get(), static_cast<long>(nextSample_));
+        return kOk;
+    }
+    if (!adts_) return kFailed;
+    const std::uint64_t frame = target / samplesPerFrame_;
+    if (frame >= frameStarts_.size()) return kFailed;
+    // A fresh decoder on the frame's header.
+    if (!OpenDecoder() || !streamcalls::SeekTo(stream_, frameStarts_[frame])) {
+        handle_.reset();
+        return kFailed;
+    }
+    inputBytes_ = 0;
+    streamEnded_ = false;
+    unsigned long rate = 0;
+    unsigned char channels = 0;
+    if (!FillInput() || NeAACDecInit(handle_.get(), input_.data(), inputBytes_, &rate, &channels) < 0) {
+        handle_.reset();
+        return kFailed;
+    }
+    NeAACDecPostSeekReset(handle_.get(), static_cast<long>(frame));
+    dropFrames_ = target - frame * samplesPerFrame_;
+    return kOk;
+}

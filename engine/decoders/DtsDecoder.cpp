@@ -1,0 +1,193 @@
+#include "engine/decoders/DtsDecoder.h"
+
+extern "C" {
+#include <dca.h>
+}
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/io/InputStream.h"
+#include "engine/decoders/StreamCalls.h"
+
+namespace {
+
+constexpr int kHeaderBytes = 14;
+constexpr int kMinFrameBytes = 14;
+constexpr int kMaxFrameBytes = 32754;
+constexpr int kMaxSyncSearch = 65537;  // positions tried for one frame
+
+// Reads the stream forward through a block buffer for the frame scan.
+class ScanReader {
+public:
+    explicit ScanReader(InputStream& stream) : stream_(stream) {}
+
+    // At least `n` bytes at the scan position, or null at the end.
+    const std::uint8_t* Peek(std::size_t n) {
+        if (end_ - start_ < n) {
+            std::memmove(buffer_, buffer_ + start_, end_ - start_);
+            end_ -= start_;
+            start_ = 0;
+            while (end_ < n) {
+                const std::int64_t got = streamcalls::Read(stream_, buffer_ + end_, sizeof buffer_ - end_);
+                if (got == 0) return nullptr;
+                end_ += static_cast<std::size_t>(got);
+            }
+        }
+        return buffer_ + start_;
+    }
+    // Moves the scan position on; false when that passes the end.
+    bool Skip(std::int64_t n) {
+        position_ += n;
+        const std::size_t have = end_ - start_;
+        if (static_cast<std::uint64_t>(n) <= have) {
+            start_ += static_cast<std::size_t>(n);
+            return true;
+        }
+        const std::int64_t beyond = n - static_cast<std::int64_t>(have);
+        start_ = end_ = 0;
+        return stream_.Skip(beyond);
+    }
+    std::int64_t Position() const { return position_; }
+
+private:
+    InputStream& stream_;
+    std::uint8_t buffer_[65536];
+    std::size_t start_ = 0, end_ = 0;
+    std::int64_t position_ = 0;
+};
+
+}  // namespace
+
+void DtsDecoder::StateFree::operator()(dca_state_s* s) const { dca_free(s); }
+
+DtsDecoder::DtsDecoder(InputStream& stream, StreamInfo& /*info*/) : BufferedDecoder(kBufferBytes), stream_(stream) {
+    frameBytes_ = 4;
+    state_.reset(dca_init(0));
+    if (!state_ || !BuildIndex()) {
+        state_.reset();
+        totalFrames_ = 0;
+        return;
+    }
+    // The start of playback: the first block must decode, else this is no DTS stream.
+    nextFrame_ = 0;
+    if (!streamcalls::SeekTo(stream_, index_[0].offset) || !StartFrame() || dca_block(state_.get()) != 0) {
+        state_.reset();
+        totalFrames_ = 0;
+        return;
+    }
+    // Back to the first frame for the first read.
+    nextFrame_ = 0;
+    blocksLeft_ = 0;
+    streamcalls::SeekTo(stream_, index_[0].offset);
+}
+
+DtsDecoder::~DtsDecoder() = default;
+
+bool DtsDecoder::BuildIndex() {
+    if (!streamcalls::SeekTo(stream_, 0)) return false;
+    auto scan = std::make_unique<ScanReader>(stream_);
+    std::uint64_t samples = 0;
+    std::uint32_t rate = 0;
+    for (;;) {
+        if (stream_.IsAborted()) break;
+        int flags = 0, sampleRate = 0, bitRate = 0, frameSamples = 0, length = 0;
+        int tries = 0;
+        const std::uint8_t* header = nullptr;
+        while ((header = scan->Peek(kHeaderBytes)) != nullptr && tries < kMaxSyncSearch) {
+            length = dca_syncinfo(state_.get(), const_cast<std::uint8_t*>(header), &flags, &sampleRate, &bitRate,
+                                  &frameSamples);
+            if (length >= kMinFrameBytes && length <= kMaxFrameBytes && sampleRate > 0 && frameSamples > 0) break;
+            length = 0;
+            ++tries;
+            scan->Skip(1);
+        }
+        if (length == 0) break;
+        if (index_.empty()) rate = static_cast<std::uint32_t>(sampleRate);
+        samples += static_cast<std::uint64_t>(frameSamples);
+        index_.push_back(FrameEntry{scan->Position(), samples});
+        if (!scan->Skip(length)) break;
+    }
+    if (index_.empty() || rate == 0) return false;
+    totalFrames_ = samples;
+    SetFormat(4, 16, 2, rate);
+    return true;
+}
+
+// Reads and decodes the header of the next indexed frame (the stream stands at its start).
+bool DtsDecoder::StartFrame() {
+    blocksLeft_ = 0;
+    if (nextFrame_ >= index_.size()) return false;
+    std::uint8_t header[kHeaderBytes];
+    if (stream_.ReadFully(header, kHeaderBytes) != kHeaderBytes) return false;
+    int flags = 0, sampleRate = 0, bitRate = 0, frameSamples = 0;
+    const int length = dca_syncinfo(state_.get(), header, &flags, &sampleRate, &bitRate, &frameSamples);
+    ++nextFrame_;
+    if (length < kMinFrameBytes || length > kMaxFrameBytes) return false;
+    frame_.resize(static_cast<std::size_t>(length));
+    std::memcpy(frame_.data(), header, kHeaderBytes);
+    const std::int64_t rest = length - kHeaderBytes;
+    if (stream_.ReadFully(frame_.data() + kHeaderBytes, rest) != rest) return false;
+    flags = DCA_STEREO;
+    level_t level = 1;
+    if (dca_frame(state_.get(), frame_.data(), &flags, &level, 0) != 0) return false;
+    dca_dynrng(state_.get(), nullptr, nullptr);
+    outputFlags_ = flags;
+    blocksLeft_ = dca_blocks_num(state_.get());
+    return blocksLeft_ > 0;
+}
+
+std::uint32_t DtsDecoder::Refill(std::uint8_t* out, std::uint32_t capacity) {
+    if (!state_ || capacity < kBufferBytes) return 0;
+    for (;;) {
+        if (blocksLeft_ == 0) {
+            // A frame that does not decode is passed over; the stream goes on at the next one.
+            while (nextFrame_ < index_.size()) {
+                if (streamcalls::SeekTo(stream_, index_[nextFrame_].offset) && StartFrame()) break;
+            }
+            if (blocksLeft_ == 0) return 0;
+        }
+        --blocksLeft_;
+        if (dca_block(state_.get()) != 0) continue;  // a block that fails is skipped
+        if (skip_ >= kBlockSamples) {
+            skip_ -= kBlockSamples;
+            continue;
+        }
+        const sample_t* samples = dca_samples(state_.get());
+        // The LFE channel, when the library kept one, comes first; a mono result feeds both sides.
+        const int base = (outputFlags_ & DCA_LFE) ? static_cast<int>(kBlockSamples) : 0;
+        const bool mono = (outputFlags_ & DCA_CHANNEL_MASK) == DCA_MONO;
+        const sample_t* left = samples + base;
+        const sample_t* right = mono ? left : left + kBlockSamples;
+        std::uint8_t* to = out;
+        for (std::uint32_t i = skip_; i < kBlockSamples; ++i) {
+            for (const sample_t* side : {left, right}) {
+                float v = side[i] * 32768.0f;
+                v = std::clamp(v, -32768.0f, 32767.0f);
+                const auto s = static_cast<std::uint16_t>(static_cast<std::int16_t>(v));
+                *to++ = static_cast<std::uint8_t>(s);
+                *to++ = static_cast<std::uint8_t>(s >> 8);
+            }
+        }
+        skip_ = 0;
+        return static_cast<std::uint32_t>(to - out);
+    }
+}
+
+int DtsDecoder::Seek(std::uint64_t position) {
+    if (!TakeSeekMark()) return kOk;
+    ClearBuffer();
+    if (!state_) return kFailed;
+    const std::uint64_t target = position / 4;
+    const auto it = std::find_if(index_.begin(), index_.end(),
+                                 [target](const FrameEntry& e) { return e.samplesUpTo > target; });
+    if (it == index_.end()) return kOk;
+    if (!streamcalls::SeekTo(stream_, it->offset)) return kFailed;
+    const std::size_t frame = static_cast<std::size_t>(it - index_.begin());
+    const std::uint64_t before = frame == 0 ? 0 : index_[frame - 1].samplesUpTo;
+    nextFrame_ = frame;
+    blocksLeft_ = 0;
+    skip_ = static_cast<std::uint32_t>(target - before);
+    // Refill reads the frame at nextFrame_ by its offset.
+    return kOk;
+}

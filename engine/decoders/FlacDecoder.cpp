@@ -1,0 +1,176 @@
+#include "engine/decoders/FlacDecoder.h"
+
+#include <FLAC/stream_decoder.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "core/io/InputStream.h"
+#include "engine/decoders/StreamCalls.h"
+
+namespace {
+
+FlacDecoder& Owner(void* user) { return *static_cast<FlacDecoder*>(user); }
+
+FLAC__StreamDecoderReadStatus ReadCall(const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* bytes, void* user) {
+    if (*bytes == 0) return FLAC__STREAM_DECODER_READ_STATUS_ABORT;
+    const std::int64_t got = streamcalls::Read(Owner(user).Stream(), buffer, static_cast<std::int64_t>(*bytes));
+    *bytes = static_cast<size_t>(got);
+    return got == 0 ? FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM : FLAC__STREAM_DECODER_READ_STATUS_CONTINUE;
+}
+
+FLAC__StreamDecoderSeekStatus SeekCall(const FLAC__StreamDecoder*, FLAC__uint64 offset, void* user) {
+    return streamcalls::SeekTo(Owner(user).Stream(), static_cast<std::int64_t>(offset))
+               ? FLAC__STREAM_DECODER_SEEK_STATUS_OK
+               : FLAC__STREAM_DECODER_SEEK_STATUS_ERROR;
+}
+
+FLAC__StreamDecoderTellStatus TellCall(const FLAC__StreamDecoder*, FLAC__uint64* offset, void* user) {
+    *offset = static_cast<FLAC__uint64>(Owner(user).Stream().GetPosition());
+    return FLAC__STREAM_DECODER_TELL_STATUS_OK;
+}
+
+FLAC__StreamDecoderLengthStatus LengthCall(const FLAC__StreamDecoder*, FLAC__uint64* length, void* user) {
+    const std::int64_t end = streamcalls::Length(Owner(user).Stream());
+    if (end < 0) return FLAC__STREAM_DECODER_LENGTH_STATUS_UNSUPPORTED;
+    *length = static_cast<FLAC__uint64>(end);
+    return FLAC__STREAM_DECODER_LENGTH_STATUS_OK;
+}
+
+FLAC__bool EofCall(const FLAC__StreamDecoder*, void* user) {
+    InputStream& stream = Owner(user).Stream();
+    return stream.GetPosition() >= streamcalls::Length(stream);
+}
+
+FLAC__StreamDecoderWriteStatus WriteCall(const FLAC__StreamDecoder*, const FLAC__Frame* frame,
+                                         const FLAC__int32* const buffer[], void* user) {
+    return Owner(user).OnBlock(buffer, frame->header.blocksize) ? FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE
+                                                                : FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+}
+
+void MetadataCall(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metadata, void* user) {
+    if (metadata->type != FLAC__METADATA_TYPE_STREAMINFO) return;
+    const auto& si = metadata->data.stream_info;
+    Owner(user).OnMetadata(si.channels, si.bits_per_sample, si.sample_rate, si.total_samples);
+}
+
+void ErrorCall(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void*) {}
+
+}  // namespace
+
+struct FlacDecoder::Handle {
+    FLAC__StreamDecoder* d = FLAC__stream_decoder_new();
+    ~Handle() {
+        if (d) FLAC__stream_decoder_delete(d);
+    }
+};
+
+FlacDecoder::~FlacDecoder() = default;
+
+FlacDecoder::FlacDecoder(InputStream& stream, StreamInfo& /*info*/) : BufferedDecoder(kBufferBytes), stream_(stream) {
+    frameBytes_ = 4;
+    if (!Open()) {
+        decoder_.reset();
+        frameBytes_ = 4;
+        totalFrames_ = 0;
+    }
+}
+
+bool FlacDecoder::Open() {
+    char magic[4] = {};
+    if (stream_.ReadFully(magic, 4) != 4 || !streamcalls::SeekTo(stream_, 0)) return false;
+    const bool ogg = std::memcmp(magic, "OggS", 4) == 0;
+    if (!ogg && std::memcmp(magic, "fLaC", 4) != 0) return false;
+
+    decoder_.reset(new (std::nothrow) Handle);
+    if (!decoder_ || !decoder_->d) return false;
+    FLAC__StreamDecoder* d = decoder_->d;
+    const auto init = ogg ? &FLAC__stream_decoder_init_ogg_stream : &FLAC__stream_decoder_init_stream;
+    if (init(d, &ReadCall, &SeekCall, &TellCall, &LengthCall, &EofCall, &WriteCall, &MetadataCall, &ErrorCall, this) !=
+        FLAC__STREAM_DECODER_INIT_STATUS_OK) {
+        return false;
+    }
+    if (!FLAC__stream_decoder_process_until_end_of_metadata(d)) return false;
+    return totalFrames_ > 0;
+}
+
+void FlacDecoder::OnMetadata(std::uint32_t channels, std::uint32_t bits, std::uint32_t rate, std::uint64_t samples) {
+    if (totalFrames_ != 0) return;  // only the first STREAMINFO counts
+    if (channels == 0 || channels > 8 || bits < 4 || bits > 32 || rate == 0 || samples == 0) return;
+    channels_ = channels;
+    bits_ = bits;
+    sampleBytes_ = (bits + 7) / 8;
+    frameBytes_ = channels * sampleBytes_;
+    totalFrames_ = samples;
+    SetFormat(0, static_cast<std::uint16_t>(sampleBytes_ * 8), static_cast<std::uint16_t>(channels), rate);
+}
+
+bool FlacDecoder::OnBlock(const std::int32_t* const* channels, std::uint32_t count) {
+    if (channels_ == 0) return false;
+    // A frame whose channel count differs from STREAMINFO's cannot be laid out.
+    if (FLAC__stream_decoder_get_channels(decoder_->d) != channels_) return true;
+    const unsigned shift = sampleBytes_ * 8 - bits_;
+    const std::size_t start = pending_.size();
+    pending_.resize(start + static_cast<std::size_t>(count) * frameBytes_);
+    std::uint8_t* to = pending_.data() + start;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        for (std::uint32_t c = 0; c < channels_; ++c) {
+            const std::uint32_t v = static_cast<std::uint32_t>(channels[c][i]) << shift;
+            switch (sampleBytes_) {
+                case 1:
+                    *to++ = static_cast<std::uint8_t>(v + 128);  // 8-bit PCM is unsigned
+                    break;
+                case 2:
+                    *to++ = static_cast<std::uint8_t>(v);
+                    *to++ = static_cast<std::uint8_t>(v >> 8);
+                    break;
+                case 3:
+                    *to++ = static_cast<std::uint8_t>(v);
+                    *to++ = static_cast<std::uint8_t>(v >> 8);
+                    *to++ = static_cast<std::uint8_t>(v >> 16);
+                    break;
+                default:
+                    *to++ = static_cast<std::uint8_t>(v);
+                    *to++ = static_cast<std::uint8_t>(v >> 8);
+                    *to++ = static_cast<std::uint8_t>(v >> 16);
+                    *to++ = static_cast<std::uint8_t>(v >> 24);
+                    break;
+            }
+        }
+    }
+    return true;
+}
+
+std::uint32_t FlacDecoder::Refill(std::uint8_t* out, std::uint32_t capacity) {
+    FLAC__StreamDecoder* d = decoder_->d;
+    while (pendingOffset_ >= pending_.size()) {
+        pending_.clear();
+        pendingOffset_ = 0;
+        const FLAC__StreamDecoderState state = FLAC__stream_decoder_get_state(d);
+        if (state == FLAC__STREAM_DECODER_END_OF_STREAM || state == FLAC__STREAM_DECODER_ABORTED) return 0;
+        if (!FLAC__stream_decoder_process_single(d)) return 0;
+        if (pending_.empty() && FLAC__stream_decoder_get_state(d) == FLAC__STREAM_DECODER_END_OF_STREAM) return 0;
+    }
+    const std::size_t whole = capacity / frameBytes_ * frameBytes_;
+    const std::size_t n = std::min(pending_.size() - pendingOffset_, whole);
+    std::memcpy(out, pending_.data() + pendingOffset_, n);
+    pendingOffset_ += n;
+    return static_cast<std::uint32_t>(n);
+}
+
+int FlacDecoder::Seek(std::uint64_t position) {
+    if (!TakeSeekMark()) return kOk;
+    ClearBuffer();
+    pending_.clear();
+    pendingOffset_ = 0;
+    if (!decoder_) return kFailed;
+    // The library delivers the block that holds the target from the target on, through the
+    // write callback, while it seeks: that is what plays next.
+    if (FLAC__stream_decoder_seek_absolute(decoder_->d, position / frameBytes_)) return kOk;
+    pending_.clear();
+    if (FLAC__stream_decoder_get_state(decoder_->d) == FLAC__STREAM_DECODER_SEEK_ERROR) {
+        FLAC__stream_decoder_flush(decoder_->d);
+    }
+    return kFailed;
+}

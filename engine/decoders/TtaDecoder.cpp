@@ -1,0 +1,139 @@
+#include "engine/decoders/TtaDecoder.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/io/InputStream.h"
+#include "engine/decoders/StreamCalls.h"
+
+namespace {
+
+std::uint32_t U32At(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+}  // namespace
+
+TtaDecoder::TtaDecoder(InputStream& stream, StreamInfo& /*info*/) : BufferedDecoder(kBufferBytes), stream_(stream) {
+    frameBytes_ = 4;
+    if (!Open()) {
+        frameOffsets_.clear();
+        frameBytes_ = 4;
+        totalFrames_ = 0;
+    }
+}
+
+bool TtaDecoder::Open() {
+    // An ID3v2 tag of the file's own: its syncsafe size + 10 bytes are passed over.
+    std::int64_t tagBytes = 0;
+    std::uint8_t id3[10];
+    if (stream_.ReadFully(id3, 10) == 10 && std::memcmp(id3, "ID3", 3) == 0) {
+        tagBytes = 10 + ((id3[6] & 0x7F) << 21 | (id3[7] & 0x7F) << 14 | (id3[8] & 0x7F) << 7 | (id3[9] & 0x7F));
+    }
+    std::uint8_t head[tta::kHeaderBytes];
+    if (!streamcalls::SeekTo(stream_, tagBytes) || stream_.ReadFully(head, sizeof head) != sizeof head) return false;
+    if (tta::ParseHeader(head, header_) != tta::HeaderResult::kOk) return false;
+
+    const std::uint64_t frames = header_.FrameCount();
+    const std::int64_t end = streamcalls::Length(stream_);
+    // The seek table (and the frames' CRCs) must fit in the stream.
+    if (frames == 0 || end < 0 || frames * 8 + 4 > static_cast<std::uint64_t>(end)) return false;
+    std::vector<std::uint8_t> table(static_cast<std::size_t>(frames + 1) * 4);
+    if (stream_.ReadFully(table.data(), static_cast<std::int64_t>(table.size())) !=
+        static_cast<std::int64_t>(table.size())) {
+        return false;
+    }
+    seekTableValid_ = tta::Crc32(table.data(), frames * 4) == U32At(table.data() + frames * 4);
+    frameOffsets_.resize(static_cast<std::size_t>(frames) + 1);
+    frameOffsets_[0] = tagBytes + static_cast<std::int64_t>(tta::kHeaderBytes + table.size());
+    for (std::size_t i = 0; i < frames; ++i) frameOffsets_[i + 1] = frameOffsets_[i] + U32At(table.data() + i * 4);
+
+    const std::uint32_t depth = header_.ByteDepth();
+    frameBytes_ = header_.channels * depth;
+    totalFrames_ = header_.dataLength;
+    SetFormat(static_cast<std::uint16_t>(frameBytes_), static_cast<std::uint16_t>(depth * 8), header_.channels,
+              header_.rate);
+    return streamcalls::SeekTo(stream_, frameOffsets_[0]);
+}
+
+// Reads, checks and decodes frame nextFrame_ into pending_. A frame that fails its check is
+// silence when the seek table can be trusted (the next frame is found through it), else the end.
+bool TtaDecoder::DecodeNextFrame() {
+    if (ended_ || nextFrame_ >= header_.FrameCount()) return false;
+    const std::uint32_t samples = header_.SamplesInFrame(nextFrame_);
+    const std::uint32_t depth = header_.ByteDepth();
+    const std::size_t values = static_cast<std::size_t>(samples) * header_.channels;
+    const std::int64_t start = frameOffsets_[nextFrame_];
+    const std::int64_t size = frameOffsets_[nextFrame_ + 1] - start;
+    // Rice codes of real audio never take much more room than the raw samples.
+    const std::int64_t cap = static_cast<std::int64_t>(values) * (depth + 1) * 2 + 4096;
+    ++nextFrame_;
+
+    bool good = size >= 4 && size <= cap && streamcalls::SeekTo(stream_, start);
+    if (good) {
+        coded_.resize(static_cast<std::size_t>(size));
+        good = stream_.ReadFully(coded_.data(), size) == size;
+    }
+    samples_.resize(values);
+    if (good) good = tta::DecodeFrame(header_, coded_.data(), coded_.size(), samples, samples_.data());
+    if (!good) {
+        if (!seekTableValid_) {
+            ended_ = true;
+            return false;
+        }
+        std::fill(samples_.begin(), samples_.end(), 0);
+    }
+
+    pending_.resize(values * depth);
+    pendingOffset_ = 0;
+    std::uint8_t* to = pending_.data();
+    for (const std::int32_t v : samples_) {
+        const auto u = static_cast<std::uint32_t>(v);
+        switch (depth) {
+            case 1: *to++ = static_cast<std::uint8_t>(u + 128); break;  // 8-bit PCM is unsigned
+            case 2:
+                *to++ = static_cast<std::uint8_t>(u);
+                *to++ = static_cast<std::uint8_t>(u >> 8);
+                break;
+            default:
+                *to++ = static_cast<std::uint8_t>(u);
+                *to++ = static_cast<std::uint8_t>(u >> 8);
+                *to++ = static_cast<std::uint8_t>(u >> 16);
+                break;
+        }
+    }
+    // After a seek: the samples of this frame before the target.
+    const std::uint64_t drop = std::min<std::uint64_t>(dropFrames_, samples);
+    dropFrames_ -= drop;
+    pendingOffset_ = static_cast<std::size_t>(drop) * frameBytes_;
+    return true;
+}
+
+std::uint32_t TtaDecoder::Refill(std::uint8_t* out, std::uint32_t capacity) {
+    while (pendingOffset_ >= pending_.size()) {
+        pending_.clear();
+        pendingOffset_ = 0;
+        if (!DecodeNextFrame()) return 0;
+    }
+    const std::size_t whole = capacity / frameBytes_ * frameBytes_;
+    const std::size_t n = std::min(pending_.size() - pendingOffset_, whole);
+    std::memcpy(out, pending_.data() + pendingOffset_, n);
+    pendingOffset_ += n;
+    return static_cast<std::uint32_t>(n);
+}
+
+int TtaDecoder::Seek(std::uint64_t position) {
+    if (!TakeSeekMark()) return kOk;
+    ClearBuffer();
+    pending_.clear();
+    pendingOffset_ = 0;
+    if (frameOffsets_.empty()) return kOk;
+    const std::uint64_t target = position / frameBytes_;
+    const std::uint64_t frame = target / header_.FrameLength();
+    if (frame >= header_.FrameCount()) return kFailed;
+    nextFrame_ = frame;
+    ended_ = false;
+    dropFrames_ = target - frame * header_.FrameLength();
+    return streamcalls::SeekTo(stream_, frameOffsets_[frame]) ? kOk : kFailed;
+}
