@@ -180,6 +180,7 @@ TEST_F(HttpStreamTest, ServerIgnoringRangesIsDetected) {
     Answers(path, R"([{"file": "d.bin", "stall": 50000, "ranges": "ignore"}, {"file": "d.bin", "ranges": "ignore"}])");
     MediaInput input;
     ASSERT_TRUE(input.Open(Url(path), u""));
+    ASSERT_TRUE(WaitUntil([&] { return input.BytesAvailable() >= 50000; }));  // the bytes that will come twice
     EXPECT_EQ(ReadAt(input, 1 << 20, 1000), data.substr(1 << 20, 1000));
     ASSERT_TRUE(WaitUntil([&] { return !input.IsLoading(); }));
     EXPECT_EQ(ReadAt(input, 0, 2 << 20), data);

@@ -2,63 +2,125 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <vector>
 
-#include "core/io/FileSource.h"
 #include "core/text/TextConvert.h"
 #include "engine/decoders/DecoderFactory.h"
 #include "engine/decoders/SystemSource.h"
+#include "engine/input/MediaInput.h"
 #include "tools/probe/ProbeCommand.h"
 
 namespace {
+
+constexpr const char* kUsage = "FILE [PACKAGE] [--from MS] [--out FILE.wav | --pcm FILE]";
 
 // Owns a C stdio file.
 struct FileClose {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
+using FilePtr = std::unique_ptr<std::FILE, FileClose>;
 
-// kelvaro-probe decode FILE [--pcm OUT] [--seek-ms MS]: builds the decoder the player would
-// (the own decoder by extension and first bytes, else the system source), decodes the whole
-// stream (from MS on when given) and prints the format, the lengths and the decoding speed;
-// with --pcm the PCM is written to OUT.
+void Put16(std::uint8_t* p, std::uint32_t v) {
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+void Put32(std::uint8_t* p, std::uint32_t v) {
+    Put16(p, v & 0xFFFF);
+    Put16(p + 2, v >> 16);
+}
+
+// The 44-byte RIFF header of a WAV file holding `dataBytes` bytes of the format (sizes past
+// 4 GiB are capped, as players read such files to their end anyway).
+void WavHeader(std::uint8_t (&h)[44], const WaveFormat& f, std::uint64_t dataBytes) {
+    const std::uint32_t data = dataBytes > 0xFFFFFFFFull - 36 ? 0xFFFFFFFFu - 36 : static_cast<std::uint32_t>(dataBytes);
+    std::memcpy(h, "RIFF", 4);
+    Put32(h + 4, 36 + data);
+    std::memcpy(h + 8, "WAVEfmt ", 8);
+    Put32(h + 16, 16);
+    Put16(h + 20, f.formatTag ? f.formatTag : WaveFormat::kTagPcm);
+    Put16(h + 22, f.channels);
+    Put32(h + 24, f.samplesPerSec);
+    Put32(h + 28, f.avgBytesPerSec);
+    Put16(h + 32, f.blockAlign);
+    Put16(h + 34, f.bitsPerSample);
+    std::memcpy(h + 36, "data", 4);
+    Put32(h + 40, data);
+}
+
+// kelvaro-probe decode FILE [PACKAGE] [--from MS] [--out FILE.wav | --pcm FILE]: opens FILE (or
+// the member FILE of the archive PACKAGE, or an http:// address) the way the player does,
+// builds the decoder it would (the own decoder by extension and first bytes, else the system
+// source), decodes from MS on (the whole stream by default), and writes the PCM: as a WAV file
+// with --out, raw with --pcm, raw to standard output otherwise. The format and counts go to
+// standard output as JSON, or to standard error when the PCM takes standard output.
 int RunDecode(const std::vector<std::string>& args) {
-    if (args.empty()) return ProbeFail("usage: decode FILE [--pcm OUT] [--seek-ms MS]");
-    std::string pcmPath;
-    std::int64_t seekMs = -1;
-    for (std::size_t i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == "--pcm") pcmPath = args[i + 1];
-        else if (args[i] == "--seek-ms") seekMs = std::stoll(args[i + 1]);
-        else return ProbeFail("unknown option " + args[i]);
+    std::vector<std::string> plain;
+    std::string wavPath, pcmPath;
+    std::int64_t fromMs = -1;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--from" || a == "--seek-ms" || a == "--out" || a == "--pcm") {
+            if (i + 1 >= args.size()) return ProbeFail(std::string("usage: decode ") + kUsage);
+            const std::string& value = args[++i];
+            if (a == "--out") {
+                wavPath = value;
+            } else if (a == "--pcm") {
+                pcmPath = value;
+            } else {
+                char* end = nullptr;
+                fromMs = std::strtoll(value.c_str(), &end, 10);
+                if (value.empty() || *end != '\0' || fromMs < 0) return ProbeFail("--from takes milliseconds");
+            }
+        } else if (a.rfind("--", 0) == 0) {
+            return ProbeFail("unknown option " + a);
+        } else {
+            plain.push_back(a);
+        }
     }
-    FileSource source;
-    if (!source.OpenAnsiPath(args[0])) return ProbeFail("cannot open " + args[0]);
+    if (plain.empty() || plain.size() > 2 || (!wavPath.empty() && !pcmPath.empty())) {
+        return ProbeFail(std::string("usage: decode ") + kUsage);
+    }
+    const std::u16string path = Utf8ToWide(plain[0]);
+    const std::u16string package = plain.size() > 1 ? Utf8ToWide(plain[1]) : std::u16string();
 
+    MediaInput input;
+    if (!input.Open(path, package)) return ProbeFail("cannot open " + plain[0] + ": " + input.OpenError());
     StreamInfo info;
     DecoderSlot slot;
     slot.info = &info;
-    const CodecType fromExtension = CodecTypeFromExtension(Utf8ToWide(args[0]));
     std::unique_ptr<Decoder> decoder;
     const char* kind = "own";
-    if (CreateDecoder(&source, slot, fromExtension)) {
+    if (CreateDecoder(&input, slot, CodecTypeFromExtension(path))) {
         decoder = std::move(slot.decoder);
     } else {
         kind = "system";
-        decoder = CreateSystemSource(source, info);
+        decoder = CreateSystemSource(input, info);
     }
-    if (!decoder) return ProbeFail("no decoder takes " + args[0]);
+    if (!decoder) return ProbeFail("no decoder takes " + plain[0]);
 
     const WaveFormat& format = decoder->GetFormat();
-    if (seekMs >= 0) {
-        const std::uint64_t frame = static_cast<std::uint64_t>(seekMs) * format.samplesPerSec / 1000;
+    if (fromMs >= 0) {
+        const std::uint64_t frame = static_cast<std::uint64_t>(fromMs) * format.samplesPerSec / 1000;
         decoder->MarkSeek();
         if (decoder->SeekChecked(frame * decoder->GetFrameBytes()) != Decoder::kOk) return ProbeFail("seek failed");
     }
-    std::unique_ptr<std::FILE, FileClose> out;
-    if (!pcmPath.empty()) {
-        out.reset(std::fopen(pcmPath.c_str(), "wb"));
-        if (!out) return ProbeFail("cannot write " + pcmPath);
+
+    FilePtr file;
+    std::FILE* out = stdout;
+    const std::string& outPath = !wavPath.empty() ? wavPath : pcmPath;
+    if (!outPath.empty()) {
+        file.reset(std::fopen(outPath.c_str(), "wb"));
+        if (!file) return ProbeFail("cannot write " + outPath);
+        out = file.get();
+    }
+    std::uint8_t header[44];
+    if (!wavPath.empty()) {
+        WavHeader(header, format, 0);  // the sizes are written at the end
+        if (std::fwrite(header, 1, sizeof header, out) != sizeof header) return ProbeFail("short write");
     }
 
     const auto start = std::chrono::steady_clock::now();
@@ -71,33 +133,42 @@ int RunDecode(const std::vector<std::string>& args) {
             break;
         }
         bytes += got;
-        if (out && std::fwrite(buffer.data(), 1, got, out.get()) != got) return ProbeFail("short write");
+        if (std::fwrite(buffer.data(), 1, got, out) != got) return ProbeFail("short write");
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!wavPath.empty()) {
+        if (bytes & 1) std::fputc(0, out);  // the data chunk's pad byte
+        WavHeader(header, format, bytes);
+        if (std::fseek(out, 0, SEEK_SET) != 0 || std::fwrite(header, 1, sizeof header, out) != sizeof header) {
+            return ProbeFail("cannot finish " + wavPath);
+        }
+    }
+    if (file && std::fclose(file.release()) != 0) return ProbeFail("cannot finish " + outPath);
+    if (!file && out == stdout && std::fflush(stdout) != 0) return ProbeFail("short write");
+
     const std::uint32_t frameBytes = decoder->GetFrameBytes() ? decoder->GetFrameBytes() : 1;
     const double audioSeconds =
         format.samplesPerSec ? static_cast<double>(bytes / frameBytes) / format.samplesPerSec : 0.0;
-
     Json::Value result(Json::objectValue);
-    result["source"] = kind;
-    result["codec_type"] = static_cast<int>(info.codecType);
-    result["data_offset"] = static_cast<Json::Int64>(info.dataOffset);
+    result["codec"] = static_cast<int>(info.codecType);
     result["rate"] = format.samplesPerSec;
     result["channels"] = format.channels;
     result["bits"] = format.bitsPerSample;
+    result["frames"] = static_cast<Json::UInt64>(bytes / frameBytes);
+    result["source"] = kind;
+    result["data_offset"] = static_cast<Json::Int64>(info.dataOffset);
     result["frame_bytes"] = decoder->GetFrameBytes();
     result["total_frames"] = static_cast<Json::UInt64>(decoder->GetTotalFrames());
     result["length_bytes"] = static_cast<Json::UInt64>(decoder->GetLength());
     result["decoded_bytes"] = static_cast<Json::UInt64>(bytes);
-    result["decoded_frames"] = static_cast<Json::UInt64>(bytes / frameBytes);
     result["wall_seconds"] = seconds;
     result["x_realtime"] = seconds > 0 ? audioSeconds / seconds : 0.0;
     Json::StreamWriterBuilder builder;
     builder["indentation"] = "";
-    std::cout << Json::writeString(builder, result) << "\n";
+    (outPath.empty() ? std::cerr : std::cout) << Json::writeString(builder, result) << "\n";
     return 0;
 }
 
-const ProbeCommandRegistration kRegistration("decode", "FILE [--pcm OUT] [--seek-ms MS]", RunDecode);
+const ProbeCommandRegistration kRegistration("decode", kUsage, RunDecode);
 
 }  // namespace
