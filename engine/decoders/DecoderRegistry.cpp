@@ -8,6 +8,7 @@
 #include "engine/decoders/FlacDecoder.h"
 #include "engine/decoders/Mp3Decoder.h"
 #include "engine/decoders/MpcDecoder.h"
+#include "engine/decoders/PureDecoder.h"
 #include "engine/decoders/TakDecoder.h"
 #include "engine/decoders/TtaDecoder.h"
 #include "engine/decoders/VorbisDecoder.h"
@@ -33,6 +34,7 @@ constexpr DecoderRow kRows[] = {
     // An .ogg file may hold FLAC instead of Vorbis.
     {CodecType::Vorbis, CodecType::Vorbis, &Make<VorbisDecoder>},
     {CodecType::Vorbis, CodecType::Flac, &Make<FlacDecoder>},
+    {CodecType::Pure, CodecType::Pure, &Make<PureDecoder>},
     {CodecType::Tak, CodecType::Tak, &Make<TakDecoder>},
     {CodecType::Tta, CodecType::Tta, &Make<TtaDecoder>},
     // A WAV file may hold DTS audio: tried first, kept when it finds DTS frames.

@@ -1,0 +1,3 @@
+#include "engine/decoders/pure/PureChannelCodec.h"
+
+std::unique_ptr<PureChannelCodec> MakeDefaultPureCodec() { return nullptr; }
