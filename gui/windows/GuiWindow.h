@@ -224,6 +224,9 @@ void SetHoveredWindow(GuiWindow* window);
 GuiWindow* WindowFromHandle(platform::WindowHandle handle);
 // The handles of every created toolkit window, in creation order.
 const std::vector<platform::WindowHandle>& WindowRegistry();
+// The desktop point of the last left-button press on any toolkit window: where a move or size
+// loop started by that press measures from.
+void LastPressPoint(std::int32_t& x, std::int32_t& y);
 // Tests: forget the last left click (the double-click record).
 void ResetLastClickForTesting();
 }  // namespace Gui

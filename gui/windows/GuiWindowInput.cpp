@@ -14,6 +14,8 @@ struct LastClick {
     std::int32_t x = 0;
     std::int32_t y = 0;
     std::optional<std::uint64_t> timeMs;
+    std::int32_t pressX = 0;
+    std::int32_t pressY = 0;
 };
 
 LastClick& Last() {
@@ -37,6 +39,11 @@ platform::PointerShape PointerFor(CursorShape shape) {
 namespace Gui {
 
 void ResetLastClickForTesting() { Last() = LastClick{}; }
+
+void LastPressPoint(std::int32_t& x, std::int32_t& y) {
+    x = Last().pressX;
+    y = Last().pressY;
+}
 
 }  // namespace Gui
 
@@ -124,6 +131,8 @@ void GuiWindow::OnWmLButtonDown() {
     std::int32_t x = 0, y = 0;
     platform::GetCursorPosition(x, y);
     LastClick& last = Last();
+    last.pressX = x;
+    last.pressY = y;
     if (last.timeMs && last.x == x && last.y == y && now - *last.timeMs <= platform::DoubleClickTimeMs()) {
         last.timeMs.reset();
         if (IsEnabled() && WindowDoubleClick()) return;

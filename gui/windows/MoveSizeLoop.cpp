@@ -76,14 +76,19 @@ void MoveSizeLoop::Step(std::int32_t cx, std::int32_t cy) {
 void MoveSizeLoop::Run() {
     if (window_.Hwnd() == platform::kNoWindow) return;
     start_ = {window_.GetX(), window_.GetY(), window_.GetWidth(), window_.GetHeight()};
-    platform::GetCursorPosition(startX_, startY_);
-    lastX_ = startX_;
-    lastY_ = startY_;
+    // The loop measures from the press that started it; moves that arrived since count too.
+    platform::GetCursorPosition(lastX_, lastY_);
+    if (platform::IsLeftButtonDown()) Gui::LastPressPoint(startX_, startY_);
+    else {
+        startX_ = lastX_;
+        startY_ = lastY_;
+    }
     if (hit_ != HTCAPTION)
         window_.HandleMessage(platform::WM_GETMINMAXINFO, 0, reinterpret_cast<std::intptr_t>(&limits_));
     platform::SetMouseCapture(window_.Hwnd());
     MoveSizeLoop* outer = window_.moveLoop_;
     window_.moveLoop_ = this;
+    bool first = startX_ != lastX_ || startY_ != lastY_;
     while (!ended_ && window_.Hwnd() != platform::kNoWindow && Gui::IsRunning()) {
         platform::PumpMessages();
         if (window_.Hwnd() == platform::kNoWindow) break;
@@ -91,7 +96,8 @@ void MoveSizeLoop::Run() {
         std::int32_t x = lastX_, y = lastY_;
         platform::GetCursorPosition(x, y);
         if (!platform::IsLeftButtonDown()) ended_ = true;
-        if (!cancelled_ && (x != lastX_ || y != lastY_)) {
+        if (!cancelled_ && (first || x != lastX_ || y != lastY_)) {
+            first = false;
             lastX_ = x;
             lastY_ = y;
             Step(x, y);
