@@ -89,7 +89,8 @@ void MoveSizeLoop::Run() {
     MoveSizeLoop* outer = window_.moveLoop_;
     window_.moveLoop_ = this;
     bool first = startX_ != lastX_ || startY_ != lastY_;
-    while (!ended_ && window_.Hwnd() != platform::kNoWindow && Gui::IsRunning()) {
+    // A button already released (a quick click) ends the loop before it takes any input.
+    while (!ended_ && platform::IsLeftButtonDown() && window_.Hwnd() != platform::kNoWindow && Gui::IsRunning()) {
         platform::PumpMessages();
         if (window_.Hwnd() == platform::kNoWindow) break;
         // The loop follows the pointer itself: moves that arrived before it started count too.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gui/toolkit/GuiLoop.h"
+#include "gui/toolkit/TextDrawing.h"
 #include "gui/toolkit/Theme.h"
 #include "gui/windows/Docking.h"
 #include "gui/windows/GuiWindow.h"
@@ -32,6 +33,7 @@ protected:
         Docking::ResetForTesting();
         platform::UseFakeWindowsForTesting(false);
         Gui::Shutdown();
+        StopGdiplus();
         platform::SetMonitorsForTesting(std::nullopt);
         platform::SetClockForTesting({});
     }
