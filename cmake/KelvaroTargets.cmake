@@ -5,8 +5,9 @@ target_compile_options(kelvaro_options INTERFACE
   $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Wno-missing-field-initializers>
   # Sample-exact figures must not change with the compiler's choice of fused operations.
   $<$<COMPILE_LANGUAGE:CXX>:-ffp-contract=off>
-  # GCC 12 reports false overlaps inside std::string at -O3 (its bug 105329).
-  $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-Wno-restrict>)
+  # GCC 12 reports false overlaps and overflows inside std::string and std::vector at -O3
+  # (its bugs 105329 and 106199): shown, but not fatal.
+  $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-Wno-restrict -Wno-error=stringop-overflow -Wno-error=array-bounds -Wno-error=stringop-overread>)
 if(KELVARO_WERROR)
   target_compile_options(kelvaro_options INTERFACE $<$<COMPILE_LANGUAGE:CXX>:-Werror>)
 endif()
