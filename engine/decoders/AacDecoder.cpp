@@ -20,6 +20,16 @@ bool SeekCall(void* user, std::int64_t position) {
     return streamcalls::SeekTo(*static_cast<InputStream*>(user), position);
 }
 
+// The stts duration of one sample (track units).
+std::uint64_t FindDelta(const Mp4Track& t, std::uint64_t sample) {
+    std::uint64_t before = 0;
+    for (std::size_t i = 0; i < t.sttsCounts.size(); ++i) {
+        if (sample < before + t.sttsCounts[i]) return t.sttsDeltas[i];
+        before += t.sttsCounts[i];
+    }
+    return 0;
+}
+
 std::int16_t Clip16(std::int32_t v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); }
 
 std::uint64_t Rescale(std::uint64_t value, std::uint64_t to, std::uint64_t from) {
@@ -180,7 +190,9 @@ bool AacDecoder::OpenRaw() {
     if (adts_) {
         // With SBR the decoder runs at twice the header's rate, 2,048 samples per frame.
         samplesPerFrame_ = rate_ > headerRate ? 2048 : 1024;
-        totalFrames_ = static_cast<std::uint64_t>(frameStarts_.size()) * samplesPerFrame_;
+        // FAAD2 gives nothing for the first frame it decodes after an initialisation (its
+        // output trails the input by one frame), so a stream of n frames plays n - 1.
+        totalFrames_ = static_cast<std::uint64_t>(frameStarts_.size() - 1) * samplesPerFrame_;
     } else {
         const std::int64_t size = streamcalls::Length(stream_);
         const double seconds = static_cast<double>(size > 0 ? size : 0) * 8.0 / adifBitrate + 0.5;
@@ -270,6 +282,11 @@ int AacDecoder::Seek(std::uint64_t position) {
         }
         const std::uint64_t sampleStart = Rescale(at, rate_, t.timeScale);
         dropFrames_ = from > sampleStart ? from - sampleStart : 0;
+        if (nextSample_ > 0) {
+            // After a reset inside the stream FAAD2 hands out one frame that does not belong
+            // there before the sample's own: drop it with the rest.
+            dropFrames_ += Rescale(FindDelta(t, nextSample_), rate_, t.timeScale);
+        }
         NeAACDecPostSeekReset(handle_.get(), static_cast<long>(nextSample_));
         return kOk;
     }
@@ -290,6 +307,8 @@ int AacDecoder::Seek(std::uint64_t position) {
         return kFailed;
     }
     NeAACDecPostSeekReset(handle_.get(), static_cast<long>(frame));
-    dropFrames_ = target - frame * samplesPerFrame_;
+    // Inside the stream the first frame after the reset comes out (at its start FAAD2 keeps it
+    // back), one frame before its place in the stream: drop it with the rest.
+    dropFrames_ = target - frame * samplesPerFrame_ + (frame > 0 ? samplesPerFrame_ : 0);
     return kOk;
 }

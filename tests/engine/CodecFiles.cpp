@@ -22,7 +22,9 @@ std::string MakeTestPcm(std::uint32_t frames, int channels, int bits, int contai
     for (std::uint32_t i = 0; i < frames; ++i) {
         for (int c = 0; c < channels; ++c) {
             noise = noise * 1664525u + 1013904223u;
-            const double tone = std::sin(2 * M_PI * (220.0 * (c + 1)) * i / 44100.0) * 0.6;
+            // A rising tone: no two stretches of it look alike, so lags are found without doubt.
+            const double t = i / 44100.0;
+            const double tone = std::sin(2 * M_PI * (220.0 * (c + 1) * t + 40.0 * t * t)) * 0.6;
             const double hiss = (static_cast<double>(noise >> 8) / (1u << 24) - 0.5) * 0.05;
             const auto v = static_cast<std::int32_t>(std::lround((tone + hiss) * peak));
             const auto u = static_cast<std::uint32_t>(v);

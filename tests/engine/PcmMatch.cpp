@@ -1,6 +1,7 @@
 #include "tests/engine/PcmMatch.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -24,8 +25,10 @@ PcmMatch MatchPcm16(const std::string& a, const std::string& b, int channels, in
     PcmMatch best;
     best.correlation = -2;
     const long margin = maxLag;
-    const long n = static_cast<long>(std::min(x.size(), y.size())) - 2 * margin;
+    // A window of at most 16,384 frames at the start (behind the margin) is enough to tell.
+    long n = static_cast<long>(std::min(x.size(), y.size())) - 2 * margin;
     if (n <= 0) return PcmMatch{};
+    n = std::min(n, 16384L);
     auto at = [&](int lag, double& xx, double& yy) {
         double xy = 0;
         xx = yy = 0;

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "tests/engine/CodecFiles.h"
+#include "tests/engine/PcmMatch.h"
+#include "tests/support/DecodeAll.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/WavWriter.h"
+
+// Every lossy format an encoder here writes decodes to the signal that FFmpeg's own decode of the
+// same file gives: the same rate and channels, 16-bit, about the same length, and a waveform
+// that correlates at better than 0.99 with the same level, at a known lag (where a decoder
+// removes the encoder's delay and FFmpeg does not). Seeks land on the sample: what follows a
+// seek matches the whole decode from there.
+
+namespace {
+
+constexpr std::uint32_t kFrames = 220500;  // 5 s at 44,100 Hz
+
+struct LossyCase {
+    const char* name;
+    const char* command;  // {in} and {out} are replaced
+    const char* outName;
+    CodecType type;
+    bool system;
+    int lagBehindFfmpeg;  // frames by which FFmpeg's decode trails this one (its delay kept)
+    std::uint32_t lengthSlack;  // frames the length may differ from the source's
+};
+
+std::string Replace(std::string text, const std::string& key, const std::string& value) {
+    for (std::size_t at; (at = text.find(key)) != std::string::npos;) text.replace(at, key.size(), value);
+    return text;
+}
+
+class Lossy : public ::testing::TestWithParam<LossyCase> {};
+
+TEST_P(Lossy, MatchesFfmpegAndSeeks) {
+    const LossyCase& c = GetParam();
+    TempDir dir;
+    WavOptions o;
+    const std::string wav = dir.Write("in.wav", MakeWav(o, MakeTestPcm(kFrames, 2, 16, 2)));
+    const std::string path = dir.File(c.outName);
+    ASSERT_TRUE(RunTool(Replace(Replace(c.command, "{in}", "'" + wav + "'"), "{out}", "'" + path + "'")))
+        << "encoder failed";
+
+    OpenedFile f = OpenForPlay(path);
+    ASSERT_TRUE(f.decoder);
+    EXPECT_EQ(f.type, c.type);
+    EXPECT_EQ(f.system, c.system);
+    EXPECT_EQ(f.decoder->GetFormat().samplesPerSec, 44100u);
+    EXPECT_EQ(f.decoder->GetFormat().channels, 2);
+    EXPECT_EQ(f.decoder->GetFormat().bitsPerSample, 16);
+    const std::string pcm = DecodeAll(*f.decoder);
+    const std::int64_t frames = static_cast<std::int64_t>(pcm.size() / 4);
+    EXPECT_LE(std::llabs(frames - static_cast<std::int64_t>(kFrames)), c.lengthSlack) << frames;
+    EXPECT_LE(pcm.size(), f.decoder->GetLength());
+
+    const std::string reference = FfmpegDecode(path, dir.path());
+    ASSERT_FALSE(reference.empty());
+    const PcmMatch m = MatchPcm16(pcm, reference, 2);
+    EXPECT_EQ(m.lag, -c.lagBehindFfmpeg);
+    EXPECT_GT(m.correlation, 0.99);
+    EXPECT_NEAR(m.levelRatio, 1.0, 0.03);
+
+    for (const std::uint32_t at : {100u, 1500u, 44100u, 123457u}) {
+        OpenedFile g = OpenForPlay(path);
+        ASSERT_TRUE(g.decoder);
+        g.decoder->MarkSeek();
+        ASSERT_EQ(g.decoder->SeekChecked(static_cast<std::uint64_t>(at) * 4), Decoder::kOk);
+        const std::string rest = DecodeAll(*g.decoder);
+        const std::string expected = pcm.substr(static_cast<std::size_t>(at) * 4);
+        EXPECT_LE(std::llabs(static_cast<long long>(rest.size()) - static_cast<long long>(expected.size())), 4096 * 4);
+        const PcmMatch s = MatchPcm16(rest, expected, 2, 200);
+        EXPECT_EQ(s.lag, 0) << "seek to " << at;
+        EXPECT_GT(s.correlation, 0.99) << "seek to " << at;
+    }
+}
+
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, Lossy,
+    ::testing::Values(
+        LossyCase{"Mp3Lame", "lame --quiet {in} {out}", "a.mp3", CodecType::Mpeg, false, 0, 0},
+        LossyCase{"Mp2Twolame", "twolame --quiet {in} {out}", "a.mp2", CodecType::Mpeg, false, 0, 1152},
+        LossyCase{"Mp2Ffmpeg", "ffmpeg -v error -y -i {in} -c:a mp2 {out}", "a.mp2", CodecType::Mpeg, false, 0, 1152},
+        LossyCase{"VorbisOggenc", "oggenc -Q {in} -o {out}", "a.ogg", CodecType::Vorbis, false, 0, 0},
+        LossyCase{"AacInMp4", "ffmpeg -v error -y -i {in} -c:a aac {out}", "a.m4a", CodecType::Aac, false, 1024, 1024},
+        LossyCase{"AacAdts", "ffmpeg -v error -y -i {in} -c:a aac -f adts {out}", "a.aac", CodecType::Aac, false, 1024,
+                  1024},
+        LossyCase{"Dts", "ffmpeg -v error -y -i {in} -c:a dca -strict -2 {out}", "a.dts", CodecType::Dts, false, 0,
+                  512},
+        LossyCase{"Musepack", "mpcenc --silent {in} {out}", "a.mpc", CodecType::Musepack, false, 481, 0},
+        LossyCase{"Wma2", "ffmpeg -v error -y -i {in} -c:a wmav2 {out}", "a.wma", CodecType::Wma, true, 0, 2048}),
+    [](const ::testing::TestParamInfo<LossyCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
