@@ -33,15 +33,26 @@ void PureDecoder::Open(PureCodecMaker makeCodec) {
     SetFormat(4, 16, 2, pure::kRate);
 }
 
-// The sync walk: a frame whose sync byte does not hold is looked for again one byte before the
-// place where it should have started, then byte by byte behind that place.
-bool PureDecoder::FindFrame(std::uint8_t (&head)[4]) {
+// Finds the next frame and reads it into payload_ (descrambled); false at the end of the stream.
+// A frame whose sync byte holds where the previous one ended is taken, and decoded as bad when
+// its check fails. One whose sync byte does not hold is looked for again one byte before that
+// place, then byte by byte behind it; during that walk a place counts only when its check holds
+// too (a sync byte alone matches one place in 256 of the payload).
+bool PureDecoder::ReadFrame(bool& good) {
+    const std::uint32_t size = pure::PayloadBytes(q_);
     const std::int64_t expected = stream_.GetPosition();
     std::int64_t at = expected;
     for (;;) {
+        std::uint8_t head[4];
         if (!streamcalls::SeekTo(stream_, at) || stream_.ReadFully(head, 4) != 4) return false;
-        if (pure::InSync(head, q_)) return true;
-        if (at == expected && at > static_cast<std::int64_t>(pure::kHeaderBytes)) {
+        const bool walking = at != expected;
+        if (pure::InSync(head, q_)) {
+            if (stream_.ReadFully(payload_.data(), size) != size) return false;
+            pure::Descramble(payload_.data(), size, static_cast<std::uint16_t>(head[1] | (head[2] << 8)));
+            good = Crc8(payload_.data(), size) == head[0];
+            if (good || !walking) return true;
+        }
+        if (!walking && at > static_cast<std::int64_t>(pure::kHeaderBytes)) {
             at = expected - 1;
         } else {
             at = std::max(at, expected) + 1;
@@ -52,13 +63,9 @@ bool PureDecoder::FindFrame(std::uint8_t (&head)[4]) {
 std::uint32_t PureDecoder::Refill(std::uint8_t* out, std::uint32_t capacity) {
     if (q_ == 0 || capacity < pure::kFramePcmBytes) return 0;
     if (framesDecoded_ >= header_.frameCount) return 0;
-    std::uint8_t head[4];
-    if (!FindFrame(head)) return 0;
+    bool good = false;
+    if (!ReadFrame(good)) return 0;
     const std::uint32_t size = pure::PayloadBytes(q_);
-    if (stream_.ReadFully(payload_.data(), size) != size) return 0;
-    const auto scramble = static_cast<std::uint16_t>(head[1] | (head[2] << 8));
-    pure::Descramble(payload_.data(), size, scramble);
-    const bool good = Crc8(payload_.data(), size) == head[0];
 
     std::int16_t left[PureChannelCodec::kFrameSamples], right[PureChannelCodec::kFrameSamples];
     left_->DecodeFrame(payload_.data(), left, good);

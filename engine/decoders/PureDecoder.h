@@ -13,9 +13,10 @@ struct StreamInfo;
 
 // The decoder of PURE streams (the online service's format, often read while it downloads):
 // 16-bit stereo at 48,000 Hz, one 20 ms frame per refill. Each frame is found by its sync byte
-// (lost or extra bytes are walked over byte by byte), descrambled and checked by its CRC-8; a
-// frame that fails the check is handed to the channel codecs as bad, so they conceal it. Seeks
-// to the byte. Same thread rules as Decoder.
+// (lost or extra bytes are walked over byte by byte, to a place where the check holds too),
+// descrambled and checked by its CRC-8; a frame in its place that fails the check is handed to
+// the channel codecs as bad, so they conceal it. Seeks to the byte. Same thread rules as
+// Decoder.
 class PureDecoder final : public BufferedDecoder {
 public:
     // With the program's channel codec (none yet: the decoder then stays closed, length 0).
@@ -34,8 +35,7 @@ private:
     void Open(PureCodecMaker makeCodec);
     std::uint32_t Refill(std::uint8_t* out, std::uint32_t capacity) override;
     bool HasCodecState() const override { return q_ != 0; }
-    // Reads frames until one is in sync; false at the end of the stream.
-    bool FindFrame(std::uint8_t (&head)[4]);
+    bool ReadFrame(bool& good);
 
     InputStream& stream_;
     std::unique_ptr<PureChannelCodec> left_, right_;
