@@ -205,6 +205,7 @@ public:
     }
     ScreenRect GetRect(WindowHandle window) override { return Find(window)->state.rect; }
     void SetTopmost(WindowHandle window, bool topmost) override { Find(window)->state.topmost = topmost; }
+    std::uint64_t SystemId(WindowHandle) override { return 0; }
 
     void PresentLayered(WindowHandle window, const std::uint32_t* pixels, std::int32_t stride, std::int32_t w,
                         std::int32_t h) override {

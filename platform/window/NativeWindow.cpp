@@ -163,6 +163,8 @@ void SetNativeWindowTopmost(WindowHandle window, bool topmost) {
     }
 }
 
+std::uint64_t GetNativeWindowSystemId(WindowHandle window) { return Find(window) ? Backend().SystemId(window) : 0; }
+
 WindowHandle GetNativeWindowOwner(WindowHandle window) {
     const Entry* e = Find(window);
     return e ? e->params.owner : kNoWindow;

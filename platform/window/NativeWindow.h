@@ -70,6 +70,9 @@ void SetNativeWindowRect(WindowHandle window, std::int32_t x, std::int32_t y, st
 bool GetNativeWindowRect(WindowHandle window, ScreenRect& out);
 void SetNativeWindowTopmost(WindowHandle window, bool topmost);
 WindowHandle GetNativeWindowOwner(WindowHandle window);
+// The desktop's own identifier of the window (the X11 window id); 0 for fake windows or an unknown
+// handle. For tests and diagnostics that talk to the desktop's tools.
+std::uint64_t GetNativeWindowSystemId(WindowHandle window);
 
 // Presenting. `pixels` points to the top-left pixel of a buffer of little-endian ARGB words,
 // rows `stride` bytes apart.

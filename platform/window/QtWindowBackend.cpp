@@ -383,6 +383,11 @@ public:
         if (QtNativeWindow* w = Find(window)) w->setFlag(Qt::WindowStaysOnTopHint, topmost);
     }
 
+    std::uint64_t SystemId(WindowHandle window) override {
+        QtNativeWindow* w = Find(window);
+        return w ? static_cast<std::uint64_t>(w->winId()) : 0;
+    }
+
     void PresentLayered(WindowHandle window, const std::uint32_t* pixels, std::int32_t stride, std::int32_t w,
                         std::int32_t h) override {
         QtNativeWindow* win = Find(window);

@@ -26,6 +26,7 @@ public:
     virtual void SetRect(WindowHandle window, const ScreenRect& rect) = 0;
     virtual ScreenRect GetRect(WindowHandle window) = 0;
     virtual void SetTopmost(WindowHandle window, bool topmost) = 0;
+    virtual std::uint64_t SystemId(WindowHandle window) = 0;
 
     // Layered: the whole w x h picture, the window already placed at its rectangle by the front.
     virtual void PresentLayered(WindowHandle window, const std::uint32_t* pixels, std::int32_t stride,
