@@ -87,8 +87,13 @@ void GuiWidget::Redraw() {
 
 void GuiWidget::Detach() {
     // The window's focus and the parent's capture must not outlive the widget.
-    if (GuiWindow* window = TopWindow(); window && window != this && window->Focused() == this)
-        window->SetFocusedField(nullptr);
+    // (Only ancestors are looked at: while a window itself is destroyed it is no window any more.)
+    for (GuiWidget* p = parent_; p; p = p->parent_) {
+        if (!(p->flags_ & kElementWindow)) continue;
+        auto* window = static_cast<GuiWindow*>(p);
+        if (window->Focused() == this) window->SetFocusedField(nullptr);
+        break;
+    }
     if (parent_) parent_->RemoveChild(this);
     Gui::RemoveTickListener(this);
     ReleaseSharedBackBuffer(*this);
