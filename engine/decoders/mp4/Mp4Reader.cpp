@@ -12,6 +12,7 @@ constexpr std::uint32_t Fourcc(const char (&s)[5]) {
 }
 
 constexpr int kMaxDepth = 16;  // containers inside containers
+constexpr std::uint32_t kMaxConfigBytes = 65536;  // decoder configurations are a few bytes
 
 bool IsContainer(std::uint32_t type) {
     for (const std::uint32_t c : {Fourcc("moov"), Fourcc("trak"), Fourcc("edts"), Fourcc("mdia"), Fourcc("minf"),
@@ -252,22 +253,27 @@ void Mp4Reader::ReadEsds(Mp4Track& t, std::uint64_t end) {
     if (!U8(tag) || tag != 4 || !length(n) || n < 13) return;
     if (!U8(t.objectType) || !U32(streamTypeAndBuffer) || !U32(t.maxBitrate) || !U32(t.avgBitrate)) return;
     if (!U8(tag) || tag != 5 || !length(n)) return;
-    if (position_ > end || n > end - position_) return;  // longer than its box
+    if (position_ > end || n > end - position_ || n > kMaxConfigBytes) return;  // longer than its box
     t.decoderConfig.resize(n);
     if (!Read(t.decoderConfig.data(), n)) t.decoderConfig.clear();
+}
+
+// Tables grow as their entries are read, so a count that a damaged box claims costs no more
+// memory than the bytes that are really there.
+namespace {
+constexpr std::size_t kReserveCap = 65536;
 }
 
 void Mp4Reader::ReadPairs(const Box& box, std::vector<std::uint32_t>& a, std::vector<std::uint32_t>& b) {
     std::uint32_t versionFlags = 0, count = 0;
     if (!U32(versionFlags) || !TableCount(box.end, 8, count)) return;
-    a.resize(count);
-    b.resize(count);
+    a.reserve(std::min<std::size_t>(count, kReserveCap));
+    b.reserve(std::min<std::size_t>(count, kReserveCap));
     for (std::uint32_t i = 0; i < count; ++i) {
-        if (!U32(a[i]) || !U32(b[i])) {
-            a.resize(i);
-            b.resize(i);
-            return;
-        }
+        std::uint32_t x = 0, y = 0;
+        if (!U32(x) || !U32(y)) return;
+        a.push_back(x);
+        b.push_back(y);
     }
 }
 
@@ -278,45 +284,38 @@ void Mp4Reader::ReadStsz(Mp4Track& t, const Box& box) {
     t.sampleCount = count;
     if (size != 0) return;
     const std::uint64_t room = (box.end - position_) / 4;
-    if (count > room) t.sampleCount = count = static_cast<std::uint32_t>(room);
-    t.sampleSizes.resize(count);
+    if (count > room) count = static_cast<std::uint32_t>(room);
+    t.sampleSizes.reserve(std::min<std::size_t>(count, kReserveCap));
     for (std::uint32_t i = 0; i < count; ++i) {
-        if (!U32(t.sampleSizes[i])) {
-            t.sampleSizes.resize(i);
-            t.sampleCount = i;
-            return;
-        }
+        std::uint32_t v = 0;
+        if (!U32(v)) break;
+        t.sampleSizes.push_back(v);
     }
+    t.sampleCount = static_cast<std::uint32_t>(t.sampleSizes.size());
 }
 
 void Mp4Reader::ReadStsc(Mp4Track& t, const Box& box) {
     std::uint32_t versionFlags = 0, count = 0;
     if (!U32(versionFlags) || !TableCount(box.end, 12, count)) return;
-    t.stscFirstChunks.resize(count);
-    t.stscSamplesPerChunk.resize(count);
-    t.stscDescriptions.resize(count);
     for (std::uint32_t i = 0; i < count; ++i) {
-        if (!U32(t.stscFirstChunks[i]) || !U32(t.stscSamplesPerChunk[i]) || !U32(t.stscDescriptions[i])) {
-            t.stscFirstChunks.resize(i);
-            t.stscSamplesPerChunk.resize(i);
-            t.stscDescriptions.resize(i);
-            return;
-        }
+        std::uint32_t first = 0, perChunk = 0, description = 0;
+        if (!U32(first) || !U32(perChunk) || !U32(description)) return;
+        t.stscFirstChunks.push_back(first);
+        t.stscSamplesPerChunk.push_back(perChunk);
+        t.stscDescriptions.push_back(description);
     }
 }
 
 void Mp4Reader::ReadChunkOffsets(Mp4Track& t, const Box& box, bool wide) {
     std::uint32_t versionFlags = 0, count = 0;
     if (!U32(versionFlags) || !TableCount(box.end, wide ? 8 : 4, count)) return;
-    t.chunkOffsets.resize(count);
+    t.chunkOffsets.clear();
+    t.chunkOffsets.reserve(std::min<std::size_t>(count, kReserveCap));
     for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint64_t offset = 0;
         std::uint32_t narrow = 0;
-        const bool ok = wide ? U64(t.chunkOffsets[i]) : U32(narrow);
-        if (!ok) {
-            t.chunkOffsets.resize(i);
-            return;
-        }
-        if (!wide) t.chunkOffsets[i] = narrow;
+        if (wide ? !U64(offset) : !U32(narrow)) return;
+        t.chunkOffsets.push_back(wide ? offset : narrow);
     }
 }
 
