@@ -1,5 +1,7 @@
 #include "library/tags/AsfTags.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -43,6 +45,7 @@ bool ReadU64LE(InputStream& stream, std::uint64_t& value) {
 
 // A value of a string or byte-array type as text.
 std::u16string ValueText(std::uint16_t type, const std::vector<std::uint8_t>& value) {
+    if (value.empty()) return {};
     if (type == kUnicode) return WideText(value.data(), value.size());
     const char* bytes = reinterpret_cast<const char*>(value.data());
     const void* zero = std::memchr(bytes, 0, value.size());
@@ -82,12 +85,14 @@ public:
         std::uint16_t reserved = 0;
         if (stream_.ReadFully(guid, 16) != 16 || std::memcmp(guid, kHeaderGuid, 16) != 0) return;
         if (!ReadU64LE(stream_, headerSize) || !stream_.ReadU32LE(count) || !stream_.ReadU16LE(reserved)) return;
+        // The objects must lie inside the header object and the stream.
         const std::int64_t streamSize = stream_.GetSize();
-        headerEnd_ = headerSize < 30 ? 30 : static_cast<std::int64_t>(headerSize);
-        if (streamSize > 0 && headerEnd_ > streamSize) headerEnd_ = streamSize;
+        const std::uint64_t limit = streamSize > 0 ? static_cast<std::uint64_t>(streamSize) : INT64_MAX;
+        headerEnd_ = static_cast<std::int64_t>(std::min(std::max<std::uint64_t>(headerSize, 30), limit));
 
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::int64_t start = stream_.GetPosition();
+            if (start >= headerEnd_) return;
             std::uint64_t size = 0;
             if (stream_.ReadFully(guid, 16) != 16 || !ReadU64LE(stream_, size)) return;
             if (size < 24 || size > static_cast<std::uint64_t>(headerEnd_ - start)) return;
