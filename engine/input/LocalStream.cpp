@@ -199,8 +199,10 @@ std::int64_t LocalStream::Read(void* buffer, std::int64_t count) {
             available_.load(std::memory_order_acquire) >= need) {
             break;
         }
+        waitingFor_.store(need, std::memory_order_release);
         events_.wait(seen, std::memory_order_acquire);
     }
+    waitingFor_.store(-1, std::memory_order_release);
     if (IsAborted()) return 0;
     const std::int64_t have = available_.load(std::memory_order_acquire) - at;
     if (have <= 0) return 0;

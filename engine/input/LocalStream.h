@@ -45,6 +45,10 @@ public:
     // Bytes of the member extracted so far (the size of a plain file). Any thread.
     std::int64_t BytesAvailable() const { return available_.load(std::memory_order_acquire); }
 
+    // The end position of the bytes a waiting read needs, -1 while no read waits (for tests: a
+    // read blocked on the extraction). Any thread.
+    std::int64_t WaitingFor() const { return waitingFor_.load(std::memory_order_acquire); }
+
     // Why the last Open failed; empty after a successful one.
     const std::string& OpenError() const { return openError_; }
 
@@ -92,6 +96,7 @@ private:
     std::atomic<bool> stopRequested_{false};
     std::atomic<bool> aborted_{false};
     std::atomic<bool> damaged_{false};
+    std::atomic<std::int64_t> waitingFor_{-1};
     // Bumped on every change a waiting reader may care for (progress, end, abort).
     std::atomic<std::uint32_t> events_{0};
 };

@@ -32,6 +32,9 @@ public:
     // extracted so far, or a file's size; 0 without a stream. Any thread.
     std::int64_t BytesAvailable();
 
+    // The LocalStream when one is open (null otherwise), for what only it can tell. Owner's thread.
+    LocalStream* GetLocalStream() const { return local_.get(); }
+
     const std::string& OpenError() const { return openError_; }
 
     // True for the addresses that open as an HttpStream ("http://" or "https://", without case).

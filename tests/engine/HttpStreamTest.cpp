@@ -277,7 +277,9 @@ TEST_F(HttpStreamTest, DecodesWhileDownloading) {
     WavOptions o;
     const std::string samples = MakeSamples(o, 100000);
     const std::string path = Serve("h.wav", MakeWav(o, samples));
-    Answers(path, R"([{"file": "h.wav", "stall": 120000}, {"file": "h.wav"}])");
+    // The first answer stalls well behind what building the decoder reads (the DTS probe of a
+    // WAV file looks at its first 64 KiB).
+    Answers(path, R"([{"file": "h.wav", "stall": 300000}, {"file": "h.wav"}])");
     MediaInput input;
     ASSERT_TRUE(input.Open(Url(path), u""));
     StreamInfo info;
@@ -287,7 +289,7 @@ TEST_F(HttpStreamTest, DecodesWhileDownloading) {
     EXPECT_TRUE(input.IsLoading());
     std::string pcm;
     std::thread reader([&] { pcm = DecodeAll(*slot.decoder); });
-    ASSERT_TRUE(WaitUntil([&] { return input.BytesAvailable() >= 120000; }));
+    ASSERT_TRUE(WaitUntil([&] { return input.BytesAvailable() >= 300000; }));
     MoveClock(HttpDownload::kStallMs + 1000);
     reader.join();
     EXPECT_EQ(pcm, samples);

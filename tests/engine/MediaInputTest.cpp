@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "core/text/TextConvert.h"
@@ -64,17 +65,30 @@ TEST(MediaInput, WavInArchivesDecodesLikeThePlainFile) {
         Opened member;
         member.slot.info = &member.info;
         ASSERT_TRUE(member.input.Open(u"cd1/song.WAV", Utf8ToWide(package))) << member.input.OpenError();
-        ASSERT_TRUE(CreateDecoder(&member.input, member.slot, CodecTypeFromExtension(u"cd1/song.WAV")));
-        EXPECT_TRUE(member.input.IsLoading());  // built from the first chunk alone
-        EXPECT_EQ(member.slot.duration, 60000ll * 10000000 / 44100);
+        LocalStream& stream = *member.input.GetLocalStream();
+        std::atomic<bool> built{false}, ok{false};
         std::string pcm;
-        std::thread reader([&] { pcm = DecodeAll(*member.slot.decoder); });
-        while (member.input.IsLoading()) {
-            const std::int64_t before = member.input.BytesAvailable();
-            gate.Allow(1);
-            ASSERT_TRUE(WaitUntil([&] { return member.input.BytesAvailable() > before || !member.input.IsLoading(); }));
-        }
+        std::thread reader([&] {
+            ok = CreateDecoder(&member.input, member.slot, CodecTypeFromExtension(u"cd1/song.WAV"));
+            built = true;
+            if (ok) pcm = DecodeAll(*member.slot.decoder);
+        });
+        // Chunks only as the reader asks for them, until the decoder stands.
+        const bool stepped = [&] {
+            for (;;) {
+                if (!WaitUntil([&] { return built || stream.WaitingFor() > stream.BytesAvailable(); })) return false;
+                if (built) return true;
+                const std::int64_t before = stream.BytesAvailable();
+                gate.Allow(1);
+                if (!WaitUntil([&] { return stream.BytesAvailable() > before; })) return false;
+            }
+        }();
+        EXPECT_TRUE(stepped);
+        EXPECT_TRUE(member.input.IsLoading()) << package;  // built while the member was still extracted
+        gate.Open();
         reader.join();
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(member.slot.duration, 60000ll * 10000000 / 44100);
         EXPECT_EQ(pcm, expected) << package;
     }
 }
