@@ -112,20 +112,22 @@ std::int64_t HttpDownload::Read(void* out, std::int64_t count) {
 bool HttpDownload::Seek(std::int64_t offset, int origin) {
     const std::int64_t size = buffer_.Size();
     if (IsAborted() || size <= 0) return false;
-    std::int64_t target;
+    std::int64_t from;
     switch (origin) {
         case InputStream::kSeekFromStart:
-            target = offset + (baseOffset_ > 0 ? baseOffset_ : 0);
+            from = baseOffset_ > 0 ? baseOffset_ : 0;
             break;
         case InputStream::kSeekFromPosition:
-            target = readCursor_.load() + offset;
+            from = readCursor_.load();
             break;
         case InputStream::kSeekFromEnd:
-            target = size + offset;
+            from = size;
             break;
         default:
             return false;
     }
+    std::int64_t target;
+    if (__builtin_add_overflow(from, offset, &target)) return false;
     if (target < 0 || target > size) return false;
     readCursor_.store(target, std::memory_order_release);
     return true;
