@@ -1,6 +1,9 @@
 #include "app/startup/LibraryLinks.h"
 
+#include "engine/input/HttpStreamHooks.h"
 #include "library/links/ServiceLink.h"
+#include "online/http/HttpLayer.h"
+#include "online/http/HttpProxy.h"
 #include "online/service/ApiAccess.h"
 #include "online/service/ServiceAddress.h"
 #include "online/service/ServiceIds.h"
@@ -21,4 +24,14 @@ void LinkLibraryToServices() {
     link.idKind = &GetServiceIdKind;
     link.isIdForm = &IsServiceIdForm;
     SetServiceLink(link);
+}
+
+void LinkMediaStreamsToHttpLayer() {
+    // Streamed tracks share the HTTP layer's global reference count (so the service stop waits
+    // for them) and its proxy.
+    HttpStreamHooks hooks;
+    hooks.acquireGlobal = &AcquireHttpGlobal;
+    hooks.releaseGlobal = &ReleaseHttpGlobal;
+    hooks.applyProxy = &ApplyHttpProxy;
+    SetHttpStreamHooks(hooks);
 }

@@ -40,6 +40,7 @@ void StartServices(bool shell) {
     LoadSettings();
     // 6. The library and the daily update check, or for a host the equaliser off.
     LinkLibraryToServices();
+    LinkMediaStreamsToHttpLayer();
     if (!shell) {
         BuildDefaultLists();
         pending::StartDailyUpdateCheck();
