@@ -231,6 +231,16 @@ std::uint32_t AacDecoder::Convert(const std::int16_t* samples, std::uint64_t val
 }
 
 std::uint32_t AacDecoder::Refill(std::uint8_t* out, std::uint32_t capacity) {
+    std::uint32_t filled = 0;
+    while (capacity - filled >= kMaxPieceBytes) {
+        const std::uint32_t n = DecodePiece(out + filled, capacity - filled);
+        if (n == 0) break;
+        filled += n;
+    }
+    return filled;
+}
+
+std::uint32_t AacDecoder::DecodePiece(std::uint8_t* out, std::uint32_t capacity) {
     if (!handle_) return 0;
     for (;;) {
         NeAACDecFrameInfo info{};

@@ -19,6 +19,7 @@ struct StreamInfo;
 // ADTS or ADIF headers gets length 0. Same thread rules as Decoder.
 class AacDecoder final : public BufferedDecoder {
 public:
+    static constexpr std::uint32_t kMaxPieceBytes = 2048 * 4;  // the most one piece gives
     static constexpr std::uint32_t kBufferBytes = 65536;
     static constexpr std::uint32_t kInputBytes = 6144 * 2;  // one frame of up to 8 channels, twice
 
@@ -43,7 +44,10 @@ private:
     bool FillInput();
     void ConsumeInput(std::size_t n);
     bool InputEnded() const;
+    // Decoded pieces until the buffer has no room for another: fewer refills, fewer pauses.
     std::uint32_t Refill(std::uint8_t* out, std::uint32_t capacity) override;
+    // One decoded AAC frame into `out`; the bytes written, 0 at the end.
+    std::uint32_t DecodePiece(std::uint8_t* out, std::uint32_t capacity);
     // Converts one decoded frame behind the drop count; the bytes written.
     std::uint32_t Convert(const std::int16_t* samples, std::uint64_t values, std::uint8_t channels, std::uint8_t* out,
                           std::uint32_t capacity);

@@ -138,7 +138,17 @@ bool DtsDecoder::StartFrame() {
 }
 
 std::uint32_t DtsDecoder::Refill(std::uint8_t* out, std::uint32_t capacity) {
-    if (!state_ || capacity < kBufferBytes) return 0;
+    std::uint32_t filled = 0;
+    while (capacity - filled >= kBlockBytes) {
+        const std::uint32_t n = DecodePiece(out + filled, capacity - filled);
+        if (n == 0) break;
+        filled += n;
+    }
+    return filled;
+}
+
+std::uint32_t DtsDecoder::DecodePiece(std::uint8_t* out, std::uint32_t capacity) {
+    if (!state_ || capacity < kBlockBytes) return 0;
     for (;;) {
         if (blocksLeft_ == 0) {
             // A frame that does not decode is passed over; the stream goes on at the next one.

@@ -12,13 +12,14 @@ struct dca_state_s;
 
 // DTS Coherent Acoustics through libdca: raw DTS streams and DTS audio stored in a WAV file
 // (the factory tries this decoder before the WAV decoder). Delivers 16-bit stereo (the library's
-// stereo downmix) at the stream's rate, one 256-sample block per refill. The whole stream is
+// stereo downmix) at the stream's rate, in blocks of 256 samples. The whole stream is
 // scanned once at opening for a frame index (offset and samples up to each frame), which gives
 // the exact length and seeks to the sample. Same thread rules as Decoder.
 class DtsDecoder final : public BufferedDecoder {
 public:
     static constexpr std::uint32_t kBlockSamples = 256;
-    static constexpr std::uint32_t kBufferBytes = kBlockSamples * 4;
+    static constexpr std::uint32_t kBlockBytes = kBlockSamples * 4;  // the most one piece gives
+    static constexpr std::uint32_t kBufferBytes = 32768;
 
     DtsDecoder(InputStream& stream, StreamInfo& info);
     ~DtsDecoder() override;
@@ -39,7 +40,10 @@ private:
 
     bool BuildIndex();
     bool StartFrame();
+    // Decoded pieces until the buffer has no room for another: fewer refills, fewer pauses.
     std::uint32_t Refill(std::uint8_t* out, std::uint32_t capacity) override;
+    // One 256-sample block into `out`; the bytes written, 0 at the end.
+    std::uint32_t DecodePiece(std::uint8_t* out, std::uint32_t capacity);
     bool HasCodecState() const override { return state_ != nullptr; }
 
     InputStream& stream_;

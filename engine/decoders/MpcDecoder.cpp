@@ -70,6 +70,16 @@ bool MpcDecoder::Open() {
 // One decoded frame (1,152 samples per channel) per refill; frames that hold no samples (the
 // decoder's start-up) are passed over.
 std::uint32_t MpcDecoder::Refill(std::uint8_t* out, std::uint32_t capacity) {
+    std::uint32_t filled = 0;
+    while (capacity - filled >= kMaxPieceBytes) {
+        const std::uint32_t n = DecodePiece(out + filled, capacity - filled);
+        if (n == 0) break;
+        filled += n;
+    }
+    return filled;
+}
+
+std::uint32_t MpcDecoder::DecodePiece(std::uint8_t* out, std::uint32_t capacity) {
     if (!demux_) return 0;
     MPC_SAMPLE_FORMAT samples[MPC_DECODER_BUFFER_LENGTH];
     for (;;) {

@@ -14,6 +14,7 @@ struct mpc_demux_t;
 // Seeks to the sample. Same thread rules as Decoder.
 class MpcDecoder final : public BufferedDecoder {
 public:
+    static constexpr std::uint32_t kMaxPieceBytes = 1152 * 4;  // the most one piece gives
     static constexpr std::uint32_t kBufferBytes = 32768;
 
     MpcDecoder(InputStream& stream, StreamInfo& info);
@@ -32,7 +33,10 @@ private:
     struct Reader;  // the library's reader record, pointing back at this decoder
 
     bool Open();
+    // Decoded pieces until the buffer has no room for another: fewer refills, fewer pauses.
     std::uint32_t Refill(std::uint8_t* out, std::uint32_t capacity) override;
+    // One decoded frame (1,152 samples per channel) into `out`; the bytes written, 0 at the end.
+    std::uint32_t DecodePiece(std::uint8_t* out, std::uint32_t capacity);
     bool HasCodecState() const override { return true; }  // a closed decoder has length 0
 
     InputStream& stream_;
