@@ -90,6 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
                   1024},
         LossyCase{"Dts", "ffmpeg -v error -y -i {in} -c:a dca -strict -2 {out}", "a.dts", CodecType::Dts, false, 0,
                   512},
+        LossyCase{"DtsInWav", "ffmpeg -v error -y -i {in} -c:a dca -strict -2 {out}", "a.wav", CodecType::Dts, false,
+                  0, 512},
         LossyCase{"Musepack", "mpcenc --silent {in} {out}", "a.mpc", CodecType::Musepack, false, 481, 0},
         LossyCase{"Wma2", "ffmpeg -v error -y -i {in} -c:a wmav2 {out}", "a.wma", CodecType::Wma, true, 0, 2048}),
     [](const ::testing::TestParamInfo<LossyCase>& info) { return std::string(info.param.name); });

@@ -37,6 +37,17 @@ TEST_P(ThirdPartyLossless, SameSamplesAsFfmpeg) {
     ASSERT_FALSE(reference.empty());
     EXPECT_EQ(pcm.size(), reference.size());
     EXPECT_TRUE(pcm == reference);
+
+    // Seeks land on the sample.
+    const std::uint32_t frameBytes = f.decoder->GetFrameBytes();
+    const std::uint64_t frames = pcm.size() / frameBytes;
+    for (const std::uint64_t at : {frames / 7, frames / 2 + 3, frames - 100}) {
+        OpenedFile g = OpenForPlay(path);
+        ASSERT_TRUE(g.decoder);
+        g.decoder->MarkSeek();
+        ASSERT_EQ(g.decoder->SeekChecked(at * frameBytes), Decoder::kOk) << at;
+        EXPECT_TRUE(DecodeAll(*g.decoder) == pcm.substr(at * frameBytes)) << "seek to " << at;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ThirdPartyLossless,
