@@ -111,9 +111,24 @@ bool FlacDecoder::OnBlock(const std::int32_t* const* channels, std::uint32_t cou
     // A frame whose channel count differs from STREAMINFO's cannot be laid out.
     if (FLAC__stream_decoder_get_channels(decoder_->d) != channels_) return true;
     const unsigned shift = sampleBytes_ * 8 - bits_;
-    const std::size_t start = pending_.size();
-    pending_.resize(start + static_cast<std::size_t>(count) * frameBytes_);
+    const std::size_t start = pendingSize_;
+    pendingSize_ = start + static_cast<std::size_t>(count) * frameBytes_;
+    if (pending_.size() < pendingSize_) pending_.resize(pendingSize_);
     std::uint8_t* to = pending_.data() + start;
+    if (sampleBytes_ == 2 && shift == 0 && channels_ == 2) {
+        // The common case, without the per-sample width test.
+        const std::int32_t* left = channels[0];
+        const std::int32_t* right = channels[1];
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const auto l = static_cast<std::uint32_t>(left[i]), r = static_cast<std::uint32_t>(right[i]);
+            to[0] = static_cast<std::uint8_t>(l);
+            to[1] = static_cast<std::uint8_t>(l >> 8);
+            to[2] = static_cast<std::uint8_t>(r);
+            to[3] = static_cast<std::uint8_t>(r >> 8);
+            to += 4;
+        }
+        return true;
+    }
     for (std::uint32_t i = 0; i < count; ++i) {
         for (std::uint32_t c = 0; c < channels_; ++c) {
             const std::uint32_t v = static_cast<std::uint32_t>(channels[c][i]) << shift;
@@ -144,16 +159,16 @@ bool FlacDecoder::OnBlock(const std::int32_t* const* channels, std::uint32_t cou
 
 std::uint32_t FlacDecoder::Refill(std::uint8_t* out, std::uint32_t capacity) {
     FLAC__StreamDecoder* d = decoder_->d;
-    while (pendingOffset_ >= pending_.size()) {
-        pending_.clear();
+    while (pendingOffset_ >= pendingSize_) {
+        pendingSize_ = 0;
         pendingOffset_ = 0;
         const FLAC__StreamDecoderState state = FLAC__stream_decoder_get_state(d);
         if (state == FLAC__STREAM_DECODER_END_OF_STREAM || state == FLAC__STREAM_DECODER_ABORTED) return 0;
         if (!FLAC__stream_decoder_process_single(d)) return 0;
-        if (pending_.empty() && FLAC__stream_decoder_get_state(d) == FLAC__STREAM_DECODER_END_OF_STREAM) return 0;
+        if (pendingSize_ == 0 && FLAC__stream_decoder_get_state(d) == FLAC__STREAM_DECODER_END_OF_STREAM) return 0;
     }
     const std::size_t whole = capacity / frameBytes_ * frameBytes_;
-    const std::size_t n = std::min(pending_.size() - pendingOffset_, whole);
+    const std::size_t n = std::min(pendingSize_ - pendingOffset_, whole);
     std::memcpy(out, pending_.data() + pendingOffset_, n);
     pendingOffset_ += n;
     return static_cast<std::uint32_t>(n);
@@ -162,13 +177,13 @@ std::uint32_t FlacDecoder::Refill(std::uint8_t* out, std::uint32_t capacity) {
 int FlacDecoder::Seek(std::uint64_t position) {
     if (!TakeSeekMark()) return kOk;
     ClearBuffer();
-    pending_.clear();
+    pendingSize_ = 0;
     pendingOffset_ = 0;
     if (!decoder_) return kFailed;
     // The library delivers the block that holds the target from the target on, through the
     // write callback, while it seeks: that is what plays next.
     if (FLAC__stream_decoder_seek_absolute(decoder_->d, position / frameBytes_)) return kOk;
-    pending_.clear();
+    pendingSize_ = 0;
     if (FLAC__stream_decoder_get_state(decoder_->d) == FLAC__STREAM_DECODER_SEEK_ERROR) {
         FLAC__stream_decoder_flush(decoder_->d);
     }

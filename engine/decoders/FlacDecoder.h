@@ -45,6 +45,7 @@ private:
     std::uint32_t channels_ = 0;
     std::uint32_t bits_ = 0;         // declared depth
     std::uint32_t sampleBytes_ = 0;  // container bytes per sample
-    std::vector<std::uint8_t> pending_;  // decoded PCM not yet handed to the buffer
+    std::vector<std::uint8_t> pending_;  // decoded PCM not yet handed to the buffer; only grows
+    std::size_t pendingSize_ = 0;        // bytes of it in use
     std::size_t pendingOffset_ = 0;
 };

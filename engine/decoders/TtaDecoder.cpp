@@ -80,13 +80,13 @@ bool TtaDecoder::DecodeNextFrame() {
     if (!good) {
         if (!seekTableValid_) {
             ended_ = true;
+            pendingOffset_ = pending_.size();
             return false;
         }
         std::fill(samples_.begin(), samples_.end(), 0);
     }
 
-    pending_.resize(values * depth);
-    pendingOffset_ = 0;
+    pending_.resize(values * depth);  // the same size frame after frame: no new memory
     std::uint8_t* to = pending_.data();
     for (const std::int32_t v : samples_) {
         const auto u = static_cast<std::uint32_t>(v);
@@ -112,8 +112,6 @@ bool TtaDecoder::DecodeNextFrame() {
 
 std::uint32_t TtaDecoder::Refill(std::uint8_t* out, std::uint32_t capacity) {
     while (pendingOffset_ >= pending_.size()) {
-        pending_.clear();
-        pendingOffset_ = 0;
         if (!DecodeNextFrame()) return 0;
     }
     const std::size_t whole = capacity / frameBytes_ * frameBytes_;
@@ -126,8 +124,7 @@ std::uint32_t TtaDecoder::Refill(std::uint8_t* out, std::uint32_t capacity) {
 int TtaDecoder::Seek(std::uint64_t position) {
     if (!TakeSeekMark()) return kOk;
     ClearBuffer();
-    pending_.clear();
-    pendingOffset_ = 0;
+    pendingOffset_ = pending_.size();
     if (frameOffsets_.empty()) return kOk;
     const std::uint64_t target = position / frameBytes_;
     const std::uint64_t frame = target / header_.FrameLength();

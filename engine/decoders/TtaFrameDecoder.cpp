@@ -13,52 +13,61 @@ std::uint32_t U32At(const std::uint8_t* p) {
 }
 std::uint16_t U16At(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
-// Bits least significant first, never past the end of the frame's coded bytes.
+// Bits least significant first, never past the end of the frame's coded bytes: a 64-bit cache
+// refilled a byte at a time.
 class BitReader {
 public:
     BitReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
 
-    bool Bit(std::uint32_t& bit) {
-        if (byte_ >= size_) return false;
-        bit = (data_[byte_] >> shift_) & 1u;
-        if (++shift_ == 8) {
-            shift_ = 0;
-            ++byte_;
-        }
-        return true;
-    }
-    // The count of 1 bits before the next 0 bit.
+    // The count of 1 bits before the next 0 bit (which is consumed).
     bool Unary(std::uint32_t& count) {
         count = 0;
         for (;;) {
-            // Whole bytes of ones at once.
-            if (shift_ == 0) {
-                while (byte_ < size_ && data_[byte_] == 0xFF) {
-                    count += 8;
-                    ++byte_;
-                }
+            if (bits_ == 0 && !Fill()) return false;
+            const std::uint64_t ones = ~cache_ & ((bits_ >= 64) ? ~0ull : ((1ull << bits_) - 1));
+            if (ones != 0) {
+                const unsigned run = static_cast<unsigned>(__builtin_ctzll(ones));
+                count += run;
+                Drop(run + 1);
+                return true;
             }
-            std::uint32_t bit = 0;
-            if (!Bit(bit)) return false;
-            if (bit == 0) return true;
-            ++count;
+            count += bits_;
+            Drop(bits_);
         }
     }
     bool Bits(unsigned k, std::uint32_t& value) {
-        value = 0;
-        for (unsigned i = 0; i < k; ++i) {
-            std::uint32_t bit = 0;
-            if (!Bit(bit)) return false;
-            value |= bit << i;
+        if (k == 0) {
+            value = 0;
+            return true;
         }
+        while (bits_ < k) {
+            if (!Fill()) return false;
+        }
+        value = static_cast<std::uint32_t>(cache_ & ((1ull << k) - 1));
+        Drop(k);
         return true;
     }
 
 private:
+    // Adds bytes to the cache; false when none is left.
+    bool Fill() {
+        if (byte_ >= size_) return false;
+        while (bits_ <= 56 && byte_ < size_) {
+            cache_ |= static_cast<std::uint64_t>(data_[byte_++]) << bits_;
+            bits_ += 8;
+        }
+        return true;
+    }
+    void Drop(unsigned n) {
+        cache_ = n >= 64 ? 0 : cache_ >> n;
+        bits_ -= n;
+    }
+
     const std::uint8_t* data_;
     std::size_t size_;
     std::size_t byte_ = 0;
-    unsigned shift_ = 0;
+    std::uint64_t cache_ = 0;
+    unsigned bits_ = 0;
 };
 
 struct Rice {
