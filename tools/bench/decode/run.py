@@ -48,10 +48,10 @@ FORMATS = [
 
 # Third-party samples of formats no encoder here writes: name, path, times to decode each round.
 SAMPLES = [
-    ("APE (sample)", "taglib/mac-399.ape", 10),
-    ("TAK (sample)", "mutagen/silence-44-s.tak", 10),
-    ("WMA Lossless (sample)", "taglib/lossless.wma", 10),
-    ("Musepack SV7 (sample)", "taglib/click.mpc", 10),
+    ("APE (sample)", "taglib/mac-399.ape", 5),
+    ("TAK (sample)", "mutagen/silence-44-s.tak", 5),
+    ("WMA Lossless (sample)", "taglib/lossless.wma", 5),
+    ("Musepack SV7 (sample)", "taglib/click.mpc", 5),
 ]
 
 
@@ -116,7 +116,7 @@ def main():
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             rows.append((name, out, 1, tool, tiny))
         for name, rel, times in SAMPLES:
-            rows.append((name, os.path.join(THIRD_PARTY, rel), times, None, tiny_wav))
+            rows.append((name, os.path.join(THIRD_PARTY, rel), times, None, None))
 
         header = "%-22s %8s %10s %10s %10s %10s %8s %10s %8s" % (
             "format", "audio s", "kelvaro", "(raw)", "(wall)", "ffmpeg", "ratio", "library", "ratio")
@@ -127,6 +127,8 @@ def main():
             """x-realtime without start-up, the raw CPU figure and the wall figure."""
             seconds = audio_seconds(path) * times
             cpu, wall = best(command.format(path=path), times, args.repeat)
+            if tiny is None:  # a sample of a few seconds: start-up cannot be told from decoding
+                return seconds / cpu, seconds / cpu, seconds / wall
             start, _ = best(command.format(path=tiny), times, args.repeat)
             return seconds / max(cpu - start, 1e-6), seconds / cpu, seconds / wall
 
@@ -142,7 +144,8 @@ def main():
                 line += " %9.0fx %8.2f" % (t, k / t)
             print(line, flush=True)
         print("\nx-realtime = seconds of audio per CPU second, start-up taken off (best of %d rounds);"
-              " raw = with kelvaro-probe's start-up; ratio = kelvaro / other." % args.repeat)
+              " raw = with kelvaro-probe's start-up; ratio = kelvaro / other.\nThe third-party samples last a few"
+              " seconds: their figures include each program's start-up." % args.repeat)
     finally:
         if not args.keep:
             shutil.rmtree(work, ignore_errors=True)
