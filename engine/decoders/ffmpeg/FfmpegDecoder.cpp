@@ -207,19 +207,23 @@ bool FfmpegDecoder::DecodeFrame() {
     }
 }
 
+// Decoded frames until the buffer is full: fewer refills, fewer pauses.
 std::uint32_t FfmpegDecoder::Refill(std::uint8_t* out, std::uint32_t capacity) {
     if (!codec_) return 0;
-    if (pendingOffset_ >= pending_.size()) {
-        pending_.clear();
-        pendingOffset_ = 0;
-        if (!DecodeFrame()) return 0;
-    }
-    const std::size_t left = pending_.size() - pendingOffset_;
     const std::size_t whole = capacity / frameBytes_ * frameBytes_;
-    const std::size_t n = std::min(left, whole);
-    std::memcpy(out, pending_.data() + pendingOffset_, n);
-    pendingOffset_ += n;
-    return static_cast<std::uint32_t>(n);
+    std::size_t filled = 0;
+    while (filled < whole) {
+        if (pendingOffset_ >= pending_.size()) {
+            pending_.clear();
+            pendingOffset_ = 0;
+            if (!DecodeFrame()) break;
+        }
+        const std::size_t n = std::min(pending_.size() - pendingOffset_, whole - filled);
+        std::memcpy(out + filled, pending_.data() + pendingOffset_, n);
+        pendingOffset_ += n;
+        filled += n;
+    }
+    return static_cast<std::uint32_t>(filled);
 }
 
 bool FfmpegDecoder::Restart() {
