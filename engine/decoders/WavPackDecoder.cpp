@@ -63,21 +63,40 @@ bool WavPackDecoder::Open() {
 }
 
 // The library gives each sample right-justified in 32 bits at the container's width; they are
-// written as little-endian bytes of that width.
+// written as little-endian bytes of that width. Several unpacks of at most kMaxUnpack samples
+// per channel fill the buffer.
 std::uint32_t WavPackDecoder::Refill(std::uint8_t* out, std::uint32_t capacity) {
     if (!context_) return 0;
-    const std::uint32_t count = std::min(kMaxUnpack, capacity / frameBytes_);
-    unpacked_.resize(static_cast<std::size_t>(count) * channels_);
-    const std::uint32_t got = WavpackUnpackSamples(context_.get(), unpacked_.data(), count);
-    const std::size_t values = static_cast<std::size_t>(got) * channels_;
     std::uint8_t* to = out;
-    for (std::size_t i = 0; i < values; ++i) {
-        const std::uint32_t v = static_cast<std::uint32_t>(unpacked_[i]);
-        if (sampleBytes_ == 1) {
-            *to++ = static_cast<std::uint8_t>(v + 128);  // 8-bit PCM is unsigned
-            continue;
+    for (;;) {
+        const std::uint32_t room = static_cast<std::uint32_t>(capacity - (to - out)) / frameBytes_;
+        const std::uint32_t count = std::min(kMaxUnpack, room);
+        if (count == 0) break;
+        unpacked_.resize(static_cast<std::size_t>(kMaxUnpack) * channels_);
+        const std::uint32_t got = WavpackUnpackSamples(context_.get(), unpacked_.data(), count);
+        if (got == 0) break;
+        const std::size_t values = static_cast<std::size_t>(got) * channels_;
+        const std::int32_t* from = unpacked_.data();
+        switch (sampleBytes_) {
+            case 1:
+                for (std::size_t i = 0; i < values; ++i) *to++ = static_cast<std::uint8_t>(from[i] + 128);  // unsigned
+                break;
+            case 2:
+                for (std::size_t i = 0; i < values; ++i) {
+                    const auto v = static_cast<std::uint32_t>(from[i]);
+                    to[0] = static_cast<std::uint8_t>(v);
+                    to[1] = static_cast<std::uint8_t>(v >> 8);
+                    to += 2;
+                }
+                break;
+            default:
+                for (std::size_t i = 0; i < values; ++i) {
+                    const auto v = static_cast<std::uint32_t>(from[i]);
+                    for (std::uint32_t b = 0; b < sampleBytes_; ++b) *to++ = static_cast<std::uint8_t>(v >> (8 * b));
+                }
+                break;
         }
-        for (std::uint32_t b = 0; b < sampleBytes_; ++b) *to++ = static_cast<std::uint8_t>(v >> (8 * b));
+        if (got < count) break;
     }
     return static_cast<std::uint32_t>(to - out);
 }

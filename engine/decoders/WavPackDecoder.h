@@ -17,7 +17,7 @@ struct WavpackContext;
 class WavPackDecoder final : public BufferedDecoder {
 public:
     static constexpr std::uint32_t kBufferBytes = 32768;
-    static constexpr std::uint32_t kMaxUnpack = 4096;  // samples per channel per refill
+    static constexpr std::uint32_t kMaxUnpack = 4096;  // samples per channel per library call
 
     WavPackDecoder(InputStream& stream, StreamInfo& info);
 
