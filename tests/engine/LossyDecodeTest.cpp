@@ -93,7 +93,51 @@ INSTANTIATE_TEST_SUITE_P(
         LossyCase{"DtsInWav", "ffmpeg -v error -y -i {in} -c:a dca -strict -2 {out}", "a.wav", CodecType::Dts, false,
                   0, 512},
         LossyCase{"Musepack", "mpcenc --silent {in} {out}", "a.mpc", CodecType::Musepack, false, 481, 0},
+        LossyCase{"AviVideo",
+                  "ffmpeg -v error -y -f lavfi -i testsrc=size=64x48:rate=10 -i {in} -shortest -c:v mpeg4 -c:a mp2 {out}",
+                  "a.avi", CodecType::None, true, 0, 4096},
+        LossyCase{"MpegVideo",
+                  "ffmpeg -v error -y -f lavfi -i testsrc=size=64x48:rate=25 -i {in} -shortest -c:v mpeg1video -c:a mp2 "
+                  "{out}",
+                  "a.mpg", CodecType::None, true, 0, 4096},
         LossyCase{"Wma2", "ffmpeg -v error -y -i {in} -c:a wmav2 {out}", "a.wma", CodecType::Wma, true, 0, 2048}),
     [](const ::testing::TestParamInfo<LossyCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A 5.1 AAC file in MP4 plays as stereo: the centre at half level in both channels.
+TEST(AacDownmix, FiveOneBecomesStereoWithTheCentreAtHalfLevel) {
+    TempDir dir;
+    WavOptions o;
+    o.channels = 6;
+    // Only the centre (the third channel of a 5.1 WAV file) carries sound.
+    std::string pcm = MakeTestPcm(kFrames / 2, 6, 16, 2);
+    for (std::size_t i = 0; i < pcm.size(); i += 2) {
+        if ((i / 2) % 6 != 2) pcm[i] = pcm[i + 1] = 0;
+    }
+    const std::string wav = dir.Write("in.wav", MakeWav(o, pcm));
+    const std::string path = dir.File("a.m4a");
+    ASSERT_TRUE(RunTool("ffmpeg -v error -y -i '" + wav + "' -c:a aac -channel_layout 5.1 '" + path + "'"));
+
+    OpenedFile f = OpenForPlay(path);
+    ASSERT_TRUE(f.decoder);
+    EXPECT_EQ(f.type, CodecType::Aac);
+    EXPECT_EQ(f.decoder->GetFormat().channels, 2);
+    const std::string stereo = DecodeAll(*f.decoder);
+    // Left and right are the same signal.
+    std::string left, right;
+    for (std::size_t i = 0; i + 4 <= stereo.size(); i += 4) {
+        left.append(stereo, i, 2);
+        right.append(stereo, i + 2, 2);
+    }
+    EXPECT_TRUE(left == right);
+    // At half the level of the centre that FFmpeg decodes.
+    const std::string centre = FfmpegDecode(path, dir.path(), "s16le -af 'pan=mono|c0=FC'");
+    const PcmMatch m = MatchPcm16(left, centre, 1, 1100);
+    EXPECT_GT(m.correlation, 0.99);
+    EXPECT_NEAR(m.levelRatio, 0.5, 0.03);
+}
 
 }  // namespace
