@@ -64,7 +64,13 @@ public:
 
     // Set by the output thread (through the mixer) once the track's last block has played; the
     // player thread stops the player when it sees it. Any thread.
-    void MarkPlayedOut() { playedOut_.store(true, std::memory_order_release); }
+    void MarkPlayedOut() {
+        playedOut_.store(true, std::memory_order_release);
+        if (endedFlag_) endedFlag_->store(true, std::memory_order_release);
+    }
+    // A flag that MarkPlayedOut sets too (the player's), so that nobody needs the renderer to
+    // learn that the track ended. Set while the graph is built.
+    void SetEndedFlag(std::atomic<bool>* flag) { endedFlag_ = flag; }
     bool IsPlayedOut() const { return playedOut_.load(std::memory_order_acquire); }
 
     void SetOwner(GraphPlayer* owner) { owner_ = owner; }
@@ -86,4 +92,5 @@ private:
     std::atomic<std::int64_t> written_{0};
     std::atomic<std::int64_t> remaining_{kOpenRange};
     GraphPlayer* owner_ = nullptr;
+    std::atomic<bool>* endedFlag_ = nullptr;
 };

@@ -1,0 +1,152 @@
+#include "engine/graph/GraphPlayer.h"
+
+#include <algorithm>
+
+#include "core/text/TextConvert.h"
+#include "engine/decoders/CodecType.h"
+#include "engine/graph/AudioRenderer.h"
+#include "engine/graph/DecoderSource.h"
+#include "engine/input/MediaInput.h"
+#include "engine/mixer/Mixer.h"
+#include "engine/player/Player.h"
+
+GraphPlayer::GraphPlayer(Player* owner) : owner_(owner) {}
+
+GraphPlayer::~GraphPlayer() { Close(); }
+
+bool GraphPlayer::Open(const PlayRequest& request) {
+    if (!(IsOpen() && request_.IsSame(request))) {
+        Close();
+        if (!Build(request.path, request.package)) {
+            const std::string why = openError_;
+            Close();
+            openError_ = why;
+            return false;
+        }
+    }
+    request_ = request;
+    openError_.clear();
+    Restart(0);
+    return true;
+}
+
+void GraphPlayer::Close() {
+    // A read waiting for a download or an extraction returns at once.
+    if (input_) input_->Abort();
+    Stop();
+    Release();
+    request_ = PlayRequest{};
+}
+
+bool GraphPlayer::Build(const std::u16string& path, const std::u16string& package) {
+    Release();
+    if (path.empty()) {
+        openError_ = "no path";
+        return false;
+    }
+    renderer_ = std::make_unique<AudioRenderer>();
+    renderer_->SetOwner(this);
+    if (owner_) renderer_->SetEndedFlag(owner_->PlayedOutFlag());
+    if (!BuildSource(path, package)) {
+        Release();
+        return false;
+    }
+    return true;
+}
+
+bool GraphPlayer::BuildSource(const std::u16string& path, const std::u16string& package) {
+    // 1.
+    const CodecType type = CodecTypeFromExtension(path);
+    // 2. The program's own decoder over the input.
+    input_ = std::make_unique<MediaInput>();
+    if (!input_->Open(path, package)) {
+        openError_ = input_->OpenError().empty() ? "the file does not open" : input_->OpenError();
+        return false;
+    }
+    streamInfo_ = StreamInfo{};
+    source_ = DecoderSource::CreateOwn(input_.get(), &streamInfo_, type);
+    // 3. What no own decoder takes goes to the system source, which reads the same input behind
+    // any leading tags (no temporary copy is made).
+    if (!source_) source_ = DecoderSource::CreateSystem(*input_, streamInfo_);
+    if (!source_) {
+        openError_ = "no decoder takes the file";
+        return false;
+    }
+    // The renderer refuses layouts the mixer cannot make stereo, so such a track fails to open.
+    const PcmFormat format = source_->GetFormat();
+    if (!renderer_->SetMediaType(format)) {
+        openError_ = "audio of " + std::to_string(format.channels) + " channels, " + std::to_string(format.bits) +
+                     " bits at " + std::to_string(format.rate) + " Hz cannot be played";
+        source_.reset();
+        return false;
+    }
+    graph_.Connect(source_.get(), renderer_.get());
+    return true;
+}
+
+void GraphPlayer::Release() {
+    DetachFromMixer();
+    if (renderer_) renderer_->WaitIdle();
+    graph_.Stop();
+    graph_.Connect(nullptr, nullptr);
+    if (renderer_) renderer_->ClearBuffering();
+    source_.reset();
+    renderer_.reset();
+    if (input_) input_->Close();
+    input_.reset();
+}
+
+void GraphPlayer::Run() {
+    if (!renderer_) return;
+    renderer_->Resume();
+    graph_.Run();
+}
+
+void GraphPlayer::Stop() {
+    if (renderer_) renderer_->WaitIdle();
+    graph_.Stop();
+}
+
+bool GraphPlayer::IsIdle() {
+    if (graph_.PollEvent() == FilterGraph::kEventErrorAbort && renderer_) renderer_->EndOfStream();
+    return !renderer_ || !graph_.IsRunning();
+}
+
+void GraphPlayer::SetPosition(std::int64_t ms) {
+    // A failing seek is ignored: the track goes on from where the decoder stands.
+    graph_.SetPosition(std::max<std::int64_t>(ms, 0) * 10000);
+    if (renderer_) renderer_->ClearBuffering();
+}
+
+std::int64_t GraphPlayer::GetStopPositionMs() const { return graph_.GetStopPosition() / 10000; }
+
+std::int32_t GraphPlayer::GetDuration() const {
+    std::int64_t stop = GetStopPositionMs();
+    if (request_.end > 0 && stop >= request_.end) stop = request_.end;
+    const std::int64_t duration = request_.begin < stop ? stop - request_.begin : 0;
+    return static_cast<std::int32_t>(std::min<std::int64_t>(duration, INT32_MAX));
+}
+
+void GraphPlayer::SeekInSegment(std::int64_t ms) {
+    ms = std::clamp<std::int64_t>(ms, 0, GetDuration());
+    const std::int64_t at = request_.begin + ms;
+    if (renderer_) renderer_->SetRange(static_cast<std::int32_t>(std::min<std::int64_t>(at, INT32_MAX)), request_.end);
+    SetPosition(at);
+}
+
+void GraphPlayer::Restart(std::int64_t ms) {
+    if (renderer_) {
+        renderer_->Reset();
+        renderer_->SetRange(request_.begin, request_.end);
+        renderer_->ClearEndOfStream();
+    }
+    SeekInSegment(ms);
+}
+
+void GraphPlayer::AttachToMixer() {
+    if (renderer_) AttachRenderer(renderer_.get());
+}
+
+void GraphPlayer::DetachFromMixer() {
+    if (renderer_) DetachRenderer(renderer_.get());
+}

@@ -1,0 +1,186 @@
+// The player thread: takes one command from the mailbox per pass, runs it, and steps on to the
+// next track when one has ended.
+
+#include <cstdio>
+
+#include "core/services/AppMessages.h"
+#include "core/services/ServiceState.h"
+#include "engine/mixer/Mixer.h"
+#include "engine/output/OutputDevices.h"
+#include "engine/player/ControllerState.h"
+#include "engine/player/NowPlaying.h"
+#include "engine/player/PlayListStart.h"
+#include "engine/player/PlayerCommands.h"
+#include "engine/player/Player.h"
+#include "platform/Clock.h"
+
+namespace {
+
+// The generator of the shuffle draws: a linear congruential generator giving 15-bit values.
+thread_local std::uint32_t tShuffleState = 1;
+
+// 1.-5. of a pass: the command by its table entry.
+void RunCommand(const PlayerCommand& command) {
+    ControllerState& c = Controller();
+    Player* player = c.active.load();
+    switch (command.code) {
+        case PLAYER_CMD_PLAY:
+            if (c.source.load() != 0) {
+                OpenIfNeededAndPlay();
+            } else {
+                const ListRef last = GetLastPlayedList();
+                if (!last.data.empty()) PlayListRef(&last, c.savedTrack.load());
+            }
+            break;
+        case PLAYER_CMD_PAUSE:
+            if (player) player->Pause();
+            break;
+        case PLAYER_CMD_PREVIOUS:
+            PlayPrevious();
+            break;
+        case PLAYER_CMD_NEXT:
+        case PLAYER_CMD_SKIP_FAILED:
+            PlayNext(command.flag != 0);
+            break;
+        case PLAYER_CMD_STOP:
+            c.source.store(0);
+            StopPlayback();
+            break;
+        case PLAYER_CMD_SEEK:
+            if (player) player->Seek(command.argument);
+            break;
+        case PLAYER_CMD_APPLY_EQ:
+            if (auto apply = c.applyEq.load()) apply();
+            break;
+        case PLAYER_CMD_PLAY_LOCAL:
+            StopAndClosePlayer();
+            c.source.store(1);
+            ReopenAndPlay();
+            break;
+        case PLAYER_CMD_PLAY_ONLINE:
+            StopAndClosePlayer();
+            c.source.store(2);
+            ReopenAndPlay();
+            break;
+        case PLAYER_CMD_PLAY_RADIO:
+            StopAndClosePlayer();
+            c.source.store(3);
+            ReopenAndPlay();
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+int DrawShuffleValue() {
+    tShuffleState = tShuffleState * 214013u + 2531011u;
+    return static_cast<int>((tShuffleState >> 16) & 0x7FFF);
+}
+
+void SeedShuffle(std::uint32_t seed) { tShuffleState = seed; }
+
+void StopPlayback() {
+    if (Player* player = Controller().active.load()) player->Stop();
+    ClearNowPlaying();
+    NotifyMainWindow(NOTIFY_NOW_PLAYING_CHANGED, 0);
+}
+
+void StopAndClosePlayer() {
+    StopPlayback();
+    if (Player* player = Controller().active.load()) player->Close();
+}
+
+void UnloadPlayer() {
+    StopAndClosePlayer();
+    Controller().active.store(nullptr);
+}
+
+void ClearNowPlayingAndNotify() {
+    ClearNowPlaying();
+    NotifyMainWindow(NOTIFY_NOW_PLAYING_CHANGED, 0);
+}
+
+void ReopenAndPlay() {
+    ClearNowPlayingAndNotify();
+    if (Player* player = Controller().active.load()) player->Close();
+    OpenIfNeededAndPlay();
+}
+
+void OpenIfNeededAndPlay() {
+    ControllerState& c = Controller();
+    OpenCurrentItem();
+    Player* player = c.active.load();
+    if (!player) return;
+    player->Play();
+    const std::int32_t offset = c.startOffset.exchange(-1);
+    if (offset > 0 && player->IsOpen()) player->Seek(offset);
+}
+
+void CheckTrackEnded() {
+    Player* player = Controller().active.load();
+    if (!player) return;
+    // The output has played the track's last block: the player stops here, on its own thread.
+    if (player->HasPlayedOut()) player->Stop();
+    if (player->IsOpen() && player->IsStopped()) PlayNext(false);
+}
+
+void PlayerThreadMain() {
+    ControllerState& c = Controller();
+    // 1. Start.
+    c.heartbeat.store(platform::NowMs());
+    SeedShuffle(c.shuffleSeed.load());
+    for (std::uint64_t i = platform::NowMs() & 0x1FF; i > 0 && c.shuffleSeed.load() == 1; --i) DrawShuffleValue();
+    OpenMixer();
+    EnumerateOutputDevices();
+    OpenOutputDevice(0);
+
+    // 2. The passes.
+    while (AreServicesRunning()) {
+        Player* player = c.active.load();
+        const bool busy = c.opening.load() || (player && player->IsBuffering());
+        // 2.1 The heartbeat goes stale while a track opens or buffers.
+        if (!busy) c.heartbeat.store(platform::NowMs());
+        // 2.2
+        const PlayerCommand command = ReadMailbox();
+        // 2.3 A seek waits while a track opens or buffers.
+        if (!(busy && command.code == PLAYER_CMD_SEEK)) {
+            // 2.4 (Drivers that step the output wait while a pass works.)
+            c.working.store(true);
+            RunCommand(command);
+            CheckTrackEnded();
+            // 2.5 Clear what ran, unless a new command came meanwhile. A failed track's skip stays
+            // until a track is open, so the thread steps on every pass.
+            ByteLockGuard guard(c.mailboxLock);
+            const PlayerCommand now{c.code.load(), c.flag.load(), c.argument.load()};
+            Player* active = c.active.load();
+            const bool keep = command.code == PLAYER_CMD_SKIP_FAILED && !(active && active->IsOpen());
+            if (now == command && !keep) {
+                c.code.store(PLAYER_CMD_IDLE);
+                c.flag.store(0);
+                c.argument.store(0);
+            }
+            c.working.store(false);
+        }
+        // A list that played to its end, for whoever waits for that.
+        if (c.listEndPending) {
+            auto ended = c.listEnded.load();
+            if (!ended || ended()) c.listEndPending = false;
+        }
+        // 2.6
+        platform::SleepMs(10);
+    }
+
+    // 3. Exit: the playing track fades out first (the fade takes 500 ms).
+    Player* player = c.active.load();
+    if (player && player->GetState() == PLAYER_PLAYING) {
+        StopPlayback();
+        platform::SleepMs(600);
+    }
+    UnloadPlayer();
+    CloseOutputDevices();
+    CloseMixer();
+    std::lock_guard<std::mutex> lock(c.threadMutex);
+    c.threadRunning.store(false);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace platform {
+class VirtualOutputBuffer;
+}
+
+// Playback through the virtual output, stepped by its owner instead of the output thread and the
+// clock: the probe and the tests hear exactly what a listener would, independent of the machine's
+// speed. The real player thread and the graphs' streaming threads run as always; the driver runs
+// the output's passes and moves the play cursor one block at a time, but only when nothing is
+// about to change what plays (no command waiting, no track opening, no audio on its way from a
+// streaming thread), so the output comes out the same on every run.
+//
+// Owns the services-running flag while it exists (the player thread runs while it is set) and the
+// output's device: construct it before the first player command, on one thread, and use one at a
+// time.
+class SteppedPlayback {
+public:
+    SteppedPlayback();
+    // Stops playback, lets the player thread end and restores the real output.
+    ~SteppedPlayback();
+    SteppedPlayback(const SteppedPlayback&) = delete;
+    SteppedPlayback& operator=(const SteppedPlayback&) = delete;
+
+    // Steps until `done` holds. False when it did not within the hang guard (a hang, not a speed:
+    // the guard is generous).
+    bool RunUntil(const std::function<bool()>& done);
+    // Steps until the playing list has played to its end.
+    bool RunUntilListEnds();
+    // Steps until the play cursor has moved on by `blocks` output blocks.
+    bool RunBlocks(std::uint32_t blocks);
+    // Steps until the player thread and the output have nothing left to do at the current cursor
+    // (the queue is full, or nothing can fill it); the cursor does not move.
+    bool Settle();
+
+    // The 16-bit stereo samples that passed the play cursor so far; Take also empties them.
+    std::vector<std::int16_t> Capture() const;
+    std::vector<std::int16_t> TakeCapture();
+    // Output blocks played so far.
+    std::uint64_t BlocksPlayed() const;
+    bool ListEnded() const;
+    void ClearListEnded();
+
+private:
+    // One pass of the output, and what the driver may do next: pass again at once, wait for the
+    // other threads, or move the cursor (nothing more can change at this one).
+    enum class Step { Worked, Wait, CanAdvance };
+    Step StepOnce();
+    // Steps until `done`; at a CanAdvance, moves the cursor (or, without `advance`, returns).
+    bool Drive(const std::function<bool()>& done, bool advance);
+
+    platform::VirtualOutputBuffer* buffer_ = nullptr;
+};

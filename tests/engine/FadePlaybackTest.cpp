@@ -1,0 +1,124 @@
+#include <algorithm>
+#include <cmath>
+
+#include "engine/output/DsOutput.h"
+#include "engine/output/PlaybackPosition.h"
+#include "engine/player/PlayListStart.h"
+#include "engine/player/PlayerCommands.h"
+#include "tests/engine/PlaybackFixture.h"
+
+namespace {
+
+constexpr std::int16_t kLevel = 16384;
+constexpr std::size_t kFadeFloats = 12 * 3840;
+
+float LevelAsFloat() { return static_cast<float>(kLevel) / 32767.0f; }
+
+std::int16_t Pcm16(float x) { return static_cast<std::int16_t>(32767.0f * std::clamp(x, -1.0f, 1.0f)); }
+
+// The queued audio after an interruption, float by float from the first block after the one under
+// the cursor: the old audio times the square of a ramp falling over 12 blocks, plus (after a seek)
+// the new audio rising linearly over 500 ms.
+std::vector<std::int16_t> ExpectedFade(std::size_t count, bool newAudio) {
+    std::vector<std::int16_t> out;
+    float g = 1.0f;
+    const float step = 1.0f / static_cast<float>(kFadeFloats);
+    float rise = 0.0f;
+    const float riseStep = 1000.0f / (500.0f * 3840.0f * 25.0f);
+    for (std::size_t k = 0; k < count; ++k) {
+        float old = 0.0f;
+        if (k < kFadeFloats && g > 0) {
+            old = LevelAsFloat() * (g * g);
+            g = std::max(0.0f, g - step);
+        }
+        float v = old;
+        if (newAudio) {
+            v = LevelAsFloat() * rise + old;
+            rise = std::min(1.0f, rise + riseStep);
+        }
+        out.push_back(Pcm16(v));
+    }
+    return out;
+}
+
+class Fades : public PlaybackTest {
+protected:
+    void SetUp() override {
+        PlaybackTest::SetUp();
+        AddEntry(WriteDc("dc.wav", kLevel, 48000 * 20));
+        PlayLocalListAt(0);
+        // Two seconds in, with the queue full.
+        ASSERT_TRUE(playback_->RunBlocks(50));
+        ASSERT_TRUE(playback_->Settle());
+        mark_ = playback_->Capture().size();
+    }
+
+    // The capture from the block under the cursor at the interruption on, after `blocks` more.
+    std::vector<std::int16_t> After(std::uint32_t blocks) {
+        EXPECT_TRUE(playback_->RunBlocks(blocks));
+        const std::vector<std::int16_t> capture = playback_->Capture();
+        return std::vector<std::int16_t>(capture.begin() + static_cast<std::ptrdiff_t>(mark_), capture.end());
+    }
+
+    void ExpectShape(const std::vector<std::int16_t>& heard, bool newAudio) {
+        // The block under the cursor plays on as it was rendered.
+        for (std::size_t i = 0; i < kBlockSamples; ++i) ASSERT_EQ(heard[i], kLevel) << i;
+        const std::vector<std::int16_t> expected = ExpectedFade(heard.size() - kBlockSamples, newAudio);
+        for (std::size_t k = 0; k < expected.size(); ++k) {
+            ASSERT_NEAR(heard[kBlockSamples + k], expected[k], 1) << "float " << k;
+        }
+    }
+
+    std::size_t mark_ = 0;
+};
+
+TEST_F(Fades, SeekFadesTheQueueOutWhileTheNewAudioFadesIn) {
+    RequestSeek(10000);
+    ExpectShape(After(30), true);
+    // The position is the time of the block under the play cursor: 10 s at the first new block.
+    // The output reads the cursor at its next pass.
+    ASSERT_TRUE(playback_->Settle());
+    ASSERT_EQ(DsGetPlayBlock(), playback_->BlocksPlayed() % DsGetBlockCount());
+    const double blockTime = DsGetBlockPlayTime(DsGetPlayBlock());
+    EXPECT_NEAR(blockTime, 10.0 + 29 * 0.04, 1e-9);
+    EXPECT_EQ(GetPlayPositionMs(), static_cast<std::int64_t>(blockTime * 1000.0));
+}
+
+TEST_F(Fades, PauseFadesOutToSilenceAndPlayResumesWhereItWasHeard) {
+    const double heardAtPause = DsGetBlockPlayTime(DsGetPlayBlock());
+    RequestPause();
+    const std::vector<std::int16_t> heard = After(20);
+    ExpectShape(heard, false);
+    // Resuming starts at the time that was heard at the pause: the first block after the cursor
+    // holds it.
+    RequestPlay();
+    ASSERT_TRUE(playback_->Settle());
+    ASSERT_TRUE(playback_->RunBlocks(1));
+    ASSERT_TRUE(playback_->Settle());
+    EXPECT_NEAR(DsGetBlockPlayTime(DsGetPlayBlock()), heardAtPause, 1e-9);
+}
+
+TEST_F(Fades, StopFadesOutToSilence) {
+    RequestStop();
+    ExpectShape(After(20), false);
+    EXPECT_TRUE(IsStoppedOrStopping());
+    EXPECT_EQ(GetPlaySource(), 0);
+}
+
+// A volume change renders the queued blocks again: the first from the previous block's gain.
+TEST_F(Fades, VolumeChangeRendersTheQueueAgainWithARamp) {
+    SetVolume(0.5f);
+    const std::vector<std::int16_t> heard = After(20);
+    for (std::size_t i = 0; i < kBlockSamples; ++i) ASSERT_EQ(heard[i], kLevel) << i;
+    float gain = 1.0f;
+    const float step = (0.5f - 1.0f) / static_cast<float>(kBlockSamples);
+    for (std::size_t k = 0; k < kBlockSamples; ++k) {
+        ASSERT_EQ(heard[kBlockSamples + k], Pcm16(LevelAsFloat() * gain)) << k;
+        gain += step;
+    }
+    for (std::size_t k = 2 * kBlockSamples; k < heard.size(); ++k) {
+        ASSERT_EQ(heard[k], Pcm16(LevelAsFloat() * 0.5f)) << k;
+    }
+}
+
+}  // namespace

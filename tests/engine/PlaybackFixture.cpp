@@ -1,0 +1,84 @@
+#include "tests/engine/PlaybackFixture.h"
+
+#include "core/text/TextConvert.h"
+#include "engine/player/PlayListStart.h"
+#include "engine/player/PlayerCommands.h"
+#include "library/collections/OpenLists.h"
+
+void PlaybackTest::SetUp() {
+    list_ = std::make_shared<LocalList>();
+    SetPlayingLocalList(list_);
+    SetPlayOrder(0);
+    playback_ = std::make_unique<SteppedPlayback>();
+    SetVolume(1.0f);
+}
+
+void PlaybackTest::TearDown() {
+    playback_.reset();
+    SetPlayingLocalList(nullptr);
+    list_.reset();
+}
+
+std::string PlaybackTest::WriteWav(const std::string& name, const WavOptions& options, const std::string& samples) {
+    return dir_.Write(name, MakeWav(options, samples));
+}
+
+std::string PlaybackTest::WriteDc(const std::string& name, std::int16_t level, std::uint32_t frames) {
+    WavOptions o;
+    o.rate = 48000;
+    std::string samples;
+    samples.reserve(frames * 4u);
+    const auto u = static_cast<std::uint16_t>(level);
+    for (std::uint32_t i = 0; i < frames * 2; ++i) {
+        samples.push_back(static_cast<char>(u & 0xFF));
+        samples.push_back(static_cast<char>(u >> 8));
+    }
+    return WriteWav(name, o, samples);
+}
+
+void PlaybackTest::AddEntry(const std::string& path, std::int32_t beginMs, std::int32_t endMs) {
+    LocalTrack entry;
+    entry.fileName = Utf8ToWide(path);
+    entry.beginMs = beginMs;
+    entry.endMs = endMs;
+    list_->Add(entry, false);
+}
+
+std::vector<std::int16_t> PlaybackTest::PlayToEnd(int index) {
+    PlayLocalListAt(index);
+    EXPECT_TRUE(playback_->RunUntilListEnds());
+    return playback_->Capture();
+}
+
+bool PlaybackTest::RunUntilTracks(std::size_t count) {
+    std::uint64_t checked = 0;
+    return playback_->RunUntil([&] {
+        if (playback_->ListEnded()) return true;
+        // Looking at the capture costs its length: look once per 25 blocks.
+        if (playback_->BlocksPlayed() < checked + 25) return false;
+        checked = playback_->BlocksPlayed();
+        return SplitTracks(playback_->Capture()).size() > count;
+    });
+}
+
+std::vector<std::vector<std::int16_t>> PlaybackTest::SplitTracks(const std::vector<std::int16_t>& capture,
+                                                                 std::size_t gap) {
+    std::vector<std::vector<std::int16_t>> tracks;
+    std::size_t i = 0;
+    while (i < capture.size()) {
+        while (i < capture.size() && capture[i] == 0) ++i;
+        if (i >= capture.size()) break;
+        std::size_t end = i, zeros = 0, j = i;
+        for (; j < capture.size(); ++j) {
+            if (capture[j] == 0) {
+                if (++zeros >= gap) break;
+            } else {
+                zeros = 0;
+                end = j + 1;
+            }
+        }
+        tracks.emplace_back(capture.begin() + static_cast<std::ptrdiff_t>(i), capture.begin() + static_cast<std::ptrdiff_t>(end));
+        i = j;
+    }
+    return tracks;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/player/SteppedPlayback.h"
+#include "library/lists/LocalList.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/WavWriter.h"
+
+// The real player thread over a local list of files written for the test, heard through the
+// stepped virtual output (engine/player/SteppedPlayback.h): every sample that reaches the play
+// cursor is captured, in the same way on every run.
+class PlaybackTest : public ::testing::Test {
+protected:
+    static constexpr std::size_t kBlockSamples = 3840;  // one 40 ms output block, both channels
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes a WAV file into the test's folder and gives its path.
+    std::string WriteWav(const std::string& name, const WavOptions& options, const std::string& samples);
+    // A 48 kHz 16-bit stereo file of `frames` frames at one level on both channels.
+    std::string WriteDc(const std::string& name, std::int16_t level, std::uint32_t frames);
+    // An entry of the playing list (a CUE range when begin/end are given).
+    void AddEntry(const std::string& path, std::int32_t beginMs = -1, std::int32_t endMs = -1);
+
+    // Starts the playing list at the index and steps until it has played to its end. The capture.
+    std::vector<std::int16_t> PlayToEnd(int index);
+
+    // Steps until the capture holds `count` tracks (SplitTracks), or the list ended.
+    bool RunUntilTracks(std::size_t count);
+
+    // The non-silent runs of the capture: each run's samples (silence inside a track is kept when
+    // shorter than `gap` samples).
+    static std::vector<std::vector<std::int16_t>> SplitTracks(const std::vector<std::int16_t>& capture,
+                                                              std::size_t gap = 2 * kBlockSamples);
+
+    TempDir dir_;
+    std::shared_ptr<LocalList> list_;
+    std::unique_ptr<SteppedPlayback> playback_;
+};
