@@ -5,6 +5,7 @@
 #include "app/startup/PendingModules.h"
 #include "app/startup/Services.h"
 #include "core/util/Log.h"
+#include "engine/player/CommandLinePlay.h"
 #include "gui/toolkit/GuiLoop.h"
 #include "platform/Endpoints.h"
 
@@ -59,7 +60,7 @@ std::intptr_t AppMessageWindow::HandleMessage(std::uint32_t message, std::uintpt
                 return 1;
             }
             if (record->code == COPYDATA_OPEN_PATH) {
-                pending::AddCommandLinePath(text);
+                PlayCommandLinePath(text, false);
                 return 1;
             }
             return 0;

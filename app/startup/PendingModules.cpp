@@ -11,8 +11,6 @@ void SetWindowsTopmost(bool) {}
 void OpenPlayerWindow(bool) {}
 void ApplyWindowLayout(bool) {}
 void SaveLayoutAndCloseWindows() {}
-void PlayLastList() {}
-void RequestApplyEq() {}
 void SwitchEqualiserOff() {}
 void ResetSearch() {}
 void ResetTopHits() {}
@@ -32,9 +30,5 @@ void HandleShellAppRequest(std::u16string_view argument) {
 bool IsShellHostAttached() { return false; }
 void RunShellSession() {}
 void ClearMsnNowPlaying() {}
-
-void AddCommandLinePath(std::u16string_view path) {
-    LogLine("open path %s: the lists are not available in this build", WideToUtf8(path).c_str());
-}
 
 }  // namespace pending

@@ -15,9 +15,7 @@ void SetWindowsTopmost(bool topmost);
 void OpenPlayerWindow(bool mini);
 void ApplyWindowLayout(bool mini);
 void SaveLayoutAndCloseWindows();
-// Playback: resume the last list at its saved index; the equaliser command that starts the player.
-void PlayLastList();
-void RequestApplyEq();
+// The equaliser off for a host's run.
 void SwitchEqualiserOff();
 // Search and top hits result lists.
 void ResetSearch();
@@ -38,7 +36,5 @@ void HandleShellAppRequest(std::u16string_view argument);
 bool IsShellHostAttached();
 void RunShellSession();
 void ClearMsnNowPlaying();
-// The music list window's command-line path: add to the default local list and play.
-void AddCommandLinePath(std::u16string_view path);
 
 }  // namespace pending

@@ -7,6 +7,7 @@
 #include "core/services/AppMessages.h"
 #include "core/services/ServiceState.h"
 #include "core/settings/Settings.h"
+#include "engine/player/PlayListStart.h"
 #include "gui/toolkit/GuiLoop.h"
 #include "platform/Messages.h"
 #include "platform/Termination.h"
@@ -45,7 +46,7 @@ void RunLoop() {
                 platform::SendMessage(GetMainWindow(), WM_APP_NOTIFY, NOTIFY_NOW_PLAYING_CHANGED, 0);
             }
             // 12. Resume the last list, unless a path was given to play.
-            if (gSettings.autoPlayWhenStart && !IsPathGivenOnCommandLine()) pending::PlayLastList();
+            if (gSettings.autoPlayWhenStart && !IsPathGivenOnCommandLine()) PlayLastPlayedList();
             // 13.
             Gui::Run();
             pending::SaveLayoutAndCloseWindows();

@@ -5,6 +5,7 @@
 #include "core/services/ServiceState.h"
 #include "core/settings/DataFolders.h"
 #include "core/settings/SettingsStore.h"
+#include "engine/player/PlayerCommands.h"
 #include "library/collections/Collections.h"
 #include "library/stores/ListStore.h"
 #include "library/stores/TrackNameCache.h"
@@ -48,7 +49,7 @@ void StartServices(bool shell) {
         pending::SwitchEqualiserOff();
     }
     // 7. The first player command, which also starts the player thread.
-    pending::RequestApplyEq();
+    RequestApplyEq();
 }
 
 void StopServices(bool shell) {
@@ -65,7 +66,7 @@ void StopServices(bool shell) {
     // 3. Tell every worker to end.
     SetServicesRunning(false);
     // 4. Wait for every worker before anything they may still read is emptied.
-    WaitWhile([] { return pending::AreWorkersRunning() || IsTrackNameFetchRunning(); });
+    WaitWhile([] { return pending::AreWorkersRunning() || IsTrackNameFetchRunning() || IsPlayerThreadRunning(); });
     // 5. Empty the library and the caches.
     if (!shell) ClearLibrary();
     EmptyCacheFolder();

@@ -6,6 +6,7 @@
 #include "core/services/ServiceState.h"
 #include "core/text/TextConvert.h"
 #include "core/util/Log.h"
+#include "engine/player/CommandLinePlay.h"
 #include "platform/Application.h"
 #include "platform/Folders.h"
 #include "platform/InstanceLock.h"
@@ -67,7 +68,8 @@ void HandOffCommandLine(const std::optional<platform::RemoteWindow>& target) {
         if (shellRequest) {
             pending::HandleShellAppRequest(argument);
         } else {
-            pending::AddCommandLinePath(argument);
+            // Until the player windows exist, a file given to play ends the program once played.
+            PlayCommandLinePath(argument, true);
         }
         return;
     }

@@ -82,6 +82,12 @@ void PlayRadioAt(int) {
     PostPlayerCommand({PLAYER_CMD_PLAY_RADIO, 0, 0});
 }
 
+void PlayLastPlayedList() {
+    const ListRef last = GetLastPlayedList();
+    if (last.kind == LIST_KIND_NONE || last.data.empty()) return;
+    PlayListRef(&last, Controller().savedTrack.load());
+}
+
 void PlayListRef(const ListRef* ref, int index) {
     if (!ref) {
         SetLastPlayed(ListRef());

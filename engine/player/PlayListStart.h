@@ -19,6 +19,10 @@ void PlayRadioAt(int index);
 // empties the last played list.
 void PlayListRef(const ListRef* ref, int index);
 
+// The start-up's resume: the last played list at its saved track index (nothing when no list
+// played last). UI thread.
+void PlayLastPlayedList();
+
 // Under the list's lock, a copy of the first focused item; false when there is none.
 template <typename T>
 bool GetCurrentListItem(const ItemList<T>& list, T& out) {

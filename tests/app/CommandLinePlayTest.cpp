@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/WavWriter.h"
+
+namespace {
+
+std::vector<std::int16_t> AsSamples(const std::string& bytes) {
+    std::vector<std::int16_t> out(bytes.size() / 2);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        out[i] = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[2 * i]) |
+                                           (static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8));
+    }
+    return out;
+}
+
+// `kelvaro FILE` with no window: the file is added to the default local list and played, and the
+// program ends once the list has played.
+class CommandLinePlay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WavOptions o;
+        o.rate = 48000;
+        samples_ = MakeSamples(o, 48000, 11);
+        // The first frame is not silent, so the file's start can be found in the output.
+        samples_[0] = 0x34;
+        samples_[1] = 0x12;
+        wav_ = dir_.Write("track.wav", MakeWav(o, samples_));
+        // Volume 1.0, so that the output is the file's own samples.
+        dir_.Write("data/KELVARO/SYSTEM/CONFIG", R"({"version": 4096, "audio_volume": 1.0})");
+    }
+
+    std::optional<int> Run(const std::string& alsaConfig, std::string* errors = nullptr) {
+        ChildProcess player(ChildProcess::Options{
+            .args = {std::string(KELVARO_BIN_DIR) + "/kelvaro", wav_},
+            .env = {{"HOME", dir_.path()},
+                    {"XDG_DATA_HOME", dir_.File("data")},
+                    {"XDG_RUNTIME_DIR", dir_.File("run")},
+                    {"QT_QPA_PLATFORM", "offscreen"},
+                    {"KELVARO_API_BASE", ""},
+                    {"ALSA_CONFIG_PATH", alsaConfig}}});
+        const auto status = player.Wait(60000);
+        if (errors) *errors = player.Stderr();
+        return status;
+    }
+
+    TempDir dir_;
+    std::string samples_;
+    std::string wav_;
+};
+
+TEST_F(CommandLinePlay, PlaysThroughAlsaAndExits) {
+    const std::string output = dir_.File("device.raw");
+    const std::string config = dir_.Write("asound.conf", "pcm.!default {\n  type file\n  slave { pcm { type null } }\n"
+                                                         "  file \"" + output + "\"\n  format \"raw\"\n}\n");
+    ASSERT_EQ(Run(config), std::optional<int>(0));
+    // What the device received: silence, the file's samples as the 16-bit conversion gives them,
+    // silence.
+    const std::vector<std::int16_t> heard = AsSamples(ReadWholeFile(output));
+    const std::vector<std::int16_t> source = AsSamples(samples_);
+    std::size_t start = 0;
+    while (start < heard.size() && heard[start] == 0) ++start;
+    ASSERT_GE(heard.size(), start + source.size());
+    ASSERT_EQ(start % 2, 0u);
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        const std::int16_t v = source[i];
+        const auto expected = v >= 0 ? v : static_cast<std::int16_t>(32767.0f * (static_cast<float>(v) / 32768.0f));
+        ASSERT_EQ(heard[start + i], expected) << "sample " << i;
+    }
+    for (std::size_t i = start + source.size(); i < heard.size(); ++i) ASSERT_EQ(heard[i], 0) << i;
+}
+
+// With no sound device at all the output runs into nothing at the pace of the clock: the track
+// still ends and the program exits.
+TEST_F(CommandLinePlay, WithoutADeviceTheTrackStillEnds) {
+    const std::string config = dir_.Write("empty.conf", "# no devices\n");
+    std::string errors;
+    ASSERT_EQ(Run(config, &errors), std::optional<int>(0));
+    EXPECT_NE(errors.find("does not open"), std::string::npos) << errors;
+}
+
+}  // namespace
