@@ -36,6 +36,7 @@ struct ControllerState {
     std::atomic<Player*> active{nullptr};
     std::atomic<std::uint64_t> heartbeat{0};
     std::atomic<std::uint32_t> shuffleSeed{1};
+    std::atomic<std::uint64_t> openedTracks{0};
 
     ByteLock lastListLock;
     ListRef lastPlayed;  // under lastListLock

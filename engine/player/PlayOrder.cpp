@@ -231,7 +231,11 @@ void OpenCurrentItem() {
             // Radios: their queues are not part of the program yet, so nothing opens.
             break;
     }
-    if (skip) PostPlayerCommand({PLAYER_CMD_SKIP_FAILED, 0, 0});
+    if (skip) {
+        PostPlayerCommand({PLAYER_CMD_SKIP_FAILED, 0, 0});
+    } else if (gPlayer.IsOpen()) {
+        c.openedTracks.fetch_add(1);
+    }
 }
 
 void PlayNext(bool user) {

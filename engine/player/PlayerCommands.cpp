@@ -160,6 +160,7 @@ bool GetRadioTrackIdUtf8(std::string& out) {
     return false;
 }
 
+std::uint64_t GetOpenedTrackCount() { return Controller().openedTracks.load(); }
 bool WasLastMovePrevious() { return Controller().lastMovePrevious.load(); }
 const void* GetStartedList() { return Controller().startedList.load(); }
 

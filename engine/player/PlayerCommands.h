@@ -59,6 +59,8 @@ bool IsPlayerBusyTooLong();
 int GetBufferingPercent();
 // The playing radio track's id; false (and empty) unless a radio plays.
 bool GetRadioTrackIdUtf8(std::string& out);
+// How many tracks the player thread has opened so far (each repeat counts). Any thread.
+std::uint64_t GetOpenedTrackCount();
 // Whether the last step through a list was a previous.
 bool WasLastMovePrevious();
 // The list object that the last local, album or playlist start made playing (null after a radio

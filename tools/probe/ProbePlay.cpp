@@ -1,0 +1,174 @@
+#include <json/json.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+#include "core/text/TextConvert.h"
+#include "engine/player/PlayListStart.h"
+#include "engine/player/PlayerCommands.h"
+#include "engine/player/SteppedPlayback.h"
+#include "library/collections/OpenLists.h"
+#include "library/lists/LocalList.h"
+#include "tools/probe/ProbeCommand.h"
+
+namespace {
+
+constexpr const char* kUsage = "FILE... [--order N] [--volume V] [--seek-at MS:TO_MS] [--out CAPTURE.wav]";
+
+struct FileClose {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileClose>;
+
+void Put32(std::uint8_t* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+// The header of a 48 kHz 16-bit stereo WAV file holding `bytes` bytes of samples.
+void OutputWavHeader(std::uint8_t (&h)[44], std::uint64_t bytes) {
+    const std::uint32_t data = bytes > 0xFFFFFFFFull - 36 ? 0xFFFFFFFFu - 36 : static_cast<std::uint32_t>(bytes);
+    const std::uint8_t fixed[36] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0,
+                                    0,   0,   1,   0,   2, 0, 0, 0, 0,   0,   0,   0,   0,   0,   0,   0,   4, 0};
+    std::memcpy(h, fixed, 36);
+    Put32(h + 4, 36 + data);
+    Put32(h + 24, 48000);
+    Put32(h + 28, 192000);
+    h[34] = 16;
+    std::memcpy(h + 36, "data", 4);
+    Put32(h + 40, data);
+}
+
+bool ParseNumber(const std::string& text, double& out) {
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return !text.empty() && *end == '\0';
+}
+
+// kelvaro-probe play FILE... [--order N] [--volume V] [--seek-at MS:TO_MS] [--out CAPTURE.wav]:
+// runs the real player thread over a local list of the files, heard through the virtual output
+// stepped block by block (the same output on every run), and writes what it played, 48 kHz 16-bit
+// stereo, to CAPTURE.wav as it goes. With --seek-at, once the position reaches MS the player is
+// asked to seek to TO_MS. Ends at the end of the list; in the orders that never end (shuffle,
+// repeat all, repeat one) once as many tracks have played as the list has entries. Prints the
+// blocks played, the tracks opened and the entries that failed as JSON.
+int RunPlay(const std::vector<std::string>& args) {
+    std::vector<std::string> files;
+    std::string outPath;
+    double order = 0, volume = 1.0;
+    std::int64_t seekAt = -1, seekTo = -1;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--order" || a == "--volume" || a == "--seek-at" || a == "--out") {
+            if (i + 1 >= args.size()) return ProbeFail(std::string("usage: play ") + kUsage);
+            const std::string& value = args[++i];
+            if (a == "--out") {
+                outPath = value;
+            } else if (a == "--order") {
+                if (!ParseNumber(value, order) || order < 0 || order > 3) return ProbeFail("--order takes 0 to 3");
+            } else if (a == "--volume") {
+                if (!ParseNumber(value, volume) || volume < 0 || volume > 1) return ProbeFail("--volume takes 0 to 1");
+            } else {
+                const auto colon = value.find(':');
+                double at = 0, to = 0;
+                if (colon == std::string::npos || !ParseNumber(value.substr(0, colon), at) ||
+                    !ParseNumber(value.substr(colon + 1), to) || at < 0 || to < 0) {
+                    return ProbeFail("--seek-at takes MS:TO_MS");
+                }
+                seekAt = static_cast<std::int64_t>(at);
+                seekTo = static_cast<std::int64_t>(to);
+            }
+        } else if (a.rfind("--", 0) == 0) {
+            return ProbeFail("unknown option " + a);
+        } else {
+            files.push_back(a);
+        }
+    }
+    if (files.empty()) return ProbeFail(std::string("usage: play ") + kUsage);
+
+    FilePtr out;
+    if (!outPath.empty()) {
+        out.reset(std::fopen(outPath.c_str(), "wb"));
+        if (!out) return ProbeFail("cannot write " + outPath);
+        std::uint8_t header[44];
+        OutputWavHeader(header, 0);
+        std::fwrite(header, 1, sizeof header, out.get());
+    }
+
+    auto list = std::make_shared<LocalList>();
+    for (const std::string& file : files) {
+        LocalTrack entry;
+        entry.fileName = Utf8ToWide(file);
+        entry.MakePathAbsolute();
+        list->Add(entry, false);
+    }
+    SetPlayingLocalList(list);
+    SetPlayOrder(static_cast<int>(order));
+    std::uint64_t written = 0;
+    bool writeFailed = false;
+    bool finished = false;
+    {
+        SteppedPlayback playback;
+        SetVolume(static_cast<float>(volume));
+        PlayLocalListAt(0);
+        const std::uint64_t limit = files.size();
+        bool seekDone = seekAt < 0;
+        // Block by block: every 25 blocks (one second) what was heard goes to the file.
+        std::uint64_t flushedAt = 0;
+        auto flush = [&] {
+            const std::vector<std::int16_t> samples = playback.TakeCapture();
+            if (!out || samples.empty()) return;
+            std::vector<std::uint8_t> bytes(samples.size() * 2);
+            for (std::size_t i = 0; i < samples.size(); ++i) {
+                const auto u = static_cast<std::uint16_t>(samples[i]);
+                bytes[2 * i] = static_cast<std::uint8_t>(u);
+                bytes[2 * i + 1] = static_cast<std::uint8_t>(u >> 8);
+            }
+            if (std::fwrite(bytes.data(), 1, bytes.size(), out.get()) != bytes.size()) writeFailed = true;
+            written += bytes.size();
+        };
+        finished = playback.RunUntil([&] {
+            if (!seekDone && GetPlayPositionMs() >= seekAt) {
+                seekDone = true;
+                RequestSeek(static_cast<std::uint32_t>(seekTo));
+            }
+            if (playback.BlocksPlayed() >= flushedAt + 25) {
+                flushedAt = playback.BlocksPlayed();
+                flush();
+            }
+            if (playback.ListEnded() && IsPlayerSettled()) return true;
+            // The orders that never end: stop as the next track after the last counted one opens
+            // (the counted ones have played out by then).
+            return GetOpenedTrackCount() > limit;
+        });
+        flush();
+        Json::Value report(Json::objectValue);
+        report["blocks"] = Json::UInt64(playback.BlocksPlayed());
+        report["tracks_opened"] = Json::UInt64(GetOpenedTrackCount());
+        Json::Value failed(Json::arrayValue);
+        for (int i = 0; i < list->Size(); ++i) {
+            if (list->GetAt(i).IsFailed()) failed.append(files[static_cast<std::size_t>(i)]);
+        }
+        report["failed"] = failed;
+        report["ended"] = finished;
+        std::cout << Json::FastWriter().write(report);
+    }
+    SetPlayingLocalList(nullptr);
+    if (out) {
+        std::uint8_t header[44];
+        OutputWavHeader(header, written);
+        if (std::fseek(out.get(), 0, SEEK_SET) != 0 || std::fwrite(header, 1, sizeof header, out.get()) != sizeof header ||
+            std::fflush(out.get()) != 0) {
+            writeFailed = true;
+        }
+    }
+    if (writeFailed) return ProbeFail("writing " + outPath + " failed");
+    return finished ? 0 : ProbeFail("playback did not end");
+}
+
+ProbeCommandRegistration gPlay("play", kUsage, RunPlay);
+
+}  // namespace
