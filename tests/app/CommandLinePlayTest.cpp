@@ -40,7 +40,9 @@ protected:
             .args = {std::string(KELVARO_BIN_DIR) + "/kelvaro", wav_},
             .env = {{"HOME", dir_.path()},
                     {"XDG_DATA_HOME", dir_.File("data")},
-                    {"XDG_RUNTIME_DIR", dir_.File("run")},
+                    // The test's own folder: a runtime folder that does not exist would fall back to
+                    // the shared one, where another running player takes the path instead.
+                    {"XDG_RUNTIME_DIR", dir_.path()},
                     {"QT_QPA_PLATFORM", "offscreen"},
                     {"KELVARO_API_BASE", ""},
                     {"ALSA_CONFIG_PATH", alsaConfig}}});

@@ -49,7 +49,9 @@ protected:
         return {{"XDG_RUNTIME_DIR", runtime_.path()},
                 {"XDG_DATA_HOME", data_.path()},
                 {"QT_QPA_PLATFORM", "offscreen"},
-                {"KELVARO_API_BASE", ""}};
+                {"KELVARO_API_BASE", ""},
+                // No sound device, whatever the machine has: the output plays into nothing.
+                {"ALSA_CONFIG_PATH", "/dev/null"}};
     }
     std::string Player() const { return std::string(KELVARO_BIN_DIR) + "/kelvaro"; }
 
@@ -71,7 +73,7 @@ TEST_F(TwoInstances, SecondStartHandsItsPathToTheFirstAndExits255) {
     auto first = StartFirst();
     ChildProcess second({.args = {Player(), "some/relative/path.mp3"}, .env = Env(), .workingFolder = work_.path()});
     EXPECT_EQ(second.Wait(), 255) << second.Stderr();
-    EXPECT_TRUE(first->WaitForOutput("open path " + work_.path() + "some/relative/path.mp3", true)) << first->Stderr();
+    EXPECT_TRUE(first->WaitForOutput("cannot play " + work_.path() + "some/relative/path.mp3", true)) << first->Stderr();
 
     // Without an argument the second start only brings the first forward.
     ChildProcess third({.args = {Player()}, .env = Env()});
@@ -79,7 +81,7 @@ TEST_F(TwoInstances, SecondStartHandsItsPathToTheFirstAndExits255) {
 
     first->Signal(SIGTERM);
     EXPECT_EQ(first->Wait(), 0) << first->Stderr();
-    EXPECT_EQ(first->Stderr().find("open path", first->Stderr().find("path.mp3") + 1), std::string::npos);
+    EXPECT_EQ(first->Stderr().find("cannot play", first->Stderr().find("path.mp3") + 1), std::string::npos);
 }
 
 TEST_F(TwoInstances, AfterTheFirstEndsTheNextStartRunsItself) {
@@ -87,8 +89,9 @@ TEST_F(TwoInstances, AfterTheFirstEndsTheNextStartRunsItself) {
     first->Signal(SIGTERM);
     ASSERT_EQ(first->Wait(), 0);
     ChildProcess next({.args = {Player(), "/x/y.mp3"}, .env = Env()});
-    // It becomes the first instance: it handles the path itself and keeps running.
-    EXPECT_TRUE(next.WaitForOutput("open path /x/y.mp3", true)) << next.Stderr();
+    // It becomes the first instance and tries the path itself (there is no such file, so the list
+    // ends at once and the program with it).
+    EXPECT_TRUE(next.WaitForOutput("cannot play /x/y.mp3", true)) << next.Stderr();
     next.Signal(SIGTERM);
     EXPECT_EQ(next.Wait(), 0);
 }
