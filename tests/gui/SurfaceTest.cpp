@@ -280,7 +280,11 @@ TEST_F(SurfaceGraphicsTest, CanvasKeepsTheContextClipInStep) {
 }
 
 TEST(Surface, WithoutAPlatformPainterThereIsNoContext) {
+    // A test that started the platform before this one has installed its painter for good.
+    const SurfaceGraphicsMaker installed = GetSurfaceGraphicsMaker();
+    SetSurfaceGraphicsMaker(nullptr);
     Surface s = FlatSurface(2, 2, 0);
     s.MakeGdiBacked();
     EXPECT_EQ(s.Graphics(), nullptr);
+    SetSurfaceGraphicsMaker(installed);
 }
