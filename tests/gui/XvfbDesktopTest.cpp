@@ -138,7 +138,7 @@ private:
 class XvfbDesktopTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* tool : {"Xvfb", "openbox", "xcompmgr", "xdotool", "xwd", "xprop"})
+        for (const char* tool : {"Xvfb", "openbox", "xcompmgr", "xdotool", "xwd", "xprop", "xwininfo"})
             if (FindProgram(tool).empty()) GTEST_SKIP() << tool << " is not installed (tools/setup-deps installs it)";
         xvfb_ = std::make_unique<Xvfb>();
         ASSERT_FALSE(xvfb_->display().empty());
@@ -206,6 +206,26 @@ protected:
         }
         Settle(50);
     }
+    // True once the desktop shows the window mapped with its top-left corner at (x, y).
+    bool ShownAt(const GuiWindow& window, std::int32_t x, std::int32_t y) {
+        const std::uint64_t id = platform::GetNativeWindowSystemId(window.Hwnd());
+        std::string out;
+        if (id == 0 || Run({"xwininfo", "-id", std::to_string(id)}, &out) != 0) return false;
+        return out.find("IsViewable") != std::string::npos &&
+               out.find("Absolute upper-left X:  " + std::to_string(x) + "\n") != std::string::npos &&
+               out.find("Absolute upper-left Y:  " + std::to_string(y) + "\n") != std::string::npos;
+    }
+    // Pumps and ticks until `done` holds (the desktop answers in its own time), at most ~20 s.
+    template <class Done>
+    static bool PumpUntil(Done done) {
+        for (int i = 0; i < 4000; ++i) {
+            if (done()) return true;
+            platform::PumpMessages();
+            Gui::Tick(true);
+            platform::SleepMs(5);
+        }
+        return done();
+    }
     // Pumps and ticks a while so that the desktop's answers arrive.
     static void Settle(int rounds) {
         for (int i = 0; i < rounds; ++i) {
@@ -239,21 +259,28 @@ TEST_F(XvfbDesktopTest, TwoDockingWindowsSnapAndMoveTogetherWhenDragged) {
     ASSERT_TRUE(other.Create(false));
     Docking::RegisterLeader(&leader);
     Docking::Register(&other);
-    Settle(60);
+    // The pointer is only pressed once both windows are on the screen where they were put.
+    ASSERT_TRUE(PumpUntil([&] { return ShownAt(leader, 100, 100) && ShownAt(other, 500, 300); }));
+    Settle(20);
     ASSERT_EQ(leader.OpenAnimation(), 0);
 
     // Dragged to 8 pixels right of the leader's visible edge, the other window snaps onto it.
     const Rect before = other.GetRect();
     const std::int32_t targetX = 297 + 8;  // the leader's visible right column is 298
     DriveWhilePumping(DragCommand(before.x + 70, before.y + 40, targetX - before.x, 100 - before.y));
+    PumpUntil([&] { return other.GetRect() == Rect{297, 100, 150, 80}; });
     EXPECT_EQ(other.GetRect(), (Rect{297, 100, 150, 80}));
     ASSERT_TRUE(Docking::Touches(leader, other));
 
     // Dragging the leader takes the docked window along.
     DriveWhilePumping(DragCommand(150, 140, 200, 150));
+    platform::ScreenRect native;
+    PumpUntil([&] {
+        return leader.GetRect() == Rect{300, 250, 200, 80} && other.GetRect() == Rect{497, 250, 150, 80} &&
+               platform::GetNativeWindowRect(other.Hwnd(), native) && native == platform::ScreenRect{497, 250, 150, 80};
+    });
     EXPECT_EQ(leader.GetRect(), (Rect{300, 250, 200, 80}));
     EXPECT_EQ(other.GetRect(), (Rect{497, 250, 150, 80}));
-    platform::ScreenRect native;
     ASSERT_TRUE(platform::GetNativeWindowRect(other.Hwnd(), native));
     EXPECT_EQ(native, (platform::ScreenRect{497, 250, 150, 80}));
 }
