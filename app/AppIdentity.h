@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+// The WM_COPYDATA identifiers, those of the single-instance hand-off among them.
+#include "app/hub/CopyDataIds.h"
+
 // Names by which other processes find this program's windows.
 inline constexpr const char* kHubWindowClass = "KELVARO_BASE_CLASS";
 inline constexpr const char* kHubWindowTitle = "KELVARO";
@@ -10,7 +13,3 @@ inline constexpr const char* kInstanceLockName = "KELVARO";
 
 // The version text that the crash report and the apology box carry.
 inline constexpr const char* kProgramVersion = "2011/07/24 20:41";
-
-// WM_COPYDATA identifiers (dwData) of the single-instance hand-off.
-inline constexpr std::uint32_t COPYDATA_SHELLAPP_REQUEST = 0xC0AD;
-inline constexpr std::uint32_t COPYDATA_OPEN_PATH = 0xF11E;

@@ -8,9 +8,7 @@ namespace pending {
 void ReadAssociationState() {}
 void ResetWindowLayouts() {}
 void SetWindowsTopmost(bool) {}
-void OpenPlayerWindow(bool) {}
 void ApplyWindowLayout(bool) {}
-void SaveLayoutAndCloseWindows() {}
 void SwitchEqualiserOff() {}
 void ResetSearch() {}
 void ResetTopHits() {}

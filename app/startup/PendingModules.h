@@ -12,9 +12,7 @@ void ReadAssociationState();
 // Window layout and the player windows.
 void ResetWindowLayouts();
 void SetWindowsTopmost(bool topmost);
-void OpenPlayerWindow(bool mini);
 void ApplyWindowLayout(bool mini);
-void SaveLayoutAndCloseWindows();
 // The equaliser off for a host's run.
 void SwitchEqualiserOff();
 // Search and top hits result lists.

@@ -1,6 +1,7 @@
 #include "app/startup/RunLoop.h"
 
 #include "app/hub/AppMessageWindow.h"
+#include "app/player/PlayerWindows.h"
 #include "app/startup/PendingModules.h"
 #include "app/startup/Services.h"
 #include "app/startup/SingleInstance.h"
@@ -37,7 +38,7 @@ void RunLoop() {
             // 5-10.
             if (gSettings.topmost) pending::SetWindowsTopmost(true);
             AppMessageWindow::Create();
-            pending::OpenPlayerWindow(mini);
+            OpenPlayerWindow(mini);
             platform::PumpMessages();
             pending::ApplyWindowLayout(mini);
             // 11. Every window shows the idle state.
@@ -49,8 +50,7 @@ void RunLoop() {
             if (gSettings.autoPlayWhenStart && !IsPathGivenOnCommandLine()) PlayLastPlayedList();
             // 13.
             Gui::Run();
-            pending::SaveLayoutAndCloseWindows();
-            AppMessageWindow::Destroy();
+            SaveLayoutAndCloseWindows();
             SetMainWindow(platform::kNoWindow);
         }
         // 14-15.

@@ -68,8 +68,8 @@ void HandOffCommandLine(const std::optional<platform::RemoteWindow>& target) {
         if (shellRequest) {
             pending::HandleShellAppRequest(argument);
         } else {
-            // Until the player windows exist, a file given to play ends the program once played.
-            PlayCommandLinePath(argument, true);
+            // The file plays from the default local list; the player window stays open after it.
+            PlayCommandLinePath(argument, false);
         }
         return;
     }

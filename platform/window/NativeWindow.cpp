@@ -163,6 +163,10 @@ void SetNativeWindowTopmost(WindowHandle window, bool topmost) {
     }
 }
 
+void SetNativeWindowTitle(WindowHandle window, const std::string& title) {
+    if (Find(window)) Backend().SetTitle(window, title);
+}
+
 std::uint64_t GetNativeWindowSystemId(WindowHandle window) { return Find(window) ? Backend().SystemId(window) : 0; }
 
 WindowHandle GetNativeWindowOwner(WindowHandle window) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/Messages.h"
@@ -69,6 +70,8 @@ void SetNativeWindowRect(WindowHandle window, std::int32_t x, std::int32_t y, st
 // False (and `out` cleared) for an unknown handle.
 bool GetNativeWindowRect(WindowHandle window, ScreenRect& out);
 void SetNativeWindowTopmost(WindowHandle window, bool topmost);
+// The window's title (UTF-8): what the desktop's taskbar and window lists show.
+void SetNativeWindowTitle(WindowHandle window, const std::string& title);
 WindowHandle GetNativeWindowOwner(WindowHandle window);
 // The desktop's own identifier of the window (the X11 window id); 0 for fake windows or an unknown
 // handle. For tests and diagnostics that talk to the desktop's tools.

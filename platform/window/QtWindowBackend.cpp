@@ -383,6 +383,10 @@ public:
         if (QtNativeWindow* w = Find(window)) w->setFlag(Qt::WindowStaysOnTopHint, topmost);
     }
 
+    void SetTitle(WindowHandle window, const std::string& title) override {
+        if (QtNativeWindow* w = Find(window)) w->setTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
+    }
+
     std::uint64_t SystemId(WindowHandle window) override {
         QtNativeWindow* w = Find(window);
         return w ? static_cast<std::uint64_t>(w->winId()) : 0;

@@ -26,6 +26,11 @@ public:
     virtual void SetRect(WindowHandle window, const ScreenRect& rect) = 0;
     virtual ScreenRect GetRect(WindowHandle window) = 0;
     virtual void SetTopmost(WindowHandle window, bool topmost) = 0;
+    // Nothing where windows have no title (the fake desktop).
+    virtual void SetTitle(WindowHandle window, const std::string& title) {
+        (void)window;
+        (void)title;
+    }
     virtual std::uint64_t SystemId(WindowHandle window) = 0;
 
     // Layered: the whole w x h picture, the window already placed at its rectangle by the front.

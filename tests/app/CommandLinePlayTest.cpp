@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,8 +21,8 @@ std::vector<std::int16_t> AsSamples(const std::string& bytes) {
     return out;
 }
 
-// `kelvaro FILE` with no window: the file is added to the default local list and played, and the
-// program ends once the list has played.
+// `kelvaro FILE`: the file is added to the default local list and played while the player window
+// is open.
 class CommandLinePlay : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -35,7 +37,11 @@ protected:
         dir_.Write("data/KELVARO/SYSTEM/CONFIG", R"({"version": 4096, "audio_volume": 1.0})");
     }
 
-    std::optional<int> Run(const std::string& alsaConfig, std::string* errors = nullptr) {
+    // Starts `kelvaro FILE`; the player window (offscreen) stays open after the file has played,
+    // until `done` says what the test waits for has happened; then the program is asked to quit as
+    // the desktop does at logout (SIGTERM) and must save and exit normally.
+    template <typename Done>
+    std::optional<int> Run(const std::string& alsaConfig, Done done, std::string* errors = nullptr) {
         ChildProcess player(ChildProcess::Options{
             .args = {std::string(KELVARO_BIN_DIR) + "/kelvaro", wav_},
             .env = {{"HOME", dir_.path()},
@@ -46,6 +52,10 @@ protected:
                     {"QT_QPA_PLATFORM", "offscreen"},
                     {"KELVARO_API_BASE", ""},
                     {"ALSA_CONFIG_PATH", alsaConfig}}});
+        // A hang guard of 60 s, stepped by the child's own progress.
+        for (int i = 0; i < 6000 && !done(player) && !player.Wait(10).has_value(); ++i) {
+        }
+        player.Signal(SIGTERM);
         const auto status = player.Wait(60000);
         if (errors) *errors = player.Stderr();
         return status;
@@ -60,11 +70,18 @@ TEST_F(CommandLinePlay, PlaysThroughAlsaAndExits) {
     const std::string output = dir_.File("device.raw");
     const std::string config = dir_.Write("asound.conf", "pcm.!default {\n  type file\n  slave { pcm { type null } }\n"
                                                          "  file \"" + output + "\"\n  format \"raw\"\n}\n");
-    ASSERT_EQ(Run(config), std::optional<int>(0));
+    const std::vector<std::int16_t> source = AsSamples(samples_);
+    // Done once the device has received the whole file and some silence after it.
+    const auto heardAll = [&](ChildProcess&) {
+        const std::vector<std::int16_t> heard = AsSamples(ReadWholeFile(output));
+        std::size_t start = 0;
+        while (start < heard.size() && heard[start] == 0) ++start;
+        return start < heard.size() && heard.size() >= start + source.size() + 4800;
+    };
+    ASSERT_EQ(Run(config, heardAll), std::optional<int>(0));
     // What the device received: silence, the file's samples as the 16-bit conversion gives them,
     // silence.
     const std::vector<std::int16_t> heard = AsSamples(ReadWholeFile(output));
-    const std::vector<std::int16_t> source = AsSamples(samples_);
     std::size_t start = 0;
     while (start < heard.size() && heard[start] == 0) ++start;
     ASSERT_GE(heard.size(), start + source.size());
@@ -77,12 +94,13 @@ TEST_F(CommandLinePlay, PlaysThroughAlsaAndExits) {
     for (std::size_t i = start + source.size(); i < heard.size(); ++i) ASSERT_EQ(heard[i], 0) << i;
 }
 
-// With no sound device at all the output runs into nothing at the pace of the clock: the track
-// still ends and the program exits.
-TEST_F(CommandLinePlay, WithoutADeviceTheTrackStillEnds) {
+// With no sound device at all the output runs into nothing at the pace of the clock, and the
+// program still quits normally when asked.
+TEST_F(CommandLinePlay, WithoutADeviceThePlayerRunsAndQuits) {
     const std::string config = dir_.Write("empty.conf", "# no devices\n");
     std::string errors;
-    ASSERT_EQ(Run(config, &errors), std::optional<int>(0));
+    const auto told = [](ChildProcess& p) { return p.Stderr().find("does not open") != std::string::npos; };
+    ASSERT_EQ(Run(config, told, &errors), std::optional<int>(0));
     EXPECT_NE(errors.find("does not open"), std::string::npos) << errors;
 }
 

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string_view>
+
+// What the hub does for its notifications, its timer and the second instance's hand-off.
+// UI thread only.
+
+// Every 40 ms: the toolkit's tick (not forced), which animates every window.
+void OnHubTimer();
+
+// Switches between the main player and the mini player. While the mini player window is not part
+// of the program the main player stays open and nothing changes.
+void TogglePlayerMode();
+// The main menu at the pointer; nothing while the menus are not part of the program.
+void ShowMainMenu();
+// After a colour change: the drawn images are made again and every window repaints.
+void RedrawAllWindows();
+// A newer version is available: nothing to show while the update texts are not part of the program.
+void ShowUpdateNotice();
+// The now-playing refresh: the player windows repaint and the cover picture is picked anew;
+// loaded false: nothing plays.
+void RefreshNowPlaying(bool loaded);
+// "登录成功" in a message box between DisableMainWindows and EnableMainWindows.
+void ShowLoginMessage();
+
+// A path handed over by a second start: added to the default local list and played from there.
+// False when the default local list does not exist.
+bool AddCommandLinePath(std::u16string_view path);
+
+// The bracket around every modal message or dialog the hub and the menus open: the player and
+// panel windows are disabled, then enabled again in the same order, and the keyboard focus goes
+// back to the player window that is open.
+void DisableMainWindows();
+void EnableMainWindows();

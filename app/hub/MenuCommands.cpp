@@ -1,0 +1,27 @@
+#include "app/hub/MenuCommands.h"
+
+#include "core/util/Log.h"
+#include "engine/player/PlayerCommands.h"
+#include "gui/toolkit/GuiLoop.h"
+
+bool DispatchMenuCommand(std::intptr_t id) {
+    switch (id) {
+        case CMD_ORDER_SEQUENTIAL:
+        case CMD_ORDER_SHUFFLE:
+        case CMD_ORDER_REPEAT_ALL:
+        case CMD_ORDER_REPEAT_ONE:
+            SetPlayOrder(static_cast<int>(id));
+            return true;
+        case CMD_EXIT:
+            Gui::Shutdown();
+            return true;
+        case CMD_OPEN_HOME_PAGE:
+        case CMD_OPEN_MICROBLOG:
+            LogLine("the web page is %s", id == CMD_OPEN_HOME_PAGE ? kHomePageUrl : kMicroblogUrl);
+            return true;
+        // The login window, the account session and the panel windows that the other commands
+        // open, close and toggle are not part of the program yet; the submenu entry has no action.
+        default:
+            return false;
+    }
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <cstdint>
+
+#include "app/player/MainPlayerLayout.h"
+#include "app/skins/PicturePanel.h"
+#include "app/skins/PlayOrderIndicator.h"
+#include "app/skins/TickerStrip.h"
+#include "app/skins/TimeDisplay.h"
+#include "app/skins/VolumeColumn.h"
+#include "gui/controls/BusySpinner.h"
+#include "gui/controls/ImageButton.h"
+#include "gui/controls/ScrollBar.h"
+#include "gui/windows/DockingWindow.h"
+
+class MainPlayerWindow;
+class PlayerLink;
+
+// The main player's seek bar: a horizontal scroll bar that seeks when the user places the thumb
+// (at once after a press on the track, once at the end of a drag), never while the thumb moves.
+class SeekBar : public ScrollBar {
+public:
+    explicit SeekBar(MainPlayerWindow& owner) : owner_(owner) {}
+    void UserPositionSet() override;
+
+private:
+    MainPlayerWindow& owner_;
+};
+
+// The full player bar: a 68 px high layered docking window, the leader of the docked group, with
+// the cover picture, the two-line ticker, the play controls, the seek bar with the elapsed and
+// total time, the play order, the favourite and never-play buttons and the volume column that
+// shows on hover. One process-wide object (GetMainPlayerWindow); its native window exists between
+// Open and Close. UI thread only.
+class MainPlayerWindow : public DockingWindow {
+public:
+    MainPlayerWindow();
+    ~MainPlayerWindow() override;
+
+    // Closes first; becomes the docking leader; creates the layered window (an application window
+    // with a taskbar entry while the "taskbarwindow" setting is on) and its elements; lays them
+    // out; sets the title "KELVARO 3". False when the native window cannot be made.
+    bool Open();
+    // Destroys the elements and the native window (the rectangle is kept for the next Open).
+    void Close();
+    // Minimised: closed first; the rectangle back to (338, 98, 304, 68); opened.
+    void ResetPosition();
+    // On a now-playing change (placeholderOnly false) or a colour change (true): the cover picture
+    // is picked again.
+    void RefreshPicture(bool placeholderOnly);
+    // On NOTIFY_VOLUME_CHANGED: the volume column reads the player's volume again.
+    void RefreshVolume();
+    // Whether a track is loaded (the ticker shows its texts) or nothing plays (the idle texts).
+    void SetNowPlayingLoaded(bool loaded);
+    // A second start asked for the player: restored when minimised, shown and focused.
+    void BringToFront();
+
+    // Where the buttons, the seek bar and the queries go; null: the engine. Tests only.
+    void SetPlayerLinkForTesting(PlayerLink* link) { link_ = link; }
+    PlayerLink& Link() const;
+
+    // --- The window's operations ---------------------------------------------------------------
+    void Layout() override;
+    void Tick(bool force) override;
+    void PaintContent() override;
+    std::intptr_t HandleMessage(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) override;
+    bool WindowDoubleClick() override;
+    void WindowRButtonDown() override;
+    void WindowWheel(std::int32_t notches) override;
+    void OnImageButtonClick(GuiWidget* child) override;
+
+    // The seek bar's report (SeekBar::UserPositionSet).
+    void OnSeekPlaced();
+
+    // The elements, for the window's tests and the probe.
+    const ImageButton& PlayButton() const { return play_; }
+    const ImageButton& PauseButton() const { return pause_; }
+    const ImageButton& PreviousButton() const { return previous_; }
+    const ImageButton& NextButton() const { return next_; }
+    const SeekBar& Progress() const { return progress_; }
+    SeekBar& Progress() { return progress_; }
+    const TimeDisplay& Elapsed() const { return elapsed_; }
+    const TimeDisplay& Total() const { return total_; }
+    const TickerStrip& Ticker() const { return ticker_; }
+    const BusySpinner& Spinner() const { return spinner_; }
+    const PlayOrderIndicator& OrderIndicator() const { return order_; }
+    const VolumeColumn& Volume() const { return volume_; }
+    const ImageButton& FavouriteButton() const { return favourite_; }
+    const ImageButton& NeverPlayButton() const { return neverPlay_; }
+    std::uint8_t BusyFade() const { return busyFade_; }
+
+private:
+    void CreateElements();
+    void DestroyElements();
+    void UpdateTicker();
+    // Steps 1-6 of the tick.
+    void TickElements();
+
+    PlayerLink* link_ = nullptr;
+    ImageButton minimise_, mode_, exit_;
+    ImageButton play_, pause_, previous_, next_;
+    ImageButton quickSwitch_, favourite_, neverPlay_;
+    SeekBar progress_;
+    TickerStrip ticker_;
+    TimeDisplay elapsed_, total_;
+    PlayOrderIndicator order_;
+    VolumeColumn volume_;
+    BusySpinner spinner_;
+    PicturePanel picture_;
+
+    bool loaded_ = false;
+    std::uint8_t busyFade_ = 0;
+    // The duration the seek bar's range was last set for, and the seconds last shown.
+    std::int32_t rangeDuration_ = -1;
+    std::int64_t shownLeftSecond_ = -1;
+    std::int64_t shownRightSecond_ = -1;
+};
+
+// The process-wide main player window.
+MainPlayerWindow& GetMainPlayerWindow();

@@ -1,0 +1,21 @@
+#include "app/player/PlayerWindows.h"
+
+#include "app/hub/AppMessageWindow.h"
+#include "app/player/MainPlayerWindow.h"
+#include "core/settings/Settings.h"
+#include "core/util/Log.h"
+#include "platform/window/NativeWindow.h"
+
+void OpenPlayerWindow(bool) {
+    if (!GetMainPlayerWindow().Open()) LogLine("the player window cannot be made");
+}
+
+void SaveLayoutAndCloseWindows() {
+    MainPlayerWindow& main = GetMainPlayerWindow();
+    // 1-2.
+    gSettings.miniBar = main.Hwnd() == platform::kNoWindow;
+    if (!gSettings.miniBar && platform::IsNativeWindowMinimized(main.Hwnd())) platform::RestoreNativeWindow(main.Hwnd());
+    // 4.
+    main.Close();
+    AppMessageWindow::Destroy();
+}

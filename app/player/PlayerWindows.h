@@ -1,0 +1,12 @@
+#pragma once
+
+// Opening the player window at the start of a windowed run, and closing the windows at its end.
+// UI thread only.
+
+// Opens the player window of the stored mode. The mini player is not part of the program yet, so
+// both modes open the main player window.
+void OpenPlayerWindow(bool mini);
+
+// The end of a windowed run: the mini-mode flag becomes "the main player has no native window";
+// a minimised main player is shown normally first; the windows close; the hub goes last.
+void SaveLayoutAndCloseWindows();
