@@ -13,8 +13,6 @@ void ReadAssociationState();
 void ResetWindowLayouts();
 void SetWindowsTopmost(bool topmost);
 void ApplyWindowLayout(bool mini);
-// The equaliser off for a host's run.
-void SwitchEqualiserOff();
 // Search and top hits result lists.
 void ResetSearch();
 void ResetTopHits();

@@ -5,6 +5,7 @@
 #include "core/services/ServiceState.h"
 #include "core/settings/DataFolders.h"
 #include "core/settings/SettingsStore.h"
+#include "engine/eq/EqLinks.h"
 #include "engine/player/PlayerCommands.h"
 #include "library/collections/Collections.h"
 #include "library/stores/ListStore.h"
@@ -46,7 +47,7 @@ void StartServices(bool shell) {
         BuildDefaultLists();
         pending::StartDailyUpdateCheck();
     } else {
-        pending::SwitchEqualiserOff();
+        SwitchEqualizerOff();
     }
     // 7. The first player command, which also starts the player thread.
     RequestApplyEq();
