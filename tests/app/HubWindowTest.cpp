@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "app/hub/AppMessageWindow.h"
+#include "app/hub/CopyDataIds.h"
+#include "app/hub/CopyDataText.h"
+#include "app/hub/MenuCommands.h"
+#include "app/hub/RadioRefusedReport.h"
+#include "app/player/MainPlayerWindow.h"
+#include "core/services/AppMessages.h"
+#include "core/services/ServiceState.h"
+#include "engine/player/PlayerCommands.h"
+#include "platform/Endpoints.h"
+#include "tests/gui/WindowTestSupport.h"
+#include "tests/platform/ScopedEnv.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+// Counts the toolkit's ticks.
+struct TickCounter : TickListener {
+    int ticks = 0;
+    void Tick(bool) override { ++ticks; }
+};
+
+// The hub on the fake desktop, with a runtime folder and a message-box log of its own.
+class HubWindowTest : public FakeDesktopTest {
+protected:
+    void SetUp() override {
+        FakeDesktopTest::SetUp();
+        env_.Set("XDG_RUNTIME_DIR", dir_.path());
+        env_.Set("KELVARO_MESSAGEBOX_LOG", dir_.File("boxes.log"));
+        ASSERT_TRUE(AppMessageWindow::Create());
+        SetMainWindow(AppMessageWindow::Handle());
+    }
+    void TearDown() override {
+        GetMainPlayerWindow().Close();
+        SetMainWindow(platform::kNoWindow);
+        AppMessageWindow::Destroy();
+        FakeDesktopTest::TearDown();
+    }
+    static std::intptr_t Send(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+        return platform::SendMessage(AppMessageWindow::Handle(), message, wParam, lParam);
+    }
+    std::string Boxes() const { return ReadWholeFile(dir_.File("boxes.log")); }
+
+    TempDir dir_;
+    ScopedEnv env_;
+};
+
+TEST_F(HubWindowTest, ASecondStartFindsTheHubByClassAndTitle) {
+    const auto found = platform::FindPublishedWindow("KELVARO_BASE_CLASS", std::string("KELVARO"));
+    ASSERT_TRUE(found);
+    // Destroying the hub withdraws the name; destroying it twice is harmless.
+    AppMessageWindow::Destroy();
+    AppMessageWindow::Destroy();
+    EXPECT_EQ(AppMessageWindow::Handle(), platform::kNoWindow);
+    EXPECT_FALSE(platform::FindPublishedWindow("KELVARO_BASE_CLASS", std::string("KELVARO")));
+}
+
+TEST_F(HubWindowTest, ItsFortyMillisecondTimerDrivesTheTick) {
+    TickCounter counter;
+    Gui::AddTickListener(&counter);
+    platform::PumpMessages();
+    const int before = counter.ticks;
+    now_ += 20;
+    platform::PumpMessages();
+    EXPECT_EQ(counter.ticks, before);
+    now_ += 21;
+    platform::PumpMessages();
+    EXPECT_EQ(counter.ticks, before + 1);
+    Gui::RemoveTickListener(&counter);
+}
+
+TEST_F(HubWindowTest, MenuCommandsRunByIdAndOthersDoNothing) {
+    SetPlayOrder(0);
+    Send(WM_APP_COMMAND, 2, CMD_ORDER_REPEAT_ALL);
+    EXPECT_EQ(GetPlayOrder(), 2);
+    Send(WM_APP_COMMAND, 0, CMD_ORDER_SHUFFLE);
+    EXPECT_EQ(GetPlayOrder(), 1);
+    for (std::intptr_t id : {4, 64, 255, 9999, -1}) EXPECT_FALSE(DispatchMenuCommand(id)) << id;
+    EXPECT_EQ(GetPlayOrder(), 1);
+    EXPECT_TRUE(Gui::IsRunning());
+    Send(WM_APP_COMMAND, 0, CMD_EXIT);
+    EXPECT_FALSE(Gui::IsRunning());
+    SetPlayOrder(0);
+}
+
+TEST_F(HubWindowTest, CloseAndSessionEndOnlyEndTheUiLoop) {
+    ASSERT_TRUE(GetMainPlayerWindow().Open());
+    Send(platform::WM_ENDSESSION, 1, 0);
+    EXPECT_FALSE(Gui::IsRunning());
+    // The run loop saves and closes afterwards, once; the session end itself closes nothing.
+    EXPECT_NE(GetMainPlayerWindow().Hwnd(), platform::kNoWindow);
+    EXPECT_NE(AppMessageWindow::Handle(), platform::kNoWindow);
+    Send(platform::WM_ENDSESSION, 0, 0);
+    Gui::Start();
+    Send(platform::WM_CLOSE, 0, 0);
+    EXPECT_FALSE(Gui::IsRunning());
+    EXPECT_NE(AppMessageWindow::Handle(), platform::kNoWindow);
+}
+
+TEST_F(HubWindowTest, ARefusedRadioIsReportedOnlyFromInsideTheProcess) {
+    // A block from outside (what another process's copy-data send arrives as) is refused.
+    const auto block = MakeCopyDataText(u"ra1234");
+    const platform::CopyDataRecord record{COPYDATA_RADIO_REFUSED, block.data(), block.size()};
+    EXPECT_EQ(Send(platform::WM_COPYDATA, 0, reinterpret_cast<std::intptr_t>(&record)), 0);
+    EXPECT_EQ(Boxes(), "");
+
+    // The player thread's report is queued and shown once each on the UI thread, an empty
+    // identifier too (nothing is deleted for it).
+    ASSERT_TRUE(ReportRadioRefused(u"ra1234"));
+    ASSERT_TRUE(ReportRadioRefused(u""));
+    EXPECT_EQ(Boxes(), "");
+    for (int i = 0; i < 3; ++i) platform::PumpMessages();
+    const std::string text = "KELVARO\n抱歉, 此电台已不存在, 将被自动删除\n\n";
+    EXPECT_EQ(Boxes(), text + text);
+    EXPECT_EQ(HandleRefusedRadios(), 0);
+
+    SetMainWindow(platform::kNoWindow);
+    EXPECT_FALSE(ReportRadioRefused(u"ra1"));
+}
+
+TEST_F(HubWindowTest, CopyDataWithoutABlockOrOfAnotherKindIsPassedOver) {
+    EXPECT_EQ(Send(platform::WM_COPYDATA, 0, 0), 0);
+    const platform::CopyDataRecord empty{COPYDATA_OPEN_PATH, nullptr, 0};
+    EXPECT_EQ(Send(platform::WM_COPYDATA, 0, reinterpret_cast<std::intptr_t>(&empty)), 0);
+    const auto block = MakeCopyDataText(u"{}");
+    const platform::CopyDataRecord other{COPYDATA_NOW_PLAYING, block.data(), block.size()};
+    EXPECT_EQ(Send(platform::WM_COPYDATA, 0, reinterpret_cast<std::intptr_t>(&other)), 0);
+}
+
+TEST_F(HubWindowTest, AHandOffFromAnotherUserIsRefused) {
+    if (::getuid() != 0) GTEST_SKIP() << "needs root to run a peer as another user";
+    const auto target = platform::FindPublishedWindow("KELVARO_BASE_CLASS", std::string("KELVARO"));
+    ASSERT_TRUE(target);
+    // Only the endpoint's own user check stands between the other user and the hub.
+    const std::string folder = dir_.File("kelvaro/");
+    ASSERT_EQ(::chmod(dir_.path().c_str(), 0711), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0711), 0);
+    ASSERT_EQ(::chmod(target->socketPath.c_str(), 0777), 0);
+    // "/x.wav" as a COPYDATA_OPEN_PATH block.
+    ChildProcess intruder(ChildProcess::Options{{std::string(KELVARO_BIN_DIR) + "/EndpointPeer", "raw-as-user", "65534",
+                                                 target->socketPath, "61726", "2f0078002e00770061007600000000"},
+                                                {{"XDG_RUNTIME_DIR", dir_.path()}}, {}, ""});
+    std::optional<int> status;
+    while (!(status = intruder.Wait(0))) {
+        platform::PumpMessages();
+        platform::SleepMs(1);
+    }
+    for (int i = 0; i < 10; ++i) platform::PumpMessages();
+    ::chmod(folder.c_str(), 0700);
+    ::chmod(dir_.path().c_str(), 0700);
+    if (*status == 5) GTEST_SKIP() << "cannot switch to user 65534 here";
+    EXPECT_EQ(*status, 6) << intruder.Stdout();
+    EXPECT_EQ(intruder.Stdout(), "refused\n");
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "app/player/MainPlayerLayout.h"
+#include "app/player/MainPlayerWindow.h"
+#include "app/player/PlayerLink.h"
+#include "tests/gui/WindowTestSupport.h"
+
+namespace {
+
+// The engine as the window sees it: the state the test sets, and every command the window sent.
+class RecordingLink : public PlayerLink {
+public:
+    void Play() override { calls.push_back("play"); }
+    void Pause() override { calls.push_back("pause"); }
+    void Previous() override { calls.push_back("previous"); }
+    void Next() override { calls.push_back("next"); }
+    void Seek(std::uint32_t ms) override {
+        calls.push_back("seek");
+        seeks.push_back(ms);
+        position = ms;
+    }
+    void VolumeUp() override { calls.push_back("louder"); }
+    void VolumeDown() override { calls.push_back("quieter"); }
+    std::int64_t PositionMs() override { return position; }
+    std::int32_t DurationMs() override { return duration; }
+    bool IsPlayingOrStarting() override { return playing; }
+    bool IsStoppedOrStopping() override { return stopped; }
+    bool IsBusyTooLong() override { return busy; }
+    int BufferingPercent() override { return buffering; }
+    bool IsOnlineSource() override { return online; }
+    bool IsRadioSource() override { return radio; }
+
+    std::vector<std::string> calls;
+    std::vector<std::uint32_t> seeks;
+    std::int64_t position = 0;
+    std::int32_t duration = 0;
+    bool playing = false, stopped = true, busy = false, online = false, radio = false;
+    int buffering = 0;
+};
+
+class MainPlayerWindowTest : public FakeDesktopTest {
+protected:
+    void SetUp() override {
+        FakeDesktopTest::SetUp();
+        window_.SetPlayerLinkForTesting(&link_);
+    }
+    void TearDown() override {
+        window_.Close();
+        FakeDesktopTest::TearDown();
+    }
+    // Opened at its default place, the opening zoom finished, the pointer resting over the ticker.
+    void OpenHovered() {
+        ASSERT_TRUE(window_.Open());
+        Ticks(20);
+        const Rect r = window_.GetRect();
+        platform::FakeMouseMove(r.x + 150, r.y + 20);
+        Pump();
+        Ticks(12);
+    }
+    // A desktop point from window coordinates.
+    Rect Desk(const Rect& inWindow) const {
+        return {window_.GetX() + inWindow.x, window_.GetY() + inWindow.y, inWindow.w, inWindow.h};
+    }
+    void ClickAt(const GuiWidget& widget) {
+        const Rect r = Desk(widget.GetRect());
+        Click(r.x + r.w / 2, r.y + r.h / 2);
+        Pump();
+        Ticks(2);
+    }
+
+    RecordingLink link_;
+    MainPlayerWindow window_;
+};
+
+TEST(MainPlayerLayout, ButtonsCentreOnTheWidthAndTheSeekBarSpansItLessTheSides) {
+    struct Case {
+        std::int32_t width, play, previous, next, progress, exitX;
+    };
+    for (const Case c : {Case{284, 126, 91, 161, 134, 262}, Case{304, 136, 101, 171, 154, 282},
+                         Case{804, 386, 351, 421, 654, 782}}) {
+        const MainPlayerLayout l = ComputeMainPlayerLayout(c.width);
+        EXPECT_EQ(l.play.x, c.play) << c.width;
+        EXPECT_EQ(l.previous.x, c.previous) << c.width;
+        EXPECT_EQ(l.next.x, c.next) << c.width;
+        EXPECT_EQ(l.progress, (Rect{75, 53, c.progress, 4})) << c.width;
+        EXPECT_EQ(l.exit.x, c.exitX) << c.width;
+        EXPECT_EQ(l.total.x, c.width - 72) << c.width;
+    }
+}
+
+TEST_F(MainPlayerWindowTest, OpensAtItsDefaultPlaceAndKeepsItsWidthWithinLimits) {
+    ASSERT_TRUE(window_.Open());
+    EXPECT_EQ(State(window_.Hwnd()).rect, (platform::ScreenRect{338, 98, 304, 68}));
+    EXPECT_TRUE(window_.IsLayered());
+    EXPECT_TRUE(Docking::IsLeader(&window_));
+
+    window_.SetWidth(200);
+    EXPECT_EQ(window_.GetWidth(), 284);
+    EXPECT_EQ(window_.PlayButton().GetX(), 126);
+    EXPECT_EQ(window_.PreviousButton().GetX(), 91);
+    EXPECT_EQ(window_.NextButton().GetX(), 161);
+    EXPECT_EQ(window_.PauseButton().GetX(), 126);
+    EXPECT_EQ(window_.Progress().GetWidth(), 134);
+    EXPECT_EQ(window_.Progress().GetX(), 75);
+    window_.SetWidth(2000);
+    EXPECT_EQ(window_.GetWidth(), 804);
+    EXPECT_EQ(window_.Progress().GetWidth(), 654);
+    window_.SetHeight(90);
+    EXPECT_EQ(window_.GetHeight(), 68);
+}
+
+TEST_F(MainPlayerWindowTest, ButtonsSendTheirCommandsAndPauseTakesPlaysPlaceWhilePlaying) {
+    OpenHovered();
+    EXPECT_TRUE(window_.PlayButton().IsVisible());
+    EXPECT_FALSE(window_.PauseButton().IsVisible());
+    ClickAt(window_.PlayButton());
+    EXPECT_EQ(link_.calls, (std::vector<std::string>{"play"}));
+
+    link_.playing = true;
+    link_.stopped = false;
+    link_.duration = 60000;
+    Ticks(2);
+    EXPECT_FALSE(window_.PlayButton().IsVisible());
+    ASSERT_TRUE(window_.PauseButton().IsVisible());
+    now_ += 2000;  // not a double click
+    ClickAt(window_.PauseButton());
+    now_ += 2000;
+    ClickAt(window_.NextButton());
+    now_ += 2000;
+    ClickAt(window_.PreviousButton());
+    EXPECT_EQ(link_.calls, (std::vector<std::string>{"play", "pause", "next", "previous"}));
+
+    // The wheel over the window changes the volume one step per notch.
+    link_.calls.clear();
+    platform::FakeMouseWheel(240);
+    platform::FakeMouseWheel(-120);
+    Pump();
+    EXPECT_EQ(link_.calls, (std::vector<std::string>{"louder", "louder", "quieter"}));
+}
+
+TEST_F(MainPlayerWindowTest, DraggingTheThumbShowsThePlaceAndSeeksOnceWhenReleased) {
+    link_.playing = true;
+    link_.stopped = false;
+    link_.duration = 136000;  // 1000 ms per pixel of the 136 px thumb travel (154 - 2 - 16) at the default width
+    link_.position = 10000;
+    OpenHovered();
+    const SeekBar& bar = window_.Progress();
+    ASSERT_TRUE(bar.IsEnabled());
+    ASSERT_EQ(bar.Maximum(), 136000);
+    EXPECT_EQ(bar.ThumbPos(), 10);
+    EXPECT_EQ(window_.Elapsed().Time(), 10000);
+    EXPECT_EQ(window_.Total().Time(), 136000);
+
+    const Rect r = Desk(bar.GetRect());
+    const std::int32_t thumbX = r.x + bar.ThumbPos() + (bar.ThumbLength() + bar.Thickness()) / 2;
+    const std::int32_t y = r.y + r.h / 2;
+    platform::FakeMouseMove(thumbX, y);
+    Pump();
+    platform::FakeMouseButton(0, true);
+    Pump();
+    for (int step = 1; step <= 5; ++step) {
+        platform::FakeMouseMove(thumbX + 8 * step, y);
+        Pump();
+        Ticks(1);
+        // The playing position moves on meanwhile; the display follows the thumb, not the track.
+        link_.position += 40;
+        EXPECT_EQ(window_.Elapsed().Time(), std::int64_t{10000} + 8000 * step) << step;
+    }
+    EXPECT_TRUE(link_.seeks.empty());
+    platform::FakeMouseButton(0, false);
+    Pump();
+    EXPECT_EQ(link_.seeks, (std::vector<std::uint32_t>{50000}));
+    Ticks(2);
+    EXPECT_EQ(window_.Elapsed().Time(), 50000);
+    EXPECT_EQ(link_.seeks.size(), 1u);
+}
+
+TEST_F(MainPlayerWindowTest, APressOnTheTrackSeeksAtOnce) {
+    link_.playing = true;
+    link_.stopped = false;
+    link_.duration = 136000;
+    OpenHovered();
+    const Rect r = Desk(window_.Progress().GetRect());
+    // The thumb centres on the press: 60 px along, minus half of thumb and thickness (9).
+    Click(r.x + 60, r.y + r.h / 2);
+    Pump();
+    EXPECT_EQ(link_.seeks, (std::vector<std::uint32_t>{51000}));
+}
+
+TEST_F(MainPlayerWindowTest, StateDecidesWhatShows) {
+    OpenHovered();
+    // Stopped: no times, no play order, the seek bar disabled.
+    EXPECT_FALSE(window_.Elapsed().IsVisible());
+    EXPECT_FALSE(window_.Total().IsVisible());
+    EXPECT_FALSE(window_.OrderIndicator().IsVisible());
+    EXPECT_FALSE(window_.Progress().IsEnabled());
+
+    // A radio prebuffering for too long: spinner on, bar disabled, no play order, marks shown.
+    link_.stopped = false;
+    link_.playing = true;
+    link_.duration = 200000;
+    link_.radio = link_.online = true;
+    link_.busy = true;
+    link_.buffering = 40;
+    Ticks(20);
+    EXPECT_TRUE(window_.Spinner().IsVisible());
+    EXPECT_FALSE(window_.Progress().IsEnabled());
+    EXPECT_FALSE(window_.OrderIndicator().IsVisible());
+    EXPECT_TRUE(window_.Elapsed().IsVisible());
+    EXPECT_TRUE(window_.FavouriteButton().IsVisible());
+    EXPECT_TRUE(window_.NeverPlayButton().IsVisible());
+    EXPECT_EQ(window_.BusyFade(), 255);
+
+    // A local file plays normally again.
+    link_.radio = link_.online = link_.busy = false;
+    link_.buffering = 0;
+    Ticks(20);
+    EXPECT_FALSE(window_.Spinner().IsVisible());
+    EXPECT_TRUE(window_.Progress().IsEnabled());
+    EXPECT_TRUE(window_.OrderIndicator().IsVisible());
+    EXPECT_FALSE(window_.FavouriteButton().IsVisible());
+    EXPECT_EQ(window_.BusyFade(), 0);
+}
+
+TEST_F(MainPlayerWindowTest, AwayFromTheWindowTheRightDisplayShowsThePosition) {
+    link_.playing = true;
+    link_.stopped = false;
+    link_.duration = 200000;
+    link_.position = 65000;
+    OpenHovered();
+    EXPECT_EQ(window_.Total().Time(), 200000);
+    platform::FakeMouseMove(1500, 900);
+    Pump();
+    Ticks(12);
+    EXPECT_EQ(window_.Total().Time(), 65000);
+}
+
+}  // namespace
