@@ -419,10 +419,10 @@ def order_repeat_all(size):
 
 
 def order_repeat_one(size):
+    """The loop with a "1" standing inside it."""
     s = k(size)
-    one = union(segment(11.8 * s, 5.6 * s, 11.8 * s, 9.4 * s, 1.2 * s), segment(11.8 * s, 5.6 * s, 10.8 * s, 6.4 * s, 1.0 * s))
-    frame = subtract(loop_arrows(size), box(9.8 * s, 4.4 * s, 14.2 * s, 10.6 * s))
-    return union(frame, one)
+    one = union(segment(7.9 * s, 6.0 * s, 7.9 * s, 9.3 * s, 1.3 * s), segment(7.9 * s, 6.0 * s, 6.8 * s, 6.9 * s, 1.1 * s))
+    return union(loop_arrows(size), one)
 
 
 def paging_left(size):

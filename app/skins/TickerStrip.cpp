@@ -1,6 +1,38 @@
 #include "app/skins/TickerStrip.h"
 
+#include <algorithm>
+
+#include "gui/controls/ControlCanvas.h"
+#include "gui/surface/AlphaMask.h"
+#include "gui/toolkit/ColorMath.h"
+#include "gui/toolkit/FontCache.h"
 #include "gui/toolkit/GuiLoop.h"
+#include "gui/toolkit/TextDrawing.h"
+#include "gui/toolkit/Theme.h"
+
+namespace {
+
+// The ticker's icons are never set: the text starts this far from the left.
+constexpr std::int32_t kTextLeft = 5;
+// How far the next text starts below the current one when it slides in.
+constexpr std::int32_t kSlideDistance = 16;
+// The band over the right end of the main strip, under the window's buttons, and its fade.
+constexpr std::int32_t kButtonBand = 64;
+constexpr std::int32_t kBandFade = 24;
+
+std::uint32_t WithAlpha(std::uint32_t c, std::uint32_t a) { return (c & 0x00FFFFFFu) | (a << 24); }
+
+// Draws one line, vertically centred in the box, not wrapped.
+void DrawLine(Canvas& s, const std::u16string& text, const Rect& box, std::uint32_t color, std::uint32_t alpha) {
+    if (text.empty() || alpha == 0) return;
+    platform::TextFormat format;
+    format.lineAlign = platform::TextAlign::Center;
+    format.noWrap = true;
+    s.SetColor(WithAlpha(color, std::min<std::uint32_t>(alpha, 255)));
+    DrawText(s, GetGuiFont(kGuiFontNormal), text, box, &format);
+}
+
+}  // namespace
 
 TickerStrip::~TickerStrip() { Destroy(); }
 
@@ -11,12 +43,108 @@ void TickerStrip::Create(GuiContainer* parent, Variant variant) {
     Gui::AddTickListener(this);
 }
 
-void TickerStrip::Destroy() { Detach(); }
+void TickerStrip::Destroy() {
+    Detach();
+    strip_.Free();
+}
 
-void TickerStrip::SetTexts(const TickerTexts& texts) { texts_ = texts; }
+void TickerStrip::SetTexts(const TickerTexts& texts) {
+    texts_ = texts;
+    texts_.fadeStep = std::clamp(texts_.fadeStep, 0, 16);
+}
 
-void TickerStrip::BuildStrip() {}
+void TickerStrip::BuildStrip() {
+    if (w_ <= 0 || h_ <= 0) {
+        strip_.Free();
+        return;
+    }
+    // 1.
+    if (strip_.Width() != w_ || strip_.Height() != h_) {
+        strip_.Free();
+        if (!strip_.Create(w_, h_, true)) return;
+    }
+    strip_.MakeGdiBacked();
+    strip_.SetClipRect(0, 0, w_, h_);
+    strip_.Fill(0xFF000000u);
+    const std::int32_t s = texts_.fadeStep;
+    const std::uint32_t currentAlpha = s > 0 ? 240 - 15 * s : 255;
+    const std::uint32_t nextAlpha = 15 * s;
+    // 2. (and again in 3. in the text colour of the glow pass)
+    const auto drawTexts = [&](std::uint32_t color) {
+        Rect line{kTextLeft, 0, w_ - kTextLeft, h_};
+        if (variant_ == Variant::kMain) {
+            const std::int32_t half = h_ / 2;
+            DrawLine(strip_, texts_.title, Rect{kTextLeft, 0, w_ - kTextLeft, half}, color, 255);
+            line = Rect{kTextLeft, half, w_ - kTextLeft, h_ - half};
+        }
+        DrawLine(strip_, texts_.current, Rect{line.x, line.y - s, line.w, line.h}, color, currentAlpha);
+        if (s > 0)
+            DrawLine(strip_, texts_.next, Rect{line.x, line.y + kSlideDistance - s, line.w, line.h}, color, nextAlpha);
+    };
+    drawTexts(0xFFFFFFFFu);
+    // 3.
+    AlphaMask mask;
+    BuildGlowMask(strip_, mask);
+    const std::uint32_t border = Theme::BorderColor();
+    const std::uint32_t darken = 0x808080u - (border >> 24) / 4 * 0x010101u;
+    strip_.Fill(0xFF000000u | ColorSub(border, darken));
+    std::uint32_t textColor = 0xFFFFFFFFu;
+    if (variant_ == Variant::kMain) {
+        const std::uint8_t bright = ColorBrightness(border);
+        textColor = bright > 240 ? 0xFF000000u : 0xFF000000u | ColorAdd(border, (240u - bright) * 0x010101u);
+    }
+    drawTexts(textColor);
+    strip_.SetClipRect(0, 0, w_, h_);
+    strip_.SetAlphaFromMask(mask);
+    // 4. (main) The right end, under the window's buttons, is covered as they fade in.
+    if (variant_ == Variant::kMain && hoverFade_ != 0) {
+        const std::uint32_t band = 0xFF000000u | ColorSub(border, darken);
+        const std::uint8_t cover = static_cast<std::uint8_t>(hoverFade_ * 3 / 4);
+        const std::int32_t bandX = std::max(0, w_ - kButtonBand);
+        for (std::int32_t x = std::max(0, bandX - kBandFade); x < w_; ++x) {
+            const std::int32_t a = x >= bandX ? cover : cover * (x - (bandX - kBandFade)) / kBandFade;
+            for (std::int32_t y = 0; y < h_; ++y) {
+                std::uint32_t& p = strip_.Row(y)[x];
+                // Blend the band's colour over the text and raise the alpha toward the band's.
+                const std::uint32_t pa = p >> 24;
+                std::uint32_t out = 0;
+                for (int shift = 0; shift < 24; shift += 8) {
+                    const std::uint32_t c = (p >> shift) & 255, b = (band >> shift) & 255;
+                    out |= ((c * (255 - a) + b * a) / 255) << shift;
+                }
+                const std::uint32_t na = std::max<std::uint32_t>(pa, static_cast<std::uint32_t>(a));
+                p = out | (na << 24);
+            }
+        }
+    }
+}
 
-void TickerStrip::Paint() {}
+namespace {
 
-void TickerStrip::PaintAlpha() {}
+std::uint8_t StripOpacity(TickerStrip::Variant variant, std::uint8_t hoverFade) {
+    if (variant == TickerStrip::Variant::kMain) return 255;
+    return static_cast<std::uint8_t>(255 - hoverFade * 3 / 4);
+}
+
+}  // namespace
+
+void TickerStrip::Paint() {
+    Canvas* canvas = ControlCanvas(*this);
+    if (!canvas) return;
+    BuildStrip();
+    if (strip_.IsEmpty()) return;
+    const Rect abs = AbsoluteRect();
+    ClipScope clip(*canvas, abs);
+    if (!clip.active()) return;
+    canvas->DrawSurfaceAlpha(strip_, abs.x, abs.y, StripOpacity(variant_, hoverFade_));
+}
+
+void TickerStrip::PaintAlpha() {
+    if (strip_.IsEmpty()) return;
+    Canvas* canvas = ControlCanvas(*this);
+    if (!canvas) return;
+    const Rect abs = AbsoluteRect();
+    ClipScope clip(*canvas, abs);
+    if (!clip.active()) return;
+    canvas->UnionAlpha(strip_, abs.x, abs.y, StripOpacity(variant_, hoverFade_));
+}
