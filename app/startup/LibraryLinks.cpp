@@ -1,6 +1,14 @@
 #include "app/startup/LibraryLinks.h"
 
+#include "app/startup/ArchiveMemberList.h"
+#include "engine/decoders/CodecType.h"
+#include "engine/graph/GraphPlayer.h"
 #include "engine/input/HttpStreamHooks.h"
+#include "engine/input/MediaInput.h"
+#include "engine/player/NowPlaying.h"
+#include "gui/toolkit/GuiLoop.h"
+#include "library/cue/CueMediaLink.h"
+#include "library/filling/FillingLink.h"
 #include "library/links/ServiceLink.h"
 #include "online/http/HttpLayer.h"
 #include "online/http/HttpProxy.h"
@@ -15,7 +23,44 @@ int LibraryApiGet(const std::string& endpoint, Json::Value& answer) {
     return url.empty() ? API_NO_ANSWER : ApiGet(url, answer);
 }
 
+bool IsAudioPath(std::u16string_view path) { return CodecTypeFromExtension(path) != CodecType::None; }
+
+std::unique_ptr<InputStream> OpenArchiveMember(std::u16string_view package, std::u16string_view member) {
+    auto input = std::make_unique<MediaInput>();
+    if (!input->Open(member, package)) return nullptr;
+    return input;
+}
+
+// A graph of its own (never attached to the mixer) opened on the whole file.
+bool ProbeDurationMs(std::u16string_view file, std::u16string_view package, std::int64_t& durationMs) {
+    GraphPlayer probe;
+    PlayRequest request;
+    request.path = std::u16string(file);
+    request.package = std::u16string(package);
+    if (!probe.Open(request)) return false;
+    durationMs = probe.GetDuration();
+    probe.Close();
+    return true;
+}
+
+void TickToolkit() { Gui::Tick(false); }
+
+bool IsPlayingEntry(const LocalTrack& entry) { return IsNowPlayingEntry(entry); }
+
 }  // namespace
+
+void LinkLibraryToMedia() {
+    CueMediaLink cue;
+    cue.isAudioPath = &IsAudioPath;
+    cue.openMember = &OpenArchiveMember;
+    cue.probeDurationMs = &ProbeDurationMs;
+    SetCueMediaLink(cue);
+    FillingLink filling = GetFillingLink();
+    filling.listArchiveMembers = &ListArchiveMemberNames;
+    filling.uiTick = &TickToolkit;
+    filling.isNowPlayingEntry = &IsPlayingEntry;
+    SetFillingLink(filling);
+}
 
 void LinkLibraryToServices() {
     static_assert(kLibraryNoAnswer == API_NO_ANSWER);
@@ -24,6 +69,7 @@ void LinkLibraryToServices() {
     link.idKind = &GetServiceIdKind;
     link.isIdForm = &IsServiceIdForm;
     SetServiceLink(link);
+    LinkLibraryToMedia();
 }
 
 void LinkMediaStreamsToHttpLayer() {

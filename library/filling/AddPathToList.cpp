@@ -1,0 +1,43 @@
+#include "core/util/PathParts.h"
+#include "library/cue/CueEntries.h"
+#include "library/cue/CueFiles.h"
+#include "library/cue/CueMediaLink.h"
+#include "library/filling/ListFilling.h"
+#include "library/lists/LocalList.h"
+#include "library/playlists/PlaylistImport.h"
+
+bool IsArchivePath(std::u16string_view path) { return HasExtension(path, u"rar") || HasExtension(path, u"zip"); }
+
+int AddPathToList(LocalList& list, std::u16string_view given, bool allowPlaylists) {
+    // 1.
+    if (given.empty()) return -1;
+    // Relative paths (from a tool's command line) are taken from the current folder.
+    LocalTrack absolute;
+    absolute.fileName = std::u16string(given);
+    absolute.MakePathAbsolute();
+    const std::u16string_view path = absolute.fileName;
+    // 2.
+    if (IsArchivePath(path)) return AddArchive(list, path);
+    // 3.
+    if (HasExtension(path, u"cue")) return AddCueSheet(list, u"", u"", path);
+    // 4. The paths a playlist names come back here, with playlists not allowed.
+    if (IsPlaylistExtension(path)) {
+        if (!allowPlaylists) return -1;
+        PlaylistPathSink sink;
+        sink.addPath = [&list](std::u16string_view named) { return AddPathToList(list, named, false); };
+        sink.addFolder = [&list](std::u16string_view folder) { return AddFolder(list, folder, true); };
+        const int first = ImportPlaylist(list, path, sink);
+        return first >= 0 ? first : -1;
+    }
+    // 5.
+    if (CueIsAudioPath(path)) {
+        std::u16string sheet;
+        if (FindCompanionCue(sheet, path)) {
+            const int first = AddCueSheet(list, u"", path, sheet);
+            if (first >= 0) return first;
+        }
+        return AddAudioFile(list, path, u"");
+    }
+    // 6.
+    return -1;
+}

@@ -1,0 +1,189 @@
+// The path, drop, add-files and add-folder workers and the UI wait loop around them.
+
+#include "library/filling/FillingWorkers.h"
+
+#include <atomic>
+#include <filesystem>
+#include <system_error>
+
+#include "core/io/NativePath.h"
+#include "core/settings/Settings.h"
+#include "library/collections/Collections.h"
+#include "library/collections/OpenLists.h"
+#include "library/filling/FillingLink.h"
+#include "library/filling/FolderScanCounters.h"
+#include "library/filling/ListFilling.h"
+#include "library/lists/LocalList.h"
+#include "platform/Clock.h"
+#include "platform/Messages.h"
+
+namespace {
+
+// One worker kind: its thread (owned by the UI thread) and the list it fills.
+struct Worker {
+    platform::Thread thread;
+};
+
+Worker gPathWorker, gDropWorker, gAddFilesWorker, gAddFolderWorker;
+
+std::atomic<platform::ThreadPriority> gPriority{platform::ThreadPriority::Idle};
+
+// Until this NowMs value a path is added without being played. Path worker only.
+std::atomic<std::uint64_t> gNoAutoplayUntil{0};
+
+bool IsFolder(std::u16string_view path) {
+    std::string native;
+    if (!ToNativePath(path, native)) return false;
+    std::error_code error;
+    return std::filesystem::is_directory(native, error);
+}
+
+void KeepFirst(int& first, int index) {
+    if (first < 0 && index >= 0) first = index;
+}
+
+// UI thread: keeps the windows alive until the worker's body has returned.
+void WaitFor(const Worker& worker) {
+    while (worker.thread.IsRunning()) {
+        platform::PumpMessages();
+        FillingUiTick();
+        platform::SleepMs(1);
+    }
+}
+
+// The default local list, selected on the local tab and so displayed; null when there is none.
+std::shared_ptr<LocalList> SelectDefaultList() {
+    const int slot = gLocalLists.FindDefault();
+    if (slot < 0) return nullptr;
+    gTabs.SelectKind(LIST_KIND_LOCAL);
+    gLocalLists.Select(slot);
+    return GetDisplayedLocalList();
+}
+
+void PathWorkerBody(const std::u16string& path, const std::shared_ptr<LocalList>& list) {
+    const int first = AddPathOrFolderToList(*list, path);
+    const std::uint64_t now = platform::NowMs();
+    if (now >= gNoAutoplayUntil.load()) PlayLocalList(list, first);
+    gNoAutoplayUntil.store(now + 1000);
+}
+
+void DropWorkerBody(const std::vector<std::u16string>& paths, const std::shared_ptr<LocalList>& list) {
+    std::vector<bool> folders(paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        folders[i] = IsFolder(paths[i]);
+        if (folders[i]) {
+            CountFolderTree(paths[i]);
+        } else {
+            CountFolderScanFound();
+        }
+    }
+    int first = -1;
+    for (std::size_t i = 0; i < paths.size() && !IsFillingStopped(); ++i) {
+        if (folders[i]) {
+            KeepFirst(first, AddFolder(*list, paths[i], gSettings.folderScanPackage));
+        } else {
+            CountFolderScanHandled();
+            KeepFirst(first, AddPathToList(*list, paths[i], true));
+        }
+    }
+    if (first >= 0) PlayLocalList(list, first);
+}
+
+}  // namespace
+
+int AddPathOrFolderToList(LocalList& list, std::u16string_view path) {
+    if (IsFolder(path)) {
+        CountFolderTree(path);
+        return AddFolder(list, path, gSettings.folderScanPackage);
+    }
+    return AddPathToList(list, path, true);
+}
+
+void SetFillingWorkerPriority(platform::ThreadPriority priority) { gPriority.store(priority); }
+
+void AddPathToDefaultList(std::u16string_view path) {
+    if (std::shared_ptr<LocalList> list = SelectDefaultList()) AddPathInWorker(path, std::move(list));
+}
+
+void AddPathInWorker(std::u16string_view path, std::shared_ptr<LocalList> list) {
+    if (!list || path.empty() || gPathWorker.thread.IsRunning()) return;
+    ResetFolderScanCounters();
+    std::u16string request(path);
+    if (!gPathWorker.thread.Start([request, list] { PathWorkerBody(request, list); }, gPriority.load())) return;
+    WaitFor(gPathWorker);
+    list->SaveIfModified();
+}
+
+void AddDropToDefaultList(const std::vector<std::u16string>& paths) {
+    if (std::shared_ptr<LocalList> list = SelectDefaultList()) AddHdropDrop(std::move(list), paths);
+}
+
+void AddDropToDisplayedList(const std::vector<std::u16string>& paths) {
+    if (std::shared_ptr<LocalList> list = GetDisplayedLocalList()) AddHdropDrop(std::move(list), paths);
+}
+
+void AddHdropDrop(std::shared_ptr<LocalList> list, const std::vector<std::u16string>& paths) {
+    if (!list) return;
+    ResetFolderScanCounters();
+    if (!paths.empty() && !gDropWorker.thread.IsRunning()) {
+        gDropWorker.thread.Start([paths, list] { DropWorkerBody(paths, list); }, gPriority.load());
+    }
+    WaitFor(gDropWorker);
+    list->SaveIfModified();
+}
+
+void ShowAddFilesDialog(std::uintptr_t owner) { RunAddFilesDialog(owner, GetDisplayedLocalList()); }
+
+void ShowAddFolderDialog(std::uintptr_t owner) { RunAddFolderDialog(owner, GetDisplayedLocalList()); }
+
+void RunAddFilesDialog(std::uintptr_t owner, std::shared_ptr<LocalList> list) {
+    const FillingLink& link = GetFillingLink();
+    if (!list || !link.pickFiles || gAddFilesWorker.thread.IsRunning()) return;
+    ResetFolderScanCounters();
+    std::vector<std::u16string> names;
+    if (!link.pickFiles(owner, u"添加文件", names) || names.empty()) return;
+    auto first = std::make_shared<std::atomic<int>>(-1);
+    const bool started = gAddFilesWorker.thread.Start(
+        [names, list, first] {
+            for (std::size_t i = 0; i < names.size() && !IsFillingStopped(); ++i) CountFolderScanFound();
+            int found = -1;
+            for (const std::u16string& name : names) {
+                if (IsFillingStopped()) break;
+                CountFolderScanHandled();
+                KeepFirst(found, AddPathToList(*list, name, true));
+            }
+            first->store(found);
+        },
+        gPriority.load());
+    if (started) WaitFor(gAddFilesWorker);
+    // The selection is the UI thread's: the view repaints it with the list.
+    if (first->load() >= 0) list->Select(first->load());
+    list->SaveIfModified();
+}
+
+void RunAddFolderDialog(std::uintptr_t owner, std::shared_ptr<LocalList> list) {
+    const FillingLink& link = GetFillingLink();
+    if (!list || !link.pickFolder || gAddFolderWorker.thread.IsRunning()) return;
+    ResetFolderScanCounters();
+    std::u16string folder;
+    if (!link.pickFolder(owner, u"添加文件夹", folder) || folder.empty()) return;
+    auto first = std::make_shared<std::atomic<int>>(-1);
+    const bool started = gAddFolderWorker.thread.Start(
+        [folder, list, first] {
+            CountFolderTree(folder);
+            first->store(AddFolder(*list, folder, gSettings.folderScanPackage));
+        },
+        gPriority.load());
+    if (started) WaitFor(gAddFolderWorker);
+    if (first->load() >= 0) list->Select(first->load());
+    list->SaveIfModified();
+}
+
+void SaveDisplayedLocalList() {
+    if (std::shared_ptr<LocalList> list = GetDisplayedLocalList()) list->SaveIfModified();
+}
+
+bool AreUiFillingWorkersRunning() {
+    return gPathWorker.thread.IsRunning() || gDropWorker.thread.IsRunning() || gAddFilesWorker.thread.IsRunning() ||
+           gAddFolderWorker.thread.IsRunning();
+}
