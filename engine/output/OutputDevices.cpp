@@ -9,6 +9,7 @@
 #include "engine/output/DsOutput.h"
 #include "engine/pcm/PcmFormat.h"
 #include "platform/audio/OutputBuffer.h"
+#include "platform/audio/OutputTypes.h"
 
 namespace {
 
@@ -33,18 +34,55 @@ std::uint32_t BufferBytes() {
     return GetOutputBufferMs() / kOutputBlockMs * blockBytes;
 }
 
+void AppendType(std::vector<OutputDevice>& list, OutputType type, const std::vector<platform::AudioDevice>& devices) {
+    std::int32_t index = 0;
+    for (const platform::AudioDevice& device : devices) {
+        list.push_back({type, Utf8ToWide(device.name), Utf8ToWide(device.id), index++});
+    }
+}
+
+// The buffer of an entry's type; null when the device does not open.
+std::unique_ptr<platform::OutputBuffer> OpenEntry(const OutputDevice& device, std::uint32_t bytes) {
+    const std::string id = WideToUtf8(device.id);
+    switch (device.type) {
+        case OutputType::DirectSound:
+        case OutputType::KernelStreaming:
+        case OutputType::WasapiExclusive:
+            return platform::OpenAlsaOutputBuffer(id, bytes);
+        case OutputType::Asio:
+            return platform::OpenJackOutputBuffer(id, bytes);
+        case OutputType::None:
+            break;
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+std::vector<OutputDevice> BuildOutputDeviceList() {
+    std::vector<OutputDevice> list;
+    AppendType(list, OutputType::DirectSound, platform::ListAudioDevices());
+    const std::vector<platform::AudioDevice> hardware = platform::ListAlsaHardwareDevices();
+    AppendType(list, OutputType::KernelStreaming, hardware);
+    AppendType(list, OutputType::Asio, platform::ListJackServers());
+    AppendType(list, OutputType::WasapiExclusive, hardware);
+    return list;
+}
 
 int EnumerateOutputDevices() {
     Facade& facade = State();
     std::lock_guard<std::mutex> lock(facade.mutex);
     if (!facade.enumerated) {
         facade.enumerated = true;
-        for (const platform::AudioDevice& device : platform::ListAudioDevices()) {
-            facade.devices.push_back({OutputType::DirectSound, Utf8ToWide(device.name), Utf8ToWide(device.id)});
-        }
+        facade.devices = BuildOutputDeviceList();
     }
     return static_cast<int>(facade.devices.size());
+}
+
+void ForgetOutputDevicesForTesting() {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    State().enumerated = false;
+    State().devices.clear();
 }
 
 const OutputDevice* GetOutputDevice(int index) {
@@ -65,13 +103,16 @@ bool OpenOutputDevice(int index) {
     const std::uint32_t bytes = BufferBytes();
     std::unique_ptr<platform::OutputBuffer> buffer;
     std::string name;
+    OutputType type = OutputType::DirectSound;
     {
         std::lock_guard<std::mutex> lock(facade.mutex);
         if (facade.factory) {
             buffer = facade.factory(bytes);
         } else if (index >= 0 && static_cast<std::size_t>(index) < facade.devices.size()) {
-            name = WideToUtf8(facade.devices[static_cast<std::size_t>(index)].id);
-            buffer = platform::OpenAlsaOutputBuffer(name, bytes);
+            const OutputDevice& device = facade.devices[static_cast<std::size_t>(index)];
+            name = WideToUtf8(device.id);
+            type = device.type;
+            buffer = OpenEntry(device, bytes);
         }
     }
     bool isNull = false;
@@ -79,10 +120,11 @@ bool OpenOutputDevice(int index) {
         LogLine("the sound device %s does not open; playing into nothing", name.empty() ? "(none)" : name.c_str());
         buffer = platform::CreateNullOutputBuffer(bytes);
         isNull = true;
+        type = OutputType::DirectSound;
     }
     if (!DsOpen(std::move(buffer))) return false;
-    facade.openType.store(OutputType::DirectSound);
-    facade.openIndex.store(index);
+    facade.openType.store(type);
+    facade.openIndex.store(isNull ? -1 : index);
     facade.nullOpen.store(isNull);
     return true;
 }
@@ -96,23 +138,25 @@ void CloseOutputDevices() {
 
 OutputType GetOutputType() { return State().openType.load(); }
 bool IsNullOutputOpen() { return State().nullOpen.load(); }
+int GetOpenOutputIndex() { return State().openIndex.load(); }
 
+// Every type plays through the block output, so each operation goes there whatever the type.
 void StartOutput() {
-    if (GetOutputType() == OutputType::DirectSound) DsStart();
+    if (GetOutputType() != OutputType::None) DsStart();
 }
 
 void PauseOutput() {
-    if (GetOutputType() == OutputType::DirectSound) DsStop();
+    if (GetOutputType() != OutputType::None) DsStop();
 }
 
 void FadeOutOutput() {
-    if (GetOutputType() == OutputType::DirectSound) DsRequestFadeOut();
+    if (GetOutputType() != OutputType::None) DsRequestFadeOut();
 }
 
 void StopOutput() {
-    if (GetOutputType() != OutputType::DirectSound) return;
+    if (GetOutputType() == OutputType::None) return;
     PauseOutput();
     DsReset();
 }
 
-bool IsOutputDrained() { return GetOutputType() == OutputType::DirectSound ? DsIsDrained() : true; }
+bool IsOutputDrained() { return GetOutputType() != OutputType::None ? DsIsDrained() : true; }

@@ -4,15 +4,21 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
 class OutputBuffer;
 }
 
 // The output device list and the facade that opens one entry and forwards start, pause, fade,
-// stop and close to it. Every entry here is of the looping-buffer type (DirectSound, played
-// through ALSA); the device named "default" comes first. When the chosen device does not open,
-// the facade opens a clock-paced null output instead, so tracks still take their time and end.
+// stop and close to it. The list holds four types, in this order: the shared ALSA devices
+// (DirectSound's place; "default" first), the sound cards' hardware devices opened directly
+// (kernel streaming), the JACK server when one runs (ASIO's place), and the hardware devices
+// again for exclusive use (WASAPI's place). A type that has no device here lists nothing.
+//
+// Every type opens as a looping buffer driven by the block output (DsOutput.h), so every type
+// plays, fades, reports its play time and drains alike. When the chosen device does not open, the
+// facade opens a clock-paced null output instead, so tracks still take their time and end.
 //
 // Player thread, except the queries (any thread).
 
@@ -22,19 +28,29 @@ struct OutputDevice {
     OutputType type = OutputType::None;
     std::u16string name;
     std::u16string id;
+    // The entry's index among the entries of its type.
+    std::int32_t typeIndex = 0;
 };
+
+// Enumerates every type afresh (EnumerateOutputDevices keeps the first answer). Any thread.
+std::vector<OutputDevice> BuildOutputDeviceList();
 
 // Builds the list once (later calls return the count without looking again).
 int EnumerateOutputDevices();
+// Tests: the next EnumerateOutputDevices looks again. While no device is open.
+void ForgetOutputDevicesForTesting();
 // The entry, or null out of range.
 const OutputDevice* GetOutputDevice(int index);
 // Closes what is open, then opens the entry (the null output when it does not open, or when the
-// index is out of range). True when a device, real or null, is open.
+// index is out of range). True when a device, real or null, is open; the open type is then the
+// entry's (DirectSound for the null output).
 bool OpenOutputDevice(int index);
 void CloseOutputDevices();
 OutputType GetOutputType();
 // True while the open device is the null output.
 bool IsNullOutputOpen();
+// The index of the open entry, -1 when none (or the null output stands in for it).
+int GetOpenOutputIndex();
 
 void StartOutput();
 // Stops the device without clearing it.

@@ -20,7 +20,7 @@ void SetPositionOverride(double seconds) {
 void ClearPositionOverride() { gOverride.store(false, std::memory_order_release); }
 
 double GetPlaybackTimeSeconds() {
-    if (gOverride.load(std::memory_order_acquire) || GetOutputType() != OutputType::DirectSound) {
+    if (gOverride.load(std::memory_order_acquire) || GetOutputType() == OutputType::None) {
         return gLastPosition.load(std::memory_order_acquire);
     }
     const double t = DsGetPlayTime();

@@ -9,7 +9,7 @@
 
 void SetPositionOverride(double seconds);
 void ClearPositionOverride();
-// With the override set, or an output that reports no play time, the last position; otherwise
+// With the override set, or no output open, the last position; otherwise
 // the output's play time, which becomes the last position when it is above 0.
 double GetPlaybackTimeSeconds();
 // GetPlaybackTimeSeconds in milliseconds, truncated.

@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+#include <jack/jack.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/text/TextConvert.h"
+#include "engine/mixer/Mixer.h"
+#include "engine/output/DsOutput.h"
+#include "engine/output/OutputDevices.h"
+#include "engine/player/Player.h"
+#include "platform/Clock.h"
+#include "platform/audio/OutputTypes.h"
+#include "tests/platform/ScopedEnv.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/WavWriter.h"
+
+namespace {
+
+constexpr std::uint32_t kFrames = 12000;  // 250 ms
+
+// A JACK server of this test's own (a private server name, the dummy driver at 48000 Hz), ended by
+// its process id.
+class PrivateJackServer {
+public:
+    explicit PrivateJackServer(const std::string& name) : name_(name) {
+        ChildProcess::Options o;
+        o.args = {"/usr/bin/jackd", "--no-realtime", "-n", name, "-d", "dummy", "-r", "48000", "-p", "1024"};
+        o.env = {{"JACK_NO_AUDIO_RESERVATION", "1"}, {"JACK_DEFAULT_SERVER", name}};
+        if (::access(o.args[0].c_str(), X_OK) != 0) return;
+        process_ = std::make_unique<ChildProcess>(o);
+        if (!process_->started()) return;
+        // Up when a client gets in (a hang guard of 20 s, not a measure of speed).
+        for (int i = 0; i < 2000 && !up_; ++i) {
+            jack_status_t status{};
+            jack_client_t* probe = jack_client_open("kelvaro-test-probe",
+                                                    static_cast<jack_options_t>(JackNoStartServer | JackServerName),
+                                                    &status, name.c_str());
+            if (probe) {
+                jack_client_close(probe);
+                up_ = true;
+            } else if (process_->Wait(0)) {
+                return;  // it gave up
+            } else {
+                platform::SleepMs(10);
+            }
+        }
+    }
+    ~PrivateJackServer() {
+        if (process_ && process_->started()) {
+            process_->Signal(SIGTERM);
+            process_->Wait(10000);
+        }
+    }
+    bool up() const { return up_; }
+    std::string log() const { return process_ ? process_->Stdout() + process_->Stderr() : "jackd is not installed"; }
+
+private:
+    std::string name_;
+    std::unique_ptr<ChildProcess> process_;
+    bool up_ = false;
+};
+
+// A JACK client with two input ports that records what the player's ports send.
+class JackCapture {
+public:
+    explicit JackCapture(const std::string& server) : samples_(48000 * 30 * 2) {
+        jack_status_t status{};
+        client_ = jack_client_open("kelvaro-test-capture",
+                                   static_cast<jack_options_t>(JackNoStartServer | JackServerName), &status,
+                                   server.c_str());
+        if (!client_) return;
+        in_[0] = jack_port_register(client_, "in_1", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+        in_[1] = jack_port_register(client_, "in_2", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+        jack_set_process_callback(client_, &JackCapture::Process, this);
+        ok_ = in_[0] && in_[1] && jack_activate(client_) == 0;
+    }
+    ~JackCapture() {
+        if (client_) jack_client_close(client_);
+    }
+    // Connects the player's two output ports to ours.
+    bool ConnectFromPlayer() {
+        const char** ports = jack_get_ports(client_, "^kelvaro[^:]*:out_", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput);
+        if (!ports) return false;
+        bool ok = ports[0] && ports[1] && jack_connect(client_, ports[0], jack_port_name(in_[0])) == 0 &&
+                  jack_connect(client_, ports[1], jack_port_name(in_[1])) == 0;
+        jack_free(ports);
+        return ok;
+    }
+    bool ok() const { return ok_; }
+    // The recorded frames as 16-bit stereo.
+    std::vector<std::int16_t> Samples() const {
+        const std::size_t n = count_.load(std::memory_order_acquire);
+        std::vector<std::int16_t> out(n);
+        for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<std::int16_t>(samples_[i] * 32768.0f);
+        return out;
+    }
+
+private:
+    static int Process(jack_nframes_t frames, void* arg) {
+        auto* self = static_cast<JackCapture*>(arg);
+        const auto* l = static_cast<const float*>(jack_port_get_buffer(self->in_[0], frames));
+        const auto* r = static_cast<const float*>(jack_port_get_buffer(self->in_[1], frames));
+        std::size_t n = self->count_.load(std::memory_order_relaxed);
+        for (jack_nframes_t i = 0; i < frames && n + 2 <= self->samples_.size(); ++i) {
+            self->samples_[n++] = l[i];
+            self->samples_[n++] = r[i];
+        }
+        self->count_.store(n, std::memory_order_release);
+        return 0;
+    }
+
+    jack_client_t* client_ = nullptr;
+    jack_port_t* in_[2] = {nullptr, nullptr};
+    bool ok_ = false;
+    std::vector<float> samples_;
+    std::atomic<std::size_t> count_{0};
+};
+
+class OutputDeviceListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // A private JACK server name, and an ALSA whose "default" writes what it plays to a file.
+        jackName_ = "kelvaro-test-" + std::to_string(::getpid());
+        env_.Set("JACK_DEFAULT_SERVER", jackName_);
+        env_.Set("JACK_NO_AUDIO_RESERVATION", "1");
+        alsaFile_ = dir_.File("default.raw");
+        env_.Set("ALSA_CONFIG_PATH", dir_.Write("asound.conf", "pcm.!default {\n type file\n slave.pcm \"quiet\"\n file \"" +
+                                                                   alsaFile_ + "\"\n format \"raw\"\n}\npcm.quiet { type null }\n"));
+        WavOptions o;
+        o.rate = 48000;
+        source_ = MakeSamples(o, kFrames, 5);
+        wav_ = dir_.Write("tone.wav", MakeWav(o, source_));
+        ForgetOutputDevicesForTesting();
+    }
+    void TearDown() override {
+        CloseOutputDevices();
+        CloseMixer();
+        ForgetOutputDevicesForTesting();
+    }
+
+    // Opens entry `index` and plays the file through it to its end. False when it did not end
+    // within the hang guard.
+    bool PlayThrough(int index) {
+        if (!OpenMixer() || !OpenOutputDevice(index) || GetOpenOutputIndex() != index) return false;
+        Player player;
+        PlayRequest request;
+        request.path = Utf8ToWide(wav_);
+        if (!player.Open(request)) return false;
+        player.Play();
+        bool ended = false;
+        for (int i = 0; i < 6000 && !ended; ++i) {  // a hang guard of 60 s
+            ended = player.HasPlayedOut();
+            if (!ended) platform::SleepMs(10);
+        }
+        player.Stop();
+        player.Close();
+        CloseOutputDevices();
+        return ended;
+    }
+
+    // The source's samples appear, in order, within what was heard (each off by at most one step
+    // of the 16-bit round trip).
+    void ExpectHeard(const std::vector<std::int16_t>& heard) {
+        const auto* expected = reinterpret_cast<const std::int16_t*>(source_.data());
+        const std::size_t count = source_.size() / 2;
+        std::size_t first = 0;
+        while (first < heard.size() && heard[first] == 0) ++first;
+        ASSERT_GE(heard.size(), first + count) << "heard " << heard.size() << " samples";
+        std::size_t off = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (std::abs(heard[first + i] - expected[i]) > 1) ++off;
+        }
+        EXPECT_EQ(0u, off) << "of " << count;
+    }
+
+    static std::vector<int> EntriesOf(const std::vector<OutputDevice>& list, OutputType type) {
+        std::vector<int> out;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (list[i].type == type) out.push_back(static_cast<int>(i));
+        }
+        return out;
+    }
+
+    // The types come in their order, each counted from 0; the hardware devices stand twice.
+    static void ExpectWellFormed(const std::vector<OutputDevice>& list) {
+        ASSERT_FALSE(list.empty());
+        EXPECT_EQ(OutputType::DirectSound, list[0].type);
+        EXPECT_EQ(u"default", list[0].id);
+        std::int32_t lastType = 0, nextIndex = 0;
+        for (const OutputDevice& d : list) {
+            const auto type = static_cast<std::int32_t>(d.type);
+            ASSERT_GE(type, lastType);
+            if (type != lastType) nextIndex = 0;
+            EXPECT_EQ(nextIndex++, d.typeIndex);
+            lastType = type;
+        }
+        const auto ks = EntriesOf(list, OutputType::KernelStreaming);
+        const auto wasapi = EntriesOf(list, OutputType::WasapiExclusive);
+        ASSERT_EQ(ks.size(), wasapi.size());
+        for (std::size_t i = 0; i < ks.size(); ++i) {
+            EXPECT_EQ(0u, list[static_cast<std::size_t>(ks[i])].id.rfind(u"hw:", 0));
+            EXPECT_EQ(list[static_cast<std::size_t>(ks[i])].id, list[static_cast<std::size_t>(wasapi[i])].id);
+        }
+    }
+
+    TempDir dir_;
+    ScopedEnv env_;
+    std::string jackName_, alsaFile_, source_, wav_;
+};
+
+TEST_F(OutputDeviceListTest, WithoutJackAndEachDevicePlays) {
+    const int count = EnumerateOutputDevices();
+    const std::vector<OutputDevice> list = BuildOutputDeviceList();
+    ASSERT_EQ(static_cast<std::size_t>(count), list.size());
+    EXPECT_EQ(count, EnumerateOutputDevices());
+    ExpectWellFormed(list);
+    EXPECT_TRUE(EntriesOf(list, OutputType::Asio).empty());
+
+    // "default" (here an ALSA file device) plays the file through the block output.
+    ASSERT_TRUE(PlayThrough(0));
+    ExpectHeard([&] {
+        const std::string raw = ReadWholeFile(alsaFile_);
+        std::vector<std::int16_t> heard(raw.size() / 2);
+        std::memcpy(heard.data(), raw.data(), heard.size() * 2);
+        return heard;
+    }());
+    // Every other entry this machine lists opens as itself and plays to the end.
+    for (int i = 1; i < count; ++i) {
+        SCOPED_TRACE(WideToUtf8(list[static_cast<std::size_t>(i)].id));
+        EXPECT_TRUE(PlayThrough(i));
+    }
+    // Out of range: the null output, so a track still ends.
+    ASSERT_TRUE(OpenOutputDevice(count));
+    EXPECT_TRUE(IsNullOutputOpen());
+    EXPECT_EQ(-1, GetOpenOutputIndex());
+    EXPECT_EQ(OutputType::DirectSound, GetOutputType());
+}
+
+TEST_F(OutputDeviceListTest, JackServerListsAndPlays) {
+    PrivateJackServer server(jackName_);
+    if (!server.up()) GTEST_SKIP() << "jackd with the dummy driver does not start here: " << server.log();
+    const std::vector<OutputDevice> list = BuildOutputDeviceList();
+    ExpectWellFormed(list);
+    const std::vector<int> jack = EntriesOf(list, OutputType::Asio);
+    ASSERT_EQ(1u, jack.size());
+    EXPECT_EQ(Utf8ToWide(jackName_), list[static_cast<std::size_t>(jack[0])].id);
+
+    ASSERT_EQ(static_cast<int>(list.size()), EnumerateOutputDevices());
+    JackCapture capture(jackName_);
+    ASSERT_TRUE(capture.ok());
+    // The capture connects once the player's ports exist: open first, then play.
+    ASSERT_TRUE(OpenMixer());
+    ASSERT_TRUE(OpenOutputDevice(jack[0]));
+    EXPECT_EQ(OutputType::Asio, GetOutputType());
+    EXPECT_FALSE(IsNullOutputOpen());
+    ASSERT_TRUE(capture.ConnectFromPlayer());
+    Player player;
+    PlayRequest request;
+    request.path = Utf8ToWide(wav_);
+    ASSERT_TRUE(player.Open(request));
+    player.Play();
+    bool ended = false;
+    for (int i = 0; i < 6000 && !ended; ++i) {  // a hang guard of 60 s
+        ended = player.HasPlayedOut();
+        if (!ended) platform::SleepMs(10);
+    }
+    EXPECT_TRUE(ended);
+    player.Stop();
+    player.Close();
+    CloseOutputDevices();
+    ExpectHeard(capture.Samples());
+
+    // A server that does not run opens nothing.
+    EXPECT_EQ(nullptr, platform::OpenJackOutputBuffer(jackName_ + "-absent", 476160));
+}
+
+}  // namespace
