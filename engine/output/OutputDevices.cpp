@@ -21,6 +21,7 @@ struct Facade {
     std::atomic<OutputType> openType{OutputType::None};
     std::atomic<int> openIndex{-1};
     std::atomic<bool> nullOpen{false};
+    std::atomic<bool> started{false};
 };
 
 Facade& State() {
@@ -131,6 +132,7 @@ bool OpenOutputDevice(int index) {
 
 void CloseOutputDevices() {
     DsClose();
+    State().started.store(false);
     State().openType.store(OutputType::None);
     State().openIndex.store(-1);
     State().nullOpen.store(false);
@@ -142,11 +144,12 @@ int GetOpenOutputIndex() { return State().openIndex.load(); }
 
 // Every type plays through the block output, so each operation goes there whatever the type.
 void StartOutput() {
-    if (GetOutputType() != OutputType::None) DsStart();
+    if (GetOutputType() != OutputType::None && DsStart()) State().started.store(true);
 }
 
 void PauseOutput() {
     if (GetOutputType() != OutputType::None) DsStop();
+    State().started.store(false);
 }
 
 void FadeOutOutput() {
@@ -160,3 +163,37 @@ void StopOutput() {
 }
 
 bool IsOutputDrained() { return GetOutputType() != OutputType::None ? DsIsDrained() : true; }
+
+std::uint32_t QueryOutputDeviceCaps(int index) {
+    OutputDevice device;
+    {
+        std::lock_guard<std::mutex> lock(State().mutex);
+        if (index < 0 || static_cast<std::size_t>(index) >= State().devices.size()) return platform::kDefaultCapabilities;
+        device = State().devices[static_cast<std::size_t>(index)];
+    }
+    const std::string id = WideToUtf8(device.id);
+    switch (device.type) {
+        case OutputType::DirectSound:
+        case OutputType::KernelStreaming:
+        case OutputType::WasapiExclusive:
+            return platform::QueryAlsaCapabilities(id);
+        case OutputType::Asio:
+            return platform::QueryJackCapabilities(id);
+        case OutputType::None:
+            break;
+    }
+    return platform::kDefaultCapabilities;
+}
+
+std::uint32_t ProbeFirstDeviceCaps() {
+    const int previous = GetOpenOutputIndex();
+    const bool wasOpen = GetOutputType() != OutputType::None;
+    const bool wasStarted = State().started.load();
+    CloseOutputDevices();
+    const std::uint32_t caps = QueryOutputDeviceCaps(0);
+    if (wasOpen) {
+        OpenOutputDevice(previous);
+        if (wasStarted) StartOutput();
+    }
+    return caps;
+}

@@ -61,6 +61,15 @@ void FadeOutOutput();
 void StopOutput();
 bool IsOutputDrained();
 
+// The capabilities of an entry: bit i = 16-bit stereo at 44100, 48000, 88200, 96000, 176400,
+// 192000 Hz (i = 0..5), bit i + 6 = 24-bit stereo there; 2 (16-bit at 48000 Hz) when the query
+// finds nothing or the index is out of range. A device that is open here answers 2 too (it is
+// busy): see ProbeFirstDeviceCaps.
+std::uint32_t QueryOutputDeviceCaps(int index);
+// Closes the open device, queries entry 0, then opens the previously open entry again (and starts
+// it when it was started). Player thread.
+std::uint32_t ProbeFirstDeviceCaps();
+
 // Tests and the probe: OpenOutputDevice takes its buffer from this function instead of ALSA (an
 // empty function restores ALSA). Set it on the thread that opens the device, before it opens.
 using OutputBufferFactory = std::function<std::unique_ptr<platform::OutputBuffer>(std::uint32_t bytes)>;

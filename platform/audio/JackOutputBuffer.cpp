@@ -156,6 +156,16 @@ std::vector<AudioDevice> ListJackServers() {
     return {{server, "JACK (" + server + ")"}};
 }
 
+std::uint32_t QueryJackCapabilities(const std::string& server) {
+    ClientHandle client = OpenClient(server);
+    if (!client) return kDefaultCapabilities;
+    const jack_nframes_t rate = jack_get_sample_rate(client.get());
+    for (unsigned i = 0; i < 6; ++i) {
+        if (rate == kCapabilityRates[i]) return (1u << i) | (1u << (i + 6));
+    }
+    return kDefaultCapabilities;
+}
+
 std::unique_ptr<OutputBuffer> OpenJackOutputBuffer(const std::string& server, std::uint32_t bytes) {
     if (bytes < kFrameBytes) return nullptr;
     bytes = bytes / kFrameBytes * kFrameBytes;

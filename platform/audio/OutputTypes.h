@@ -32,3 +32,19 @@ std::unique_ptr<OutputBuffer> OpenJackOutputBuffer(const std::string& server, st
 const char* JackClientName();
 
 }  // namespace platform
+
+namespace platform {
+
+// The rates a device's capabilities are told for, in bit order.
+inline constexpr unsigned kCapabilityRates[6] = {44100, 48000, 88200, 96000, 176400, 192000};
+// What a capability query answers when it finds nothing: 16-bit stereo at 48000 Hz.
+inline constexpr std::uint32_t kDefaultCapabilities = 2;
+
+// Bit i: the ALSA device takes 16-bit stereo at kCapabilityRates[i]; bit i + 6: 24-bit stereo.
+// Opens the device for the query (a busy or absent device answers kDefaultCapabilities).
+std::uint32_t QueryAlsaCapabilities(const std::string& id);
+// The JACK server's one rate, as bit i and bit i + 6 (its ports take any sample width);
+// kDefaultCapabilities when it does not answer or runs at a rate outside the table.
+std::uint32_t QueryJackCapabilities(const std::string& server);
+
+}  // namespace platform

@@ -236,6 +236,11 @@ TEST_F(OutputDeviceListTest, WithoutJackAndEachDevicePlays) {
         SCOPED_TRACE(WideToUtf8(list[static_cast<std::size_t>(i)].id));
         EXPECT_TRUE(PlayThrough(i));
     }
+    // Capabilities: the file device takes 16-bit stereo at every rate of the table; nothing known
+    // answers 16-bit at 48000 Hz.
+    EXPECT_EQ(0x3Fu, QueryOutputDeviceCaps(0) & 0x3Fu);
+    EXPECT_EQ(2u, QueryOutputDeviceCaps(count));
+    EXPECT_EQ(2u, QueryOutputDeviceCaps(-1));
     // Out of range: the null output, so a track still ends.
     ASSERT_TRUE(OpenOutputDevice(count));
     EXPECT_TRUE(IsNullOutputOpen());
@@ -260,6 +265,11 @@ TEST_F(OutputDeviceListTest, JackServerListsAndPlays) {
     ASSERT_TRUE(OpenOutputDevice(jack[0]));
     EXPECT_EQ(OutputType::Asio, GetOutputType());
     EXPECT_FALSE(IsNullOutputOpen());
+    // The server's one rate, both widths; the probe of entry 0 leaves this entry open again.
+    EXPECT_EQ(0x82u, QueryOutputDeviceCaps(jack[0]));
+    EXPECT_EQ(0x3Fu, ProbeFirstDeviceCaps() & 0x3Fu);
+    EXPECT_EQ(OutputType::Asio, GetOutputType());
+    EXPECT_EQ(jack[0], GetOpenOutputIndex());
     ASSERT_TRUE(capture.ConnectFromPlayer());
     Player player;
     PlayRequest request;
