@@ -13,6 +13,7 @@
 #include "gui/windows/Docking.h"
 #include "gui/toolkit/GuiLoop.h"
 #include "gui/toolkit/Theme.h"
+#include "platform/Cursor.h"
 #include "platform/window/NativeWindow.h"
 
 namespace {
@@ -235,6 +236,10 @@ void MainPlayerWindow::TickElements() {
     if (playing != pause_.IsVisible()) {
         ShowIf(pause_, playing);
         ShowIf(play_, !playing);
+        // The button that appeared under a resting pointer is hovered at once, so that the next
+        // click without a move reaches it.
+        ImageButton& shown = playing ? pause_ : play_;
+        if (hovered) shown.MouseMove(MouseX() - shown.GetX(), MouseY() - shown.GetY());
         Gui::RequestCursorRefresh();
     }
 
@@ -342,7 +347,21 @@ std::intptr_t MainPlayerWindow::HandleMessage(std::uint32_t msg, std::uintptr_t 
     return DockingWindow::HandleMessage(msg, wParam, lParam);
 }
 
+void MainPlayerWindow::HoverAtPointer() {
+    // On the X desktop the end of a pointer grab (every click) reports the pointer leaving,
+    // which clears the hover of every button under a resting pointer: a press is taken where the
+    // pointer really is.
+    std::int32_t x = 0, y = 0;
+    if (platform::GetCursorPosition(x, y)) WindowMouseMove(x - x_, y - y_);
+}
+
+void MainPlayerWindow::WindowLButtonDown() {
+    HoverAtPointer();
+    DockingWindow::WindowLButtonDown();
+}
+
 bool MainPlayerWindow::WindowDoubleClick() {
+    HoverAtPointer();
     if (DockingWindow::WindowDoubleClick()) return true;
     PostToMainWindow(NOTIFY_TOGGLE_PLAYER_MODE);
     return true;

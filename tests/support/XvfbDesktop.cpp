@@ -1,0 +1,150 @@
+#include "tests/support/XvfbDesktop.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "platform/Clock.h"
+
+namespace {
+
+// Prints the window that owns the compositing manager's selection of screen 0 (0 for none).
+constexpr const char* kSelectionOwnerScript =
+    "import ctypes\n"
+    "x = ctypes.CDLL('libX11.so.6')\n"
+    "x.XOpenDisplay.restype = ctypes.c_void_p\n"
+    "x.XInternAtom.restype = ctypes.c_ulong\n"
+    "x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]\n"
+    "x.XGetSelectionOwner.restype = ctypes.c_ulong\n"
+    "x.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]\n"
+    "d = x.XOpenDisplay(None)\n"
+    "print(x.XGetSelectionOwner(d, x.XInternAtom(d, b'_NET_WM_CM_S0', 0)) if d else 0)\n";
+
+}  // namespace
+
+std::string XvfbDesktop::FindProgram(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    if (!path) return {};
+    const std::string rest = path;
+    for (std::size_t start = 0; start <= rest.size();) {
+        const std::size_t end = rest.find(':', start);
+        const std::string folder = rest.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!folder.empty() && ::access((folder + "/" + program).c_str(), X_OK) == 0) return folder + "/" + program;
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return {};
+}
+
+std::string XvfbDesktop::MissingTool(const std::vector<std::string>& extra) {
+    std::vector<std::string> tools{"Xvfb", "openbox", "xcompmgr", "xprop", "python3"};
+    tools.insert(tools.end(), extra.begin(), extra.end());
+    for (const std::string& tool : tools)
+        if (FindProgram(tool).empty()) return tool;
+    return {};
+}
+
+XvfbDesktop::XvfbDesktop() {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    xvfb_ = ::fork();
+    if (xvfb_ == 0) {
+        ::close(fds[0]);
+        const std::string fd = std::to_string(fds[1]);
+        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-br", "-screen", "0", "1024x768x24",
+                 static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    if (xvfb_ > 0) {
+        // Xvfb writes its display number once it accepts connections.
+        char c;
+        std::string number;
+        while (::read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
+        if (!number.empty()) display_ = ":" + number;
+    }
+    ::close(fds[0]);
+    if (display_.empty()) return;
+    wm_ = Start({"openbox", "--sm-disable"});
+    compositor_ = Start({"xcompmgr"});
+    ok_ = WaitForRootProperty("_NET_SUPPORTING_WM_CHECK", "window id");
+    if (!ok_) return;
+    // The compositor composes once it owns the _NET_WM_CM_S0 selection.
+    ok_ = false;
+    for (int i = 0; i < 500 && !ok_; ++i) {
+        std::string out;
+        Run({"python3", "-c", kSelectionOwnerScript}, &out);
+        ok_ = !out.empty() && out != "0\n";
+        if (!ok_) platform::SleepMs(20);
+    }
+}
+
+XvfbDesktop::~XvfbDesktop() {
+    compositor_.reset();
+    wm_.reset();
+    if (xvfb_ > 0) {
+        ::kill(xvfb_, SIGTERM);
+        ::waitpid(xvfb_, nullptr, 0);
+    }
+}
+
+std::unique_ptr<ChildProcess> XvfbDesktop::Start(std::vector<std::string> args) const {
+    args[0] = FindProgram(args[0]);
+    ChildProcess::Options o;
+    o.args = std::move(args);
+    o.env["DISPLAY"] = display_;
+    return std::make_unique<ChildProcess>(o);
+}
+
+int XvfbDesktop::Run(std::vector<std::string> args, std::string* out) const {
+    args[0] = FindProgram(args[0]);
+    ChildProcess p(ChildProcess::Options{std::move(args), {{"DISPLAY", display_}}, {}, ""});
+    const auto status = p.Wait(30000);
+    if (out) *out = p.Stdout();
+    return status.value_or(-1000);
+}
+
+bool XvfbDesktop::WaitForRootProperty(const std::string& name, const std::string& text) const {
+    for (int i = 0; i < 500; ++i) {
+        std::string out;
+        Run({"xprop", "-root", name}, &out);
+        if (out.find(text) != std::string::npos) return true;
+        platform::SleepMs(20);
+    }
+    return false;
+}
+
+bool XwdPicture::Load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    data.assign(std::istreambuf_iterator<char>(in), {});
+    if (data.size() < 100) return false;
+    const auto be32 = [&](std::size_t at) {
+        return (std::uint32_t{data[at]} << 24) | (std::uint32_t{data[at + 1]} << 16) | (std::uint32_t{data[at + 2]} << 8) |
+               data[at + 3];
+    };
+    const std::uint32_t headerSize = be32(0);
+    depth = static_cast<std::int32_t>(be32(12));
+    w = static_cast<std::int32_t>(be32(16));
+    h = static_cast<std::int32_t>(be32(20));
+    lsbFirst = be32(28) == 0;
+    bitsPerPixel = static_cast<std::int32_t>(be32(44));
+    bytesPerLine = static_cast<std::int32_t>(be32(48));
+    const std::uint32_t colours = be32(76);
+    dataStart = headerSize + std::size_t{colours} * 12;
+    return (bitsPerPixel == 32 || bitsPerPixel == 24) && w > 0 && h > 0 &&
+           data.size() >= dataStart + std::size_t(bytesPerLine) * h;
+}
+
+std::uint32_t XwdPicture::At(std::int32_t x, std::int32_t y) const {
+    const std::size_t at = dataStart + std::size_t(y) * bytesPerLine + std::size_t(x) * (bitsPerPixel / 8);
+    const unsigned char b0 = data[at], b1 = data[at + 1], b2 = data[at + 2];
+    const std::uint32_t rgb = lsbFirst ? (std::uint32_t{b2} << 16) | (std::uint32_t{b1} << 8) | b0
+                                       : (std::uint32_t{b0} << 16) | (std::uint32_t{b1} << 8) | b2;
+    std::uint32_t alpha = 0xFF;
+    if (bitsPerPixel == 32 && depth == 32) alpha = lsbFirst ? data[at + 3] : data[at];
+    return (alpha << 24) | rgb;
+}

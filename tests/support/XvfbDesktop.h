@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/ChildProcess.h"
+
+// A real X desktop for a test: Xvfb on a free display with a window manager (openbox) and a
+// compositor (xcompmgr), each started and stopped through its process id. Waits are bounded
+// hang guards; nothing depends on how fast the machine is.
+class XvfbDesktop {
+public:
+    // The programs a desktop test needs; the first one missing, or empty when all are there.
+    static std::string MissingTool(const std::vector<std::string>& extra = {});
+    // The program's full path through PATH; empty when it is not installed.
+    static std::string FindProgram(const std::string& program);
+
+    // Starts the three and waits until the window manager and the compositor have announced
+    // themselves on the root window. ok() tells whether that happened.
+    XvfbDesktop();
+    ~XvfbDesktop();
+    XvfbDesktop(const XvfbDesktop&) = delete;
+    XvfbDesktop& operator=(const XvfbDesktop&) = delete;
+
+    bool ok() const { return ok_; }
+    const std::string& display() const { return display_; }
+
+    // Runs a program on this display to its end (bounded); its exit status, -1000 when it hung.
+    int Run(std::vector<std::string> args, std::string* out = nullptr) const;
+    // Starts a program on this display.
+    std::unique_ptr<ChildProcess> Start(std::vector<std::string> args) const;
+    // True once `xprop -root NAME` prints the text (bounded).
+    bool WaitForRootProperty(const std::string& name, const std::string& text) const;
+
+private:
+    pid_t xvfb_ = -1;
+    std::string display_;
+    std::unique_ptr<ChildProcess> wm_;
+    std::unique_ptr<ChildProcess> compositor_;
+    bool ok_ = false;
+};
+
+// The pixels of an xwd dump (ZPixmap, 24 or 32 bits per pixel).
+struct XwdPicture {
+    std::int32_t w = 0, h = 0, bytesPerLine = 0, bitsPerPixel = 0, depth = 0;
+    bool lsbFirst = true;
+    std::vector<unsigned char> data;
+    std::size_t dataStart = 0;
+
+    bool Load(const std::string& path);
+    // 0xAARRGGBB; alpha 0xFF for 24-bit pictures.
+    std::uint32_t At(std::int32_t x, std::int32_t y) const;
+};
