@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "app/player/MainPlayerWindow.h"
+#include "app/player/PlayerLink.h"
 #include "gui/elements/GuiWidget.h"
 #include "gui/toolkit/FontCache.h"
 #include "gui/toolkit/GuiLoop.h"
@@ -53,6 +55,27 @@ struct Scene {
 };
 
 std::uint64_t gProbeClock = 1000;
+
+// A test track playing: 1:05 of 3:45, a local file, the player settled.
+class ProbeTrackLink : public PlayerLink {
+public:
+    void Play() override {}
+    void Pause() override {}
+    void Previous() override {}
+    void Next() override {}
+    void Seek(std::uint32_t) override {}
+    void VolumeUp() override {}
+    void VolumeDown() override {}
+    std::int64_t PositionMs() override { return 65000; }
+    std::int32_t DurationMs() override { return 225000; }
+    bool IsPlayingOrStarting() override { return true; }
+    bool IsStoppedOrStopping() override { return false; }
+    bool IsBusyTooLong() override { return false; }
+    int BufferingPercent() override { return 0; }
+    bool IsOnlineSource() override { return false; }
+    bool IsRadioSource() override { return false; }
+};
+ProbeTrackLink gProbeTrack;
 
 void Run(int ticks) {
     for (int i = 0; i < ticks; ++i) {
@@ -103,6 +126,12 @@ bool Build(const std::string& kind, Scene& s) {
         if (!w->Create(platform::kNoWindow)) return false;
         platform::SetKeyboardFocus(w->Hwnd());
         s.window = std::move(w);
+    } else if (kind == "main-player") {
+        auto w = std::make_unique<MainPlayerWindow>();
+        w->SetPlayerLinkForTesting(&gProbeTrack);
+        if (!w->Open()) return false;
+        w->SetNowPlayingLoaded(true);
+        s.window = std::move(w);
     } else {
         return false;
     }
@@ -110,10 +139,11 @@ bool Build(const std::string& kind, Scene& s) {
 }
 
 // kelvaro-probe render-window KIND OUT.png: a sample window of the kind (gui, docking, framed,
-// dialog) on the fake desktop, opened fully and hovered, composed with its frame and shadow
-// windows over a plain desktop colour.
+// dialog), or the main player window playing a test track (main-player), on the fake desktop,
+// opened fully and hovered, composed with its frame and shadow windows over a plain desktop
+// colour.
 int RunRenderWindow(const std::vector<std::string>& args) {
-    if (args.size() != 2) return ProbeFail("usage: render-window gui|docking|framed|dialog OUT.png");
+    if (args.size() != 2) return ProbeFail("usage: render-window gui|docking|framed|dialog|main-player OUT.png");
     if (!std::getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
     if (!platform::EnsureGuiApplication()) return ProbeFail("no display platform for the fonts");
     platform::SetClockForTesting([] { return gProbeClock; });
@@ -156,6 +186,6 @@ int RunRenderWindow(const std::vector<std::string>& args) {
     return result;
 }
 
-const ProbeCommandRegistration kRegistration("render-window", "gui|docking|framed|dialog OUT.png", RunRenderWindow);
+const ProbeCommandRegistration kRegistration("render-window", "gui|docking|framed|dialog|main-player OUT.png", RunRenderWindow);
 
 }  // namespace
