@@ -1,3 +1,6 @@
+#include <filesystem>
+
+#include "core/text/TextConvert.h"
 #include "core/util/PathParts.h"
 #include "library/cue/CueEntries.h"
 #include "library/cue/CueFiles.h"
@@ -15,6 +18,11 @@ int AddPathToList(LocalList& list, std::u16string_view given, bool allowPlaylist
     LocalTrack absolute;
     absolute.fileName = std::u16string(given);
     absolute.MakePathAbsolute();
+    // "a/../b" and "a//b" name one file once.
+    if (absolute.fileName.find(u"://") == std::u16string::npos) {
+        std::u16string normal = Utf8ToWide(std::filesystem::path(WideToUtf8(absolute.fileName)).lexically_normal().generic_string());
+        if (!normal.empty()) absolute.fileName = std::move(normal);
+    }
     const std::u16string_view path = absolute.fileName;
     // 2.
     if (IsArchivePath(path)) return AddArchive(list, path);

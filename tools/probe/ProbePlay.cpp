@@ -7,17 +7,20 @@
 #include <memory>
 #include <vector>
 
+#include "core/json/JsonDocument.h"
 #include "core/text/TextConvert.h"
+#include "core/util/PathParts.h"
 #include "engine/player/PlayListStart.h"
 #include "engine/player/PlayerCommands.h"
 #include "engine/player/SteppedPlayback.h"
 #include "library/collections/OpenLists.h"
 #include "library/lists/LocalList.h"
+#include "library/playlists/LocalListFile.h"
 #include "tools/probe/ProbeCommand.h"
 
 namespace {
 
-constexpr const char* kUsage = "FILE... [--order N] [--volume V] [--seek-at MS:TO_MS] [--out CAPTURE.wav]";
+constexpr const char* kUsage = "FILE|LIST.locallist... [--order N] [--volume V] [--seek-at MS:TO_MS] [--out CAPTURE.wav]";
 
 struct FileClose {
     void operator()(std::FILE* f) const { std::fclose(f); }
@@ -48,7 +51,8 @@ bool ParseNumber(const std::string& text, double& out) {
     return !text.empty() && *end == '\0';
 }
 
-// kelvaro-probe play FILE... [--order N] [--volume V] [--seek-at MS:TO_MS] [--out CAPTURE.wav]:
+// kelvaro-probe play FILE... [--order N] [--volume V] [--seek-at MS:TO_MS] [--out CAPTURE.wav]: a FILE
+// ending in ".locallist" gives that list's entries (with their CUE ranges) instead of itself;
 // runs the real player thread over a local list of the files, heard through the virtual output
 // stepped block by block (the same output on every run), and writes what it played, 48 kHz 16-bit
 // stereo, to CAPTURE.wav as it goes. With --seek-at, once the position reaches MS the player is
@@ -99,11 +103,23 @@ int RunPlay(const std::vector<std::string>& args) {
     }
 
     auto list = std::make_shared<LocalList>();
+    // What each entry came from, for the report: the file, or the list file and the entry's file.
+    std::vector<std::string> sources;
     for (const std::string& file : files) {
+        // A ".locallist" file plays its entries, CUE ranges included.
+        if (HasExtension(Utf8ToWide(file), u"locallist")) {
+            Json::Value document;
+            if (!LoadJsonFile(document, Utf8ToWide(file))) return ProbeFail("cannot read the list " + file);
+            const int before = list->Size();
+            FillLocalListFromJson(*list, document, nullptr);
+            for (int i = before; i < list->Size(); ++i) sources.push_back(file + ":" + WideToUtf8(list->GetAt(i).fileName));
+            continue;
+        }
         LocalTrack entry;
         entry.fileName = Utf8ToWide(file);
         entry.MakePathAbsolute();
         list->Add(entry, false);
+        sources.push_back(file);
     }
     SetPlayingLocalList(list);
     SetPlayOrder(static_cast<int>(order));
@@ -114,7 +130,7 @@ int RunPlay(const std::vector<std::string>& args) {
         SteppedPlayback playback;
         SetVolume(static_cast<float>(volume));
         PlayLocalListAt(0);
-        const std::uint64_t limit = files.size();
+        const std::uint64_t limit = static_cast<std::uint64_t>(list->Size());
         bool seekDone = seekAt < 0;
         // Block by block: every 25 blocks (one second) what was heard goes to the file.
         std::uint64_t flushedAt = 0;
@@ -150,7 +166,7 @@ int RunPlay(const std::vector<std::string>& args) {
         report["tracks_opened"] = Json::UInt64(GetOpenedTrackCount());
         Json::Value failed(Json::arrayValue);
         for (int i = 0; i < list->Size(); ++i) {
-            if (list->GetAt(i).IsFailed()) failed.append(files[static_cast<std::size_t>(i)]);
+            if (list->GetAt(i).IsFailed()) failed.append(sources[static_cast<std::size_t>(i)]);
         }
         report["failed"] = failed;
         report["ended"] = finished;

@@ -1,0 +1,133 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "core/services/ServiceState.h"
+#include "core/settings/Settings.h"
+#include "core/text/TextConvert.h"
+#include "library/filling/FolderScanCounters.h"
+#include "library/filling/ListFilling.h"
+#include "tests/library/FillingFixture.h"
+#include "tests/support/RarWriter.h"
+#include "tests/support/WavWriter.h"
+#include "tests/support/ZipWriter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string SmallWav(int ms) {
+    return MakeWavWithFrames(WavOptions{}, static_cast<std::uint32_t>(44100LL * ms / 1000));
+}
+
+// A tree with everything a folder scan must pass over: nested folders, archives, a playlist,
+// link loops, a dangling link, a FIFO, a file nobody may read, and a file of no audio type.
+class FolderTreeTest : public FillingTest {
+protected:
+    void SetUp() override {
+        FillingTest::SetUp();
+        WriteWav("a.wav", 200);
+        ASSERT_FALSE(WriteFlac("B.flac", 200).empty());
+        fs::remove(Path("B.flac.wav"));
+        WriteWav("c/d.wav", 200);
+        WriteWav("c/e/f.wav", 200);
+        fs::create_directory_symlink("..", Path("c/up"));
+        fs::create_directory_symlink(".", Path("c/e/self"));
+        fs::create_symlink(Path("nowhere.mp3"), Path("dangling.mp3"));
+        ASSERT_EQ(mkfifo(Path("fifo.wav").c_str(), 0600), 0);
+        Write("list.m3u", "#EXTM3U\n#EXTINF:1,x\n" + WriteWav("../outside.wav", 100) + "\n");
+        Write("notes.txt", "not audio");
+        Write("music.zip", MakeZip({{"z.wav", SmallWav(100)}, {"readme.txt", "x"}}));
+        Write("music.rar", MakeRar4({{"sub\\r.wav", SmallWav(100)}}));
+        WriteWav("locked.wav", 100);
+        fs::permissions(Path("locked.wav"), fs::perms::none);
+        // The superuser reads every file whatever its mode.
+        lockedIsUnreadable_ = geteuid() != 0;
+    }
+    void TearDown() override {
+        std::error_code error;
+        fs::permissions(Path("locked.wav"), fs::perms::owner_all, error);
+        FillingTest::TearDown();
+    }
+
+    std::vector<std::string> Without(std::vector<std::string> entries) const {
+        if (!lockedIsUnreadable_) std::erase(entries, "|locked.wav");
+        return entries;
+    }
+
+    bool lockedIsUnreadable_ = false;
+};
+
+TEST_F(FolderTreeTest, AddsExactlyTheAudioFilesInSortedOrderWithoutArchives) {
+    EXPECT_EQ(AddFolder(*list_, Utf8ToWide(tree_), false), 0);
+    EXPECT_EQ(Without(Entries(*list_)), (std::vector<std::string>{"|a.wav", "|B.flac", "|c/d.wav", "|c/e/f.wav"}));
+    // The titles and albums come from the names where the files carry no tags.
+    const LocalTrack first = list_->GetAt(0);
+    EXPECT_EQ(first.tags.title, u"a");
+    EXPECT_EQ(first.tags.album, u"tree");
+}
+
+TEST_F(FolderTreeTest, AddsTheArchivesMembersWhenAskedTo) {
+    EXPECT_EQ(AddFolder(*list_, Utf8ToWide(tree_), true), 0);
+    // The RAR reader gives its "\" separators as "/".
+    EXPECT_EQ(Without(Entries(*list_)),
+              (std::vector<std::string>{"|a.wav", "|B.flac", "|c/d.wav", "|c/e/f.wav", "music.rar|sub/r.wav",
+                                        "music.zip|z.wav"}));
+}
+
+TEST_F(FolderTreeTest, CountsEveryFileOnceAndStopsWithTheServices) {
+    ResetFolderScanCounters();
+    CountFolderTree(Utf8ToWide(tree_));
+    EXPECT_FALSE(IsFolderScanCounting());
+    // a, B, d, f, dangling link (not a regular file), fifo (not regular), list, notes, two archives,
+    // locked: the regular files.
+    EXPECT_EQ(GetFolderScanFound(), 9);
+    AddFolder(*list_, Utf8ToWide(tree_), false);
+    EXPECT_EQ(GetFolderScanHandled(), 9);
+
+    SetServicesRunning(false);
+    auto other = std::make_shared<LocalList>();
+    EXPECT_EQ(AddFolder(*other, Utf8ToWide(tree_), true), -1);
+    EXPECT_EQ(other->Size(), 0);
+}
+
+TEST_F(FolderTreeTest, APlaylistGivenItselfIsImportedAndAFileTwiceIsFound) {
+    EXPECT_EQ(AddPathToList(*list_, PathW("list.m3u"), false), -1);
+    EXPECT_EQ(AddPathToList(*list_, PathW("list.m3u"), true), 0);
+    EXPECT_EQ(list_->GetAt(0).fileName, Utf8ToWide(temp_.File("outside.wav")));
+    EXPECT_EQ(AddPathToList(*list_, PathW("c/d.wav"), true), 1);
+    EXPECT_EQ(AddPathToList(*list_, PathW("c/d.wav"), true), 1);
+    EXPECT_EQ(AddPathToList(*list_, PathW("c/../c/d.wav"), true), 1);
+    EXPECT_EQ(list_->Size(), 2);
+    // Nothing for what cannot be read or is no audio.
+    EXPECT_EQ(AddPathToList(*list_, PathW("fifo.wav"), true), -1);
+    EXPECT_EQ(AddPathToList(*list_, PathW("dangling.mp3"), true), -1);
+    EXPECT_EQ(AddPathToList(*list_, PathW("notes.txt"), true), -1);
+    EXPECT_EQ(AddPathToList(*list_, PathW("missing.wav"), true), -1);
+    EXPECT_EQ(AddPathToList(*list_, u"", true), -1);
+    EXPECT_EQ(list_->Size(), 2);
+}
+
+// Damaged archives add nothing and end; members of a listed archive are added once.
+TEST_F(FillingTest, DamagedArchivesAddNothing) {
+    std::string zip = MakeZip({{"a.wav", SmallWav(100)}});
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"empty.zip", ""},
+        {"cut.zip", zip.substr(0, zip.size() / 2)},
+        {"noise.rar", std::string(5000, '\x5a')},
+        {"cut.rar", MakeRar4({{"a.wav", SmallWav(100)}}).substr(0, 30)},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        Write(name, bytes);
+        EXPECT_EQ(AddPathToList(*list_, PathW(name), true), -1);
+    }
+    EXPECT_EQ(list_->Size(), 0);
+    Write("good.zip", zip);
+    EXPECT_EQ(AddArchive(*list_, PathW("good.zip")), 0);
+    EXPECT_EQ(AddArchive(*list_, PathW("good.zip")), 0);
+    EXPECT_EQ(list_->Size(), 1);
+}
+
+}  // namespace
