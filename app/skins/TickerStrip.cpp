@@ -46,6 +46,7 @@ void TickerStrip::Create(GuiContainer* parent, Variant variant) {
 void TickerStrip::Destroy() {
     Detach();
     strip_.Free();
+    drawn_ = Drawn{};
 }
 
 void TickerStrip::SetTexts(const TickerTexts& texts) {
@@ -58,6 +59,12 @@ void TickerStrip::BuildStrip() {
         strip_.Free();
         return;
     }
+    const std::uint32_t border = Theme::BorderColor();
+    if (!strip_.IsEmpty() && drawn_.w == w_ && drawn_.h == h_ && drawn_.hoverFade == hoverFade_ &&
+        drawn_.border == border && drawn_.texts.fadeStep == texts_.fadeStep && drawn_.texts.title == texts_.title &&
+        drawn_.texts.current == texts_.current && drawn_.texts.next == texts_.next)
+        return;
+    drawn_ = Drawn{texts_, hoverFade_, border, w_, h_};
     // 1.
     if (strip_.Width() != w_ || strip_.Height() != h_) {
         strip_.Free();
@@ -85,7 +92,6 @@ void TickerStrip::BuildStrip() {
     // 3.
     AlphaMask mask;
     BuildGlowMask(strip_, mask);
-    const std::uint32_t border = Theme::BorderColor();
     const std::uint32_t darken = 0x808080u - (border >> 24) / 4 * 0x010101u;
     strip_.Fill(0xFF000000u | ColorSub(border, darken));
     std::uint32_t textColor = 0xFFFFFFFFu;

@@ -40,7 +40,8 @@ public:
     // The strip as drawn by the last paint (opaque colours, the glow as alpha); for tests and the
     // probe.
     const Surface& Strip() const { return strip_; }
-    // Draws the strip's surface for the current texts without painting it anywhere.
+    // Draws the strip's surface for the current texts without painting it anywhere (nothing when
+    // it already shows them).
     void BuildStrip();
 
 private:
@@ -48,4 +49,11 @@ private:
     TickerTexts texts_;
     std::uint8_t hoverFade_ = 0;
     Canvas strip_;
+    // What the strip was last drawn for: it is drawn again only when one of these changed.
+    struct Drawn {
+        TickerTexts texts;
+        std::uint8_t hoverFade = 0;
+        std::uint32_t border = 0;
+        std::int32_t w = -1, h = -1;
+    } drawn_;
 };

@@ -112,6 +112,36 @@ TEST_F(ButtonControlsTest, ButtonsClickOnReleaseOverThemAndImageButtonsTakeADoub
     EXPECT_EQ(window.buttonClicks, (std::vector<GuiWidget*>{&push}));
 }
 
+TEST_F(ButtonControlsTest, APressedImageButtonDrawsOnePixelLowerTowardTheActionColour) {
+    OpenWindow();
+    ImageButton b;
+    Surface& sheet = Skin::Gui15();
+    ASSERT_TRUE(sheet.SetClipRect(30, 0, 15, 15));
+    b.SetImage(&sheet);
+    b.SetNormalAlpha(255);
+    b.SetBounds(10, 10, 15, 17);
+    b.Create(&window);
+    Ticks(12);
+    ASSERT_EQ(b.Alpha(), 255);
+    const auto firstRow = [&] {
+        const std::uint32_t body = PixelAt(window.Hwnd(), 0, 0);
+        for (std::int32_t y = 10; y < 27; ++y)
+            for (std::int32_t x = 10; x < 25; ++x)
+                if (PixelAt(window.Hwnd(), x, y) != body) return y;
+        return -1;
+    };
+    window.Paint();
+    const std::int32_t up = firstRow();
+    ASSERT_GE(up, 10);
+    window.MouseMove(15, 15);
+    ASSERT_TRUE(window.LButtonDown());
+    window.Paint();
+    EXPECT_EQ(firstRow(), up + 1);
+    window.LButtonUp();
+    window.Paint();
+    EXPECT_EQ(firstRow(), up);
+}
+
 TEST_F(ButtonControlsTest, PushButtonGeometryBorderAndHoverFade) {
     PushButton tall, narrow;
     tall.SetBounds(5, 10, 80, 40);
