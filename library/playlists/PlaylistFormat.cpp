@@ -86,6 +86,7 @@ std::u16string ResolvePlaylistPath(std::u16string_view text, std::u16string_view
         full = std::filesystem::path(base) / native;
     }
     std::u16string result = Utf8ToWide(full.lexically_normal().generic_string());
+    while (result.size() > 1 && result.back() == u'/') result.pop_back();  // "dir/." names the folder
     if (result.size() > 4096) return {};
     return result;
 }
