@@ -1,0 +1,1 @@
+<kelvaro_playlist><track path="a.ape" time="1000" time_begin="0" time_end="1000" track_index="1" title="T"/><track title="none"/></kelvaro_playlist>
