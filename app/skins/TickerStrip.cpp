@@ -102,24 +102,17 @@ void TickerStrip::BuildStrip() {
     drawTexts(textColor);
     strip_.SetClipRect(0, 0, w_, h_);
     strip_.SetAlphaFromMask(mask);
-    // 4. (main) The right end, under the window's buttons, is covered as they fade in.
+    // 4. (main) The right end, under the window's buttons, fades out as the buttons fade in, so
+    // that the text never runs under them.
     if (variant_ == Variant::kMain && hoverFade_ != 0) {
-        const std::uint32_t band = 0xFF000000u | ColorSub(border, darken);
-        const std::uint8_t cover = static_cast<std::uint8_t>(hoverFade_ * 3 / 4);
+        const std::int32_t cover = hoverFade_ * 3 / 4;
         const std::int32_t bandX = std::max(0, w_ - kButtonBand);
         for (std::int32_t x = std::max(0, bandX - kBandFade); x < w_; ++x) {
             const std::int32_t a = x >= bandX ? cover : cover * (x - (bandX - kBandFade)) / kBandFade;
             for (std::int32_t y = 0; y < h_; ++y) {
                 std::uint32_t& p = strip_.Row(y)[x];
-                // Blend the band's colour over the text and raise the alpha toward the band's.
-                const std::uint32_t pa = p >> 24;
-                std::uint32_t out = 0;
-                for (int shift = 0; shift < 24; shift += 8) {
-                    const std::uint32_t c = (p >> shift) & 255, b = (band >> shift) & 255;
-                    out |= ((c * (255 - a) + b * a) / 255) << shift;
-                }
-                const std::uint32_t na = std::max<std::uint32_t>(pa, static_cast<std::uint32_t>(a));
-                p = out | (na << 24);
+                const std::uint32_t pa = (p >> 24) * static_cast<std::uint32_t>(255 - a) / 255;
+                p = (p & 0x00FFFFFFu) | (pa << 24);
             }
         }
     }
