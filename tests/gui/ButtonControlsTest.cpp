@@ -191,6 +191,34 @@ TEST_F(ButtonControlsTest, CheckBoxTogglesOnThePressAndAnEmptyCaptionSetsTheWidt
     EXPECT_EQ(window.toggles.size(), 1u);
 }
 
+TEST_F(ButtonControlsTest, ACheckBoxWithoutCaptionDrawsOnlyItsBoxAndItsMarkWhenChecked) {
+    OpenWindow();
+    CheckBox box;
+    box.SetBounds(10, 10, 100, 19);
+    box.Create(&window);
+    box.SetWidth(100);  // wider than its box: the caption's place stays empty
+    window.Paint();
+    const std::uint32_t body = PixelAt(window.Hwnd(), 200, 80);
+    const auto changed = [&](std::int32_t x0, std::int32_t x1) {
+        int n = 0;
+        for (std::int32_t y = 10; y < 29; ++y)
+            for (std::int32_t x = x0; x < x1; ++x) n += PixelAt(window.Hwnd(), x, y) != body;
+        return n;
+    };
+    EXPECT_GT(changed(10, 25), 0);
+    EXPECT_EQ(changed(30, 110), 0);
+    const std::vector<std::uint32_t> unchecked = State(window.Hwnd()).pixels;
+    box.SetChecked(true);
+    window.Paint();
+    const std::vector<std::uint32_t> checked = State(window.Hwnd()).pixels;
+    int marked = 0;
+    for (std::size_t i = 0; i < checked.size(); ++i) marked += checked[i] != unchecked[i];
+    EXPECT_GT(marked, 10);
+    box.SetCaption(u"歌词");
+    window.Paint();
+    EXPECT_GT(changed(30, 110), 0);
+}
+
 TEST_F(ButtonControlsTest, SpinnerIntensitiesSizesAndFrames) {
     EXPECT_EQ(BusySpinner::CellIntensities(0), (std::array<std::uint8_t, 8>{6, 22, 38, 54, 70, 86, 102, 118}));
     // Four ticks later the head has moved one cell on.
