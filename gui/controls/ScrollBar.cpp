@@ -14,6 +14,7 @@
 namespace {
 
 constexpr std::int32_t kAlphaStep = 16;
+constexpr std::int32_t kMaxImageSide = 512;
 
 std::int32_t ClampTo(std::int64_t v, std::int64_t lo, std::int64_t hi) {
     return static_cast<std::int32_t>(std::clamp(v, lo, std::max(lo, hi)));
@@ -33,6 +34,10 @@ std::int32_t ScrollBar::ThumbTravel() const {
 void ScrollBar::Create(bool horizontal, std::int32_t trackStyle, GuiContainer* parent, std::int32_t knobShape,
                        bool tinted) {
     Destroy();
+    // The images are drawn eight times larger: keep them within what a surface can hold.
+    thickness_ = std::clamp(thickness_, 1, kMaxImageSide);
+    trackWidth_ = std::clamp(trackWidth_, 1, kMaxImageSide);
+    knobSize_ = std::clamp(knobSize_, 0, thickness_);
     horizontal_ = horizontal;
     trackStyle_ = trackStyle;
     knobShape_ = knobShape;

@@ -27,7 +27,8 @@ public:
     ScrollBar() = default;
     ~ScrollBar() override;
 
-    // Before Create (the images are built there).
+    // Before Create (the images are built there; Create keeps thickness and track width within
+    // 1..512 and the knob within the thickness).
     void SetThickness(std::int32_t px) { thickness_ = px; }
     void SetTrackWidth(std::int32_t px) { trackWidth_ = px; }
     void SetKnobSize(std::int32_t px) { knobSize_ = px; }

@@ -55,6 +55,15 @@ TEST_F(ScrollBarTest, CreateCentresTheBarAcrossItsAxis) {
     EXPECT_EQ(bar.ThumbTravel(), 200 - 2 - 16);
     EXPECT_EQ(bar.TrackImage().Width(), 4);
     EXPECT_EQ(bar.KnobImage().Width(), 16);
+
+    SeekBar odd;
+    odd.SetBounds(0, 0, 100, 10);
+    odd.SetThickness(-4);
+    odd.SetKnobSize(50);
+    odd.Create(true, ScrollBar::kTrackSoft, &window);
+    EXPECT_EQ(odd.Thickness(), 1);
+    EXPECT_EQ(odd.GetHeight(), 1);
+    EXPECT_EQ(odd.KnobImage().Width(), 1);
 }
 
 TEST_F(ScrollBarTest, ValuesAreClampedIntoTheRangeAndAnEmptyRangeKeepsTheThumbAtTheStart) {
