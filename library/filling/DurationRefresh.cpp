@@ -85,7 +85,7 @@ void QueueDurationRefresh(LocalTrack& entry) {
     if (gRefreshActive) return;
     // A thread that has just given up is past the locked part: waiting for it is short.
     gRefreshThread.Join();
-    gRefreshActive = gRefreshThread.Start(RefreshThreadBody, platform::ThreadPriority::Idle);
+    gRefreshActive = gRefreshThread.Start(RefreshThreadBody, GetFillingWorkerPriority());
     if (!gRefreshActive) gQueue.clear();
 }
 

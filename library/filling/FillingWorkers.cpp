@@ -101,6 +101,8 @@ int AddPathOrFolderToList(LocalList& list, std::u16string_view path) {
 
 void SetFillingWorkerPriority(platform::ThreadPriority priority) { gPriority.store(priority); }
 
+platform::ThreadPriority GetFillingWorkerPriority() { return gPriority.load(); }
+
 void AddPathToDefaultList(std::u16string_view path) {
     if (std::shared_ptr<LocalList> list = SelectDefaultList()) AddPathInWorker(path, std::move(list));
 }

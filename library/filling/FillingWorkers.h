@@ -68,9 +68,10 @@ void QueueDurationRefresh(LocalTrack& entry);
 bool AreFillingWorkersRunning();
 bool AreUiFillingWorkersRunning();
 
-// The priority of the workers started from now on (idle unless changed). Tools and tests that
+// The priority of the workers (the duration refresh too) started from now on (idle unless changed). Tools and tests that
 // must not wait for an idle machine set Normal.
 void SetFillingWorkerPriority(platform::ThreadPriority priority);
+platform::ThreadPriority GetFillingWorkerPriority();
 
 // The worker steps without a thread, for the command line and tools: a folder counted and added
 // (archives as "folder_scan_package" says), anything else through AddPathToList with playlists
