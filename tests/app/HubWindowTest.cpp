@@ -126,6 +126,26 @@ TEST_F(HubWindowTest, ARefusedRadioIsReportedOnlyFromInsideTheProcess) {
     EXPECT_FALSE(ReportRadioRefused(u"ra1"));
 }
 
+TEST_F(HubWindowTest, NotificationsReachThePlayerWindowAndMessagesAreBracketed) {
+    MainPlayerWindow& main = GetMainPlayerWindow();
+    ASSERT_TRUE(main.Open());
+    Send(WM_APP_NOTIFY, NOTIFY_NOW_PLAYING_CHANGED, 0);
+    EXPECT_EQ(main.Ticker().Texts().title, u"KELVARO");
+    EXPECT_FALSE(main.Ticker().Texts().current.empty());
+
+    // The login message shows once, with the player disabled around it and enabled after.
+    Send(WM_APP_NOTIFY, NOTIFY_LOGIN_SUCCEEDED, 0);
+    EXPECT_EQ(Boxes(), "KELVARO\n登录成功\n\n与账号相关功能即将开放\n\n");
+    EXPECT_TRUE(main.IsEnabled());
+    EXPECT_EQ(platform::GetKeyboardFocus(), main.Hwnd());
+
+    // Codes without a row change nothing.
+    for (std::uintptr_t code : {std::uintptr_t{0}, std::uintptr_t{5}, std::uintptr_t{0x1043}, std::uintptr_t{0xFFFF}})
+        EXPECT_EQ(Send(WM_APP_NOTIFY, code, 1), 0);
+    EXPECT_TRUE(Gui::IsRunning());
+    EXPECT_NE(main.Hwnd(), platform::kNoWindow);
+}
+
 TEST_F(HubWindowTest, CopyDataWithoutABlockOrOfAnotherKindIsPassedOver) {
     EXPECT_EQ(Send(platform::WM_COPYDATA, 0, 0), 0);
     const platform::CopyDataRecord empty{COPYDATA_OPEN_PATH, nullptr, 0};
