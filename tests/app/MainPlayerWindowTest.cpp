@@ -6,6 +6,8 @@
 #include "app/player/MainPlayerLayout.h"
 #include "app/player/MainPlayerWindow.h"
 #include "app/player/PlayerLink.h"
+#include "core/services/AppMessages.h"
+#include "core/services/ServiceState.h"
 #include "tests/gui/WindowTestSupport.h"
 
 namespace {
@@ -236,6 +238,35 @@ TEST_F(MainPlayerWindowTest, AwayFromTheWindowTheRightDisplayShowsThePosition) {
     Pump();
     Ticks(12);
     EXPECT_EQ(window_.Total().Time(), 65000);
+}
+
+TEST_F(MainPlayerWindowTest, TheBarAsksTheMainWindowForTheMenuAndTheModeAndClosingEndsTheLoop) {
+    std::vector<std::uintptr_t> posted;
+    const platform::WindowHandle hub =
+        platform::CreateMessageWindow([&](platform::WindowHandle, std::uint32_t m, std::uintptr_t wp, std::intptr_t) {
+            if (m == WM_APP_NOTIFY) posted.push_back(wp);
+            return std::intptr_t{0};
+        });
+    SetMainWindow(hub);
+    OpenHovered();
+    const Rect ticker = Desk(window_.Ticker().GetRect());
+    // A right press that no element takes: the main menu.
+    Click(ticker.x + 100, ticker.y + 5, 1);
+    Pump();
+    now_ += 2000;
+    // A double click on the bar: the other player mode.
+    Click(ticker.x + 100, ticker.y + 5);
+    Click(ticker.x + 100, ticker.y + 5);
+    Pump();
+    EXPECT_EQ(posted, (std::vector<std::uintptr_t>{NOTIFY_SHOW_MAIN_MENU, NOTIFY_TOGGLE_PLAYER_MODE}));
+
+    // The desktop's close request ends the UI loop; the run loop closes the window afterwards.
+    platform::FakeCloseRequest(window_.Hwnd());
+    Pump();
+    EXPECT_FALSE(Gui::IsRunning());
+    EXPECT_NE(window_.Hwnd(), platform::kNoWindow);
+    SetMainWindow(platform::kNoWindow);
+    platform::DestroyMessageWindow(hub);
 }
 
 }  // namespace
