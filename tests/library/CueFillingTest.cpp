@@ -123,6 +123,29 @@ TEST_F(CueFillingTest, GbkSheetBesideAnApeImageGivesChineseTracksThatPlayTheirRa
     EXPECT_EQ(AddFolder(*list_, Utf8ToWide(tree_), false), 0);
     EXPECT_EQ(list_->Size(), 3);
     ExpectRangesPlay();
+
+    // kelvaro-probe add gives the same tracks as the default list's file, the folder adding nothing
+    // more after the image.
+    ChildProcess::Options options;
+    options.args = {std::string(KELVARO_BIN_DIR) + "/kelvaro-probe", "add", image, tree_};
+    options.env = {{"XDG_RUNTIME_DIR", temp_.path()}, {"ALSA_CONFIG_PATH", "/dev/null"}, {"TMPDIR", temp_.path()}};
+    ChildProcess probe(options);
+    const auto status = probe.Wait(120000);
+    ASSERT_TRUE(status.has_value());
+    ASSERT_EQ(*status, 0) << probe.Stderr();
+    Json::Value printed;
+    const std::string out = probe.Stdout();
+    ASSERT_TRUE(ParseJsonText(printed, out.data(), static_cast<std::int64_t>(out.size()))) << out;
+    auto fromProbe = std::make_shared<LocalList>();
+    FillLocalListFromJson(*fromProbe, printed, nullptr);
+    const std::vector<LocalTrack> mine = list_->Snapshot(), theirs = fromProbe->Snapshot();
+    ASSERT_EQ(theirs.size(), mine.size());
+    for (std::size_t i = 0; i < mine.size(); ++i) {
+        EXPECT_EQ(theirs[i].tags.title, mine[i].tags.title);
+        EXPECT_EQ(theirs[i].fileName, mine[i].fileName);
+        EXPECT_EQ(theirs[i].beginMs, mine[i].beginMs);
+        EXPECT_EQ(theirs[i].endMs, mine[i].endMs);
+    }
 }
 
 TEST_F(CueFillingTest, FlacWithAnEmbeddedSheetGivesItsTracksAndNoWholeFile) {
