@@ -94,10 +94,10 @@ TEST(PlaylistReaders, PlsAndAsx) {
 
     EXPECT_EQ(ReadBytes(&ReadAsxPaths,
                   "<ASX version=\"3.0\">\n  <Entry>\n    <Ref href=\"http://x/a.wma\" />\n  </Entry>\n"
-                  "<REF HREF=\"b.mp3\"/>\n<Ref href=nothing/>\n<Ref \"\"/>\n</ASX>\n",
+                  "<REF HREF=\"b &amp; c.mp3\"/>\n<Ref href=nothing/>\n<Ref \"\"/>\n</ASX>\n",
                   paths),
               PlaylistReadStatus::Read);
-    EXPECT_EQ(paths, (Paths{u"http://x/a.wma", u"b.mp3"}));
+    EXPECT_EQ(paths, (Paths{u"http://x/a.wma", u"b & c.mp3"}));
 }
 
 TEST(PlaylistReaders, FplPathsAndItsSizeCap) {
