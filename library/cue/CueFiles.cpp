@@ -55,11 +55,12 @@ bool FindCompanionCue(std::u16string& out, std::u16string_view audioPath) {
             return true;
         }
     }
-    // The same names with the extension in any case ("Album.CUE"), first in sorted order.
-    const std::u16string fileName = GetFileNamePart(audioPath).empty() ? std::u16string(audioPath)
-                                                                        : GetFileNamePart(audioPath);
+    // The same names with the extension in any case ("Album.CUE"), in the same order; both start
+    // with the title and a dot, so one listing of the folder finds either.
+    const std::u16string fileName = std::u16string(audioPath.substr(folder.size()));
+    const std::vector<std::u16string> names = NamesWithTitle(folder, title);
     for (const std::u16string& stem : {fileName, title}) {
-        for (const std::u16string& name : NamesWithTitle(folder, stem)) {
+        for (const std::u16string& name : names) {
             if (CueEqualsNoCase(name, stem + u".cue") && Exists(folder + name)) {
                 out = folder + name;
                 return true;

@@ -46,7 +46,7 @@ std::int32_t ToStartMs(std::uint32_t ms) {
 void CueParser::FeedLine(std::u16string_view line) {
     CueTokens tokens;
     const int count = SplitCueLine(line, tokens);
-    if (count == 0) return;
+    if (count == 0 || capped_) return;
     const std::u16string& keyword = tokens[0];
     const std::u16string& argument = tokens[1];  // empty when the line has one token
 
@@ -67,8 +67,11 @@ void CueParser::FeedLine(std::u16string_view line) {
         return;
     }
     if (EqualsNoCase(keyword, u"TRACK")) {
-        // Past the cap the extra tracks are ignored, the last one kept under construction.
-        if (static_cast<int>(sheet_.tracks.size()) >= kMaxCueTracks - 1) return;
+        // Past the cap the rest of the sheet is ignored; the track under construction is kept.
+        if (static_cast<int>(sheet_.tracks.size()) >= kMaxCueTracks - 1) {
+            capped_ = true;
+            return;
+        }
         if (track_.file.empty()) track_.file = sheet_.currentFile;
         sheet_.tracks.push_back(std::move(track_));
         track_.Reset();
@@ -109,6 +112,7 @@ void CueParser::Finish(CueSheet& sheet) {
     sheet_.Clear();
     track_.Reset();
     started_ = false;
+    capped_ = false;
 }
 
 bool ParseCueSheetStream(CueSheet& sheet, InputStream& stream) {

@@ -45,6 +45,7 @@ private:
     CueSheet sheet_;
     CueTrack track_;
     bool started_ = false;  // a TRACK line was seen
+    bool capped_ = false;   // kMaxCueTracks reached: the rest of the sheet is ignored
 };
 
 // Reads the sheet from the stream's current text (byte order mark, UTF-8 detection or the legacy

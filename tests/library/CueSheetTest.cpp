@@ -150,7 +150,10 @@ TEST(CueSheetReader, KeywordsWithoutCaseAndOddSheets) {
 TEST(CueSheetReader, TrackCountIsCapped) {
     std::string text = "FILE a.wav WAVE\n";
     for (int i = 0; i < 3000; ++i) text += "TRACK " + std::to_string(i % 100) + " AUDIO\n";
-    EXPECT_EQ(Parse(text).tracks.size(), static_cast<std::size_t>(kMaxCueTracks));
+    text += "TITLE \"Late\"\n";
+    const CueSheet sheet = Parse(text);
+    ASSERT_EQ(sheet.tracks.size(), static_cast<std::size_t>(kMaxCueTracks));
+    EXPECT_TRUE(sheet.tracks.back().title.empty()) << "lines past the cap change nothing";
 }
 
 TEST(CueSheetReader, OversizedSheetIsRefused) {
