@@ -152,14 +152,14 @@ TEST_F(PlayerDesktopTest, TheWindowAppearsItsButtonsChangeWhatIsHeardAndASecondS
     ASSERT_TRUE(picture.Load(shot));
     EXPECT_EQ(picture.depth, 32);
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(picture.w) * picture.h);
-    std::size_t opaque = 0;
+    std::size_t covered = 0;
     for (std::int32_t py = 0; py < picture.h; ++py)
         for (std::int32_t px = 0; px < picture.w; ++px) {
             pixels[static_cast<std::size_t>(py) * picture.w + px] = picture.At(px, py);
-            if ((picture.At(px, py) >> 24) > 0x80) ++opaque;
+            if ((picture.At(px, py) >> 24) > 0x10) ++covered;
         }
-    // The body is drawn: most of the bar is solid.
-    EXPECT_GT(opaque, pixels.size() / 2);
+    // The body is drawn over nearly the whole bar (translucent, with the rounded corners clear).
+    EXPECT_GT(covered, pixels.size() * 8 / 10);
     const std::string folder = std::string(KELVARO_BINARY_DIR) + "/artefacts";
     ::mkdir(folder.c_str(), 0755);
     EXPECT_TRUE(platform::WritePngFile(folder + "/main-player-window.png", pixels.data(), picture.w, picture.h));
