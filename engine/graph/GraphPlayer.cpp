@@ -9,6 +9,22 @@
 #include "engine/input/MediaInput.h"
 #include "engine/mixer/Mixer.h"
 #include "engine/player/Player.h"
+#include "platform/Clock.h"
+
+namespace {
+
+// The prebuffer counts the bytes of the track's input.
+class MediaPrebufferInput final : public PrebufferInput {
+public:
+    explicit MediaPrebufferInput(MediaInput* input) : input_(input) {}
+    bool IsLoading() override { return input_->IsLoading(); }
+    std::int64_t BytesAvailable() override { return input_->BytesAvailable(); }
+
+private:
+    MediaInput* input_;
+};
+
+}  // namespace
 
 GraphPlayer::GraphPlayer(Player* owner) : owner_(owner) {}
 
@@ -81,6 +97,9 @@ bool GraphPlayer::BuildSource(const std::u16string& path, const std::u16string& 
         return false;
     }
     graph_.Connect(source_.get(), renderer_.get());
+    prebufferInput_ = std::make_unique<MediaPrebufferInput>(input_.get());
+    prebuffer_.SetInput(prebufferInput_.get());
+    prebuffer_.SetStream(input_->GetSize(), GetStopPositionMs());
     return true;
 }
 
@@ -90,6 +109,8 @@ void GraphPlayer::Release() {
     graph_.Stop();
     graph_.Connect(nullptr, nullptr);
     if (renderer_) renderer_->ClearBuffering();
+    prebuffer_.SetInput(nullptr);
+    prebufferInput_.reset();
     source_.reset();
     renderer_.reset();
     if (input_) input_->Close();
@@ -99,6 +120,7 @@ void GraphPlayer::Release() {
 void GraphPlayer::Run() {
     if (!renderer_) return;
     renderer_->Resume();
+    prebuffer_.PostponeRetry(platform::NowMs());
     graph_.Run();
 }
 
@@ -116,6 +138,8 @@ void GraphPlayer::SetPosition(std::int64_t ms) {
     // A failing seek is ignored: the track goes on from where the decoder stands.
     graph_.SetPosition(std::max<std::int64_t>(ms, 0) * 10000);
     if (renderer_) renderer_->ClearBuffering();
+    // The next underrun after a seek waits 2 s worth again.
+    prebuffer_.ResetLength();
 }
 
 std::int64_t GraphPlayer::GetStopPositionMs() const { return graph_.GetStopPosition() / 10000; }
@@ -149,4 +173,24 @@ void GraphPlayer::AttachToMixer() {
 
 void GraphPlayer::DetachFromMixer() {
     if (renderer_) DetachRenderer(renderer_.get());
+}
+
+void GraphPlayer::CheckPrebuffer(std::uint64_t nowMs) {
+    AudioRenderer* renderer = renderer_.get();
+    // An idle graph: no renderer, or a renderer that refuses samples (stopped).
+    const bool idle = !renderer || !renderer->IsAccepting();
+    const bool buffering = renderer && renderer->IsBuffering();
+    const bool atEnd = renderer && renderer->IsAtEnd();
+    const bool buffer = prebuffer_.Check(nowMs, idle, buffering, atEnd);
+    if (!renderer) return;
+    if (buffer) {
+        renderer->SetBuffering();
+    } else {
+        renderer->ClearBuffering();
+    }
+}
+
+int GraphPlayer::GetBufferingPercent() const {
+    const AudioRenderer* renderer = renderer_.get();
+    return prebuffer_.Percent(renderer && renderer->IsBuffering());
 }

@@ -7,6 +7,7 @@
 #include "engine/decoders/StreamInfo.h"
 #include "engine/graph/FilterGraph.h"
 #include "engine/graph/PlayRequest.h"
+#include "engine/output/NetworkPrebuffer.h"
 
 class AudioRenderer;
 class DecoderSource;
@@ -58,6 +59,13 @@ public:
     void AttachToMixer();
     void DetachFromMixer();
 
+    // Output thread, under the mixer lock, when a block came short while this graph's renderer is
+    // attached: starts, keeps or ends the network prebuffer (the renderer's buffering flag). Reads
+    // only the renderer's flags and the input's any-thread counts, never the graph.
+    void CheckPrebuffer(std::uint64_t nowMs);
+    // The prebuffer's progress 0..100 while the renderer buffers, else 0. Any thread.
+    int GetBufferingPercent() const;
+
     bool IsOpen() const { return renderer_ != nullptr; }
     AudioRenderer* Renderer() const { return renderer_.get(); }
     Player* Owner() const { return owner_; }
@@ -73,6 +81,8 @@ private:
 
     Player* owner_;
     std::unique_ptr<MediaInput> input_;
+    std::unique_ptr<PrebufferInput> prebufferInput_;  // over input_
+    NetworkPrebuffer prebuffer_;
     StreamInfo streamInfo_;
     std::unique_ptr<DecoderSource> source_;
     std::unique_ptr<AudioRenderer> renderer_;

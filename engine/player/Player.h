@@ -42,7 +42,7 @@ public:
     // Player thread: the open graph's renderer holds the mixer feed for the network prebuffer.
     bool IsBuffering() const;
     // The network prebuffer's progress 0..100; local files never buffer.
-    int GetBufferingPercent() const { return 0; }
+    int GetBufferingPercent() const { return graph_.GetBufferingPercent(); }
     // The output has played the open track's last block (the player thread then stops it). Any
     // thread.
     bool HasPlayedOut() const { return playedOut_.load(std::memory_order_acquire); }

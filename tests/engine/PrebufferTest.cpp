@@ -3,8 +3,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/text/TextConvert.h"
+#include "engine/graph/AudioRenderer.h"
+#include "engine/graph/GraphPlayer.h"
 #include "engine/output/NetworkPrebuffer.h"
 #include "engine/output/VisualHistory.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/WavWriter.h"
 
 namespace {
 
@@ -142,6 +147,23 @@ TEST_F(PrebufferTest, MissingLengthOrSizeUsesAGuessedRate) {
     input_.arrived += std::int64_t{1} << 40;
     ASSERT_TRUE(big.Check(1, false, true, false));
     EXPECT_EQ(50, big.Percent(true));
+}
+
+TEST(GraphPrebufferTest, ALocalFileNeverBuffers) {
+    TempDir dir;
+    WavOptions o;
+    o.rate = 48000;
+    GraphPlayer graph;
+    PlayRequest request;
+    request.path = Utf8ToWide(dir.Write("a.wav", MakeWavWithFrames(o, 4800)));
+    ASSERT_TRUE(graph.Open(request));
+    graph.Renderer()->SetBuffering();  // even a stale flag is cleared
+    graph.CheckPrebuffer(1000);
+    EXPECT_FALSE(graph.Renderer()->IsBuffering());
+    EXPECT_EQ(0, graph.GetBufferingPercent());
+    graph.Close();
+    graph.CheckPrebuffer(2000);  // no renderer: nothing to do
+    EXPECT_EQ(0, graph.GetBufferingPercent());
 }
 
 std::vector<float> Level(float v) { return std::vector<float>(3840, v); }
