@@ -382,6 +382,9 @@ void MainPlayerWindow::WindowWheel(std::int32_t notches) {
 }
 
 MainPlayerWindow& GetMainPlayerWindow() {
-    static MainPlayerWindow window;
-    return window;
+    // Made on first use and kept to the very end of the process: destroyed among the exit-time
+    // destructors it would reach into the toolkit's registries (docking, ticks), which may be gone
+    // by then. The run loop closes its native window before the program ends.
+    static MainPlayerWindow* const window = new MainPlayerWindow();
+    return *window;
 }
