@@ -9,6 +9,7 @@
 #include "engine/player/PlayerCommands.h"
 #include "library/collections/Collections.h"
 #include "library/collections/OpenLists.h"
+#include "library/filling/FillingWorkers.h"
 #include "platform/Messages.h"
 
 namespace {
@@ -38,10 +39,10 @@ bool PlayCommandLinePath(std::u16string_view path, bool quitWhenListEnds) {
     OpenLocalListForPlaying(gLocalLists.GetAt(slot));
     std::shared_ptr<LocalList> list = GetPlayingLocalList();
     if (!list) return false;
-    LocalTrack entry;
-    entry.fileName = std::u16string(path);
-    entry.MakePathAbsolute();
-    const int index = list->AddUnique(entry);
+    // A folder, an archive, a CUE sheet or a playlist fills the list as when added by hand; an
+    // entry already there is found again.
+    const int index = AddPathOrFolderToList(*list, path);
+    list->SaveIfModified();
     if (quitWhenListEnds) {
         gQuitWhenListEnds.store(true);
         SetListEndedHandler(CloseWhenListEnded);

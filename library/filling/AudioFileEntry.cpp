@@ -82,11 +82,6 @@ int AddAudioFile(LocalList& list, std::u16string_view path, std::u16string_view 
         const int found = FindFile(list, entry);
         if (found >= 0) return found;
     }
-    // A file that cannot be read would only ever fail to play.
-    if (entry.package.empty() && !IsUrl(entry.fileName)) {
-        FileSource probe;
-        if (!probe.Open(entry.fileName)) return -1;
-    }
     // 3.
     CueCaptureSink sink;
     if (!IsUrl(entry.fileName) || !entry.package.empty()) {

@@ -57,6 +57,9 @@ std::shared_ptr<LocalList> SelectDefaultList() {
     if (slot < 0) return nullptr;
     gTabs.SelectKind(LIST_KIND_LOCAL);
     gLocalLists.Select(slot);
+    // Selecting an entry that was selected already opens nothing: make sure it is the one shown
+    // (a list already open in a slot is only shown again, not read again).
+    OpenLocalListForDisplay(gLocalLists.GetAt(slot));
     return GetDisplayedLocalList();
 }
 

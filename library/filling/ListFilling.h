@@ -22,7 +22,7 @@ int AddPathToList(LocalList& list, std::u16string_view path, bool allowPlaylists
 // (and, with a package, the same package) is found instead of added. The tags are read; a cue
 // sheet embedded in them adds its tracks instead of the whole file (the whole file when the sheet
 // gives none). A missing title becomes the file's title and then a missing album the name of the
-// folder that holds the file. A plain file (not a URL) that cannot be opened adds nothing.
+// folder that holds the file. A file that cannot be opened is still added (playing it reports why).
 int AddAudioFile(LocalList& list, std::u16string_view path, std::u16string_view package);
 
 // The audio members and CUE sheets of a ZIP or RAR archive: first the tracks of every sheet
@@ -35,7 +35,7 @@ int AddArchiveMembers(LocalList& list, std::u16string_view archive, const std::v
 
 // Every file of the folder tree (sorted, each folder once, see WalkFolderTree), each counted as
 // handled and given to AddPathToList with playlists not allowed; ".rar" and ".zip" files only when
-// `addArchives`. Ends early once the services stop.
+// `addArchives`; files that cannot be opened are passed over. Ends early once the services stop.
 int AddFolder(LocalList& list, std::u16string_view folder, bool addArchives);
 
 // Counts every file of the folder tree as found, with the counting flag set meanwhile.

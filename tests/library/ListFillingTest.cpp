@@ -100,13 +100,11 @@ TEST_F(FolderTreeTest, APlaylistGivenItselfIsImportedAndAFileTwiceIsFound) {
     EXPECT_EQ(AddPathToList(*list_, PathW("c/d.wav"), true), 1);
     EXPECT_EQ(AddPathToList(*list_, PathW("c/../c/d.wav"), true), 1);
     EXPECT_EQ(list_->Size(), 2);
-    // Nothing for what cannot be read or is no audio.
-    EXPECT_EQ(AddPathToList(*list_, PathW("fifo.wav"), true), -1);
-    EXPECT_EQ(AddPathToList(*list_, PathW("dangling.mp3"), true), -1);
+    // Nothing for what is no audio; a named file that cannot be read is added, to fail when played.
     EXPECT_EQ(AddPathToList(*list_, PathW("notes.txt"), true), -1);
-    EXPECT_EQ(AddPathToList(*list_, PathW("missing.wav"), true), -1);
     EXPECT_EQ(AddPathToList(*list_, u"", true), -1);
     EXPECT_EQ(list_->Size(), 2);
+    EXPECT_EQ(AddPathToList(*list_, PathW("missing.wav"), true), 2);
 }
 
 // Damaged archives add nothing and end; members of a listed archive are added once.
