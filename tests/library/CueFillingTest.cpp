@@ -9,6 +9,7 @@
 #include "library/playlists/LocalListFile.h"
 #include "tests/library/FillingFixture.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/RarWriter.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ZipWriter.h"
 
@@ -184,6 +185,31 @@ TEST_F(CueFillingTest, SheetAndFlacInsideAZipGiveTheTracksOfTheMember) {
     for (const LocalTrack& entry : entries) again->Add(entry, false);
     EXPECT_EQ(AddArchive(*again, Utf8ToWide(zip)), 0);
     EXPECT_EQ(again->Size(), 4);
+}
+
+// Archives written on a Chinese system store their names in the legacy code page, without the
+// UTF-8 flag; the sheet inside is GBK too.
+TEST_F(CueFillingTest, GbkNamedSheetAndImageInsideZipAndRarArchives) {
+    const std::string flac = WriteFlac("image.flac", 3000);
+    ASSERT_FALSE(flac.empty());
+    ASSERT_TRUE(WriteEncoded(Path("sheet.gbk"), Sheet("专辑.wav"), "GBK"));
+    ASSERT_TRUE(WriteEncoded(Path("names.gbk"), "唱片/专辑.cue\n唱片/专辑.flac", "GBK"));
+    const std::string names = ReadWholeFile(Path("names.gbk"));
+    const std::string cueName = names.substr(0, names.find('\n'));
+    const std::string flacName = names.substr(names.find('\n') + 1);
+    const std::string sheet = ReadWholeFile(Path("sheet.gbk")), audio = ReadWholeFile(flac);
+    const std::vector<std::pair<std::string, std::string>> archives = {
+        {"gbk.zip", MakeZip({{cueName, sheet}, {flacName, audio}})},
+        {"gbk.rar", MakeRar4({{cueName, sheet}, {flacName, audio}})},
+    };
+    for (const auto& [name, bytes] : archives) {
+        SCOPED_TRACE(name);
+        list_ = std::make_shared<LocalList>();
+        const std::string archive = Write(name, bytes);
+        EXPECT_EQ(AddPathToList(*list_, Utf8ToWide(archive), true), 0);
+        ExpectTracks(Utf8ToWide(archive), u"唱片/专辑.flac", 3000);
+        ExpectRangesPlay();
+    }
 }
 
 TEST_F(CueFillingTest, DamagedSheetsAddNothing) {
