@@ -7,8 +7,10 @@
 #include "core/services/AppMessages.h"
 #include "core/services/ServiceState.h"
 #include "core/settings/Settings.h"
+#include "core/text/TextConvert.h"
 #include "engine/player/NowPlaying.h"
 #include "gui/elements/StepToward.h"
+#include "library/filling/FillingWorkers.h"
 #include "gui/skin/Skin.h"
 #include "gui/windows/Docking.h"
 #include "gui/toolkit/GuiLoop.h"
@@ -63,6 +65,7 @@ PlayerLink& MainPlayerWindow::Link() const { return link_ ? *link_ : EnginePlaye
 bool MainPlayerWindow::Open() {
     Close();
     Docking::RegisterLeader(this);
+    EnableDropTarget();
     if (!DockingWindow::Create(gSettings.taskbarWindow)) return false;
     CreateElements();
     Layout();
@@ -336,6 +339,24 @@ void MainPlayerWindow::OnImageButtonClick(GuiWidget* child) {
         if (!gSettings.taskbarWindow) platform::ShowNativeWindow(Hwnd(), false);
     }
     // The quick switch popup and the favourite and never-play marks are not part of the program yet.
+}
+
+void MainPlayerWindow::DragEnter(const DragData& data, std::int32_t, std::int32_t, std::uint32_t, std::uint32_t& effect) {
+    effect = data.paths.empty() ? platform::DROPEFFECT_NONE : platform::DROPEFFECT_COPY;
+}
+
+void MainPlayerWindow::DragOver(std::int32_t, std::int32_t, std::uint32_t, std::uint32_t& effect) {
+    effect = platform::DROPEFFECT_COPY;
+}
+
+void MainPlayerWindow::Drop(const DragData& data, std::int32_t, std::int32_t, std::uint32_t, std::uint32_t& effect) {
+    effect = data.paths.empty() ? platform::DROPEFFECT_NONE : platform::DROPEFFECT_COPY;
+    if (data.paths.empty()) return;
+    std::vector<std::u16string> paths;
+    paths.reserve(data.paths.size());
+    for (const std::string& path : data.paths) paths.push_back(Utf8ToWide(path));
+    // The filling waits in a loop that keeps pumping and ticking the windows.
+    AddDropToDefaultList(paths);
 }
 
 std::intptr_t MainPlayerWindow::HandleMessage(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {

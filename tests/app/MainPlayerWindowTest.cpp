@@ -240,6 +240,16 @@ TEST_F(MainPlayerWindowTest, AwayFromTheWindowTheRightDisplayShowsThePosition) {
     EXPECT_EQ(window_.Total().Time(), 65000);
 }
 
+TEST_F(MainPlayerWindowTest, FilesCanBeDroppedOnTheBar) {
+    OpenHovered();
+    const std::vector<std::string> paths{"/music/a.flac"};
+    EXPECT_EQ(platform::FakeDrag(platform::FakeDragStep::Enter, 400, 120, 0, paths), platform::DROPEFFECT_COPY);
+    EXPECT_EQ(platform::FakeDrag(platform::FakeDragStep::Over, 410, 120, 0, paths), platform::DROPEFFECT_COPY);
+    // Without a library there is no default list to add to: the drop is taken and nothing else happens.
+    EXPECT_EQ(platform::FakeDrag(platform::FakeDragStep::Drop, 410, 120, 0, paths), platform::DROPEFFECT_COPY);
+    EXPECT_TRUE(Gui::IsRunning());
+}
+
 TEST_F(MainPlayerWindowTest, TheBarAsksTheMainWindowForTheMenuAndTheModeAndClosingEndsTheLoop) {
     std::vector<std::uintptr_t> posted;
     const platform::WindowHandle hub =
