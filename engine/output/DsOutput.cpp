@@ -9,6 +9,7 @@
 #include "engine/mixer/Mixer.h"
 #include "engine/mixer/SampleConvert.h"
 #include "engine/output/OutputEqualizer.h"
+#include "engine/output/VisualHistory.h"
 #include "engine/pcm/PcmFormat.h"
 #include "platform/Clock.h"
 #include "platform/Thread.h"
@@ -116,6 +117,8 @@ void DsRenderBlock(std::uint32_t b) {
     } else {
         ds.eqState[b].fill(0.0f);
     }
+    // 4. The start of the block, as it will sound, for the level meter.
+    StoreVisualBlock(scratch, kBlockFloats, ds.playTime[b].load(std::memory_order_acquire));
     // 5. Into the buffer, clipped to 16 bits. A block the buffer refused is rendered again later.
     FloatToPcm(16, kBlockFloats, scratch, ds.pcm.data());
     if (!ds.buffer->Write(b * kBlockBytes, ds.pcm.data(), kBlockBytes)) ds.volume[b] = -1.0f;
