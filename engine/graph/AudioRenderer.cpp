@@ -5,6 +5,13 @@
 #include "engine/mixer/Mixer.h"
 #include "platform/Clock.h"
 
+namespace {
+
+// The longest wait of a full ring between two looks at its flags (a wake-up normally comes first).
+constexpr std::uint32_t kFullRingWaitMs = 50;
+
+}  // namespace
+
 AudioRenderer::~AudioRenderer() {
     WaitIdle();
     DetachRenderer(this);
@@ -26,6 +33,7 @@ void AudioRenderer::DoRenderSample(const std::uint8_t* data, std::uint32_t n) {
     // 2. Into the ring as space and the range allow.
     if (accepting() && remaining_.load() > 0) {
         while (n > 0 && accepting()) {
+            const std::uint64_t reads = GetMixerReadCount();
             std::uint32_t d = std::min(n, ring_.FreeSpace());
             if (d > 0) {
                 d = static_cast<std::uint32_t>(std::min<std::int64_t>(d, remaining_.load()));
@@ -35,10 +43,11 @@ void AudioRenderer::DoRenderSample(const std::uint8_t* data, std::uint32_t n) {
                 data += w;
                 n -= w;
             }
-            PumpRendererToMixer(this);
+            const std::uint32_t moved = PumpRendererToMixer(this);
             if (remaining_.load() <= 0) break;
-            // A full ring waits for the mixer; a sample written whole has nothing to wait for.
-            if (n > 0) platform::SleepMs(1);
+            // A full ring waits until the output has read from the mixer (which makes room for the
+            // next chunk) or the player tells it to stop, not in a poll.
+            if (n > 0 && d == 0 && moved == 0) WaitForMixerRead(reads, kFullRingWaitMs);
         }
     }
     // 3. Move what the mixer will take now.
@@ -72,6 +81,8 @@ void AudioRenderer::SetRange(std::int32_t beginMs, std::int32_t endMs) {
 void AudioRenderer::WaitIdle() {
     do {
         accept_.store(false, std::memory_order_seq_cst);
+        // A sample waiting for room in a full ring looks at accept again.
+        SignalMixerSpace();
         if (!busy_.load(std::memory_order_seq_cst)) break;
         platform::SleepMs(1);
     } while (accept_.load(std::memory_order_seq_cst) || busy_.load(std::memory_order_seq_cst));

@@ -1,6 +1,10 @@
 #include "engine/mixer/Mixer.h"
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 
 #include "engine/graph/AudioRenderer.h"
 #include "engine/output/DsOutput.h"
@@ -9,6 +13,9 @@
 PcmRing gMixRing;
 
 namespace {
+
+// Told when a renderer has been marked played out (the player thread's wake-up).
+std::atomic<void (*)()> gPlayedOutNotifier{nullptr};
 
 // The mixer's own state, guarded by its lock.
 struct MixerState {
@@ -20,6 +27,18 @@ struct MixerState {
 MixerState& Mixer() {
     static MixerState state;
     return state;
+}
+
+// The count of reads from the mixing ring, and the wake-up of writers waiting for room.
+struct ReadSignal {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::uint64_t reads = 0;
+};
+
+ReadSignal& Reads() {
+    static ReadSignal signal;
+    return signal;
 }
 
 constexpr std::uint32_t kBlockBytes = kMixBlockFloats * 4;
@@ -40,9 +59,15 @@ void CloseMixer() {
 }
 
 void AttachRenderer(AudioRenderer* renderer) {
-    ByteLockGuard guard(Mixer().lock);
-    Mixer().attached = renderer;
+    {
+        ByteLockGuard guard(Mixer().lock);
+        Mixer().attached = renderer;
+    }
+    // A streaming thread that filled its ring before the attach pumps at once.
+    SignalMixerSpace();
 }
+
+void SetPlayedOutNotifier(void (*notify)()) { gPlayedOutNotifier.store(notify); }
 
 void DetachRenderer(AudioRenderer* renderer) {
     ByteLockGuard guard(Mixer().lock);
@@ -60,8 +85,30 @@ AudioRenderer* GetAttachedRenderer() {
 }
 
 void FlushMixer() {
-    ByteLockGuard guard(Mixer().lock);
-    gMixRing.Reset();
+    {
+        ByteLockGuard guard(Mixer().lock);
+        gMixRing.Reset();
+    }
+    SignalMixerSpace();
+}
+
+std::uint64_t GetMixerReadCount() {
+    std::lock_guard<std::mutex> lock(Reads().mutex);
+    return Reads().reads;
+}
+
+void WaitForMixerRead(std::uint64_t seen, std::uint32_t timeoutMs) {
+    ReadSignal& signal = Reads();
+    std::unique_lock<std::mutex> lock(signal.mutex);
+    signal.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return signal.reads != seen; });
+}
+
+void SignalMixerSpace() {
+    {
+        std::lock_guard<std::mutex> lock(Reads().mutex);
+        ++Reads().reads;
+    }
+    Reads().changed.notify_all();
 }
 
 void SetMixPosition(double seconds) { gMixRing.MarkPosition(seconds); }
@@ -106,18 +153,29 @@ double PullMixedAudio(float* out) {
     if (atEnd && gMixRing.GetFill() < kBlockBytes) PumpRendererToMixer(renderer);
     // 4.
     const std::uint32_t d = gMixRing.Read(out, kBlockBytes);
+    // A writer waits for room for a whole chunk; smaller gaps would only wake it for nothing.
+    if (d > 0 && gMixRing.FreeSpace() >= gMixRing.GetFormat().BytesPerSecond() / 5) SignalMixerSpace();
     if (d < kBlockBytes) std::memset(reinterpret_cast<std::uint8_t*>(out) + d, 0, kBlockBytes - d);
     // 5. Everything played: the track has ended.
     if (atEnd && d == 0 && DsIsDrained()) {
-        ByteLockGuard guard(Mixer().lock);
-        if (Mixer().attached == renderer) renderer->MarkPlayedOut();
+        bool marked = false;
+        {
+            ByteLockGuard guard(Mixer().lock);
+            if (Mixer().attached == renderer && !renderer->IsPlayedOut()) {
+                renderer->MarkPlayedOut();
+                marked = true;
+            }
+        }
+        if (auto notify = gPlayedOutNotifier.load(); marked && notify) notify();
     }
     return d > 0 ? t : -1;
 }
 
 bool IsMixerFeedPending() {
-    if (gMixRing.GetFill() > 0) return true;
+    // Everything under the mixer lock: a pump holds it while it moves a renderer's last audio into
+    // the mixing ring, so the two rings are never seen half-way (both empty) in between.
     ByteLockGuard guard(Mixer().lock);
+    if (gMixRing.GetFill() > 0) return true;
     AudioRenderer* renderer = Mixer().attached;
     if (!renderer || renderer->IsBuffering()) return false;
     if (!renderer->IsAtEnd()) return true;

@@ -47,6 +47,17 @@ std::uint32_t PumpRendererToMixer(AudioRenderer* renderer);
 // marks the renderer played out (the player thread then stops the player).
 double PullMixedAudio(float* out);
 
+// A writer whose ring is full waits here instead of polling: until the mixer has read from its
+// ring (or was flushed, or a renderer was told to stop) since `seen`, at most `timeoutMs`.
+// GetMixerReadCount gives the count to wait on; SignalMixerSpace wakes every waiter. Any thread.
+std::uint64_t GetMixerReadCount();
+void WaitForMixerRead(std::uint64_t seen, std::uint32_t timeoutMs);
+void SignalMixerSpace();
+
+// Called on the output thread when a renderer has been marked played out (the player thread's
+// wake-up). Set once before playback; null: nothing.
+void SetPlayedOutNotifier(void (*notify)());
+
 // For drivers that step the output themselves: true while the attached renderer will still give
 // audio (it is not at its end, or its ring or the resampler still hold some), or the mixing ring
 // holds some. Any thread.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 
@@ -41,6 +42,10 @@ struct ControllerState {
     ByteLock lastListLock;
     ListRef lastPlayed;  // under lastListLock
 
+    // The player thread's wait between passes: a posted command or an ended track wakes it.
+    std::mutex wakeMutex;
+    std::condition_variable wake;
+
     std::mutex threadMutex;  // the test for the thread and its creation
     std::atomic<bool> threadRunning{false};
     platform::Thread thread;
@@ -76,5 +81,6 @@ void OpenCurrentItem();
 void PlayNext(bool user);
 void PlayPrevious();
 
-// The thread's body (PlayerThread.cpp).
+// The thread's body (PlayerThread.cpp), and its wake-up (any thread).
 void PlayerThreadMain();
+void WakePlayerThread();

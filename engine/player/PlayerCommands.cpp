@@ -46,6 +46,7 @@ void PostPlayerCommand(const PlayerCommand& command) {
         c.flag.store(command.flag);
         c.argument.store(command.argument);
     }
+    WakePlayerThread();
     std::lock_guard<std::mutex> lock(c.threadMutex);
     if (c.threadRunning.load()) return;
     c.threadRunning.store(true);

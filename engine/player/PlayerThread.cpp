@@ -1,7 +1,9 @@
 // The player thread: takes one command from the mailbox per pass, runs it, and steps on to the
 // next track when one has ended.
 
+#include <chrono>
 #include <cstdio>
+#include <mutex>
 
 #include "core/services/AppMessages.h"
 #include "core/services/ServiceState.h"
@@ -15,6 +17,9 @@
 #include "platform/Clock.h"
 
 namespace {
+
+// The longest sleep of an idle player thread.
+constexpr int kIdleWaitMs = 100;
 
 // The generator of the shuffle draws: a linear congruential generator giving 15-bit values.
 thread_local std::uint32_t tShuffleState = 1;
@@ -126,8 +131,15 @@ void CheckTrackEnded() {
     if (player->IsOpen() && player->IsStopped()) PlayNext(false);
 }
 
+void WakePlayerThread() {
+    ControllerState& c = Controller();
+    { std::lock_guard<std::mutex> lock(c.wakeMutex); }
+    c.wake.notify_all();
+}
+
 void PlayerThreadMain() {
     ControllerState& c = Controller();
+    SetPlayedOutNotifier(WakePlayerThread);
     // 1. Start.
     c.heartbeat.store(platform::NowMs());
     SeedShuffle(c.shuffleSeed.load());
@@ -168,8 +180,19 @@ void PlayerThreadMain() {
             auto ended = c.listEnded.load();
             if (!ended || ended()) c.listEndPending = false;
         }
-        // 2.6
-        platform::SleepMs(10);
+        // 2.6 A command still waiting (a held seek, a skip past failed tracks, a list end not yet
+        // taken) is looked at again after 10 ms; otherwise the thread sleeps until a command or an
+        // ended track wakes it, looking at the services flag and refreshing its heartbeat at least
+        // every 100 ms.
+        if (c.listEndPending || ReadMailbox().code != PLAYER_CMD_IDLE) {
+            platform::SleepMs(10);
+        } else {
+            std::unique_lock<std::mutex> lock(c.wakeMutex);
+            c.wake.wait_for(lock, std::chrono::milliseconds(kIdleWaitMs), [&c] {
+                Player* active = c.active.load();
+                return c.code.load() != PLAYER_CMD_IDLE || (active && active->HasPlayedOut());
+            });
+        }
     }
 
     // 3. Exit: the playing track fades out first (the fade takes 500 ms).

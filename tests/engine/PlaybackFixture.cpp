@@ -15,6 +15,8 @@ void PlaybackTest::SetUp() {
 
 void PlaybackTest::TearDown() {
     playback_.reset();
+    // The output gain is process-wide: later tests in the same process start from full volume.
+    SetVolume(1.0f);
     SetPlayingLocalList(nullptr);
     list_.reset();
 }
