@@ -84,6 +84,20 @@ TEST_F(Fades, SeekFadesTheQueueOutWhileTheNewAudioFadesIn) {
     EXPECT_EQ(GetPlayPositionMs(), static_cast<std::int64_t>(blockTime * 1000.0));
 }
 
+// While a track plays on, the position is the time of the block under the play cursor, also once
+// the cursor has wrapped round the 62-block buffer (the file's audio starts in the second block).
+TEST_F(Fades, PositionIsTheTimeOfTheBlockUnderTheCursor) {
+    for (const std::uint32_t more : {0u, 13u, 1u, 40u}) {
+        ASSERT_TRUE(playback_->RunBlocks(more));
+        ASSERT_TRUE(playback_->Settle());
+        const std::uint64_t played = playback_->BlocksPlayed();
+        ASSERT_EQ(DsGetPlayBlock(), played % DsGetBlockCount());
+        const double blockTime = DsGetBlockPlayTime(DsGetPlayBlock());
+        EXPECT_NEAR(blockTime, static_cast<double>(played - 1) * 0.04, 1e-9) << played;
+        EXPECT_EQ(GetPlayPositionMs(), static_cast<std::int64_t>(blockTime * 1000.0)) << played;
+    }
+}
+
 TEST_F(Fades, PauseFadesOutToSilenceAndPlayResumesWhereItWasHeard) {
     const double heardAtPause = DsGetBlockPlayTime(DsGetPlayBlock());
     RequestPause();
