@@ -6,6 +6,7 @@
 #include "core/services/ServiceState.h"
 #include "core/settings/Settings.h"
 #include "core/text/TextConvert.h"
+#include "library/filling/FillingLink.h"
 #include "library/filling/FolderScanCounters.h"
 #include "library/filling/ListFilling.h"
 #include "tests/library/FillingFixture.h"
@@ -105,6 +106,28 @@ TEST_F(FolderTreeTest, APlaylistGivenItselfIsImportedAndAFileTwiceIsFound) {
     EXPECT_EQ(AddPathToList(*list_, u"", true), -1);
     EXPECT_EQ(list_->Size(), 2);
     EXPECT_EQ(AddPathToList(*list_, PathW("missing.wav"), true), 2);
+}
+
+// The services stop while a scan is under way (here: while an archive is listed): the scan ends
+// there and adds nothing after it.
+bool ListThenStop(std::u16string_view, std::vector<std::u16string>& names) {
+    SetServicesRunning(false);
+    names = {u"x.wav"};
+    return true;
+}
+
+TEST_F(FillingTest, AScanEndsWhenTheServicesStop) {
+    WriteWav("1.wav", 100);
+    Write("2.zip", MakeZip({{"x.wav", SmallWav(100)}}));
+    WriteWav("3.wav", 100);
+    WriteWav("4/5.wav", 100);
+    FillingLink link = GetFillingLink();
+    link.listArchiveMembers = &ListThenStop;
+    SetFillingLink(link);
+    ResetFolderScanCounters();
+    EXPECT_EQ(AddFolder(*list_, Utf8ToWide(tree_), true), 0);
+    EXPECT_EQ(Entries(*list_), (std::vector<std::string>{"|1.wav"}));
+    EXPECT_EQ(GetFolderScanHandled(), 2);
 }
 
 // Damaged archives add nothing and end; members of a listed archive are added once.
