@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "library/filling/AddFilesFilter.h"
 
 class LocalTrack;
 
@@ -18,9 +21,11 @@ struct FillingLink {
     bool (*listArchiveMembers)(std::u16string_view archive, std::vector<std::u16string>& names) = nullptr;
     // One toolkit tick, not forced. UI thread.
     void (*uiTick)() = nullptr;
-    // The multi-select open-file picker over the add-files filter, titled `title`; fills the chosen
-    // paths and gives true when the user confirmed. UI thread (modal).
-    bool (*pickFiles)(std::uintptr_t owner, std::u16string_view title, std::vector<std::u16string>& paths) = nullptr;
+    // The multi-select open-file picker (existing files only) titled `title`, with the type list
+    // `filters` (kAddFilesFilter), owned by `owner`; fills the chosen full paths and gives true
+    // when the user confirmed. UI thread (modal).
+    bool (*pickFiles)(std::uintptr_t owner, std::u16string_view title, std::span<const FileFilter> filters,
+                      std::vector<std::u16string>& paths) = nullptr;
     // The folder picker titled `title`; true with the folder when one was chosen. UI thread (modal).
     bool (*pickFolder)(std::uintptr_t owner, std::u16string_view title, std::u16string& folder) = nullptr;
     // Whether the entry is the one now playing. Any thread.

@@ -146,7 +146,7 @@ void RunAddFilesDialog(std::uintptr_t owner, std::shared_ptr<LocalList> list) {
     if (!list || !link.pickFiles || gAddFilesWorker.thread.IsRunning()) return;
     ResetFolderScanCounters();
     std::vector<std::u16string> names;
-    if (!link.pickFiles(owner, u"添加文件", names) || names.empty()) return;
+    if (!link.pickFiles(owner, u"添加文件", kAddFilesFilter, names) || names.empty()) return;
     auto first = std::make_shared<std::atomic<int>>(-1);
     const bool started = gAddFilesWorker.thread.Start(
         [names, list, first] {

@@ -36,8 +36,9 @@ void TestTick() {
 }
 
 std::vector<std::u16string> gPicked;
-bool PickFiles(std::uintptr_t, std::u16string_view title, std::vector<std::u16string>& paths) {
-    if (title != u"添加文件") return false;
+bool PickFiles(std::uintptr_t, std::u16string_view title, std::span<const FileFilter> filters,
+               std::vector<std::u16string>& paths) {
+    if (title != u"添加文件" || filters.size() != 21 || filters.back().patterns != u"*.*") return false;
     paths = gPicked;
     return !paths.empty();
 }
