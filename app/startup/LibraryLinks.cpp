@@ -1,6 +1,7 @@
 #include "app/startup/LibraryLinks.h"
 
 #include "app/startup/ArchiveMemberList.h"
+#include "core/text/TextConvert.h"
 #include "engine/decoders/CodecType.h"
 #include "engine/graph/GraphPlayer.h"
 #include "engine/input/HttpStreamHooks.h"
@@ -15,6 +16,7 @@
 #include "online/service/ApiAccess.h"
 #include "online/service/ServiceAddress.h"
 #include "online/service/ServiceIds.h"
+#include "platform/FilePickers.h"
 
 namespace {
 
@@ -47,6 +49,27 @@ void TickToolkit() { Gui::Tick(false); }
 
 bool IsPlayingEntry(const LocalTrack& entry) { return IsNowPlayingEntry(entry); }
 
+// The pickers own no window of ours: they are application-modal, which keeps every player window
+// from taking input while one is open.
+bool PickFiles(std::uintptr_t, std::u16string_view title, std::span<const FileFilter> filters,
+               std::vector<std::u16string>& paths) {
+    std::vector<platform::PickerFilter> choices;
+    for (const FileFilter& f : filters) choices.push_back({WideToUtf8(f.description), WideToUtf8(f.patterns)});
+    std::vector<std::string> chosen;
+    paths.clear();
+    if (!platform::PickOpenFiles(WideToUtf8(title), choices, chosen)) return false;
+    for (const std::string& path : chosen) paths.push_back(Utf8ToWide(path));
+    return !paths.empty();
+}
+
+bool PickFolder(std::uintptr_t, std::u16string_view title, std::u16string& folder) {
+    std::string chosen;
+    folder.clear();
+    if (!platform::PickFolder(WideToUtf8(title), chosen)) return false;
+    folder = Utf8ToWide(chosen);
+    return !folder.empty();
+}
+
 }  // namespace
 
 void LinkLibraryToMedia() {
@@ -59,6 +82,8 @@ void LinkLibraryToMedia() {
     filling.listArchiveMembers = &ListArchiveMemberNames;
     filling.uiTick = &TickToolkit;
     filling.isNowPlayingEntry = &IsPlayingEntry;
+    filling.pickFiles = &PickFiles;
+    filling.pickFolder = &PickFolder;
     SetFillingLink(filling);
 }
 

@@ -15,7 +15,6 @@ void StartDailyUpdateCheck() {}
 void PurgeImageCache() {}
 void PurgeOnlineLyricCache() {}
 void ClearLyricResults() {}
-bool AreWorkersRunning() { return false; }
 void RemoveKeyboardHook() {}
 void RemoveMouseHook() {}
 

@@ -21,9 +21,6 @@ void StartDailyUpdateCheck();
 void PurgeImageCache();
 void PurgeOnlineLyricCache();
 void ClearLyricResults();
-// True while any worker thread that the service stop waits for still runs (the track-name fetch
-// thread is asked separately).
-bool AreWorkersRunning();
 // Hotkeys and hooks.
 void RemoveKeyboardHook();
 void RemoveMouseHook();

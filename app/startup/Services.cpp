@@ -8,6 +8,7 @@
 #include "engine/eq/EqLinks.h"
 #include "engine/player/PlayerCommands.h"
 #include "library/collections/Collections.h"
+#include "library/filling/FillingWorkers.h"
 #include "library/stores/ListStore.h"
 #include "library/stores/TrackNameCache.h"
 #include "online/http/HttpLayer.h"
@@ -67,7 +68,7 @@ void StopServices(bool shell) {
     // 3. Tell every worker to end.
     SetServicesRunning(false);
     // 4. Wait for every worker before anything they may still read is emptied.
-    WaitWhile([] { return pending::AreWorkersRunning() || IsTrackNameFetchRunning() || IsPlayerThreadRunning(); });
+    WaitWhile([] { return AreFillingWorkersRunning() || IsTrackNameFetchRunning() || IsPlayerThreadRunning(); });
     // 5. Empty the library and the caches.
     if (!shell) ClearLibrary();
     EmptyCacheFolder();
