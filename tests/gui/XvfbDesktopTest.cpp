@@ -21,98 +21,12 @@
 #include "platform/window/NativeWindow.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/XvfbDesktop.h"
 
 // A real X desktop: Xvfb with a window manager (openbox) and a compositor (xcompmgr), each started
 // and stopped by the test through its process id; the pointer is driven with xdotool and the
 // screen read back with xwd.
 namespace {
-
-// The program's full path through PATH; empty when it is not installed.
-std::string FindProgram(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    if (!path) return {};
-    std::string rest = path;
-    for (std::size_t start = 0; start <= rest.size();) {
-        const std::size_t end = rest.find(':', start);
-        const std::string folder = rest.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!folder.empty() && ::access((folder + "/" + program).c_str(), X_OK) == 0) return folder + "/" + program;
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return {};
-}
-
-// Xvfb on a free display; it writes the display number to the pipe once it accepts connections.
-class Xvfb {
-public:
-    Xvfb() {
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-br", "-screen", "0", "1024x768x24",
-                     static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        if (pid_ > 0) {
-            char c;
-            std::string number;
-            while (::read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
-            if (!number.empty()) display_ = ":" + number;
-        }
-        ::close(fds[0]);
-    }
-    ~Xvfb() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    Xvfb(const Xvfb&) = delete;
-    Xvfb& operator=(const Xvfb&) = delete;
-    const std::string& display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
-
-// The root window's pixels from an xwd dump (ZPixmap, 24 or 32 bits per pixel).
-struct Screenshot {
-    std::int32_t w = 0, h = 0, bytesPerLine = 0, bitsPerPixel = 0;
-    bool lsbFirst = true;
-    std::vector<unsigned char> data;
-    std::size_t dataStart = 0;
-
-    bool Load(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        data.assign(std::istreambuf_iterator<char>(in), {});
-        if (data.size() < 100) return false;
-        const auto be32 = [&](std::size_t at) {
-            return (std::uint32_t{data[at]} << 24) | (std::uint32_t{data[at + 1]} << 16) | (std::uint32_t{data[at + 2]} << 8) |
-                   data[at + 3];
-        };
-        const std::uint32_t headerSize = be32(0);
-        w = static_cast<std::int32_t>(be32(16));
-        h = static_cast<std::int32_t>(be32(20));
-        lsbFirst = be32(28) == 0;  // byte order
-        bitsPerPixel = static_cast<std::int32_t>(be32(44));
-        bytesPerLine = static_cast<std::int32_t>(be32(48));
-        const std::uint32_t colours = be32(76);
-        dataStart = headerSize + std::size_t{colours} * 12;
-        return (bitsPerPixel == 32 || bitsPerPixel == 24) && data.size() >= dataStart + std::size_t(bytesPerLine) * h;
-    }
-    // 0xRRGGBB.
-    std::uint32_t At(std::int32_t x, std::int32_t y) const {
-        const std::size_t at = dataStart + std::size_t(y) * bytesPerLine + std::size_t(x) * (bitsPerPixel / 8);
-        const unsigned char b0 = data[at], b1 = data[at + 1], b2 = data[at + 2];
-        return lsbFirst ? (std::uint32_t{b2} << 16) | (std::uint32_t{b1} << 8) | b0
-                        : (std::uint32_t{b0} << 16) | (std::uint32_t{b1} << 8) | b2;
-    }
-};
 
 // A window of one colour: a plain one, or a layered one at the colour's alpha.
 class SolidWindow : public GuiWindow {
@@ -138,54 +52,26 @@ private:
 class XvfbDesktopTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* tool : {"Xvfb", "openbox", "xcompmgr", "xdotool", "xwd", "xprop", "xwininfo"})
-            if (FindProgram(tool).empty()) GTEST_SKIP() << tool << " is not installed (tools/setup-deps installs it)";
-        xvfb_ = std::make_unique<Xvfb>();
-        ASSERT_FALSE(xvfb_->display().empty());
-        ::setenv("DISPLAY", xvfb_->display().c_str(), 1);
+        if (const std::string tool = XvfbDesktop::MissingTool({"xdotool", "xwd", "xwininfo"}); !tool.empty())
+            GTEST_SKIP() << tool << " is not installed (tools/setup-deps installs it)";
+        desktop_ = std::make_unique<XvfbDesktop>();
+        ASSERT_TRUE(desktop_->ok());
+        ::setenv("DISPLAY", desktop_->display().c_str(), 1);
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-        wm_ = Start({"openbox", "--sm-disable"});
-        compositor_ = Start({"xcompmgr"});
-        // Both are ready once they announce themselves on the root window.
-        ASSERT_TRUE(WaitForRootProperty("_NET_SUPPORTING_WM_CHECK", "window id"));
         ASSERT_TRUE(WaitForCompositor());
         ASSERT_TRUE(platform::EnsureGuiApplication());
         Gui::Start();
     }
     void TearDown() override {
-        if (!xvfb_) return;
+        if (!desktop_) return;
         for (int i = 0; i < 5; ++i) platform::PumpMessages();
         Gui::Shutdown();
         StopGdiplus();
         platform::ShutdownGuiApplication();
-        compositor_.reset();
-        wm_.reset();
-        xvfb_.reset();
+        desktop_.reset();
     }
 
-    std::unique_ptr<ChildProcess> Start(std::vector<std::string> args) {
-        args[0] = FindProgram(args[0]);
-        ChildProcess::Options o;
-        o.args = std::move(args);
-        o.env["DISPLAY"] = xvfb_->display();
-        return std::make_unique<ChildProcess>(o);
-    }
-    int Run(std::vector<std::string> args, std::string* out = nullptr) {
-        args[0] = FindProgram(args[0]);
-        ChildProcess p(ChildProcess::Options{std::move(args), {{"DISPLAY", xvfb_->display()}}, {}, ""});
-        const auto status = p.Wait(30000);
-        if (out) *out = p.Stdout();
-        return status.value_or(-1000);
-    }
-    bool WaitForRootProperty(const std::string& name, const std::string& text) {
-        for (int i = 0; i < 500; ++i) {
-            std::string out;
-            Run({"xprop", "-root", name}, &out);
-            if (out.find(text) != std::string::npos) return true;
-            platform::SleepMs(20);
-        }
-        return false;
-    }
+    int Run(std::vector<std::string> args, std::string* out = nullptr) { return desktop_->Run(std::move(args), out); }
     static bool WaitForCompositor() {
         for (int i = 0; i < 500; ++i) {
             if (platform::IsCompositionAvailable()) return true;
@@ -196,12 +82,11 @@ protected:
 
     // Runs the child while the UI loop keeps pumping and ticking (the drag happens inside it).
     void DriveWhilePumping(std::vector<std::string> args) {
-        args[0] = FindProgram(args[0]);
-        ChildProcess p(ChildProcess::Options{std::move(args), {{"DISPLAY", xvfb_->display()}}, {}, ""});
+        std::unique_ptr<ChildProcess> p = desktop_->Start(std::move(args));
         for (int i = 0; i < 20000; ++i) {
             platform::PumpMessages();
             Gui::Tick(false);
-            if (p.Wait(0).has_value()) break;
+            if (p->Wait(0).has_value()) break;
             platform::SleepMs(1);
         }
         Settle(50);
@@ -235,9 +120,7 @@ protected:
         }
     }
 
-    std::unique_ptr<Xvfb> xvfb_;
-    std::unique_ptr<ChildProcess> wm_;
-    std::unique_ptr<ChildProcess> compositor_;
+    std::unique_ptr<XvfbDesktop> desktop_;
 };
 
 std::string Xy(std::int32_t x, std::int32_t y) { return std::to_string(x) + " " + std::to_string(y); }
@@ -289,37 +172,40 @@ TEST_F(XvfbDesktopTest, ATranslucentWindowCarriesItsPerPixelAlphaToTheDesktop) {
     SolidWindow backdrop(0xFFFFFFFFu);  // opaque white
     backdrop.SetBounds(0, 0, 400, 300);
     ASSERT_TRUE(backdrop.Create(platform::kNoWindow, false, kCreatePopup));
-    Settle(20);
     SolidWindow glass(0x80FF0000u);  // red at half alpha
     glass.SetBounds(100, 100, 120, 80);
     glass.SetTopmost(true);
     ASSERT_TRUE(glass.Create(platform::kNoWindow, false, kCreatePopup | kCreateLayered));
-    Settle(60);
+    ASSERT_TRUE(PumpUntil([&] { return ShownAt(backdrop, 0, 0) && ShownAt(glass, 100, 100); }));
     ASSERT_TRUE(platform::IsCompositionOn());
 
-    // The desktop's own copy of the window (xwd of the 32-bit window, found by its size): the
-    // pixels arrive premultiplied with their alpha, which the compositor blends by.
+    // The desktop's own copy of the window (xwd of the 32-bit window): the pixels arrive
+    // premultiplied with their alpha, which the compositor blends by. Until the first frame has
+    // arrived the window holds whatever the server left in it, so the copy is taken again until
+    // it shows a translucent pixel.
     TempDir dir;
     const std::string shot = dir.path() + "glass.xwd";
     const std::uint64_t id = platform::GetNativeWindowSystemId(glass.Hwnd());
     ASSERT_NE(id, 0u);
-    ASSERT_EQ(Run({"xwd", "-id", std::to_string(id), "-silent", "-out", shot}), 0);
-    Screenshot s;
-    ASSERT_TRUE(s.Load(shot));
+    XwdPicture s;
+    PumpUntil([&] {
+        return Run({"xwd", "-id", std::to_string(id), "-silent", "-out", shot}) == 0 && s.Load(shot) &&
+               s.bitsPerPixel == 32 && s.w == 120 && (s.At(60, 40) >> 24) != 0xFF;
+    });
     ASSERT_EQ(s.bitsPerPixel, 32);
+    ASSERT_EQ(s.depth, 32);
     ASSERT_EQ(s.w, 120);
-    const std::size_t at = s.dataStart + std::size_t(40) * s.bytesPerLine + std::size_t(60) * 4;
-    const std::uint32_t alpha = s.lsbFirst ? s.data[at + 3] : s.data[at];
-    EXPECT_NEAR(static_cast<int>(alpha), 0x80, 1);
-    EXPECT_NEAR(static_cast<int>(s.At(60, 40) >> 16), 0x80, 1);
+    EXPECT_NEAR(static_cast<int>(s.At(60, 40) >> 24), 0x80, 1);
+    EXPECT_NEAR(static_cast<int>((s.At(60, 40) >> 16) & 0xFF), 0x80, 1);
     EXPECT_EQ(s.At(60, 40) & 0xFFFF, 0u);
 
     // The root shows the backdrop beside it.
     const std::string root = dir.path() + "root.xwd";
-    ASSERT_EQ(Run({"xwd", "-root", "-silent", "-out", root}), 0);
-    Screenshot r;
-    ASSERT_TRUE(r.Load(root));
-    EXPECT_EQ(r.At(50, 50), 0xFFFFFFu);
+    XwdPicture r;
+    PumpUntil([&] {
+        return Run({"xwd", "-root", "-silent", "-out", root}) == 0 && r.Load(root) && (r.At(50, 50) & 0xFFFFFF) == 0xFFFFFF;
+    });
+    EXPECT_EQ(r.At(50, 50) & 0xFFFFFFu, 0xFFFFFFu);
 }
 
 }  // namespace
