@@ -7,8 +7,11 @@
 #include <mutex>
 
 #include "engine/graph/AudioRenderer.h"
+#include "engine/graph/GraphPlayer.h"
 #include "engine/output/DsOutput.h"
+#include "engine/output/VisualHistory.h"
 #include "engine/pcm/ByteBuffer.h"
+#include "platform/Clock.h"
 
 PcmRing gMixRing;
 
@@ -43,10 +46,25 @@ ReadSignal& Reads() {
 
 constexpr std::uint32_t kBlockBytes = kMixBlockFloats * 4;
 
+// Output thread. The check runs under the mixer lock, so the graph cannot let go of its renderer
+// meanwhile. When buffering ends, a streaming thread waiting for room is woken to feed again.
+void NotifyUnderrun(AudioRenderer* renderer) {
+    bool resumed = false;
+    {
+        ByteLockGuard guard(Mixer().lock);
+        if (Mixer().attached != renderer || !renderer->Owner()) return;
+        const bool wasBuffering = renderer->IsBuffering();
+        renderer->Owner()->CheckPrebuffer(platform::NowMs());
+        resumed = wasBuffering && !renderer->IsBuffering();
+    }
+    if (resumed) SignalMixerSpace();
+}
+
 }  // namespace
 
 bool OpenMixer() {
     CloseMixer();
+    ResetVisualHistory();
     const PcmFormat out = GetOutputFormat();
     return gMixRing.Configure(PcmFormat{out.rate, out.channels, -32});
 }
@@ -156,6 +174,8 @@ double PullMixedAudio(float* out) {
     // A writer waits for room for a whole chunk; smaller gaps would only wake it for nothing.
     if (d > 0 && gMixRing.FreeSpace() >= gMixRing.GetFormat().BytesPerSecond() / 5) SignalMixerSpace();
     if (d < kBlockBytes) std::memset(reinterpret_cast<std::uint8_t*>(out) + d, 0, kBlockBytes - d);
+    // A short block while a renderer is attached: the network prebuffer may hold the feed.
+    if (d < kBlockBytes && renderer) NotifyUnderrun(renderer);
     // 5. Everything played: the track has ended.
     if (atEnd && d == 0 && DsIsDrained()) {
         bool marked = false;
