@@ -3,6 +3,7 @@
 
 #include <alsa/asoundlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -70,6 +71,9 @@ public:
             std::lock_guard<std::mutex> lock(mutex_);
             if (failed_) return false;
             wantPlaying_ = true;
+            // A starting device takes its whole buffer at once: the bytes up to there are on their
+            // way already, so nothing is written there that would never be heard.
+            if (!devicePlaying_) write_.store(PrefillEnd(), std::memory_order_release);
         }
         wake_.notify_all();
         return true;
@@ -134,6 +138,7 @@ private:
                     }
                     devicePlaying_ = true;
                     feed = play_.load(std::memory_order_acquire);
+                    write_.store(PrefillEnd(), std::memory_order_release);
                     framesFed = 0;
                     startMs = SteadyMs();
                 }
@@ -185,6 +190,16 @@ private:
         framesFed += static_cast<std::uint64_t>(written);
         write_.store(feed, std::memory_order_release);
         UpdatePlayCursor(feed, framesFed);
+    }
+
+    // Caller holds mutex_, device not playing. Where the write cursor stands once the starting
+    // device has taken its buffer: the device's buffer ahead of the play cursor (at most the
+    // looping buffer less one frame).
+    std::uint32_t PrefillEnd() const {
+        const std::uint64_t size = memory_.Size();
+        const std::uint64_t ahead = std::min<std::uint64_t>(static_cast<std::uint64_t>(deviceFrames_) * kFrameBytes, size - kFrameBytes);
+        const std::uint64_t play = pendingPosition_ != kNoPosition ? pendingPosition_ : play_.load(std::memory_order_acquire);
+        return static_cast<std::uint32_t>((play + ahead) % size);
     }
 
     // The play cursor lies the device's delay behind what was fed.
