@@ -1,0 +1,83 @@
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "engine/player/PlayListStart.h"
+#include "engine/player/Player.h"
+#include "engine/player/PlayerCommands.h"
+#include "platform/Clock.h"
+#include "tests/engine/PlaybackFixture.h"
+#include "tests/support/ServiceScript.h"
+
+namespace {
+
+// The program's clock, run fast on demand (half a second every 5 ms) so that the download's own
+// stall restarts take no real seconds. Restores the real clock when it goes.
+class FastClock {
+public:
+    FastClock() {
+        platform::SetClockForTesting([this] {
+            const auto now = std::chrono::steady_clock::now().time_since_epoch();
+            return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()) +
+                   offset_.load();
+        });
+    }
+    ~FastClock() {
+        Hold();
+        platform::SetClockForTesting({});
+    }
+    void Run() {
+        Hold();
+        fast_.store(true);
+        ticker_ = std::thread([this] {
+            while (fast_.load()) {
+                offset_ += 500;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+    }
+    void Hold() {
+        fast_.store(false);
+        if (ticker_.joinable()) ticker_.join();
+    }
+
+private:
+    std::atomic<std::uint64_t> offset_{0};
+    std::atomic<bool> fast_{false};
+    std::thread ticker_;
+};
+
+// A streamed track whose download stalls: the output's underrun starts the network prebuffer,
+// which holds the mixer feed (the player reports buffering and a percentage below 100) while the
+// output goes on playing silence.
+TEST_F(PlaybackTest, StalledStreamBuffers) {
+    FastClock clock;
+    TestService service(dir_.path());
+    ASSERT_TRUE(service.running());
+    WavOptions o;
+    o.rate = 48000;
+    // 10 s of audio; every answer stops after 100000 bytes (about half a second) and hangs.
+    std::ofstream(service.filesFolder() + "s.wav", std::ios::binary) << MakeWavWithFrames(o, 480000, 3);
+    ASSERT_TRUE(service.SetAnswer("/files/s.wav", R"({"file": "s.wav", "stall": 100000})"));
+    AddEntry(service.base() + "/files/s.wav");
+    clock.Run();
+    PlayLocalListAt(0);
+    ASSERT_TRUE(playback_->RunUntil([] { return gPlayer.IsOpen() && gPlayer.IsBuffering(); }));
+    clock.Hold();
+    EXPECT_LT(gPlayer.GetBufferingPercent(), 100);
+    EXPECT_GE(gPlayer.GetBufferingPercent(), 0);
+    // While it buffers, the blocks that play are silent.
+    ASSERT_TRUE(playback_->RunBlocks(70));
+    EXPECT_TRUE(gPlayer.IsBuffering());
+    playback_->TakeCapture();
+    ASSERT_TRUE(playback_->RunBlocks(10));
+    for (const std::int16_t v : playback_->Capture()) ASSERT_EQ(0, v);
+    // A stop ends the buffering (the stop waits for the stalled read, which returns when the
+    // download restarts: the clock runs fast again).
+    clock.Run();
+    RequestStop();
+    EXPECT_TRUE(playback_->RunUntil([] { return IsPlayerSettled() && !gPlayer.IsBuffering(); }));
+}
+
+}  // namespace
