@@ -33,10 +33,16 @@ void AnswerPicker(bool found, QPointer<QFileDialog> dialog, const std::string& f
             QMetaObject::invokeMethod(target, "reject");
             return;
         }
-        target->setDirectory(QString::fromStdString(folder));
-        QStringList quoted;
-        for (const QString& n : names) quoted << '"' + n + '"';
-        target->selectFile(names.size() == 1 ? names.front() : quoted.join(' '));
+        if (target->fileMode() == QFileDialog::Directory) {
+            // A folder is chosen by going into it and confirming with nothing else selected.
+            target->setDirectory(QString::fromStdString(folder) + names.front());
+            target->selectFile(QString());
+        } else {
+            target->setDirectory(QString::fromStdString(folder));
+            QStringList quoted;
+            for (const QString& n : names) quoted << '"' + n + '"';
+            target->selectFile(names.size() == 1 ? names.front() : quoted.join(' '));
+        }
         QMetaObject::invokeMethod(target, "accept");
         AnswerPicker(true, target, folder, names, filterSeen);
     });
