@@ -7,6 +7,7 @@
 #include <cwchar>
 
 #include "core/text/TextConvert.h"
+#include "engine/input/RarEntryName.h"
 #include "engine/input/ZipArchive.h"
 
 namespace {
@@ -15,28 +16,6 @@ namespace {
 // The bound keeps a forged header from making us allocate for a size that was never stored.
 constexpr std::int64_t kMaxRarRatio = 4096;
 constexpr std::int64_t kRatioSlack = 65536;
-
-// The member's name: libarchive's wide form where it could decode one (Unicode names, or names
-// in the locale's encoding), else the stored bytes as UTF-8 when they are, else in the legacy
-// code page.
-std::u16string EntryName(struct archive_entry* entry) {
-    if (const wchar_t* wide = archive_entry_pathname_w(entry)) {
-        std::u16string name;
-        for (; *wide; ++wide) {
-            const std::uint32_t c = static_cast<std::uint32_t>(*wide);
-            if (c >= 0x10000 && c <= 0x10FFFF) {
-                name.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-                name.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-            } else {
-                name.push_back(c < 0x10000 ? static_cast<char16_t>(c) : u'\uFFFD');
-            }
-        }
-        return name;
-    }
-    const char* raw = archive_entry_pathname(entry);
-    if (!raw) return {};
-    return IsValidUtf8(raw) ? Utf8ToWide(raw) : AnsiToWide(raw);
-}
 
 }  // namespace
 
@@ -100,7 +79,7 @@ bool RarMemberReader::Open(std::u16string_view package, std::u16string_view memb
             error = "the RAR archive is damaged";
             return false;
         }
-        if (!SameMemberName(EntryName(entry), member)) {
+        if (!SameMemberName(RarEntryName(entry), member)) {
             if (archive_read_data_skip(a) != ARCHIVE_OK) {
                 error = "the RAR archive is damaged";
                 return false;
