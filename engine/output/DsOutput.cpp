@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <vector>
 
 #include "core/util/ByteLock.h"
@@ -22,9 +25,17 @@ constexpr std::uint32_t kFadeMs = 500;
 constexpr std::uint32_t kBlocksPerSecond = 1000 / kOutputBlockMs;
 constexpr std::uint32_t kBlocks = kBufferMs * kBlocksPerSecond / 1000;
 constexpr std::uint32_t kMaxFadeBlocks = kFadeMs * kBlocksPerSecond / 1000;
+// Passes that find work follow each other at once, this many in a row before a short sleep.
+constexpr int kPassesInARow = 8;
+constexpr std::uint32_t kBusyWakeMs = 5;
+// The longest wait of a stopped output between two looks at its flags (a wake-up normally comes
+// first).
+constexpr std::uint32_t kStoppedWaitMs = 100;
 constexpr PcmFormat kFormat = GetOutputFormat();
 constexpr std::uint32_t kBlockBytes = kFormat.rate * kFormat.FrameBytes() / kBlocksPerSecond;
 constexpr std::uint32_t kBlockFloats = kFormat.channels * kFormat.rate / kBlocksPerSecond;
+// An idle pass waits until the play cursor enters the next block (at most one block).
+constexpr std::uint32_t kBytesPerMs = kFormat.rate * kFormat.FrameBytes() / 1000;
 static_assert(kBlocks == 62 && kMaxFadeBlocks == 12 && kBlockBytes == 7680 && kBlockFloats == kMixBlockFloats);
 
 // Everything of the open output. The tables have a fixed size so that the any-thread queries
@@ -41,6 +52,7 @@ struct DsState {
     std::array<std::int32_t, kBlocks> eqVersion{};
     std::array<EqFilterState, kBlocks> eqState{};
     std::atomic<std::uint32_t> playBlock{0};
+    std::atomic<std::uint32_t> idleWaitMs{kBusyWakeMs};  // how long an idle pass may sleep
     std::uint32_t startBlock = 0;
     std::uint32_t clearCursor = 0;
     float fadeInGain = 1.0f;
@@ -51,6 +63,11 @@ struct DsState {
     std::atomic<bool> stepped{false};
     std::atomic<float> outputGain{1.0f};
     platform::Thread thread;
+    // The output thread's wait between passes: a fade request, a volume change, a start, stop,
+    // reset or close ends it early. The pending flag keeps a wake-up given during a pass.
+    std::mutex wakeMutex;
+    std::condition_variable wake;
+    bool wakePending = false;  // under wakeMutex
 };
 
 DsState& Ds() {
@@ -211,16 +228,49 @@ void DsFadeOut() {
     ds.fadeInGain = 0.0f;
 }
 
+// Any thread (no lock held but possibly the pass lock): ends the output thread's current wait.
+void WakeOutputThread() {
+    DsState& ds = Ds();
+    {
+        std::lock_guard<std::mutex> lock(ds.wakeMutex);
+        ds.wakePending = true;
+    }
+    ds.wake.notify_all();
+}
+
+// Output thread, no lock held: waits at most ms, or until woken.
+void WaitForOutputWake(std::uint32_t ms) {
+    DsState& ds = Ds();
+    std::unique_lock<std::mutex> lock(ds.wakeMutex);
+    ds.wake.wait_for(lock, std::chrono::milliseconds(ms), [&ds] { return ds.wakePending; });
+    ds.wakePending = false;
+}
+
 void DsThreadProc() {
     // Real time for this thread where the system allows it; never for the process.
     platform::TryRealTimeFifoForCurrentThread();
     DsState& ds = Ds();
     while (ds.loop.load(std::memory_order_acquire)) {
         if (!ds.running.load(std::memory_order_acquire)) {
-            platform::SleepMs(10);
+            WaitForOutputWake(kStoppedWaitMs);
             continue;
         }
-        if (DsRunPass() != DsPass::Faded) platform::SleepMs(5);
+        // Passes that find work run one after another (a few in a row, then a short sleep). Once a
+        // pass finds every block it may fill queued and has silenced everything played, nothing
+        // changes until the play cursor enters the next block, so the thread sleeps until then:
+        // with the queue 2.3 s ahead it wakes about once per block instead of every 5 ms. Fade
+        // requests, volume changes, starts, stops and closes wake it at once.
+        DsPass pass = DsPass::Idle;
+        for (int i = 0; i < kPassesInARow; ++i) {
+            pass = DsRunPass();
+            if (pass == DsPass::Idle || pass == DsPass::FilledEmpty || pass == DsPass::Stopped) break;
+        }
+        if (pass == DsPass::Stopped) continue;
+        // A block left empty while audio is on its way is looked at again soon: a block that
+        // reaches the write cursor empty would be heard as a gap. With nothing on its way (paused,
+        // stopped, between tracks) the thread waits for the next block like an idle one.
+        const bool idle = pass == DsPass::Idle || (pass == DsPass::FilledEmpty && !IsMixerFeedPending());
+        WaitForOutputWake(idle ? ds.idleWaitMs.load(std::memory_order_acquire) : kBusyWakeMs);
     }
 }
 
@@ -252,6 +302,7 @@ void DsClose() {
     DsState& ds = Ds();
     DsStop();
     ds.loop.store(false, std::memory_order_release);
+    WakeOutputThread();
     ds.thread.Join();
     ByteLockGuard guard(ds.passLock);
     ds.blocks.store(0, std::memory_order_release);
@@ -272,6 +323,7 @@ bool DsStart() {
     }
     if (!ds.buffer->IsPlaying() && !ds.buffer->Play() && !ds.buffer->Play()) return false;
     ds.running.store(true, std::memory_order_release);
+    WakeOutputThread();
     return true;
 }
 
@@ -279,6 +331,7 @@ void DsStop() {
     DsState& ds = Ds();
     if (ds.buffer) ds.buffer->Stop();
     ds.running.store(false, std::memory_order_release);
+    WakeOutputThread();
 }
 
 void DsReset() {
@@ -288,6 +341,7 @@ void DsReset() {
     ds.buffer->SetPlayPosition(0);
     ds.clearCursor = 0;
     DsClearAllBlocks();
+    WakeOutputThread();
 }
 
 bool DsIsOpen() { return Ds().blocks.load(std::memory_order_acquire) > 0; }
@@ -312,9 +366,13 @@ void DsRequestFadeOut() {
     // Under the pass lock, so the request never lands between a fill's pull and its render.
     ByteLockGuard guard(ds.passLock);
     ds.fadeRequest.store(true, std::memory_order_release);
+    WakeOutputThread();
 }
 
-void SetOutputVolume(float gain) { Ds().outputGain.store(gain, std::memory_order_release); }
+void SetOutputVolume(float gain) {
+    Ds().outputGain.store(gain, std::memory_order_release);
+    WakeOutputThread();
+}
 float GetOutputVolume() { return Ds().outputGain.load(std::memory_order_acquire); }
 
 DsPass DsRunPass() {
@@ -342,6 +400,12 @@ DsPass DsRunPass() {
         DsClearBlock(ds.clearCursor);
         ds.clearCursor = (ds.clearCursor + 1) % kBlocks;
     }
+    // An idle thread may sleep until the play cursor enters the next block, unless played blocks
+    // are still waiting to be silenced (after a late wake-up): those are cleared one per short pass,
+    // or the queue would shrink behind them.
+    const bool clearLags = ds.clearCursor != playBlock && ds.clearCursor != Before(playBlock);
+    const std::uint32_t left = kBlockBytes - play % kBlockBytes;
+    ds.idleWaitMs.store(clearLags ? kBusyWakeMs : left / kBytesPerMs + 1, std::memory_order_release);
     return result;
 }
 

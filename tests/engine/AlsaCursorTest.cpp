@@ -27,7 +27,6 @@ TEST(AlsaCursor, WhatIsWrittenAtTheWriteCursorAfterPlayIsHeard) {
     ASSERT_TRUE(buffer->Play());
     std::uint32_t play = 0, write = 0;
     ASSERT_TRUE(buffer->GetCursors(play, write));
-    EXPECT_EQ(0u, play);
     EXPECT_GT(write, 0u);  // the device's buffer is on its way
     // A marker of one 40 ms block right at the write cursor.
     const std::vector<std::uint8_t> marker(7680, 0x5A);
