@@ -62,10 +62,17 @@ SteppedPlayback::Step SteppedPlayback::StepOnce() {
         case DsPass::FilledAudio:
         case DsPass::Rendered:
             return Step::Worked;
-        case DsPass::FilledEmpty:
+        case DsPass::FilledEmpty: {
             // Audio is on its way from a streaming thread, or the player is about to change what
-            // plays: the block is filled again once it is there.
-            return IsMixerFeedPending() || !IsPlayerSettled() ? Step::Wait : Step::CanAdvance;
+            // plays: the block is filled again once it is there. The player is asked first: once
+            // it is settled only the streaming thread can still change the feed, so the feed seen
+            // next is the one that plays. Asked the other way round, a seek or track change could
+            // run to its end between the two looks: the feed would be seen detached or flushed,
+            // the player settled, and the cursor would pass an empty block while the new audio
+            // streams in.
+            if (!IsPlayerSettled()) return Step::Wait;
+            return IsMixerFeedPending() ? Step::Wait : Step::CanAdvance;
+        }
         case DsPass::Idle:
             return IsPlayerSettled() ? Step::CanAdvance : Step::Wait;
         case DsPass::Stopped:
