@@ -36,6 +36,9 @@ public:
     // must have been made idle first (AudioRenderer::WaitIdle) so that a full ring does not hold
     // the thread.
     void Stop();
+    // Asks the streaming thread to end, without waiting: what the source then delivers short or
+    // not at all is taken as the stop, not as the end of the track. Stop still waits.
+    void RequestStop() { stopRequested_.store(true, std::memory_order_release); }
     bool IsRunning() const { return thread_.IsRunning(); }
 
     // The source's position becomes `position100ns` (graph stopped). False when it could not move.

@@ -126,7 +126,13 @@ void GraphPlayer::Run() {
 
 void GraphPlayer::Stop() {
     if (renderer_) renderer_->WaitIdle();
+    // A read waiting for a stalled download would hold the stop until the download restarts: it
+    // returns at once, after the graph knows that it stops. The seek or restart that follows every
+    // stop puts the decoder back on its feet.
+    graph_.RequestStop();
+    if (input_) input_->InterruptReads(true);
     graph_.Stop();
+    if (input_) input_->InterruptReads(false);
 }
 
 bool GraphPlayer::IsIdle() {

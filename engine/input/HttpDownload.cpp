@@ -73,6 +73,12 @@ void HttpDownload::Abort() {
     changed_.notify_all();
 }
 
+void HttpDownload::InterruptReads(bool on) {
+    readsInterrupted_.store(on, std::memory_order_release);
+    std::lock_guard<std::mutex> lock(mutex_);
+    changed_.notify_all();
+}
+
 std::int64_t HttpDownload::Read(void* out, std::int64_t count) {
     const std::int64_t size = buffer_.Size();
     std::int64_t cursor = readCursor_.load(std::memory_order_acquire);
@@ -93,6 +99,7 @@ std::int64_t HttpDownload::Read(void* out, std::int64_t count) {
         while (!buffer_.Has(cursor)) {
             if (IsAborted()) return 0;
             if (!owner_ || finished_) return done;  // closing: the caller has what came
+            if (readsInterrupted_.load(std::memory_order_acquire)) return done;
             // Behind the running transfer, or too far ahead of it: ask for a transfer from here.
             const std::int64_t written = writeCursor_.load(std::memory_order_acquire);
             if (cursor < written || (rangesUsable_.load() && cursor > written + kWaitAheadBytes)) {

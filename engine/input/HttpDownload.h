@@ -54,6 +54,11 @@ public:
     void Abort();
     bool IsAborted() const { return aborted_.load(std::memory_order_acquire); }
 
+    // Any thread: while set, a waiting read returns what it has at once and later reads do not
+    // wait; the download goes on. A graph that stops sets it so that a stalled read cannot hold
+    // the stop, and clears it once its streaming thread has ended.
+    void InterruptReads(bool on);
+
     // True while the download thread runs.
     bool IsRunning() const { return thread_.IsRunning(); }
 
@@ -107,6 +112,7 @@ private:
 
     // --- shared without the lock ---
     std::atomic<bool> aborted_{false};
+    std::atomic<bool> readsInterrupted_{false};
     std::atomic<bool> rangesUsable_{true};
     std::atomic<std::int64_t> readCursor_{0};
     std::atomic<std::int64_t> writeCursor_{0};

@@ -38,6 +38,12 @@ void HttpStream::Abort() {
 }
 
 // Any thread.
+void HttpStream::InterruptReads(bool on) {
+    std::lock_guard<std::mutex> hold(abortMutex_);
+    if (download_) download_->InterruptReads(on);
+}
+
+// Any thread.
 std::int64_t HttpStream::ReceivedTotal() {
     std::lock_guard<std::mutex> hold(abortMutex_);
     return download_ ? download_->ReceivedTotal() : 0;

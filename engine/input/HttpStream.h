@@ -25,6 +25,8 @@ public:
 
     // Any thread: a waiting read, and an Open waiting for its first answer, return at once.
     void Abort();
+    // Any thread: see HttpDownload::InterruptReads.
+    void InterruptReads(bool on);
     const std::string& OpenError() const { return openError_; }
     // All bytes received, duplicates included; 0 without a download.
     std::int64_t ReceivedTotal();

@@ -75,6 +75,11 @@ void MediaInput::Abort() {
     if (local_) local_->Abort();
 }
 
+void MediaInput::InterruptReads(bool on) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    if (http_) http_->InterruptReads(on);
+}
+
 std::int64_t MediaInput::BytesAvailable() {
     std::lock_guard<std::mutex> hold(mutex_);
     if (http_) return http_->ReceivedTotal();

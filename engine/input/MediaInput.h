@@ -27,6 +27,9 @@ public:
 
     // Any thread: ends waiting reads (a download, an extraction) at once; later reads give 0.
     void Abort();
+    // Any thread: while set, a read waiting for a download returns what it has at once, and the
+    // download goes on (a stop must not wait for a stalled server). Local files never wait.
+    void InterruptReads(bool on);
 
     // The download's received bytes (duplicates included), or the bytes of an archive member
     // extracted so far, or a file's size; 0 without a stream. Any thread.

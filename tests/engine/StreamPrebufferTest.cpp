@@ -3,6 +3,9 @@
 #include <fstream>
 #include <thread>
 
+#include "core/text/TextConvert.h"
+#include "engine/graph/AudioRenderer.h"
+#include "engine/graph/GraphPlayer.h"
 #include "engine/player/PlayListStart.h"
 #include "engine/player/Player.h"
 #include "engine/player/PlayerCommands.h"
@@ -18,6 +21,7 @@ class FastClock {
 public:
     FastClock() {
         platform::SetClockForTesting([this] {
+            if (const std::uint64_t at = frozenAt_.load()) return at;
             const auto now = std::chrono::steady_clock::now().time_since_epoch();
             return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()) +
                    offset_.load();
@@ -41,9 +45,15 @@ public:
         fast_.store(false);
         if (ticker_.joinable()) ticker_.join();
     }
+    // Stops the clock where it stands.
+    void Freeze() {
+        Hold();
+        frozenAt_.store(platform::NowMs());
+    }
 
 private:
     std::atomic<std::uint64_t> offset_{0};
+    std::atomic<std::uint64_t> frozenAt_{0};
     std::atomic<bool> fast_{false};
     std::thread ticker_;
 };
@@ -73,11 +83,51 @@ TEST_F(PlaybackTest, StalledStreamBuffers) {
     playback_->TakeCapture();
     ASSERT_TRUE(playback_->RunBlocks(10));
     for (const std::int16_t v : playback_->Capture()) ASSERT_EQ(0, v);
-    // A stop ends the buffering (the stop waits for the stalled read, which returns when the
-    // download restarts: the clock runs fast again).
-    clock.Run();
+    // A stop ends the buffering at once: the stalled read returns without waiting for the
+    // download to restart (the clock stands still).
     RequestStop();
     EXPECT_TRUE(playback_->RunUntil([] { return IsPlayerSettled() && !gPlayer.IsBuffering(); }));
+}
+
+// Stopping a graph whose streaming thread waits in a read of a stalled download returns at once.
+// The clock stands still, so the download's own stall restart never frees the read: without the
+// interrupt the stop would wait for ever (the test's guard then reports it).
+TEST(GraphStop, AStalledDownloadDoesNotHoldTheStop) {
+    FastClock clock;
+    TempDir dir;
+    TestService service(dir.path());
+    ASSERT_TRUE(service.running());
+    WavOptions o;
+    o.rate = 48000;
+    std::ofstream(service.filesFolder() + "s.wav", std::ios::binary) << MakeWavWithFrames(o, 480000, 3);
+    // Every answer stops after 30000 bytes, less than the first read the streaming thread makes.
+    ASSERT_TRUE(service.SetAnswer("/files/s.wav", R"({"file": "s.wav", "stall": 30000})"));
+    {
+        GraphPlayer graph;
+        PlayRequest request;
+        request.path = Utf8ToWide(service.base() + "/files/s.wav");
+        // Opening reads the file's end too, past the stall: the clock runs fast through the
+        // download's own restarts, then stands still.
+        clock.Run();
+        ASSERT_TRUE(graph.Open(request));
+        clock.Freeze();
+        graph.Run();
+        // The streaming thread's first read waits for bytes that do not come. (Should the stop come
+        // before the thread reaches its read, it has nothing to wait for: the test only gets weaker.)
+        platform::SleepMs(300);
+        std::atomic<bool> stopped{false};
+        std::thread stopper([&] {
+            graph.Stop();
+            stopped.store(true);
+        });
+        for (int i = 0; i < 60000 && !stopped.load(); ++i) platform::SleepMs(1);
+        EXPECT_TRUE(stopped.load()) << "the stop waits for the stalled read";
+        if (!stopped.load()) graph.Close();  // the abort frees it, so that the test can end
+        stopper.join();
+        // The graph runs again after the stop.
+        EXPECT_TRUE(graph.IsOpen());
+        graph.Close();
+    }
 }
 
 }  // namespace
