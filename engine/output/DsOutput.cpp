@@ -98,7 +98,7 @@ void DsClearAllBlocks() {
     const std::int32_t version = GetOutputEqChangeCount();
     for (std::uint32_t b = 0; b < kBlocks; ++b) {
         ds.playTime[b].store(-1.0, std::memory_order_release);
-        ds.volume[b] = 1.0f;
+        ds.volume[b] = ds.outputGain.load(std::memory_order_acquire);
         ds.eqVersion[b] = version;
         ds.eqState[b].fill(0.0f);
     }

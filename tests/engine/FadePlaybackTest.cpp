@@ -136,3 +136,20 @@ TEST_F(Fades, VolumeChangeRendersTheQueueAgainWithARamp) {
 }
 
 }  // namespace
+
+namespace {
+
+// The output opens at the volume set before it: its first block does not ramp down from full
+// volume.
+TEST_F(PlaybackTest, TheFirstBlockPlaysAtTheVolumeAlreadySet) {
+    SetVolume(0.5f);
+    AddEntry(WriteDc("dc.wav", kLevel, 4800 * 4));
+    const std::vector<std::int16_t> capture = PlayToEnd(0);
+    std::size_t first = 0;
+    while (first < capture.size() && capture[first] == 0) ++first;
+    ASSERT_LT(first + 4000, capture.size());
+    EXPECT_LT(capture[first], kLevel);
+    EXPECT_EQ(capture[first], capture[first + 4000]);
+}
+
+}  // namespace
