@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -73,14 +74,24 @@ XvfbDesktop::XvfbDesktop() {
     compositor_ = Start({"xcompmgr"});
     ok_ = WaitForRootProperty("_NET_SUPPORTING_WM_CHECK", "window id");
     if (!ok_) return;
-    // The compositor composes once it owns the _NET_WM_CM_S0 selection.
+    // The compositor composes once it owns the _NET_WM_CM_S0 selection. One that gave up at its
+    // start (it can, when it meets the display while the window manager is still settling) is
+    // started again.
     ok_ = false;
+    int starts = 1;
     for (int i = 0; i < 500 && !ok_; ++i) {
         std::string out;
         Run({"python3", "-c", kSelectionOwnerScript}, &out);
         ok_ = !out.empty() && out != "0\n";
-        if (!ok_) platform::SleepMs(20);
+        if (ok_) break;
+        if (compositor_->Wait(0).has_value() && starts < 5) {
+            std::fprintf(stderr, "xcompmgr ended at its start (%s); starting it again\n", compositor_->Stderr().c_str());
+            compositor_ = Start({"xcompmgr"});
+            ++starts;
+        }
+        platform::SleepMs(20);
     }
+    if (!ok_) std::fprintf(stderr, "no compositor on %s: %s\n", display_.c_str(), compositor_->Stderr().c_str());
 }
 
 XvfbDesktop::~XvfbDesktop() {
