@@ -1,6 +1,8 @@
 #include "tests/support/XvfbDesktop.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,6 +52,9 @@ std::string XvfbDesktop::MissingTool(const std::vector<std::string>& extra) {
 }
 
 XvfbDesktop::XvfbDesktop() {
+    const std::string lockPath = "/tmp/kelvaro-test-desktop-" + std::to_string(::getuid()) + ".lock";
+    lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lockFd_ >= 0) ::flock(lockFd_, LOCK_EX);
     int fds[2];
     if (::pipe(fds) != 0) return;
     xvfb_ = ::fork();
@@ -101,6 +106,7 @@ XvfbDesktop::~XvfbDesktop() {
         ::kill(xvfb_, SIGTERM);
         ::waitpid(xvfb_, nullptr, 0);
     }
+    if (lockFd_ >= 0) ::close(lockFd_);  // releases the lock
 }
 
 std::unique_ptr<ChildProcess> XvfbDesktop::Start(std::vector<std::string> args) const {

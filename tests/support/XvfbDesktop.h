@@ -35,6 +35,9 @@ public:
     bool WaitForRootProperty(const std::string& name, const std::string& text) const;
 
 private:
+    // One desktop at a time on this machine: window managers and compositors started side by side
+    // have been seen to miss each other's start. Held from the start to the end of the desktop.
+    int lockFd_ = -1;
     pid_t xvfb_ = -1;
     std::string display_;
     std::unique_ptr<ChildProcess> wm_;
