@@ -12,15 +12,6 @@
 
 namespace {
 
-std::vector<std::int16_t> AsSamples(const std::string& bytes) {
-    std::vector<std::int16_t> out(bytes.size() / 2);
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        out[i] = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[2 * i]) |
-                                           (static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8));
-    }
-    return out;
-}
-
 // `kelvaro FILE`: the file is added to the default local list and played while the player window
 // is open.
 class CommandLinePlay : public ::testing::Test {
@@ -70,10 +61,10 @@ TEST_F(CommandLinePlay, PlaysThroughAlsaAndExits) {
     const std::string output = dir_.File("device.raw");
     const std::string config = dir_.Write("asound.conf", "pcm.!default {\n  type file\n  slave { pcm { type null } }\n"
                                                          "  file \"" + output + "\"\n  format \"raw\"\n}\n");
-    const std::vector<std::int16_t> source = AsSamples(samples_);
+    const std::vector<std::int16_t> source = Int16Samples(samples_);
     // Done once the device has received the whole file and some silence after it.
     const auto heardAll = [&](ChildProcess&) {
-        const std::vector<std::int16_t> heard = AsSamples(ReadWholeFile(output));
+        const std::vector<std::int16_t> heard = Int16Samples(ReadWholeFile(output));
         std::size_t start = 0;
         while (start < heard.size() && heard[start] == 0) ++start;
         return start < heard.size() && heard.size() >= start + source.size() + 4800;
@@ -81,7 +72,7 @@ TEST_F(CommandLinePlay, PlaysThroughAlsaAndExits) {
     ASSERT_EQ(Run(config, heardAll), std::optional<int>(0));
     // What the device received: silence, the file's samples as the 16-bit conversion gives them,
     // silence.
-    const std::vector<std::int16_t> heard = AsSamples(ReadWholeFile(output));
+    const std::vector<std::int16_t> heard = Int16Samples(ReadWholeFile(output));
     std::size_t start = 0;
     while (start < heard.size() && heard[start] == 0) ++start;
     ASSERT_GE(heard.size(), start + source.size());

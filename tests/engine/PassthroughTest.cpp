@@ -4,15 +4,6 @@
 
 namespace {
 
-std::vector<std::int16_t> AsSamples(const std::string& bytes) {
-    std::vector<std::int16_t> out(bytes.size() / 2);
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        out[i] = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[2 * i]) |
-                                           (static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8));
-    }
-    return out;
-}
-
 // The conversion a 16-bit sample takes to float and back at volume 1.0.
 std::int16_t ThroughTheMixer(std::int16_t v) {
     if (v >= 0) return v;
@@ -33,7 +24,7 @@ TEST_F(PlaybackTest, FortyEightKilohertzSixteenBitIsBitExact) {
     }
     AddEntry(WriteWav("a.wav", o, samples));
     const std::vector<std::int16_t> capture = PlayToEnd(0);
-    const std::vector<std::int16_t> source = AsSamples(samples);
+    const std::vector<std::int16_t> source = Int16Samples(samples);
     ASSERT_GE(capture.size(), kBlockSamples + source.size());
     for (std::size_t i = 0; i < kBlockSamples; ++i) ASSERT_EQ(capture[i], 0) << i;
     for (std::size_t i = 0; i < source.size(); ++i) {

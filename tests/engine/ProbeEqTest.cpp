@@ -4,29 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ToolRun.h"
 
 namespace {
 
-// Runs kelvaro-probe eq with the arguments and parses its standard output.
-Json::Value RunProbeEq(const TempDir& dir, std::vector<std::string> args, int expectedStatus = 0) {
-    ChildProcess::Options options;
-    args.insert(args.begin(), {std::string(KELVARO_BIN_DIR) + "/kelvaro-probe", "eq"});
-    options.args = args;
-    options.env = {{"XDG_RUNTIME_DIR", dir.path()}, {"ALSA_CONFIG_PATH", "/dev/null"}};
-    ChildProcess probe(options);
-    const auto status = probe.Wait(60000);
-    EXPECT_TRUE(status.has_value());
-    if (status) EXPECT_EQ(*status, expectedStatus) << probe.Stderr();
-    Json::Value out;
-    Json::Reader().parse(probe.Stdout(), out);
-    return out;
-}
-
 TEST(ProbeEq, CoefficientsAndMeasuredGains) {
     TempDir dir;
-    const Json::Value out = RunProbeEq(dir, {"--gains", "0,0,0,0,0,6,0,0,0,0", "--measure", "1000,500,2000,125"});
+    const Json::Value out = RunProbeJson(dir, {"eq", "--gains", "0,0,0,0,0,6,0,0,0,0", "--measure", "1000,500,2000,125"});
     ASSERT_EQ(10u, out["coefficients"].size());
     const Json::Value& band = out["coefficients"][5];
     EXPECT_EQ(1000.0, band["frequency"].asDouble());
@@ -37,14 +22,16 @@ TEST(ProbeEq, CoefficientsAndMeasuredGains) {
     ASSERT_EQ(4u, out["measured_db"].size());
     for (Json::ArrayIndex i = 0; i < 4; ++i) EXPECT_NEAR(measured[i], out["measured_db"][i]["db"].asDouble(), 0.02) << i;
 
-    const Json::Value preamp = RunProbeEq(dir, {"--preset", "3", "--preamp", "-6"});
+    const Json::Value preamp = RunProbeJson(dir, {"eq", "--preset", "3", "--preamp", "-6"});
     EXPECT_NEAR(0.5011872, preamp["preamp_gain"].asDouble(), 1e-7);
     EXPECT_EQ(5.5, preamp["coefficients"][0]["gain_db"].asDouble());
 
     for (const auto& bad : std::vector<std::vector<std::string>>{
              {"--preset", "23"}, {"--gains", "1,2,3"}, {"--measure", "0"}, {"--preset", "1", "--gains", "0,0,0,0,0,0,0,0,0,0"},
              {"--bogus", "1"}, {"--preamp"}}) {
-        RunProbeEq(dir, bad, 1);
+        std::vector<std::string> args{"eq"};
+        args.insert(args.end(), bad.begin(), bad.end());
+        RunProbeJson(dir, args, 1);
     }
 }
 

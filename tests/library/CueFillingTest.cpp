@@ -153,7 +153,7 @@ TEST_F(CueFillingTest, FlacWithAnEmbeddedSheetGivesItsTracksAndNoWholeFile) {
     const std::string flac = WriteFlac("image.flac", 3000);
     ASSERT_FALSE(flac.empty());
     const std::string sheet = Write("sheet.txt", Sheet("image.wav"));
-    ASSERT_TRUE(RunFillingTool({"/usr/bin/metaflac", "--set-tag-from-file=CUESHEET=" + sheet, flac}));
+    ASSERT_TRUE(RunToolChecked({"/usr/bin/metaflac", "--set-tag-from-file=CUESHEET=" + sheet, flac}));
     fs::remove(Path("image.flac.wav"));
 
     EXPECT_EQ(AddPathToList(*list_, Utf8ToWide(flac), true), 0);

@@ -10,25 +10,12 @@
 #include "library/cue/CueMediaLink.h"
 #include "library/filling/FillingLink.h"
 #include "library/filling/FillingWorkers.h"
-#include "tests/support/ChildProcess.h"
 #include "tests/support/WavWriter.h"
-
-bool RunFillingTool(const std::vector<std::string>& args) {
-    ChildProcess::Options options;
-    options.args = args;
-    ChildProcess child(options);
-    const auto status = child.Wait(120000);
-    if (!status || *status != 0) {
-        ADD_FAILURE() << args[0] << " failed: " << child.Stderr();
-        return false;
-    }
-    return true;
-}
 
 bool WriteEncoded(const std::string& path, const std::string& utf8, const std::string& encoding) {
     const std::string source = path + ".utf8";
     std::ofstream(source, std::ios::binary) << utf8;
-    return RunFillingTool({"/usr/bin/iconv", "-f", "UTF-8", "-t", encoding, "-o", path, source}) &&
+    return RunToolChecked({"/usr/bin/iconv", "-f", "UTF-8", "-t", encoding, "-o", path, source}) &&
            std::filesystem::remove(source);
 }
 
@@ -67,7 +54,7 @@ std::string FillingTest::WriteWav(const std::string& name, int ms) const {
 std::string FillingTest::WriteFlac(const std::string& name, int ms) const {
     const std::string wav = WriteWav(name + ".wav", ms);
     const std::string flac = Path(name);
-    if (!RunFillingTool({"/usr/bin/flac", "-s", "-f", "-o", flac, wav})) return {};
+    if (!RunToolChecked({"/usr/bin/flac", "-s", "-f", "-o", flac, wav})) return {};
     return flac;
 }
 

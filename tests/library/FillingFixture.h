@@ -6,6 +6,7 @@
 
 #include "library/lists/LocalList.h"
 #include "tests/library/LibraryFixture.h"
+#include "tests/support/ToolRun.h"
 
 // A library test with the media links in place (audio extensions, archive members and listing,
 // the duration probe), the services running and the workers at normal priority; `tree_` is a
@@ -32,10 +33,6 @@ protected:
     std::string tree_;
     std::shared_ptr<LocalList> list_ = std::make_shared<LocalList>();
 };
-
-// Runs a tool (args[0] an absolute path) and tells whether it ended with status 0; a failure is
-// added to the test with the tool's standard error.
-bool RunFillingTool(const std::vector<std::string>& args);
 
 // Writes UTF-8 text to `path` converted by iconv to `encoding` (e.g. "GBK").
 bool WriteEncoded(const std::string& path, const std::string& utf8, const std::string& encoding);

@@ -3,27 +3,8 @@
 
 #include <string>
 
-#include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
-
-namespace {
-
-// Runs kelvaro-probe with the arguments and parses its standard output.
-Json::Value RunProbe(const TempDir& dir, std::vector<std::string> args, int expectedStatus = 0) {
-    ChildProcess::Options options;
-    args.insert(args.begin(), std::string(KELVARO_BIN_DIR) + "/kelvaro-probe");
-    options.args = args;
-    options.env = {{"XDG_RUNTIME_DIR", dir.path()}, {"ALSA_CONFIG_PATH", "/dev/null"}};
-    ChildProcess probe(options);
-    const auto status = probe.Wait(60000);
-    EXPECT_TRUE(status.has_value());
-    if (status) EXPECT_EQ(*status, expectedStatus) << probe.Stderr();
-    Json::Value out;
-    Json::Reader().parse(probe.Stdout(), out);
-    return out;
-}
-
-}  // namespace
+#include "tests/support/ToolRun.h"
 
 TEST(ProbeCuePlaylist, PrintsTheParsedSheetAndThePlaylistPaths) {
     TempDir dir;
@@ -31,7 +12,7 @@ TEST(ProbeCuePlaylist, PrintsTheParsedSheetAndThePlaylistPaths) {
     const std::string sheet = dir.Write(
         "album.cue", "TITLE \"\xD6\xD0\xCE\xC4\"\nFILE \"album.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
                      "TRACK 02 AUDIO\nINDEX 01 03:20:60\n");
-    const Json::Value cue = RunProbe(dir, {"cue", sheet});
+    const Json::Value cue = RunProbeJson(dir, {"cue", sheet});
     EXPECT_EQ(cue["title"].asString(), "\xE4\xB8\xAD\xE6\x96\x87");
     ASSERT_EQ(cue["tracks"].size(), 2u);
     EXPECT_EQ(cue["tracks"][0]["end"].asInt(), 200800);
@@ -39,11 +20,11 @@ TEST(ProbeCuePlaylist, PrintsTheParsedSheetAndThePlaylistPaths) {
     EXPECT_EQ(cue["tracks"][1]["resolved"].asString(), dir.File("album.flac"));
 
     const std::string m3u = dir.Write("list.m3u", "#EXTM3U\n#EXTINF:1,a\nsub\\a.mp3\n");
-    const Json::Value playlist = RunProbe(dir, {"playlist", m3u});
+    const Json::Value playlist = RunProbeJson(dir, {"playlist", m3u});
     EXPECT_EQ(playlist["format"].asString(), "m3u");
     ASSERT_EQ(playlist["paths"].size(), 1u);
     EXPECT_EQ(playlist["paths"][0].asString(), dir.File("sub/a.mp3"));
 
-    RunProbe(dir, {"cue", dir.File("missing.cue")}, 1);
-    RunProbe(dir, {"playlist", dir.File("missing.pls")}, 1);
+    RunProbeJson(dir, {"cue", dir.File("missing.cue")}, 1);
+    RunProbeJson(dir, {"playlist", dir.File("missing.pls")}, 1);
 }

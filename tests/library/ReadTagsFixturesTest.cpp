@@ -10,29 +10,17 @@
 #include "library/tags/ReadTags.h"
 #include "library/tags/TrackInfo.h"
 #include "tests/library/TagBytes.h"
-#include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ToolRun.h"
 
 namespace {
 
 const std::string kChinese = "\xE4\xB8\xAD\xE6\x96\x87\xE6\xAD\x8C\xE5\x90\x8D";  // 中文歌名
 const std::string kSinger = "\xE6\xAD\x8C\xE6\x89\x8B";                           // 歌手
 
-bool RunTool(const std::vector<std::string>& args) {
-    ChildProcess::Options options;
-    options.args = args;
-    ChildProcess child(options);
-    const auto status = child.Wait(120000);
-    if (!status || *status != 0) {
-        ADD_FAILURE() << args[0] << " failed: " << child.Stderr();
-        return false;
-    }
-    return true;
-}
-
 // Writes tags with mutagen: a Python program given the file's path as sys.argv[1].
 bool Mutagen(const std::string& program, const std::string& path) {
-    return RunTool({"/usr/bin/python3", "-c", program, path});
+    return RunToolChecked({"/usr/bin/python3", "-c", program, path});
 }
 
 class ReadTagsFixtures : public testing::Test {
@@ -42,9 +30,9 @@ protected:
         const std::string wav = folder_->File("tone.wav");
         const std::string png = folder_->File("cover.png");
         const std::string ffmpeg = "/usr/bin/ffmpeg";
-        ok_ = RunTool({ffmpeg, "-v", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=440:duration=1", "-ar", "44100",
+        ok_ = RunToolChecked({ffmpeg, "-v", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=440:duration=1", "-ar", "44100",
                    "-ac", "2", wav}) &&
-              RunTool({ffmpeg, "-v", "error", "-y", "-f", "lavfi", "-i", "color=red:s=16x16:d=1", "-frames:v", "1", png});
+              RunToolChecked({ffmpeg, "-v", "error", "-y", "-f", "lavfi", "-i", "color=red:s=16x16:d=1", "-frames:v", "1", png});
         pngBytes_ = ReadWholeFile(png).size();
     }
     static void TearDownTestSuite() { folder_.reset(); }
@@ -62,7 +50,7 @@ protected:
         const std::vector<std::string> metadata = Metadata(title);
         args.insert(args.end(), metadata.begin(), metadata.end());
         args.push_back(out);
-        return RunTool(args);
+        return RunToolChecked(args);
     }
 
     static TrackInfo Read(const std::string& path, RecordingSink* sink = nullptr) {
@@ -143,7 +131,7 @@ TEST_F(ReadTagsFixtures, FlacVorbisAndWavPackTools) {
     ASSERT_TRUE(ok_);
     // flac: whole field names (ALBUMARTIST is not ALBUM), a cue sheet comment handed as not UTF-8.
     const std::string flac = folder_->File("tagged.flac");
-    ASSERT_TRUE(RunTool({"/usr/bin/flac", "-s", "-f", "--tag=ALBUMARTIST=Wrong", "--tag=TITLESORT=Wrong", "--tag=TITLE=Flac",
+    ASSERT_TRUE(RunToolChecked({"/usr/bin/flac", "-s", "-f", "--tag=ALBUMARTIST=Wrong", "--tag=TITLESORT=Wrong", "--tag=TITLE=Flac",
                      "--tag=ALBUM=Right", "--tag=TRACKNUMBER=7", "--tag=CUESHEET=FILE \"a.flac\" WAVE",
                      folder_->File("tone.wav"), "-o", flac}));
     RecordingSink sink;
@@ -154,13 +142,13 @@ TEST_F(ReadTagsFixtures, FlacVorbisAndWavPackTools) {
     // vorbiscomment: "tracknumber=3/12" in any case, TOTALTRACKS, whole names.
     const std::string ogg = folder_->File("comments.ogg");
     ASSERT_TRUE(Encode(ogg, "x", {"-c:a", "libvorbis", "-map_metadata", "-1"}));
-    ASSERT_TRUE(RunTool({"/usr/bin/vorbiscomment", "-w", "-t", "ALBUMARTIST=Wrong", "-t", "Title=Ogg", "-t", "tracknumber=3/12",
+    ASSERT_TRUE(RunToolChecked({"/usr/bin/vorbiscomment", "-w", "-t", "ALBUMARTIST=Wrong", "-t", "Title=Ogg", "-t", "tracknumber=3/12",
                      "-t", "TOTALTRACKS=12", "-t", "ALBUM=Right", ogg}));
     ExpectFields(Read(ogg), {"Ogg", "", "Right", "", "", 0, 3, 12, false});
 
     // wavpack: an APEv2 tag.
     const std::string wv = folder_->File("tagged.wv");
-    ASSERT_TRUE(RunTool({"/usr/bin/wavpack", "-q", "-y", "-w", "Title=" + kChinese, "-w", "Artist=Latin", "-w", "Track=5/9",
+    ASSERT_TRUE(RunToolChecked({"/usr/bin/wavpack", "-q", "-y", "-w", "Title=" + kChinese, "-w", "Artist=Latin", "-w", "Track=5/9",
                      "-w", "Year=1999", folder_->File("tone.wav"), "-o", wv}));
     ExpectFields(Read(wv), {kChinese, "Latin", "", "", "", 1999, 5, 0, false});
 }

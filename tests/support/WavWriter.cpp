@@ -94,3 +94,12 @@ std::string MakeSamples(const WavOptions& o, std::uint32_t frames, std::uint32_t
 std::string MakeWavWithFrames(const WavOptions& o, std::uint32_t frames, std::uint32_t seed) {
     return MakeWav(o, MakeSamples(o, frames, seed));
 }
+
+std::vector<std::int16_t> Int16Samples(std::string_view bytes) {
+    std::vector<std::int16_t> out(bytes.size() / 2);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        out[i] = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[2 * i]) |
+                                           (static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8));
+    }
+    return out;
+}

@@ -47,5 +47,8 @@ std::string MakeWav(const WavOptions& options, std::string_view samples);
 // channel with a little noise; 8-bit samples are unsigned, float samples lie within -1..1).
 std::string MakeSamples(const WavOptions& options, std::uint32_t frames, std::uint32_t seed = 1);
 
+// Little-endian 16-bit samples read back from bytes (a last odd byte is left out).
+std::vector<std::int16_t> Int16Samples(std::string_view bytes);
+
 // MakeWav of MakeSamples.
 std::string MakeWavWithFrames(const WavOptions& options, std::uint32_t frames, std::uint32_t seed = 1);
