@@ -57,7 +57,10 @@ void ImageButton::Tick(bool force) {
     if (StepByteToward(alpha_, target, kFadeStep) || force) Redraw();
 }
 
-void ImageButton::Paint() {
+// Runs `draw(canvas, x, y, down)` with the glyph's cell selected and the widget's clip set, where
+// (x, y) is the glyph's place and `down` tells that it is pressed under the pointer.
+template <class Draw>
+void ImageButton::DrawGlyph(Draw draw) {
     if (alpha_ == 0 || !image_ || image_->IsEmpty()) return;
     Canvas* canvas = ControlCanvas(*this);
     if (!canvas) return;
@@ -66,27 +69,24 @@ void ImageButton::Paint() {
     CellScope cell(*image_, source_);
     if (!cell.active()) return;
     const Rect abs = AbsoluteRect();
-    const std::int32_t x = abs.x + offsetX_;
-    const std::int32_t y = abs.y + offsetY_;
-    if (pressed_ && hovered_) {
-        canvas->SetColor(Theme::ActionColor());
-        canvas->DrawSurfaceTinted(*image_, x, y + 1, kPressedTint);
-    } else {
-        canvas->DrawSurfaceAlpha(*image_, x, y, alpha_);
-    }
+    draw(*canvas, abs.x + offsetX_, abs.y + offsetY_, pressed_ && hovered_);
+}
+
+void ImageButton::Paint() {
+    DrawGlyph([this](Canvas& canvas, std::int32_t x, std::int32_t y, bool down) {
+        if (down) {
+            canvas.SetColor(Theme::ActionColor());
+            canvas.DrawSurfaceTinted(*image_, x, y + 1, kPressedTint);
+        } else {
+            canvas.DrawSurfaceAlpha(*image_, x, y, alpha_);
+        }
+    });
 }
 
 void ImageButton::PaintAlpha() {
-    if (alpha_ == 0 || !image_ || image_->IsEmpty()) return;
-    Canvas* canvas = ControlCanvas(*this);
-    if (!canvas) return;
-    ClipScope clip(*canvas, WidgetPaintClip(*this));
-    if (!clip.active()) return;
-    CellScope cell(*image_, source_);
-    if (!cell.active()) return;
-    const Rect abs = AbsoluteRect();
-    const bool down = pressed_ && hovered_;
-    canvas->UnionAlpha(*image_, abs.x + offsetX_, abs.y + offsetY_ + (down ? 1 : 0), down ? 255 : alpha_);
+    DrawGlyph([this](Canvas& canvas, std::int32_t x, std::int32_t y, bool down) {
+        canvas.UnionAlpha(*image_, x, y + (down ? 1 : 0), down ? 255 : alpha_);
+    });
 }
 
 bool ImageButton::MouseMove(std::int32_t x, std::int32_t y) { return UpdateHover(x, y); }

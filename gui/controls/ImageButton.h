@@ -48,6 +48,8 @@ public:
     const Rect& Source() const { return source_; }
 
 private:
+    template <class Draw>
+    void DrawGlyph(Draw draw);
     Surface* image_ = nullptr;
     Rect source_;
     std::int32_t offsetX_ = 0;
