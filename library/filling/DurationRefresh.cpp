@@ -92,5 +92,9 @@ void QueueDurationRefresh(LocalTrack& entry) {
 bool AreFillingWorkersRunning() {
     if (AreUiFillingWorkersRunning()) return true;
     ByteLockGuard guard(gQueueLock);
-    return gRefreshActive || gRefreshThread.IsRunning();
+    if (gRefreshActive || gRefreshThread.IsRunning()) return true;
+    // The body has returned: joining only waits for the thread's exit. Under the queue's lock, as
+    // every start of the thread is.
+    gRefreshThread.Join();
+    return false;
 }

@@ -42,13 +42,15 @@ void KeepFirst(int& first, int index) {
     if (first < 0 && index >= 0) first = index;
 }
 
-// UI thread: keeps the windows alive until the worker's body has returned.
-void WaitFor(const Worker& worker) {
+// UI thread: keeps the windows alive until the worker's body has returned, then joins the
+// thread, so that no finished worker is left for the process's exit (or a forked child) to join.
+void WaitFor(Worker& worker) {
     while (worker.thread.IsRunning()) {
         platform::PumpMessages();
         FillingUiTick();
         platform::SleepMs(1);
     }
+    worker.thread.Join();
 }
 
 // The default local list, selected on the local tab and so displayed; null when there is none.

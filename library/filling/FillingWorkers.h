@@ -64,7 +64,9 @@ int AttachDroppedFileToTrack(LocalList& list, const LocalTrack& entry, const std
 void QueueDurationRefresh(LocalTrack& entry);
 
 // True while any list-filling worker or the duration refresh runs (the service stop waits for
-// them); the second form asks for the four request workers alone. Any thread.
+// them); the second form asks for the four request workers alone. Any thread. The request workers
+// are joined by the UI wait that follows each start; the first form joins a duration refresh that
+// has ended, so a finished thread is never left for the process's exit (or a forked child) to join.
 bool AreFillingWorkersRunning();
 bool AreUiFillingWorkersRunning();
 

@@ -209,3 +209,18 @@ TEST_F(WorkersTest, ADroppedLyricOrPictureIsAttachedToTheEntry) {
 }
 
 }  // namespace
+
+// A finished worker is joined when it ends, so nothing is left for the exit of the process (or
+// of a child forked from it, as the death tests of the same run do) to join.
+TEST_F(WorkersTest, FinishedWorkersLeaveNothingForTheExitToJoin) {
+    WriteWav("a.wav", 100);
+    WriteWav("long.wav", 300);
+    AddPathToDefaultList(PathW("a.wav"));
+    AddDropToDefaultList({PathW("long.wav")});
+    ASSERT_TRUE(Displayed());
+    LocalTrack painted = Displayed()->GetAt(1);
+    painted.tags.durationMs = -1;
+    QueueDurationRefresh(painted);
+    WaitForRefresh();
+    EXPECT_EXIT(std::exit(AreFillingWorkersRunning() ? 1 : 0), ::testing::ExitedWithCode(0), "");
+}
