@@ -59,11 +59,11 @@ bool ParseJsonBytes(const std::vector<std::uint8_t>& bytes, Json::Value& value) 
                          static_cast<std::int64_t>(bytes.size()));
 }
 
-bool LoadJsonFile(Json::Value& value, std::u16string_view path) {
+bool LoadJsonFile(Json::Value& value, std::u16string_view path, std::int64_t maxBytes) {
     FileSource source;
     if (!source.Open(path)) return false;
     const std::int64_t size = source.GetSize();
-    if (size <= 0 || size > kMaxJsonFileSize) return false;
+    if (size <= 0 || size > maxBytes) return false;
     std::string text(static_cast<std::size_t>(size), '\0');
     if (source.ReadFully(text.data(), size) != size) return false;
     return ParseJsonText(value, text.data(), size);
@@ -71,15 +71,20 @@ bool LoadJsonFile(Json::Value& value, std::u16string_view path) {
 
 std::string JsonToCompactText(const Json::Value& value) {
     try {
-        Json::FastWriter writer;
-        return writer.write(value);
+        Json::StreamWriterBuilder builder;
+        builder["indentation"] = "";
+        builder["commentStyle"] = "None";
+        builder["emitUTF8"] = true;
+        std::string text = Json::writeString(builder, value);
+        text.push_back('\n');
+        return text;
     } catch (...) {
         return std::string();
     }
 }
 
-bool SaveJsonFile(const Json::Value& value, std::u16string_view path, FileAccess access) {
+bool SaveJsonFile(const Json::Value& value, std::u16string_view path, FileAccess access, std::int64_t maxBytes) {
     const std::string text = JsonToCompactText(value);
-    if (text.empty()) return false;
+    if (text.empty() || static_cast<std::int64_t>(text.size()) > maxBytes) return false;
     return SaveFileAtomically(path, text, access);
 }

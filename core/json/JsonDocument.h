@@ -12,13 +12,14 @@
 // Loading and saving whole JSON documents. None of these throws; on false the output value is
 // left as it was. Any thread (each call works on its own values).
 
-// The largest document LoadJsonFile reads.
+// The largest document LoadJsonFile reads (and SaveJsonFile writes) unless the caller names its
+// own cap.
 constexpr std::int64_t kMaxJsonFileSize = 0xFFFFFF;
 
 // Opens the path as a FileSource (registered memory files included), refuses a size above
-// kMaxJsonFileSize without reading it, reads all of it and parses it with ParseJsonText.
+// `maxBytes` without reading it, reads all of it and parses it with ParseJsonText.
 // False when it cannot be opened, is empty or too large, cannot be read whole, or does not parse.
-bool LoadJsonFile(Json::Value& value, std::u16string_view path);
+bool LoadJsonFile(Json::Value& value, std::u16string_view path, std::int64_t maxBytes = kMaxJsonFileSize);
 
 // Parses the first object found in the text. A length below 1 means `text` is NUL-terminated.
 // Parsing starts at the first "{" (so a byte order mark, an HTTP preamble or other stray bytes
@@ -34,10 +35,14 @@ constexpr int kMaxJsonParseAttempts = 64;
 // False for an empty vector, else ParseJsonText over its bytes.
 bool ParseJsonBytes(const std::vector<std::uint8_t>& bytes, Json::Value& value);
 
-// The compact form of the value: one line ending with a line feed; text outside ASCII is
-// written as \u escapes, so the result is always valid UTF-8.
+// The compact form of the value: one line ending with a line feed. Text is written as the UTF-8 it
+// is (only quotes, backslashes and control characters are escaped), so Chinese text takes three
+// bytes a character rather than a six-byte escape; empty when the value cannot be written.
 std::string JsonToCompactText(const Json::Value& value);
 
 // Writes JsonToCompactText of the value as the whole file, through SaveFileAtomically: false when
-// the file could not be written completely, in which case the old file is kept unchanged.
-bool SaveJsonFile(const Json::Value& value, std::u16string_view path, FileAccess access = FileAccess::Shared);
+// the file could not be written completely, in which case the old file is kept unchanged. A text
+// longer than `maxBytes` (the cap its reader applies) is not written at all, so that nothing is
+// ever saved that LoadJsonFile would refuse at the next start: false, and the old file stays.
+bool SaveJsonFile(const Json::Value& value, std::u16string_view path, FileAccess access = FileAccess::Shared,
+                  std::int64_t maxBytes = kMaxJsonFileSize);

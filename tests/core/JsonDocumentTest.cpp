@@ -135,10 +135,34 @@ TEST(JsonDocument, SaveWritesOneCompactLineThatLoadsBack) {
     value["list"].append(2.5);
     ASSERT_TRUE(SaveJsonFile(value, path));
     const std::string text = ReadWholeFile(dir.File("settings.json"));
-    EXPECT_EQ(text, "{\"list\":[1,2.5],\"name\":\"\\u4e2d\\u6587\"}\n");
+    EXPECT_EQ(text, "{\"list\":[1,2.5],\"name\":\"\xe4\xb8\xad\xe6\x96\x87\"}\n") << "text is written as UTF-8";
     Json::Value loaded;
     ASSERT_TRUE(LoadJsonFile(loaded, path));
     EXPECT_EQ(loaded, value);
+
+    // Files written with \u escapes (as earlier versions did) read the same.
+    const std::string escaped = dir.Write("old.json", "{\"list\":[1,2.5],\"name\":\"\\u4e2d\\u6587\"}\n");
+    Json::Value old;
+    ASSERT_TRUE(LoadJsonFile(old, Utf8ToWide(escaped)));
+    EXPECT_EQ(old, value);
+
+    // Quotes, backslashes and control characters are still escaped.
+    Json::Value tricky;
+    tricky["t"] = "a\"b\\c\x01\n";
+    EXPECT_EQ(JsonToCompactText(tricky), "{\"t\":\"a\\\"b\\\\c\\u0001\\n\"}\n");
+}
+
+TEST(JsonDocument, NothingIsSavedThatItsReaderWouldRefuse) {
+    TempDir dir;
+    const std::u16string path = Utf8ToWide(dir.Write("big.json", "{\"old\":true}\n"));
+    Json::Value value;
+    value["text"] = std::string(1000, 'x');
+    EXPECT_FALSE(SaveJsonFile(value, path, FileAccess::Shared, 1000)) << "larger than the cap";
+    EXPECT_EQ(ReadWholeFile(dir.File("big.json")), "{\"old\":true}\n");
+    ASSERT_TRUE(SaveJsonFile(value, path, FileAccess::Shared, 1012)) << "exactly the cap";
+    Json::Value loaded;
+    EXPECT_FALSE(LoadJsonFile(loaded, path, 1011));
+    EXPECT_TRUE(LoadJsonFile(loaded, path, 1012));
 }
 
 TEST(JsonDocument, FailedSaveReportsFalseAndKeepsTheOldFile) {

@@ -166,7 +166,7 @@ TEST_F(PlaylistImportTest, LocalListFilesRoundTripWithExactBytes) {
     EXPECT_EQ(ReadWholeFile(WideToUtf8(path)),
               "{\"focus\":1,\"tracks\":["
               "{\"album\":\"Album\",\"album_pic\":\"\",\"artist\":\"Band\",\"artist_pic\":\"\",\"begin\":0,"
-              "\"duration\":200800,\"end\":200800,\"filename\":\"/music/\\u4e13\\u8f91.ape\",\"flag\":1,"
+              "\"duration\":200800,\"end\":200800,\"filename\":\"/music/专辑.ape\",\"flag\":1,"
               "\"lyric\":\"\",\"package\":\"\",\"title\":\"One\",\"track_index\":1,\"track_total\":12},"
               "{\"album\":\"\",\"album_pic\":\"/p.jpg\",\"artist\":\"\",\"artist_pic\":\"/q.jpg\",\"begin\":-1,"
               "\"duration\":-1,\"end\":-1,\"filename\":\"inner/b.flac\",\"flag\":0,\"lyric\":\"/l.lrc\","
