@@ -48,16 +48,6 @@ private:
 
 bool IsUrl(std::u16string_view path) { return path.find(u"://") != std::u16string_view::npos; }
 
-// Caller holds the list's lock.
-int FindFile(const LocalList& list, const LocalTrack& entry) {
-    for (int i = 0; i < list.Size(); ++i) {
-        const LocalTrack& other = list.GetAtUnlocked(i);
-        if (other.fileName != entry.fileName) continue;
-        if (entry.package.empty() || other.package == entry.package) return i;
-    }
-    return -1;
-}
-
 std::unique_ptr<InputStream> OpenForTags(std::u16string_view path, std::u16string_view package) {
     if (package.empty()) {
         auto file = std::make_unique<FileSource>();
@@ -79,7 +69,7 @@ int AddAudioFile(LocalList& list, std::u16string_view path, std::u16string_view 
     // 2.
     {
         ByteLockGuard guard(list.Lock());
-        const int found = FindFile(list, entry);
+        const int found = list.FindFileUnlocked(entry.fileName, entry.package);
         if (found >= 0) return found;
     }
     // 3.

@@ -45,7 +45,8 @@ public:
     }
     // Caller holds Lock(). Item i, or the empty item when i is out of range.
     const T& GetAtUnlocked(int i) const { return InRange(i) ? *items_[i] : empty_; }
-    // Caller holds Lock(). Item i for changing it in place; null when i is out of range.
+    // Caller holds Lock(). Item i for changing it in place; null when i is out of range. Not for
+    // the parts that make items equal (see ReplaceAtUnlocked), nor, in a local list, for its texts.
     T* MutableAtUnlocked(int i) { return InRange(i) ? items_[i].get() : nullptr; }
 
     // Caller holds Lock(). The first index whose item is marked focused; -1 when none.
@@ -85,6 +86,7 @@ public:
         if (!items_.empty()) {
             items_.clear();
             SyncSize();
+            OnItemsCleared();
             SetModified(true);
         }
         if (IsModified()) OnContentChanged();
@@ -101,35 +103,42 @@ public:
     }
 
     // Locked. With `unique`, the index of the first equal item when there is one (nothing is added
-    // and no hook runs); otherwise appends a copy (PushBack) and gives its index.
+    // and no hook runs); otherwise appends a copy (PushBack) and gives its index, or -1 when the
+    // list takes no more items (CanAdd).
     int Add(const T& item, bool unique) {
         ByteLockGuard guard(lock_);
         if (unique) {
             const int found = IndexOfUnlocked(item);
             if (found >= 0) return found;
         }
-        PushBack(item);
+        if (!PushBack(item)) return -1;
         return static_cast<int>(items_.size()) - 1;
     }
     // Locked. Add with `unique` always set.
     int AddUnique(const T& item) { return Add(item, true); }
 
-    // Caller holds Lock(). Appends a copy, marks the list modified, calls OnContentChanged.
-    void PushBack(const T& item) {
+    // Caller holds Lock(). Appends a copy, marks the list modified, calls OnContentChanged. False
+    // (nothing changes) when the list takes no more items (CanAdd).
+    bool PushBack(const T& item) {
+        if (!CanAdd(item)) return false;
         items_.push_back(std::make_unique<T>(item));
         SyncSize();
+        OnItemInserted(*items_.back(), static_cast<int>(items_.size()) - 1);
         SetModified(true);
         OnContentChanged();
+        return true;
     }
 
     // Locked. Puts a copy before position `index` (clamped to 0..size), marks the list modified
-    // and calls OnContentChanged. Gives the new item's index.
+    // and calls OnContentChanged. Gives the new item's index; -1 when the list takes no more items.
     int Insert(int index, const T& item) {
         ByteLockGuard guard(lock_);
+        if (!CanAdd(item)) return -1;
         const int size = static_cast<int>(items_.size());
         const int at = index < 0 ? 0 : (index > size ? size : index);
         items_.insert(items_.begin() + at, std::make_unique<T>(item));
         SyncSize();
+        OnItemInserted(*items_[at], at);
         SetModified(true);
         OnContentChanged();
         return at;
@@ -147,20 +156,45 @@ public:
         ByteLockGuard guard(lock_);
         return IndexOfUnlocked(item);
     }
-    // Caller holds Lock().
-    int IndexOfUnlocked(const T& item) const {
-        for (std::size_t i = 0; i < items_.size(); ++i) {
-            if (SameListItem(*items_[i], item)) return static_cast<int>(i);
-        }
-        return -1;
-    }
+    // Caller holds Lock(). A list with an index of its own finds the item there (FindEqualUnlocked).
+    int IndexOfUnlocked(const T& item) const { return FindEqualUnlocked(item); }
 
     // Caller holds Lock(). Erases item i and marks the list modified; an index out of range is
-    // ignored. No hook runs.
+    // ignored. No OnContentChanged.
     void EraseAt(int i) {
         if (!InRange(i)) return;
+        OnItemErasing(*items_[i], i);
         items_.erase(items_.begin() + i);
         SyncSize();
+        SetModified(true);
+    }
+
+    // Caller holds Lock(). Replaces item i by a copy of `item` (its flags included) and marks the
+    // list modified; the way to change what makes an item equal to others (a renamed file), which
+    // MutableAtUnlocked must not be used for. False for an index out of range or when the list
+    // cannot take the new item (CanAdd, asked with the old one gone). No OnContentChanged.
+    bool ReplaceAtUnlocked(int i, const T& item) {
+        if (!InRange(i)) return false;
+        OnItemErasing(*items_[i], i);
+        if (!CanAdd(item)) {
+            OnItemInserted(*items_[i], i);
+            return false;
+        }
+        *items_[i] = item;
+        OnItemInserted(*items_[i], i);
+        SetModified(true);
+        return true;
+    }
+
+    // Caller holds Lock(). Moves item `from` to position `to` (both in range) and marks the list
+    // modified. No OnContentChanged.
+    void MoveUnlocked(int from, int to) {
+        if (!InRange(from) || !InRange(to) || from == to) return;
+        OnItemErasing(*items_[from], from);
+        std::unique_ptr<T> moved = std::move(items_[from]);
+        items_.erase(items_.begin() + from);
+        items_.insert(items_.begin() + to, std::move(moved));
+        OnItemInserted(*items_[to], to);
         SetModified(true);
     }
 
@@ -176,6 +210,24 @@ public:
 protected:
     // Runs with the lock held after a change of the content (see the class comment).
     virtual void OnContentChanged() {}
+
+    // What a derived list keeps beside the items (an index, a size), all called with the lock
+    // held: whether one more item may come in; an item has just been put at `position` (every
+    // later item moved up by one unless it was appended); the item at `position` is about to go
+    // (every later item then moves down by one); every item has gone.
+    virtual bool CanAdd(const T&) const { return true; }
+    virtual void OnItemInserted(const T&, int) {}
+    virtual void OnItemErasing(const T&, int) {}
+    virtual void OnItemsCleared() {}
+
+    // Caller holds Lock(). The first item equal to `item`; -1 when none. The base walks the list;
+    // a derived list with an index of its own answers from it.
+    virtual int FindEqualUnlocked(const T& item) const {
+        for (std::size_t i = 0; i < items_.size(); ++i) {
+            if (SameListItem(*items_[i], item)) return static_cast<int>(i);
+        }
+        return -1;
+    }
 
 private:
     bool InRange(int i) const { return i >= 0 && static_cast<std::size_t>(i) < items_.size(); }

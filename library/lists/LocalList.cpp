@@ -5,6 +5,7 @@
 #include "core/services/ServiceState.h"
 #include "core/text/TextConvert.h"
 #include "core/util/Log.h"
+#include "library/lists/LocalTrackFileBytes.h"
 #include "library/playlists/LocalListFile.h"
 #include "platform/Messages.h"
 
@@ -34,7 +35,7 @@ bool LocalList::SaveIfModified() {
         path = path_;
         SetModified(false);
     }
-    if (SaveJsonFile(document, path)) return true;
+    if (SaveJsonFile(document, path, FileAccess::Private, kMaxLocalListFileBytes)) return true;
     SetModified(true);
     return false;
 }
@@ -49,13 +50,16 @@ bool LocalList::Close() {
     return true;
 }
 
+// A change of an entry's texts goes through ReplaceAtUnlocked, which keeps the index and the
+// file's size right (and refuses a change that would not fit the file).
 template <typename Change>
 void LocalList::ChangeEntry(const LocalTrack& entry, Change change) {
     ByteLockGuard guard(Lock());
-    LocalTrack* found = MutableAtUnlocked(IndexOfUnlocked(entry));
-    if (!found) return;
-    change(*found);
-    SetModified(true);
+    const int index = IndexOfUnlocked(entry);
+    if (index < 0) return;
+    LocalTrack changed = GetAtUnlocked(index);
+    change(changed);
+    ReplaceAtUnlocked(index, changed);
 }
 
 void LocalList::SetAlbumPicture(const LocalTrack& entry, std::u16string_view path) {
@@ -72,9 +76,35 @@ void LocalList::SetLyricPath(const LocalTrack& entry, std::u16string_view path) 
 
 void LocalList::UpdateEntry(const LocalTrack& entry) {
     ByteLockGuard guard(Lock());
-    LocalTrack* found = MutableAtUnlocked(IndexOfUnlocked(entry));
-    if (!found) return;
-    *found = entry;
+    if (!ReplaceAtUnlocked(IndexOfUnlocked(entry), entry)) return;
     platform::PostMessage(GetMainWindow(), WM_APP_NOTIFY, NOTIFY_LIST_CHANGED, 0);
-    SetModified(true);
+}
+
+int LocalList::FindFileUnlocked(std::u16string_view fileName, std::u16string_view package) const {
+    return index_.FindFirst(*this, fileName,
+                            [&](const LocalTrack& other) { return package.empty() || other.package == package; });
+}
+
+bool LocalList::CanAdd(const LocalTrack& entry) const {
+    return Size() < kMaxLocalListEntries &&
+           fileBytes_ + LocalTrackFileBytes(entry) <= kMaxLocalListFileBytes - kLocalListFileOverheadBytes;
+}
+
+void LocalList::OnItemInserted(const LocalTrack& entry, int position) {
+    fileBytes_ += LocalTrackFileBytes(entry);
+    index_.Inserted(entry, position, Size());
+}
+
+void LocalList::OnItemErasing(const LocalTrack& entry, int) {
+    fileBytes_ -= LocalTrackFileBytes(entry);
+    index_.Moved();
+}
+
+void LocalList::OnItemsCleared() {
+    fileBytes_ = 0;
+    index_.Cleared();
+}
+
+int LocalList::FindEqualUnlocked(const LocalTrack& entry) const {
+    return index_.FindFirst(*this, entry.fileName, [&](const LocalTrack& other) { return other.SameItem(entry); });
 }

@@ -4,11 +4,17 @@
 #include <string_view>
 
 #include "core/util/ByteLock.h"
+#include "library/lists/LocalTrackIndex.h"
 #include "library/lists/PlayableList.h"
 #include "library/tracks/LocalTrack.h"
 
 // A local list: LocalTrack entries kept in the list's own ".locallist" file in the local folder.
 // Changed on the UI thread, the player thread and workers, always under the list's lock.
+//
+// A list never grows past what its own file reader takes back: at most kMaxLocalListEntries
+// entries, and entries whose widest written form (LocalTrackFileBytes) fits kMaxLocalListFileBytes
+// together. An add beyond that is refused (ItemList::Add gives -1), and so is a change of an
+// entry's texts that would pass it.
 class LocalList : public PlayableList<LocalTrack> {
 public:
     LocalList() = default;
@@ -41,10 +47,27 @@ public:
     // Nothing happens when no entry is equal. Locked.
     void UpdateEntry(const LocalTrack& entry);
 
+    // Caller holds Lock(). The first entry of the file, as adding a file tests for one: with a
+    // package, the same file name inside the same package; without one, the same file name
+    // whatever its package. -1 when none. Costs the entries of that file, not the whole list.
+    int FindFileUnlocked(std::u16string_view fileName, std::u16string_view package) const;
+
+    // Caller holds Lock(). The bytes the entries can take in the list's file (see the class).
+    std::int64_t FileBytesUnlocked() const { return fileBytes_; }
+
+protected:
+    bool CanAdd(const LocalTrack& entry) const override;
+    void OnItemInserted(const LocalTrack& entry, int position) override;
+    void OnItemErasing(const LocalTrack& entry, int position) override;
+    void OnItemsCleared() override;
+    int FindEqualUnlocked(const LocalTrack& entry) const override;
+
 private:
     template <typename Change>
     void ChangeEntry(const LocalTrack& entry, Change change);
 
-    std::u16string path_;  // under Lock()
-    ByteLock saveLock_;    // one save of this list at a time
+    std::u16string path_;        // under Lock()
+    LocalTrackIndex index_;      // under Lock()
+    std::int64_t fileBytes_ = 0;  // under Lock(): LocalTrackFileBytes of every entry
+    ByteLock saveLock_;          // one save of this list at a time
 };

@@ -20,7 +20,10 @@ int FillLocalListFromJson(LocalList& list, const Json::Value& document, bool* co
             ++taken;
             LocalTrack track;
             track.FromJson(object);
-            list.PushBack(track);
+            if (!list.PushBack(track)) {
+                whole = false;
+                break;
+            }
             if (first < 0) first = list.Size() - 1;
         }
     }
@@ -33,7 +36,7 @@ int FillLocalListFromJson(LocalList& list, const Json::Value& document, bool* co
 int ReadLocalListFile(LocalList& list, std::u16string_view path) {
     list.SetPath(path);
     Json::Value document;
-    if (!LoadJsonFile(document, path)) {
+    if (!LoadJsonFile(document, path, kMaxLocalListFileBytes)) {
         if (HasFileContent(path)) SetAsideDamagedFile(path);
         return -1;
     }

@@ -2,6 +2,7 @@
 
 #include <json/json.h>
 
+#include <cstdint>
 #include <string_view>
 
 class LocalList;
@@ -11,12 +12,19 @@ class LocalList;
 // track object).
 
 // The most entries one file may give; a file with more is read up to here and treated as damaged.
+// A LocalList never grows past it.
 inline constexpr int kMaxLocalListEntries = 250000;
+
+// The largest list file read (a larger one is damaged) and written. A LocalList never grows past
+// what fits (see LocalList), so every list the program makes is saved and read back whole. Twice
+// the cap of other JSON files: about 100,000 entries of Chinese tags and paths.
+inline constexpr std::int64_t kMaxLocalListFileBytes = std::int64_t{32} << 20;
 
 // Makes `path` the list's path and appends the file's entries (no duplicate test); "focus", when
 // readable, marks that entry as the current one (no notification). Gives the index of the first
-// entry appended, -1 when none. A file that is there but cannot be read whole (does not parse, has
-// no "tracks" array, or more than kMaxLocalListEntries entries) is moved aside (SetAsideDamagedFile)
+// entry appended, -1 when none. A file that is there but cannot be read whole (larger than
+// kMaxLocalListFileBytes, does not parse, has no "tracks" array, more than kMaxLocalListEntries
+// entries, or entries the list does not take) is moved aside (SetAsideDamagedFile)
 // so that saving the list does not write over it. Must not be called with the list's lock held.
 int ReadLocalListFile(LocalList& list, std::u16string_view path);
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/json/JsonDocument.h"
 #include "core/text/TextConvert.h"
 #include "library/collections/OpenLists.h"
 #include "library/lists/LocalList.h"
@@ -194,7 +195,7 @@ TEST_F(LocalListTest, AHugeListFileIsRefusedWithoutReadingIt) {
         std::ofstream out(LocalPath("8.locallist"), std::ios::binary);
         out << R"({"tracks":[)";
         const std::string filler(1 << 20, ' ');
-        for (int i = 0; i < 16; ++i) out << filler;
+        for (std::int64_t i = 0; i <= (kMaxLocalListFileBytes >> 20); ++i) out << filler;
         out << "]}";
     }
     LocalList list;
@@ -213,4 +214,101 @@ TEST_F(LocalListTest, FavouritesAndBannedMarks) {
     EXPECT_FALSE(IsFavourite(u"tr3"));
     EXPECT_FALSE(IsBanned(u"tr1"));
     EXPECT_FALSE(IsFavourite(u""));
+}
+
+namespace {
+
+// An entry as a large Chinese library has it: Chinese title, artist, album and folders.
+LocalTrack ChineseEntry(int i) {
+    static const std::u16string kWords[] = {u"月光下的凤尾竹", u"小城故事多", u"甜蜜蜜", u"但愿人长久", u"夜来香"};
+    const std::u16string n = Utf8ToWide(std::to_string(i));
+    LocalTrack track;
+    track.tags.title = kWords[i % 5] + u"（现场版）" + n;
+    track.tags.artist = u"邓丽君与朋友们" + Utf8ToWide(std::to_string(i % 97));
+    track.tags.album = u"经典金曲精选集第" + Utf8ToWide(std::to_string(i / 12)) + u"辑";
+    track.fileName = u"/home/听众/音乐/华语经典/" + track.tags.artist + u"/" + track.tags.album + u"/" + track.tags.title + u".flac";
+    track.tags.durationMs = 180000 + i;
+    return track;
+}
+
+}  // namespace
+
+TEST_F(LocalListTest, ALargeChineseListIsSavedAsUtf8AndReadBackWhole) {
+    constexpr int kEntries = 34000;
+    const std::u16string path = LocalPathW("9.locallist");
+    {
+        LocalList list;
+        list.SetPath(path);
+        for (int i = 0; i < kEntries; ++i) ASSERT_EQ(list.Add(ChineseEntry(i), false), i);
+        list.SetFocusIndex(kEntries - 1);
+        ASSERT_TRUE(list.SaveIfModified());
+    }
+    const std::string bytes = ReadWholeFile(LocalPath("9.locallist"));
+    EXPECT_EQ(bytes.find("\\u"), std::string::npos) << "no six-byte escapes";
+    EXPECT_NE(bytes.find("月光下的凤尾竹"), std::string::npos);
+    EXPECT_LE(static_cast<std::int64_t>(bytes.size()), kMaxJsonFileSize) << "the same list escaped took 17 MB";
+
+    LocalList back;
+    EXPECT_EQ(ReadLocalListFile(back, path), 0);
+    EXPECT_FALSE(std::filesystem::exists(LocalPath("9.locallist.damaged")));
+    ASSERT_EQ(back.Size(), kEntries);
+    for (int i : {0, 1, 17, kEntries / 2, kEntries - 1}) {
+        const LocalTrack expected = ChineseEntry(i);
+        const LocalTrack got = back.GetAt(i);
+        EXPECT_EQ(got.fileName, expected.fileName);
+        EXPECT_EQ(got.tags.title, expected.tags.title);
+        EXPECT_EQ(got.tags.artist, expected.tags.artist);
+        EXPECT_EQ(got.tags.album, expected.tags.album);
+        EXPECT_EQ(got.tags.durationMs, expected.tags.durationMs);
+    }
+    EXPECT_EQ(back.GetFocusIndex(), kEntries - 1);
+}
+
+TEST_F(LocalListTest, OldListFilesWithEscapesStillLoad) {
+    WriteLocal("10.locallist",
+               R"({"focus":0,"tracks":[{"filename":"/\u97f3\u4e50/\u6708\u5149.mp3","title":"\u6708\u5149",)"
+               R"("artist":"\ud83c\udfb5","begin":-1,"end":-1,"duration":1000}]})");
+    LocalList list;
+    EXPECT_EQ(ReadLocalListFile(list, LocalPathW("10.locallist")), 0);
+    ASSERT_EQ(list.Size(), 1);
+    EXPECT_EQ(list.GetAt(0).fileName, u"/音乐/月光.mp3");
+    EXPECT_EQ(list.GetAt(0).tags.title, u"月光");
+    EXPECT_EQ(list.GetAt(0).tags.artist, u"\U0001F3B5");
+}
+
+TEST_F(LocalListTest, AListNeverGrowsPastWhatItsFileReaderTakes) {
+    // Entries of long texts fill the file's cap long before the entry cap: the list stops taking
+    // them there, and what it holds is saved and read back whole.
+    const std::u16string path = LocalPathW("11.locallist");
+    const std::u16string longText(4000, u'歌');
+    int taken = 0;
+    {
+        LocalList list;
+        list.SetPath(path);
+        for (int i = 0;; ++i) {
+            LocalTrack track;
+            track.fileName = u"/music/" + Utf8ToWide(std::to_string(i)) + u".mp3";
+            track.tags.title = longText;
+            track.tags.album = longText;
+            const int index = list.Add(track, true);
+            if (index < 0) break;
+            ASSERT_EQ(index, i);
+            ++taken;
+        }
+        EXPECT_LT(taken, kMaxLocalListEntries);
+        EXPECT_GT(list.FileBytesUnlocked(), kMaxLocalListFileBytes - 30000);
+        // A refused add changes nothing; a change of texts that would not fit is refused too.
+        EXPECT_EQ(list.Size(), taken);
+        LocalTrack first = list.GetAt(0);
+        list.SetLyricPath(first, std::u16string(9000, u'词'));
+        EXPECT_TRUE(list.GetAt(0).lyric.empty());
+        // Removing an entry makes room again.
+        list.Remove(first);
+        EXPECT_EQ(list.Add(first, true), taken - 1);
+        ASSERT_TRUE(list.SaveIfModified());
+    }
+    LocalList back;
+    ReadLocalListFile(back, path);
+    EXPECT_EQ(back.Size(), taken);
+    EXPECT_FALSE(std::filesystem::exists(LocalPath("11.locallist.damaged")));
 }

@@ -1,0 +1,41 @@
+#include "library/lists/LocalTrackFileBytes.h"
+
+#include <string>
+
+#include "library/tracks/LocalTrack.h"
+
+namespace {
+
+// {"album":"","album_pic":"","artist":"","artist_pic":"","begin":-2147483648,
+// "duration":-2147483648,"end":-2147483648,"filename":"","flag":4294967295,"lyric":"",
+// "package":"","title":"","track_index":-32768,"track_total":-32768}, and a comma.
+constexpr std::int64_t kFixedBytes = 256;
+
+// A UTF-16 unit written as UTF-8 inside a JSON string: control characters as \u00XX, quotes and
+// backslashes escaped, and any surrogate at three bytes (a lone one becomes U+FFFD; a pair takes
+// four bytes for its two units).
+std::int64_t TextBytes(const std::u16string& text) {
+    std::int64_t bytes = 0;
+    for (const char16_t c : text) {
+        if (c < 0x20) {
+            bytes += 6;
+        } else if (c == u'"' || c == u'\\') {
+            bytes += 2;
+        } else if (c < 0x80) {
+            bytes += 1;
+        } else if (c < 0x800) {
+            bytes += 2;
+        } else {
+            bytes += 3;
+        }
+    }
+    return bytes;
+}
+
+}  // namespace
+
+std::int64_t LocalTrackFileBytes(const LocalTrack& entry) {
+    return kFixedBytes + TextBytes(entry.tags.title) + TextBytes(entry.tags.album) +
+           TextBytes(entry.tags.artist) + TextBytes(entry.fileName) + TextBytes(entry.package) +
+           TextBytes(entry.lyric) + TextBytes(entry.albumPicture) + TextBytes(entry.artistPicture);
+}

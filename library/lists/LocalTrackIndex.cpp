@@ -1,0 +1,29 @@
+#include "library/lists/LocalTrackIndex.h"
+
+#include <functional>
+
+std::size_t LocalTrackIndex::HashName(std::u16string_view name) {
+    return std::hash<std::u16string_view>{}(name);
+}
+
+void LocalTrackIndex::Inserted(const LocalTrack& entry, int position, int size) {
+    if (stale_) return;
+    if (position != size - 1) {
+        stale_ = true;
+        return;
+    }
+    positions_.emplace(HashName(entry.fileName), position);
+}
+
+void LocalTrackIndex::Cleared() {
+    positions_.clear();
+    stale_ = false;
+}
+
+void LocalTrackIndex::Rebuild(const ItemList<LocalTrack>& list) const {
+    positions_.clear();
+    const int size = list.Size();
+    positions_.reserve(static_cast<std::size_t>(size));
+    for (int i = 0; i < size; ++i) positions_.emplace(HashName(list.GetAtUnlocked(i).fileName), i);
+    stale_ = false;
+}
