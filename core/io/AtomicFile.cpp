@@ -1,11 +1,13 @@
 #include "core/io/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 
 #include "core/io/NativePath.h"
 #include "core/io/UniqueFd.h"
@@ -13,6 +15,12 @@
 namespace {
 
 constexpr std::size_t kTemporaryPrefixLimit = 200;
+constexpr std::string_view kTemporaryMark = ".tmp-";
+constexpr std::size_t kTemporaryRandomChars = 6;  // mkostemp's XXXXXX
+
+struct DirCloser {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
 
 // Removes the temporary file at the end of the scope unless it was renamed into place.
 class TemporaryName {
@@ -78,7 +86,8 @@ bool SaveFileAtomicallyNative(const std::string& path, std::string_view bytes, F
         name.resize(cut);
     }
 
-    std::string pattern = (slash == std::string::npos ? std::string() : folder) + "." + name + ".tmp-XXXXXX";
+    std::string pattern = (slash == std::string::npos ? std::string() : folder) + "." + name +
+                          std::string(kTemporaryMark) + std::string(kTemporaryRandomChars, 'X');
     UniqueFd fd(::mkostemp(pattern.data(), O_CLOEXEC));
     if (!fd.IsValid()) return false;
     TemporaryName temporary(pattern);
@@ -97,4 +106,36 @@ bool SaveFileAtomically(std::u16string_view path, std::string_view bytes, FileAc
     std::string native;
     if (!ToNativePath(path, native)) return false;
     return SaveFileAtomicallyNative(native, bytes, access);
+}
+
+bool IsAtomicSaveTemporaryName(std::string_view name) {
+    const std::size_t tail = kTemporaryMark.size() + kTemporaryRandomChars;
+    // "." + at least one character of the target's name + ".tmp-XXXXXX".
+    if (name.size() < 2 + tail || name.front() != '.') return false;
+    if (name.substr(name.size() - tail, kTemporaryMark.size()) != kTemporaryMark) return false;
+    for (const char c : name.substr(name.size() - kTemporaryRandomChars)) {
+        const bool letterOrDigit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!letterOrDigit) return false;
+    }
+    return true;
+}
+
+int RemoveLeftoverTemporaryFiles(std::u16string_view folder) {
+    std::string native;
+    if (!ToNativePath(folder, native)) return 0;
+    const int dirFd = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) return 0;
+    std::unique_ptr<DIR, DirCloser> dir(::fdopendir(dirFd));
+    if (!dir) {
+        ::close(dirFd);
+        return 0;
+    }
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        if (!IsAtomicSaveTemporaryName(entry->d_name)) continue;
+        struct stat st;
+        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::unlinkat(dirFd, entry->d_name, 0) == 0) ++removed;
+    }
+    return removed;
 }

@@ -22,3 +22,12 @@ bool SaveFileAtomically(std::u16string_view path, std::string_view bytes, FileAc
 // The same for a UTF-8 path.
 bool SaveFileAtomicallyNative(const std::string& path, std::string_view bytes,
                               FileAccess access = FileAccess::Shared);
+
+// Removes what saves into `folder` left behind when they were killed before their rename: the
+// regular files directly in the folder named as SaveFileAtomically names its temporary files
+// ("." + the target's name + ".tmp-" + six letters or digits). Nothing else is touched. Gives the
+// number removed. Call only while nothing saves into the folder (the start, before the first save).
+int RemoveLeftoverTemporaryFiles(std::u16string_view folder);
+
+// Whether a file name has the form of SaveFileAtomically's temporary files.
+bool IsAtomicSaveTemporaryName(std::string_view name);

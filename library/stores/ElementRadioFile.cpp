@@ -26,7 +26,7 @@ Json::Value ElementRadioToJson(const IdName& station, const std::vector<IdName>&
 }
 
 bool WriteElementRadioFile(std::u16string_view path, const IdName& station, const std::vector<IdName>& members) {
-    return SaveJsonFile(ElementRadioToJson(station, members), path);
+    return SaveJsonFile(ElementRadioToJson(station, members), path, FileAccess::Private);
 }
 
 bool ElementRadioFromJson(const Json::Value& document, IdName& station, std::vector<IdName>& members) {

@@ -3,9 +3,11 @@
 #include <map>
 #include <unordered_set>
 
+#include "core/io/AtomicFile.h"
 #include "core/json/JsonDocument.h"
 #include "core/json/JsonGetters.h"
 #include "core/settings/DataFolders.h"
+#include "core/util/Log.h"
 #include "library/collections/Collections.h"
 #include "library/collections/OpenLists.h"
 #include "library/collections/RadioSlots.h"
@@ -184,7 +186,7 @@ Json::Value ListStoreToJson(const ListCollection* collection) {
 
 bool SaveListStore(std::u16string_view folder, std::u16string_view file, const ListCollection* collection) {
     if (folder.empty()) return false;
-    return SaveJsonFile(ListStoreToJson(collection), Join(folder, file));
+    return SaveJsonFile(ListStoreToJson(collection), Join(folder, file), FileAccess::Private);
 }
 
 bool SaveListStore(std::u16string_view file, const ListCollection* collection) {
@@ -193,6 +195,10 @@ bool SaveListStore(std::u16string_view file, const ListCollection* collection) {
 }
 
 void LoadListStores(std::u16string_view folder) {
+    // Saves killed before their rename leave their temporary files; nothing saves here yet.
+    if (const int removed = RemoveLeftoverTemporaryFiles(folder)) {
+        LogLine("removed %d unfinished save%s from the local folder", removed, removed == 1 ? "" : "s");
+    }
     for (const StoreFile& store : kStores) LoadListStore(folder, store.name, store.collection);
 }
 

@@ -35,13 +35,16 @@ bool LoadListStore(std::u16string_view file, ListCollection* collection);
 bool LoadListStoreFromJson(const Json::Value& document, ListCollection* collection);
 
 // Writes the store of the collection (null: TAB.DAT) compactly to folder + file through an atomic
-// save; false when it could not be written (the old file is then kept).
+// save, readable by the user alone (0600); false when it could not be written or would be larger
+// than its reader takes (the old file is then kept).
 bool SaveListStore(std::u16string_view folder, std::u16string_view file, const ListCollection* collection);
 // The same on the local folder; false without one.
 bool SaveListStore(std::u16string_view file, const ListCollection* collection);
 Json::Value ListStoreToJson(const ListCollection* collection);
 
 // ALBUM.DAT, ARTIST.DAT, ELEMENT.DAT, KODDREL.DAT, LOCAL.DAT, PLAYLIST.DAT, RADIO.DAT, then TAB.DAT.
+// First removes the temporary files that saves into the folder left when they were killed
+// (RemoveLeftoverTemporaryFiles): this runs at the service start, before anything saves there.
 void LoadListStores();
 void LoadListStores(std::u16string_view folder);
 // The same eight files in the same order; true when all were written.

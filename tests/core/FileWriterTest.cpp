@@ -146,3 +146,48 @@ TEST(AtomicFile, FailedSavesKeepTheOldFile) {
     EXPECT_EQ(ReadWholeFile(target), "old store");
     EXPECT_EQ(EntriesIn(dir.path()), 3u);
 }
+
+TEST(AtomicFile, LeftoverTemporaryFilesOfKilledSavesAreRemovedAndNothingElse) {
+    TempDir dir;
+    // A save killed between its temporary file and the rename leaves the first behind.
+    const std::string target = dir.Write("ALBUM.DAT", "old store");
+    EXPECT_EXIT(
+        {
+            LimitFileSizeTo1000Bytes();
+            ::signal(SIGXFSZ, SIG_DFL);  // the write kills the child half way, as a kill would
+            struct rlimit noCore {};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+            SaveFileAtomicallyNative(target, std::string(5000, 'x'));
+            std::exit(3);
+        },
+        ::testing::KilledBySignal(SIGXFSZ), "");
+    ASSERT_EQ(EntriesIn(dir.path()), 2u) << "the killed save left its temporary file";
+
+    struct Case {
+        const char* name;
+        bool removed;
+    };
+    const Case cases[] = {
+        {".1.locallist.tmp-a1B2c3", true},
+        {".TAB.DAT.tmp-ZZZZZZ", true},
+        {".x.tmp-000000", true},
+        {".tmp-abcdef", false},             // no target name
+        {"ALBUM.DAT.tmp-abcdef", false},    // not hidden
+        {".ALBUM.DAT.tmp-abcde", false},    // five characters
+        {".ALBUM.DAT.tmp-abcdefg", false},  // seven characters
+        {".ALBUM.DAT.tmp-abc_ef", false},   // not a letter or digit
+        {".ALBUM.DAT.tmp-", false},
+        {"2.locallist", false},
+    };
+    for (const Case& c : cases) dir.Write(c.name, "x");
+    ASSERT_EQ(::mkdir(dir.File(".folder.tmp-abcdef").c_str(), 0700), 0);
+    ASSERT_EQ(::symlink(target.c_str(), dir.File(".link.tmp-abcdef").c_str()), 0);
+
+    EXPECT_EQ(RemoveLeftoverTemporaryFiles(Wide(dir.path())), 4);
+    for (const Case& c : cases) EXPECT_EQ(std::filesystem::exists(dir.File(c.name)), !c.removed) << c.name;
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File(".folder.tmp-abcdef"))) << "folders are left alone";
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File(".link.tmp-abcdef"))) << "links are left alone";
+    EXPECT_EQ(ReadWholeFile(target), "old store");
+    EXPECT_EQ(EntriesIn(dir.path()), 10u) << "the store, seven other names, the folder and the link";
+    EXPECT_EQ(RemoveLeftoverTemporaryFiles(Wide(dir.File("missing/"))), 0);
+}

@@ -5,11 +5,13 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "core/json/JsonDocument.h"
 #include "core/settings/DataFolders.h"
 #include "core/text/TextConvert.h"
 #include "library/collections/Collections.h"
+#include "library/lists/LocalList.h"
 #include "library/stores/ListStore.h"
 #include "tests/library/LibraryFixture.h"
 
@@ -170,4 +172,47 @@ TEST_F(ListStoreTest, NothingIsReadOrWrittenWithoutALocalFolder) {
     EXPECT_FALSE(SaveListStore(u"ALBUM.DAT", &gAlbums));
     LoadListStores();
     EXPECT_EQ(gAlbums.Size(), 1);
+}
+
+TEST_F(ListStoreTest, StoresAndListFilesAreTheUsersAloneWhateverTheUmask) {
+    BuildDefaultLists();
+    gAlbums.Add(Ref(LIST_KIND_ALBUM, u"al1"), true);
+    WriteLocal("ARTIST.DAT", R"({"data":[],"cursor":-1,"focus":-1})");
+    ::chmod(LocalPath("ARTIST.DAT").c_str(), 0644);  // as earlier versions left it
+    const mode_t oldMask = ::umask(0022);
+    const bool saved = SaveListStores();
+    LocalList list;
+    list.SetPath(LocalPathW("12.locallist"));
+    LocalTrack track;
+    track.fileName = u"/a.mp3";
+    list.Add(track, false);
+    const bool listSaved = list.SaveIfModified();
+    ::umask(oldMask);
+    ASSERT_TRUE(saved);
+    ASSERT_TRUE(listSaved);
+    for (const char* name : {"ALBUM.DAT", "ARTIST.DAT", "TAB.DAT", "12.locallist"}) {
+        struct stat st;
+        ASSERT_EQ(::stat(LocalPath(name).c_str(), &st), 0) << name;
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << name;
+    }
+}
+
+TEST_F(ListStoreTest, LoadingRemovesWhatKilledSavesLeftAndKeepsTheRest) {
+    BuildDefaultLists();
+    gAlbums.Add(Ref(LIST_KIND_ALBUM, u"al1"), true);
+    ASSERT_TRUE(SaveListStores());
+    ClearLibrary();
+    for (int i = 0; i < 5; ++i) WriteLocal(".ALBUM.DAT.tmp-abc12" + std::to_string(i), "{\"data\":[");
+    WriteLocal(".3.locallist.tmp-Xy9Zq0", "{\"tracks\":[");
+    WriteLocal("3.locallist", R"({"tracks":[],"focus":-1})");
+    WriteLocal("notes.tmp-abcdef", "mine");
+    BuildDefaultLists();
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(LocalPath(""))) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".tmp-") != std::string::npos) left.push_back(name);
+    }
+    EXPECT_EQ(left, std::vector<std::string>{"notes.tmp-abcdef"});
+    EXPECT_EQ(Data(gAlbums).back(), u"al1");
+    EXPECT_EQ(ReadWholeFile(LocalPath("3.locallist")), R"({"tracks":[],"focus":-1})");
 }
