@@ -7,6 +7,7 @@
 
 #include "core/io/FileSource.h"
 #include "core/text/TextConvert.h"
+#include "engine/input/ZipArchiveDirectory.h"
 
 namespace {
 
@@ -87,6 +88,9 @@ struct ZipArchive {
     std::int32_t openData = -1;   // the member whose data is open
     std::uint64_t openDataLeft = 0;  // bytes of it not yet produced
     ZipEntry cached;              // the last entry returned (index -1: none)
+    // The directory read once (see ZipArchiveDirectory.h); null when it could not be read whole
+    // or is too large to keep, and the members are then reached by walking the directory.
+    std::shared_ptr<const ZipDirectory> directory;
 };
 
 namespace {
@@ -98,11 +102,18 @@ void CloseOpenData(ZipArchive* archive) {
     archive->openData = -1;
 }
 
-// Moves minizip to the member: back to the first when it lies behind, then forward one by one.
+// Moves minizip to the member: straight to its position when the directory is known, else back
+// to the first when it lies behind, then forward one by one.
 std::uint32_t StepTo(ZipArchive* archive, std::int32_t index) {
     if (index < 0) return kZipBadArguments;
     if (index == archive->current) return kZipOk;
     CloseOpenData(archive);
+    if (archive->directory && static_cast<std::size_t>(index) < archive->directory->positions.size()) {
+        unz64_file_pos position = archive->directory->positions[static_cast<std::size_t>(index)];
+        if (unzGoToFilePos64(archive->handle, &position) != UNZ_OK) return kZipCorrupt;
+        archive->current = index;
+        return kZipOk;
+    }
     if (index < archive->current) {
         if (unzGoToFirstFile(archive->handle) != UNZ_OK) return kZipCorrupt;
         archive->current = 0;
@@ -132,6 +143,55 @@ std::uint32_t ReadCurrentEntry(ZipArchive* archive, ZipEntry& out) {
     out.method = static_cast<std::uint16_t>(info.compression_method);
     out.encrypted = (info.flag & kFlagEncrypted) != 0;
     return kZipOk;
+}
+
+// Archives with more members than this are walked, not kept: a forged directory cannot make us
+// hold more than the list filling takes from one archive.
+constexpr std::int32_t kMaxKeptMembers = 100000;
+
+// Every member's entry and position in one walk of the directory, leaving minizip on the first
+// member. Null when the directory cannot be read whole.
+std::shared_ptr<const ZipDirectory> ReadDirectory(ZipArchive* archive) {
+    auto directory = std::make_shared<ZipDirectory>();
+    directory->entries.reserve(static_cast<std::size_t>(archive->count));
+    directory->positions.reserve(static_cast<std::size_t>(archive->count));
+    if (archive->count > 0 && unzGoToFirstFile(archive->handle) != UNZ_OK) return nullptr;
+    archive->current = 0;
+    for (std::int32_t i = 0; i < archive->count; ++i) {
+        if (i > 0) {
+            if (unzGoToNextFile(archive->handle) != UNZ_OK) return nullptr;
+            archive->current = i;
+        }
+        unz64_file_pos position{};
+        ZipEntry entry;
+        if (unzGetFilePos64(archive->handle, &position) != UNZ_OK || ReadCurrentEntry(archive, entry) != kZipOk) {
+            return nullptr;
+        }
+        directory->byName.emplace(FoldZipMemberName(entry.name), i);
+        directory->entries.push_back(std::move(entry));
+        directory->positions.push_back(position);
+    }
+    if (archive->count > 0 && unzGoToFirstFile(archive->handle) != UNZ_OK) return nullptr;
+    archive->current = 0;
+    return directory;
+}
+
+// The directory of a disk archive: the one kept from an earlier open of the same file, or read
+// now and kept. A damaged directory is not kept; the walk then meets the damage where it lies.
+void AttachDirectory(ZipArchive* archive, std::u16string_view path) {
+    if (archive->count > kMaxKeptMembers) return;
+    ZipDirectoryKey key;
+    const bool keep = MakeZipDirectoryKey(path, key);
+    if (keep) archive->directory = FindZipDirectory(key);
+    if (archive->directory && archive->directory->entries.size() == static_cast<std::size_t>(archive->count)) return;
+    archive->directory = ReadDirectory(archive);
+    if (!archive->directory) {
+        // Back on the first member, as a fresh open stands, for the walk.
+        unzGoToFirstFile(archive->handle);
+        archive->current = 0;
+        return;
+    }
+    if (keep) KeepZipDirectory(key, archive->directory);
 }
 
 }  // namespace
@@ -173,6 +233,7 @@ ZipArchivePtr ZipOpen(std::u16string_view archivePath) {
     }
     archive->count = global.number_entry > static_cast<ZPOS64_T>(INT32_MAX) ? INT32_MAX
                                                                               : static_cast<std::int32_t>(global.number_entry);
+    AttachDirectory(archive.get(), path);
     Result(kZipOk);
     return archive;
 }
@@ -200,6 +261,10 @@ std::uint32_t ZipGetEntry(ZipArchive* archive, ZipEntry& out, std::int32_t index
         out = archive->cached;
         return Result(kZipOk);
     }
+    if (archive->directory) {
+        out = archive->directory->entries[static_cast<std::size_t>(index)];
+        return Result(kZipOk);
+    }
     std::uint32_t rc = StepTo(archive, index);
     if (rc == kZipOk) rc = ReadCurrentEntry(archive, out);
     if (rc == kZipOk) archive->cached = out;
@@ -212,6 +277,13 @@ std::uint32_t ZipFindEntry(ZipArchive* archive, std::u16string_view name, std::i
     if (!archive || name.empty()) return Result(kZipBadArguments);
     if (!IsUsable(archive)) return Result(kZipWrongHandle);
     const std::u16string wanted = CleanZipMemberName(name);
+    if (archive->directory) {
+        const std::int32_t found = archive->directory->Find(wanted);
+        if (found < 0) return Result(kZipNotFound);
+        index = found;
+        out = archive->directory->entries[static_cast<std::size_t>(found)];
+        return Result(kZipOk);
+    }
     for (std::int32_t i = 0; i < archive->count; ++i) {
         ZipEntry entry;
         const std::uint32_t rc = ZipGetEntry(archive, entry, i);
@@ -238,6 +310,10 @@ std::uint32_t ZipUnzipToMemory(ZipArchive* archive, std::int32_t index, std::uin
         std::uint32_t rc = StepTo(archive, index);
         if (rc == kZipOk) rc = ReadCurrentEntry(archive, entry);
         if (rc != kZipOk) return Result(rc);
+        // A kept directory that no longer describes the file (changed in between) is found out here.
+        if (archive->directory && entry.name != archive->directory->entries[static_cast<std::size_t>(index)].name) {
+            return Result(kZipCorrupt);
+        }
         if (entry.encrypted) return Result(kZipPasswordRequired);
         if (unzOpenCurrentFile(archive->handle) != UNZ_OK) return Result(kZipCorrupt);
         archive->openData = index;

@@ -139,3 +139,65 @@ TEST_F(ZipArchiveFile, ReportsDamage) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string ManyName(int i) { return "disc" + std::to_string(i % 8) + "/Track " + std::to_string(i) + ".wav"; }
+
+}  // namespace
+
+// An archive of 8,000 members: every member is listed in order and found by its name (without
+// case, with either separator), and its own data comes out; the directory is read once and kept
+// for later opens of the same file, until the file changes.
+TEST_F(ZipArchiveFile, EightThousandMembersListAndResolve) {
+    constexpr int kMembers = 8000;
+    std::vector<ZipMemberSpec> members;
+    for (int i = 0; i < kMembers; ++i) members.push_back({ManyName(i), "data of " + std::to_string(i), i % 2 == 0});
+    const std::u16string path = Write(MakeZip(members));
+
+    ZipArchivePtr listing = ZipOpen(path);
+    ASSERT_TRUE(listing);
+    ZipEntry entry;
+    ASSERT_EQ(ZipGetEntry(listing.get(), entry, -1), kZipOk);
+    ASSERT_EQ(entry.index, kMembers);
+    for (int i = 0; i < kMembers; ++i) {
+        ASSERT_EQ(ZipGetEntry(listing.get(), entry, i), kZipOk);
+        ASSERT_EQ(entry.name, Utf8ToWide(ManyName(i)));
+    }
+    // Each member opened on an archive of its own, as the tag reading of a list fill does, from
+    // the end of the directory back.
+    for (int i = kMembers - 1; i >= 0; i -= 7) {
+        ZipArchivePtr archive = ZipOpen(path);
+        ASSERT_TRUE(archive);
+        std::u16string asked = Utf8ToWide(ManyName(i));
+        for (char16_t& c : asked) {
+            if (c == u'/') c = u'\\';
+            if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+        }
+        std::int32_t index = -1;
+        ASSERT_EQ(ZipFindEntry(archive.get(), asked, index, entry), kZipOk) << i;
+        ASSERT_EQ(index, i);
+        const std::string expected = "data of " + std::to_string(i);
+        ASSERT_EQ(entry.uncompressedSize, expected.size());
+        std::string data(expected.size(), '\0');
+        std::uint32_t produced = 0;
+        ASSERT_EQ(ZipUnzipToMemory(archive.get(), index, reinterpret_cast<std::uint8_t*>(data.data()),
+                                   static_cast<std::uint32_t>(data.size()), produced),
+                  kZipOk);
+        ASSERT_EQ(data, expected);
+    }
+    std::int32_t index = 0;
+    EXPECT_EQ(ZipFindEntry(listing.get(), u"disc0/Track 8000.wav", index, entry), kZipNotFound);
+    EXPECT_EQ(index, -1);
+
+    // The same path written again with other members: nothing of the old directory is used.
+    const std::u16string again = Write(MakeZip({{"other.wav", "new", false}}));
+    ASSERT_EQ(again, path);
+    ZipArchivePtr changed = ZipOpen(path);
+    ASSERT_TRUE(changed);
+    ASSERT_EQ(ZipGetEntry(changed.get(), entry, -1), kZipOk);
+    EXPECT_EQ(entry.index, 1);
+    EXPECT_EQ(ZipFindEntry(changed.get(), Utf8ToWide(ManyName(0)), index, entry), kZipNotFound);
+    ASSERT_EQ(ZipFindEntry(changed.get(), u"OTHER.wav", index, entry), kZipOk);
+    EXPECT_EQ(index, 0);
+}
