@@ -1,6 +1,6 @@
 #include "library/lists/LocalList.h"
 
-#include "core/json/JsonDocument.h"
+#include "core/io/AtomicFile.h"
 #include "core/services/AppMessages.h"
 #include "core/services/ServiceState.h"
 #include "core/text/TextConvert.h"
@@ -26,16 +26,21 @@ void LocalList::SetPath(std::u16string_view path) {
 
 bool LocalList::SaveIfModified() {
     ByteLockGuard saving(saveLock_);
-    Json::Value document;
+    std::string text;
     std::u16string path;
     {
         ByteLockGuard guard(Lock());
         if (!IsModified() || path_.empty()) return true;
-        document = LocalListToJson(*this);
+        text = LocalListToText(*this);
         path = path_;
         SetModified(false);
     }
-    if (SaveJsonFile(document, path, FileAccess::Private, kMaxLocalListFileBytes)) return true;
+    // Never a file its reader would refuse (the list does not grow that far; this holds whatever
+    // changed its entries in place).
+    if (static_cast<std::int64_t>(text.size()) <= kMaxLocalListFileBytes &&
+        SaveFileAtomically(path, text, FileAccess::Private)) {
+        return true;
+    }
     SetModified(true);
     return false;
 }

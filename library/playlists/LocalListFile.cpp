@@ -2,8 +2,70 @@
 
 #include "core/json/JsonDocument.h"
 #include "core/json/JsonGetters.h"
+#include "core/text/TextConvert.h"
 #include "library/lists/LocalList.h"
 #include "library/stores/DamagedFiles.h"
+
+namespace {
+
+// A JSON string as the document writer writes it with UTF-8 kept: quotes, backslashes and
+// control characters escaped, every other byte as it is.
+void AppendQuoted(std::string& out, std::u16string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out.push_back('"');
+    for (const char c : WideToUtf8(text)) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    out += "\\u00";
+                    out.push_back(kHex[(c >> 4) & 0xF]);
+                    out.push_back(kHex[c & 0xF]);
+                } else {
+                    out.push_back(c);
+                }
+        }
+    }
+    out.push_back('"');
+}
+
+void AppendText(std::string& out, const char* key, std::u16string_view text) {
+    out += key;
+    AppendQuoted(out, text);
+}
+
+void AppendNumber(std::string& out, const char* key, std::int64_t number) {
+    out += key;
+    out += std::to_string(number);
+}
+
+// LocalTrack::ToJson's object, its members in the document's (alphabetical) order.
+void AppendTrack(std::string& out, const LocalTrack& track) {
+    const std::uint32_t flags = track.tags.flags & ~static_cast<std::uint32_t>(TRACK_INFO_DURATION_QUEUED);
+    AppendText(out, "{\"album\":", track.tags.album);
+    AppendText(out, ",\"album_pic\":", track.albumPicture);
+    AppendText(out, ",\"artist\":", track.tags.artist);
+    AppendText(out, ",\"artist_pic\":", track.artistPicture);
+    AppendNumber(out, ",\"begin\":", track.beginMs);
+    AppendNumber(out, ",\"duration\":", track.tags.durationMs);
+    AppendNumber(out, ",\"end\":", track.endMs);
+    AppendText(out, ",\"filename\":", track.fileName);
+    AppendNumber(out, ",\"flag\":", flags);
+    AppendText(out, ",\"lyric\":", track.lyric);
+    AppendText(out, ",\"package\":", track.package);
+    AppendText(out, ",\"title\":", track.tags.title);
+    AppendNumber(out, ",\"track_index\":", track.tags.trackNumber);
+    AppendNumber(out, ",\"track_total\":", track.tags.trackTotal);
+    out.push_back('}');
+}
+
+}  // namespace
 
 int FillLocalListFromJson(LocalList& list, const Json::Value& document, bool* complete) {
     const Json::Value& tracks = JsonMember(document, "tracks");
@@ -53,4 +115,17 @@ Json::Value LocalListToJson(const LocalList& list) {
     for (int i = 0; i < list.Size(); ++i) list.GetAtUnlocked(i).ToJson(tracks.append(Json::Value()));
     document["focus"] = Json::Value(list.FirstFocusedIndex());
     return document;
+}
+
+std::string LocalListToText(const LocalList& list) {
+    std::string out;
+    out.reserve(static_cast<std::size_t>(list.FileBytesUnlocked() / 2) + 64);
+    AppendNumber(out, "{\"focus\":", list.FirstFocusedIndex());
+    out += ",\"tracks\":[";
+    for (int i = 0; i < list.Size(); ++i) {
+        if (i > 0) out.push_back(',');
+        AppendTrack(out, list.GetAtUnlocked(i));
+    }
+    out += "]}\n";
+    return out;
 }

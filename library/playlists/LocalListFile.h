@@ -3,6 +3,7 @@
 #include <json/json.h>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 class LocalList;
@@ -34,3 +35,8 @@ int FillLocalListFromJson(LocalList& list, const Json::Value& document, bool* co
 
 // The document of the list. The caller holds the list's lock.
 Json::Value LocalListToJson(const LocalList& list);
+
+// The list's file as JsonToCompactText(LocalListToJson(list)) gives it, byte for byte, written
+// straight from the entries without building the document first (a large list is saved in a
+// fraction of the time, and its lock is held that much shorter). The caller holds the list's lock.
+std::string LocalListToText(const LocalList& list);

@@ -312,3 +312,46 @@ TEST_F(LocalListTest, AListNeverGrowsPastWhatItsFileReaderTakes) {
     EXPECT_EQ(back.Size(), taken);
     EXPECT_FALSE(std::filesystem::exists(LocalPath("11.locallist.damaged")));
 }
+
+// The list's file is written straight from the entries: byte for byte what the document writer
+// gives for the same list, whatever the texts hold.
+TEST(LocalListText, IsWhatTheDocumentWriterGives) {
+    LocalList list;
+    const std::u16string texts[] = {
+        u"",
+        u"plain",
+        u"月光 \"quoted\" back\\slash /slash",
+        u"\x01\x1f\b\f\n\r\t\x7f end",
+        u"\U0001F3B5 pair",
+        std::u16string(1, char16_t(0xD800)) + u" lone",
+        u"é ß Ω ぁ 한",
+    };
+    int n = 0;
+    for (const std::u16string& text : texts) {
+        LocalTrack track;
+        track.fileName = u"/music/" + text + Utf8ToWide(std::to_string(n));
+        track.package = n % 2 ? text : u"";
+        track.tags.title = text;
+        track.tags.artist = text + u"a";
+        track.tags.album = text + u"b";
+        track.lyric = text;
+        track.albumPicture = text;
+        track.artistPicture = text;
+        track.beginMs = n == 3 ? INT32_MIN : n * 1000 - 1;
+        track.endMs = n == 4 ? INT32_MAX : -1;
+        track.tags.durationMs = n * 123456;
+        track.tags.trackNumber = n == 5 ? 65535 : n;
+        track.tags.trackTotal = 12;
+        track.tags.flags = n == 6 ? 0xFFFFFFFFu : TRACK_INFO_HAS_LYRICS | TRACK_INFO_DURATION_QUEUED;
+        list.Add(track, false);
+        ++n;
+    }
+    ByteLockGuard guard(list.Lock());
+    for (int focus : {-1, 2}) {
+        list.MarkFocused(focus);
+        EXPECT_EQ(LocalListToText(list), JsonToCompactText(LocalListToJson(list)));
+    }
+    LocalList empty;
+    ByteLockGuard emptyGuard(empty.Lock());
+    EXPECT_EQ(LocalListToText(empty), JsonToCompactText(LocalListToJson(empty)));
+}
