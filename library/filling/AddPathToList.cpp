@@ -11,7 +11,9 @@
 
 bool IsArchivePath(std::u16string_view path) { return HasExtension(path, u"rar") || HasExtension(path, u"zip"); }
 
-int AddPathToList(LocalList& list, std::u16string_view given, bool allowPlaylists) {
+namespace {
+
+int AddPath(LocalList& list, std::u16string_view given, bool allowPlaylists, bool mayHaveSheet) {
     // 1.
     if (given.empty()) return -1;
     // Relative paths (from a tool's command line) are taken from the current folder.
@@ -40,7 +42,7 @@ int AddPathToList(LocalList& list, std::u16string_view given, bool allowPlaylist
     // 5.
     if (CueIsAudioPath(path)) {
         std::u16string sheet;
-        if (FindCompanionCue(sheet, path)) {
+        if (mayHaveSheet && FindCompanionCue(sheet, path)) {
             const int first = AddCueSheet(list, u"", path, sheet);
             if (first >= 0) return first;
         }
@@ -48,4 +50,14 @@ int AddPathToList(LocalList& list, std::u16string_view given, bool allowPlaylist
     }
     // 6.
     return -1;
+}
+
+}  // namespace
+
+int AddPathToList(LocalList& list, std::u16string_view path, bool allowPlaylists) {
+    return AddPath(list, path, allowPlaylists, true);
+}
+
+int AddPathToListWithoutSheets(LocalList& list, std::u16string_view path, bool allowPlaylists) {
+    return AddPath(list, path, allowPlaylists, false);
 }

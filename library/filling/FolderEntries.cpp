@@ -1,15 +1,47 @@
 // AddFolder and CountFolderTree: the files of a folder tree.
 
+#include <filesystem>
+#include <system_error>
+
 #include "core/io/FileSource.h"
+#include "core/io/NativePath.h"
 #include "core/services/ServiceState.h"
+#include "core/util/PathParts.h"
 #include "library/filling/FolderScanCounters.h"
 #include "library/filling/FolderWalk.h"
 #include "library/filling/ListFilling.h"
+
+namespace {
+
+// Whether the folder holds a ".cue" file (any case); true when it cannot be listed, so that the
+// companion look-up is only ever skipped where it could find nothing.
+bool FolderHasSheets(const std::u16string& folder) {
+    std::string native;
+    if (!ToNativePath(folder.empty() ? std::u16string_view(u".") : std::u16string_view(folder), native)) return true;
+    std::error_code error;
+    std::filesystem::directory_iterator it(native, error), end;
+    if (error) return true;
+    for (; it != end; it.increment(error)) {
+        if (error) return true;
+        const std::string name = it->path().filename().string();
+        if (name.size() > 4 && name[name.size() - 4] == '.' && (name[name.size() - 3] | 0x20) == 'c' &&
+            (name[name.size() - 2] | 0x20) == 'u' && (name[name.size() - 1] | 0x20) == 'e') {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
 
 bool IsFillingStopped() { return !AreServicesRunning(); }
 
 int AddFolder(LocalList& list, std::u16string_view folder, bool addArchives) {
     int first = -1;
+    // The walk hands over each folder's files one after the other: the folder is listed for
+    // sheets once, when its first file comes.
+    std::u16string lastFolder;
+    bool folderHasSheets = true;
     WalkFolderTree(
         folder,
         [&](const std::u16string& file) {
@@ -17,8 +49,14 @@ int AddFolder(LocalList& list, std::u16string_view folder, bool addArchives) {
             if (IsArchivePath(file) && !addArchives) return;
             // A file of the tree that cannot be read would only ever fail to play.
             if (!FileSource().Open(file)) return;
+            const std::u16string fileFolder = GetFolderPart(file);
+            if (lastFolder.empty() || fileFolder != lastFolder) {
+                lastFolder = fileFolder;
+                folderHasSheets = FolderHasSheets(fileFolder);
+            }
             // Playlist files inside folders are not imported.
-            const int index = AddPathToList(list, file, false);
+            const int index = folderHasSheets ? AddPathToList(list, file, false)
+                                              : AddPathToListWithoutSheets(list, file, false);
             if (first < 0 && index >= 0) first = index;
         },
         [] { return !IsFillingStopped(); });

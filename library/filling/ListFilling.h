@@ -17,6 +17,9 @@ class LocalList;
 // not allowed); an audio extension the file with its companion sheet when one exists, else
 // AddAudioFile; anything else -1.
 int AddPathToList(LocalList& list, std::u16string_view path, bool allowPlaylists);
+// The same for a file whose folder is known to hold no ".cue" file (any case): no companion sheet
+// is looked for (a folder walk lists each folder once instead of once for every file in it).
+int AddPathToListWithoutSheets(LocalList& list, std::u16string_view path, bool allowPlaylists);
 
 // One audio file (inside `package` when not empty). An entry of the list with the same file name
 // (and, with a package, the same package) is found instead of added. The tags are read; a cue
