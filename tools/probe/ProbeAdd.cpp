@@ -79,10 +79,8 @@ int RunAdd(const std::vector<std::string>& args) {
     if (!list->SaveIfModified()) return ProbeFail("the default local list could not be written");
     std::string bytes;
     {
-        Json::Value document;
         ByteLockGuard guard(list->Lock());
-        document = LocalListToJson(*list);
-        bytes = JsonToCompactText(document);
+        bytes = LocalListToText(*list);
     }
     const std::u16string file = list->GetPath();
     std::error_code readError;
