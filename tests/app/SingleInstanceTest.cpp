@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -247,4 +248,23 @@ TEST_F(TwoInstances, StartsAtTheSameMomentBothReachTheFirst) {
     const std::string list = ReadWholeFile(data_.File("KELVARO/LOCAL/audition.locallist"));
     EXPECT_NE(list.find("a.mp3"), std::string::npos) << first.Stderr();
     EXPECT_NE(list.find("b.mp3"), std::string::npos) << first.Stderr();
+}
+
+// Without a session runtime folder, and with the fallback's name taken by a folder open to
+// others: the first start says so and runs, and a second start still finds it.
+TEST_F(TwoInstances, AFallbackFolderSomebodyElseMadeIsPassedOverAndStartsStillMeet) {
+    TempDir tmp;
+    const std::string squatted = tmp.File("kelvaro-run-" + std::to_string(::getuid()));
+    ASSERT_EQ(::mkdir(squatted.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(squatted.c_str(), 0777), 0);
+    auto env = Env();
+    env.erase("XDG_RUNTIME_DIR");
+    env["TMPDIR"] = tmp.path();
+    ChildProcess first({.args = {Player()}, .env = env, .unsetEnv = {"XDG_RUNTIME_DIR"}});
+    ASSERT_TRUE(first.WaitForOutput(squatted + " is not a private folder", true)) << first.Stderr();
+    ChildProcess second({.args = {Player(), "/x/handed.mp3"}, .env = env, .unsetEnv = {"XDG_RUNTIME_DIR"}});
+    EXPECT_EQ(second.Wait(), 255) << second.Stderr();
+    EXPECT_TRUE(first.WaitForOutput("cannot play /x/handed.mp3", true)) << first.Stderr();
+    first.Signal(SIGTERM);
+    EXPECT_EQ(first.Wait(), 0) << first.Stderr();
 }
