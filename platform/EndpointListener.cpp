@@ -50,6 +50,16 @@ void Answer(WindowHandle window, PendingRequest& request) {
 
 }  // namespace
 
+// One connection whose request is being read.
+struct EndpointListener::Connection {
+    UniqueFd fd;
+    Deadline deadline{kRequestReadTimeoutMs};
+    EndpointFrameHeader headerBytes{};
+    std::size_t headerRead = 0;
+    std::shared_ptr<PendingRequest> request;  // once the header is known
+    std::size_t payloadRead = 0;
+};
+
 EndpointListener::EndpointListener(WindowHandle window, UniqueFd listenSocket, UniqueFd stopEvent)
     : window_(window),
       listen_(std::move(listenSocket)),
@@ -77,16 +87,6 @@ void EndpointListener::Stop() {
     [[maybe_unused]] const ssize_t written = ::write(stop_.Get(), &one, sizeof one);
     thread_.join();
 }
-
-// One connection whose request is being read.
-struct EndpointListener::Connection {
-    UniqueFd fd;
-    Deadline deadline{kRequestReadTimeoutMs};
-    EndpointFrameHeader headerBytes{};
-    std::size_t headerRead = 0;
-    std::shared_ptr<PendingRequest> request;  // once the header is known
-    std::size_t payloadRead = 0;
-};
 
 // The listener's thread.
 void EndpointListener::Run() {
