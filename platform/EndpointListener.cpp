@@ -20,6 +20,8 @@ namespace {
 constexpr std::uint32_t kRequestReadTimeoutMs = 5000;
 // Requests waiting for the window's thread at most; peers beyond that are turned away.
 constexpr int kMaxRequestsInFlight = 32;
+// Connections whose request is still being read at most; a new peer beyond that drops the oldest.
+constexpr std::size_t kMaxOpenConnections = 16;
 
 // One accepted request, waiting to be run on the window's thread. Dropping it unanswered closes
 // the connection, which the sender sees as "nothing".
@@ -47,6 +49,16 @@ void Answer(WindowHandle window, PendingRequest& request) {
 }
 
 }  // namespace
+
+// One connection whose request is being read.
+struct EndpointListener::Connection {
+    UniqueFd fd;
+    Deadline deadline{kRequestReadTimeoutMs};
+    EndpointFrameHeader headerBytes{};
+    std::size_t headerRead = 0;
+    std::shared_ptr<PendingRequest> request;  // once the header is known
+    std::size_t payloadRead = 0;
+};
 
 EndpointListener::EndpointListener(WindowHandle window, UniqueFd listenSocket, UniqueFd stopEvent)
     : window_(window),
@@ -78,55 +90,103 @@ void EndpointListener::Stop() {
 
 // The listener's thread.
 void EndpointListener::Run() {
+    std::vector<pollfd> fds;
     for (;;) {
-        pollfd fds[2] = {{listen_.Get(), POLLIN, 0}, {stop_.Get(), POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) {
+        fds.clear();
+        fds.push_back({stop_.Get(), POLLIN, 0});
+        fds.push_back({listen_.Get(), POLLIN, 0});
+        int waitMs = -1;
+        for (const auto& connection : open_) {
+            fds.push_back({connection->fd.Get(), POLLIN, 0});
+            const int left = connection->deadline.RemainingMs();
+            if (waitMs < 0 || left < waitMs) waitMs = left;
+        }
+        if (::poll(fds.data(), fds.size(), waitMs) < 0) {
             if (errno == EINTR) continue;
             return;
         }
-        if (fds[1].revents & POLLIN) return;
-        if (!(fds[0].revents & POLLIN)) {
-            if (fds[0].revents & (POLLERR | POLLNVAL)) return;
-            continue;
+        if (fds[0].revents & POLLIN) return;
+        if (fds[1].revents & (POLLERR | POLLNVAL)) return;
+
+        // Read from every connection that has something, then drop the finished and the late.
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < open_.size(); ++i) {
+            const bool ready = fds[i + 2].revents != 0;
+            const bool goesOn = (!ready || ReadSome(*open_[i])) && open_[i]->deadline.RemainingMs() > 0;
+            if (goesOn) open_[kept++] = std::move(open_[i]);
         }
-        UniqueFd connection(::accept4(listen_.Get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
-        if (!connection) {
-            // Out of descriptors: give the process a moment rather than spin on the ready socket.
-            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
-                pollfd stop = {stop_.Get(), POLLIN, 0};
-                if (::poll(&stop, 1, 50) > 0) return;
-            }
-            continue;
-        }
-        Serve(std::move(connection));
+        open_.resize(kept);
+
+        if (fds[1].revents & POLLIN) AcceptWaiting();
     }
 }
 
-// The listener's thread. Every refusal just closes the connection.
-void EndpointListener::Serve(UniqueFd connection) {
-    // Only processes of our own user may reach the window.
-    if (!IsPeerSameUser(connection.Get())) return;
-    if (inFlight_->load(std::memory_order_relaxed) >= kMaxRequestsInFlight) return;
+// The listener's thread: takes every peer waiting in the backlog.
+void EndpointListener::AcceptWaiting() {
+    for (;;) {
+        UniqueFd fd(::accept4(listen_.Get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+        if (!fd) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            // Out of descriptors: give the process a moment rather than spin on the ready socket.
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                pollfd stop = {stop_.Get(), POLLIN, 0};
+                ::poll(&stop, 1, 50);
+            }
+            return;  // EAGAIN: the backlog is empty
+        }
+        // Only processes of our own user may reach the window; every refusal just closes.
+        if (!IsPeerSameUser(fd.Get())) continue;
+        if (inFlight_->load(std::memory_order_relaxed) >= kMaxRequestsInFlight) continue;
+        // The oldest peer that has not finished its request makes room for the new one.
+        if (open_.size() >= kMaxOpenConnections) open_.erase(open_.begin());
+        auto connection = std::make_unique<Connection>();
+        connection->fd = std::move(fd);
+        // A request usually arrives with its connection: read it without another poll.
+        if (ReadSome(*connection)) open_.push_back(std::move(connection));
+    }
+}
 
-    const Deadline deadline(kRequestReadTimeoutMs);
-    EndpointFrameHeader headerBytes;
-    if (ReadExactly(connection.Get(), headerBytes.data(), headerBytes.size(), deadline, stop_.Get()) != IoStatus::Done)
-        return;
-    const auto header = DecodeEndpointRequest(headerBytes);
-    if (!header) return;
-
-    inFlight_->fetch_add(1, std::memory_order_relaxed);
-    auto request = std::make_shared<PendingRequest>();
-    request->inFlight = inFlight_;
-    request->header = *header;
-    request->payload.resize(header->length);
-    if (header->length != 0 && ReadExactly(connection.Get(), request->payload.data(), request->payload.size(), deadline,
-                                           stop_.Get()) != IoStatus::Done)
-        return;
-    request->connection = std::move(connection);
-
-    const WindowHandle window = window_;
-    PostWindowCall(window, [window, request] { Answer(window, *request); });
+// The listener's thread. False once the connection is finished with: its request handed to the
+// window's thread, or the connection closed, failed or sent something that is not a request.
+bool EndpointListener::ReadSome(Connection& connection) {
+    for (;;) {
+        std::uint8_t* into;
+        std::size_t want;
+        if (!connection.request) {
+            into = connection.headerBytes.data() + connection.headerRead;
+            want = connection.headerBytes.size() - connection.headerRead;
+        } else {
+            into = connection.request->payload.data() + connection.payloadRead;
+            want = connection.request->payload.size() - connection.payloadRead;
+        }
+        if (want != 0) {
+            const ssize_t n = ::recv(connection.fd.Get(), into, want, MSG_DONTWAIT);
+            if (n == 0) return false;
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return errno == EAGAIN || errno == EWOULDBLOCK;
+            }
+            (connection.request ? connection.payloadRead : connection.headerRead) +=
+                static_cast<std::size_t>(n);
+            if (static_cast<std::size_t>(n) < want) continue;
+        }
+        if (!connection.request) {
+            const auto header = DecodeEndpointRequest(connection.headerBytes);
+            if (!header) return false;
+            inFlight_->fetch_add(1, std::memory_order_relaxed);
+            connection.request = std::make_shared<PendingRequest>();
+            connection.request->inFlight = inFlight_;
+            connection.request->header = *header;
+            connection.request->payload.resize(header->length);
+            continue;
+        }
+        // The whole request is here: the window's thread answers it.
+        connection.request->connection = std::move(connection.fd);
+        const WindowHandle window = window_;
+        PostWindowCall(window,
+                       [window, request = std::move(connection.request)] { Answer(window, *request); });
+        return false;
+    }
 }
 
 }  // namespace platform

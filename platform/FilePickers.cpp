@@ -6,6 +6,7 @@
 
 #include "platform/Application.h"
 #include "platform/Clock.h"
+#include "platform/FilePickerStandIn.h"
 #include "platform/Messages.h"
 
 namespace platform {
@@ -49,6 +50,10 @@ bool RunModal(QFileDialog& dialog) {
 bool PickOpenFiles(const std::string& title, const std::vector<PickerFilter>& filters,
                    std::vector<std::string>& paths) {
     paths.clear();
+    if (const PickerStandIn standIn = CurrentPickerStandIn()) {
+        if (!standIn({false, title, filters}, paths)) paths.clear();
+        return !paths.empty();
+    }
     if (!EnsureGuiApplication() || !IsGuiThread()) return false;
     QFileDialog dialog(nullptr, QString::fromStdString(title));
     dialog.setFileMode(QFileDialog::ExistingFiles);
@@ -64,6 +69,12 @@ bool PickOpenFiles(const std::string& title, const std::vector<PickerFilter>& fi
 // UI thread.
 bool PickFolder(const std::string& title, std::string& folder) {
     folder.clear();
+    if (const PickerStandIn standIn = CurrentPickerStandIn()) {
+        std::vector<std::string> chosen;
+        if (!standIn({true, title, {}}, chosen) || chosen.empty()) return false;
+        folder = chosen.front();
+        return !folder.empty();
+    }
     if (!EnsureGuiApplication() || !IsGuiThread()) return false;
     QFileDialog dialog(nullptr, QString::fromStdString(title));
     dialog.setFileMode(QFileDialog::Directory);

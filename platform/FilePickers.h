@@ -15,7 +15,7 @@ struct PickerFilter {
 // The modal pickers. They run on the UI thread (a worker never opens one) and keep pumping the
 // program's messages and timers every millisecond while open, as the UI loop does. Paths are
 // absolute and UTF-8. False when the user cancelled, nothing was chosen, or there is no display
-// (or the caller is not the UI thread).
+// (or the caller is not the UI thread). Tests can answer them without Qt (FilePickerStandIn.h).
 
 // Several existing files; `paths` gets them in the order the picker gives.
 bool PickOpenFiles(const std::string& title, const std::vector<PickerFilter>& filters,

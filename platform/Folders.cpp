@@ -1,16 +1,23 @@
 #include "platform/Folders.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string_view>
 #include <vector>
 
 #include "platform/PrivateFolder.h"
+#include "platform/UniqueFd.h"
 
 namespace platform {
 namespace {
@@ -60,6 +67,49 @@ TempChoice& LastTempChoice() {
     return choice;
 }
 
+// What stands at path, for a message: its owner and mode, or that nothing can be read there.
+std::string DescribeFolder(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return std::string("cannot be read: ") + std::strerror(errno);
+    char text[96];
+    std::snprintf(text, sizeof text, "%s, owner %lu, mode %04o",
+                  S_ISDIR(st.st_mode) ? "folder" : "not a folder", static_cast<unsigned long>(st.st_uid),
+                  static_cast<unsigned>(st.st_mode & 07777));
+    return text;
+}
+
+// The private folder "<prefix>XXXXXX" in base that every process of this user agrees on: the
+// first by name among those that are private now, else a new one. Chosen under an exclusive lock
+// on a file in the user's data folder (0600, so nobody else can open it, let alone lock it).
+// Empty when there is no data folder or nothing can be made.
+std::string AgreedRuntimeFolder(const std::string& base, const std::string& prefix) {
+    const std::string data = UserDataFolder();
+    if (data.empty()) return {};
+    UniqueFd lock(
+        ::open((data + ".kelvaro-run.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!lock) return {};
+    int rc;
+    do {
+        rc = ::flock(lock.Get(), LOCK_EX);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) return {};
+
+    const std::string namePrefix = prefix.substr(prefix.rfind('/') + 1);
+    std::vector<std::string> candidates;
+    if (DIR* dir = ::opendir(base.empty() ? "/" : base.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name.size() == namePrefix.size() + 6 && name.starts_with(namePrefix))
+                candidates.push_back(name);
+        }
+        ::closedir(dir);
+    }
+    std::sort(candidates.begin(), candidates.end());
+    for (const std::string& name : candidates)
+        if (IsPrivateFolder(base + "/" + name)) return base + "/" + name;
+    return MakeUniquePrivateFolder(prefix);
+}
+
 }  // namespace
 
 // Any thread. Empty when no absolute path is given or the folder cannot be made.
@@ -84,7 +134,8 @@ std::string ProgramPath() {
             std::string path(buffer.data(), static_cast<std::size_t>(n));
             // An executable replaced while it runs reads back with this mark.
             constexpr std::string_view kDeleted = " (deleted)";
-            if (path.size() > kDeleted.size() && path.ends_with(kDeleted)) path.resize(path.size() - kDeleted.size());
+            if (path.size() > kDeleted.size() && path.ends_with(kDeleted))
+                path.resize(path.size() - kDeleted.size());
             return path;
         }
         if (buffer.size() >= 1u << 20) return {};
@@ -131,7 +182,8 @@ std::string PrivateTempFolder() {
 }
 
 // Any thread. Reads the environment on every call. Empty when no private folder can be made.
-std::string RuntimeFolder() {
+std::string RuntimeFolder(std::string* problem) {
+    if (problem) problem->clear();
     const std::string runtime = AbsoluteFromEnvironment("XDG_RUNTIME_DIR");
     if (!runtime.empty()) {
         // The session's runtime folder must be ours and writable by nobody else.
@@ -142,9 +194,23 @@ std::string RuntimeFolder() {
             if (MakePrivateFolder(folder)) return folder + "/";
         }
     }
-    const std::string folder = "/tmp/kelvaro-run-" + UidText();
-    if (MakePrivateFolder(folder)) return folder + "/";
-    return {};
+    std::string base = AbsoluteFromEnvironment("TMPDIR");
+    if (base.empty()) base = "/tmp";
+    if (base == "/") base.clear();
+    const std::string named = base + "/kelvaro-run-" + UidText();
+    if (MakePrivateFolder(named)) return named + "/";
+
+    // Somebody else holds our name, or left it open to others: it is never used. Every process
+    // of ours must still meet in one folder, so the replacement is chosen under a lock that only
+    // our user can take: the first private "kelvaro-run-<uid>-XXXXXX" by name, made when none is.
+    std::string why = named + " is not a private folder of this user (" + DescribeFolder(named) + ")";
+    const std::string replacement = AgreedRuntimeFolder(base, named + "-");
+    if (replacement.empty()) {
+        if (problem) *problem = why + ", and no private folder could be made in its place";
+        return {};
+    }
+    if (problem) *problem = why + "; using " + replacement + " instead";
+    return replacement + "/";
 }
 
 }  // namespace platform

@@ -28,8 +28,13 @@ std::string PrivateTempFolder();
 
 // The per-user folder of the instance lock and the named endpoints: $XDG_RUNTIME_DIR/kelvaro/
 // when that variable names a folder of ours that nobody else may write, else
-// /tmp/kelvaro-run-<uid>/; mode 0700, checked like PrivateTempFolder's. Its name must be the same
-// for every process of the user, so there is no unique fallback: empty when neither can be used.
-std::string RuntimeFolder();
+// <$TMPDIR or /tmp>/kelvaro-run-<uid>/; mode 0700, checked like PrivateTempFolder's. Its name
+// must be the same for every process of the user: when somebody else holds the fallback's name
+// (or it is open to others) it is never used, and every process of ours meets in the first
+// private "kelvaro-run-<uid>-XXXXXX" there instead, made when there is none (the choice is made
+// under a lock file in UserDataFolder()). `problem` (when given) gets a sentence for the user
+// when a folder was passed over or none could be had; it is cleared otherwise. Empty when no
+// folder can be used.
+std::string RuntimeFolder(std::string* problem = nullptr);
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <sys/file.h>
 
 #include <cerrno>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -32,25 +33,44 @@ bool IsPlainName(const std::string& name) {
 
 }  // namespace
 
-// Any thread (takes HeldLocksLock). False when another process holds the lock, the name is not
-// a plain file name, or the lock file cannot be made.
-bool AcquireInstanceLock(const std::string& name) {
-    if (!IsPlainName(name)) return false;
-    const std::string folder = RuntimeFolder();
-    if (folder.empty()) return false;
+// Any thread (takes HeldLocksLock).
+InstanceLockResult TakeInstanceLock(const std::string& name, std::string* problem) {
+    std::string ignored;
+    std::string& why = problem ? *problem : ignored;
+    why.clear();
+    if (!IsPlainName(name)) {
+        why = "\"" + name + "\" is not a plain file name for a lock";
+        return InstanceLockResult::Unusable;
+    }
+    const std::string folder = RuntimeFolder(&why);
+    if (folder.empty()) {
+        if (why.empty()) why = "no private runtime folder can be made";
+        return InstanceLockResult::Unusable;
+    }
     const std::string path = folder + name + ".lock";
 
     std::lock_guard<std::mutex> hold(HeldLocksLock());
-    if (HeldLocks().count(path)) return true;
+    if (HeldLocks().count(path)) return InstanceLockResult::Held;
     UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
-    if (!fd) return false;
+    if (!fd) {
+        why += (why.empty() ? "" : "; ") + std::string("cannot open ") + path + ": " + std::strerror(errno);
+        return InstanceLockResult::Unusable;
+    }
     int rc;
     do {
         rc = ::flock(fd.Get(), LOCK_EX | LOCK_NB);
     } while (rc != 0 && errno == EINTR);
-    if (rc != 0) return false;
+    if (rc != 0) {
+        if (errno == EWOULDBLOCK) return InstanceLockResult::Taken;
+        why += (why.empty() ? "" : "; ") + std::string("cannot lock ") + path + ": " + std::strerror(errno);
+        return InstanceLockResult::Unusable;
+    }
     HeldLocks()[path] = fd.Release();
-    return true;
+    return InstanceLockResult::Held;
+}
+
+bool AcquireInstanceLock(const std::string& name) {
+    return TakeInstanceLock(name) == InstanceLockResult::Held;
 }
 
 }  // namespace platform

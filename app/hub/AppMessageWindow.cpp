@@ -3,6 +3,7 @@
 #include "app/AppIdentity.h"
 #include "app/hub/CopyDataIds.h"
 #include "app/hub/CopyDataText.h"
+#include "app/hub/HandedOverPaths.h"
 #include "app/hub/HubActions.h"
 #include "app/hub/MenuCommands.h"
 #include "app/hub/RadioRefusedReport.h"
@@ -42,8 +43,8 @@ std::intptr_t HandleCopyData(const platform::CopyDataRecord* record) {
             pending::HandleShellAppRequest(text);
             return 1;
         case COPYDATA_OPEN_PATH:
-            AddCommandLinePath(text);
-            return 1;
+            // Answered at once: the path worker adds it once this message has returned.
+            return QueueHandedOverPath(text) ? 1 : 0;
         default:
             // COPYDATA_RADIO_REFUSED among them: only this process reports a refused radio, and
             // never through a block another process could send (WM_APP_RADIO_REFUSED).
@@ -82,7 +83,7 @@ void AppMessageWindow::Destroy() {
 platform::WindowHandle AppMessageWindow::Handle() { return gHub; }
 
 // In this order: close, session end, copy data, timer, menu command, notification, the private
-// refused-radio report. A message window has no default handling beyond the result 0.
+// refused-radio report and handed-over paths. A message window has no default handling beyond the result 0.
 std::intptr_t AppMessageWindow::HandleMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     switch (message) {
         case platform::WM_CLOSE:
@@ -111,6 +112,9 @@ std::intptr_t AppMessageWindow::HandleMessage(std::uint32_t message, std::uintpt
             return 0;
         case WM_APP_RADIO_REFUSED:
             HandleRefusedRadios();
+            return 0;
+        case WM_APP_HANDED_OVER_PATHS:
+            AddHandedOverPaths();
             return 0;
         default:
             return 0;

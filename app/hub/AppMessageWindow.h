@@ -32,3 +32,7 @@ inline constexpr std::uint32_t kHubTimerMs = 40;
 // identifiers wait in RadioRefusedReport's queue (a window message never carries the text, so a
 // sender never waits for the UI thread and no other process can make the hub delete a radio).
 inline constexpr std::uint32_t WM_APP_RADIO_REFUSED = 0x7F04;
+
+// Private to the process: posted by the hub to itself when a second start handed over a path; the
+// paths wait in HandedOverPaths' queue.
+inline constexpr std::uint32_t WM_APP_HANDED_OVER_PATHS = 0x7F05;

@@ -3,9 +3,10 @@
 #include "app/player/MainPlayerWindow.h"
 #include "core/text/TextConvert.h"
 #include "core/util/Log.h"
-#include "engine/player/CommandLinePlay.h"
 #include "gui/skin/Skin.h"
 #include "gui/toolkit/GuiLoop.h"
+#include "library/collections/Collections.h"
+#include "library/filling/FillingWorkers.h"
 #include "platform/MessageBox.h"
 
 void OnHubTimer() { Gui::Tick(false); }
@@ -34,14 +35,19 @@ void RefreshNowPlaying(bool loaded) {
 
 void ShowLoginMessage() {
     DisableMainWindows();
-    platform::ShowMessageBox("KELVARO", "登录成功\n\n与账号相关功能即将开放", platform::MessageBoxIcon::Information);
+    platform::ShowMessageBox("KELVARO", "登录成功\n\n与账号相关功能即将开放",
+                             platform::MessageBoxIcon::Information);
     EnableMainWindows();
 }
 
 bool AddCommandLinePath(std::u16string_view path) {
-    // The music list window adds it and brings it into view once it exists; until then the path
-    // goes to the default local list and plays, and the program stays open after it.
-    return PlayCommandLinePath(path, false);
+    // The music list window shows itself busy around this once it exists.
+    if (gLocalLists.FindDefault() < 0) {
+        LogLine("cannot play %s: the default local list does not exist", WideToUtf8(path).c_str());
+        return false;
+    }
+    AddPathToDefaultList(path);
+    return true;
 }
 
 void DisableMainWindows() {

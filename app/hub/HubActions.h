@@ -23,8 +23,10 @@ void RefreshNowPlaying(bool loaded);
 // "登录成功" in a message box between DisableMainWindows and EnableMainWindows.
 void ShowLoginMessage();
 
-// A path handed over by a second start: added to the default local list and played from there.
-// False when the default local list does not exist.
+// A path given on the command line or handed over by a second start: the path worker adds it to
+// the default local list (selected on the local tab) and plays it, unless a path was added less
+// than a second before; this waits for the worker with the windows kept alive, then saves the
+// list. False when the default local list does not exist.
 bool AddCommandLinePath(std::u16string_view path);
 
 // The bracket around every modal message or dialog the hub and the menus open: the player and

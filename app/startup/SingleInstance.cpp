@@ -2,12 +2,13 @@
 
 #include "app/AppIdentity.h"
 #include "app/hub/CopyDataText.h"
+#include "app/hub/HubActions.h"
 #include "app/startup/PendingModules.h"
 #include "core/services/ServiceState.h"
 #include "core/text/TextConvert.h"
 #include "core/util/Log.h"
-#include "engine/player/CommandLinePlay.h"
 #include "platform/Application.h"
+#include "platform/Clock.h"
 #include "platform/Folders.h"
 #include "platform/InstanceLock.h"
 
@@ -51,7 +52,23 @@ std::u16string MakeArgumentAbsolute(const std::string& argument, const std::stri
     return Utf8ToWide(folder + std::string(relative));
 }
 
-bool CreateInstanceMutex() { return !platform::AcquireInstanceLock(kInstanceLockName); }
+bool CreateInstanceMutex() {
+    return platform::TakeInstanceLock(kInstanceLockName) == platform::InstanceLockResult::Taken;
+}
+
+RunningInstance WaitForRunningInstance(const std::string& lockName, std::uint32_t timeoutMs) {
+    const std::uint64_t start = platform::NowMs();
+    for (;;) {
+        if (auto shell = platform::FindPublishedWindow(kShellWindowClass))
+            return {RunningInstance::Kind::Shell, std::move(shell)};
+        if (auto hub = FindRunningInstance()) return {RunningInstance::Kind::Hub, std::move(hub)};
+        // The holder may have ended (or crashed) before it got to its window.
+        if (platform::TakeInstanceLock(lockName) == platform::InstanceLockResult::Held)
+            return {RunningInstance::Kind::LockFree, std::nullopt};
+        if (platform::NowMs() - start >= timeoutMs) return {RunningInstance::Kind::GaveUp, std::nullopt};
+        platform::SleepMs(10);
+    }
+}
 
 std::optional<platform::RemoteWindow> FindRunningInstance() {
     return platform::FindPublishedWindow(kHubWindowClass, std::string(kHubWindowTitle));
@@ -68,8 +85,9 @@ void HandOffCommandLine(const std::optional<platform::RemoteWindow>& target) {
         if (shellRequest) {
             pending::HandleShellAppRequest(argument);
         } else {
-            // The file plays from the default local list; the player window stays open after it.
-            PlayCommandLinePath(argument, false);
+            // The path worker adds it to the default local list and plays it; a path handed over
+            // within a second after it is added without taking its place.
+            AddCommandLinePath(argument);
         }
         return;
     }
@@ -99,7 +117,38 @@ bool HandOffToRunningInstance() {
 }
 
 bool CheckSingleInstance() {
-    if (!CreateInstanceMutex()) return false;
-    if (!HandOffToShellWindow()) HandOffToRunningInstance();
+    std::string problem;
+    const platform::InstanceLockResult lock = platform::TakeInstanceLock(kInstanceLockName, &problem);
+    if (!problem.empty()) LogLine("%s", problem.c_str());
+    if (lock == platform::InstanceLockResult::Held) return false;
+    if (lock == platform::InstanceLockResult::Unusable) {
+        // Better a player that runs on its own than none: only the hand-off is lost.
+        LogLine("the single-instance lock cannot be made; this player runs on its own and a second start will "
+                "not find it");
+        return false;
+    }
+    const RunningInstance running = WaitForRunningInstance(kInstanceLockName, kRunningInstanceWaitMs);
+    switch (running.kind) {
+        case RunningInstance::Kind::Shell:
+            HandOffCommandLine(running.window);
+            return true;
+        case RunningInstance::Kind::Hub:
+            platform::RequestActivate(*running.window);
+            HandOffCommandLine(running.window);
+            return true;
+        case RunningInstance::Kind::LockFree:
+            return false;
+        case RunningInstance::Kind::GaveUp:
+            break;
+    }
+    // Trying the argument here would only lose it: this process ends at once.
+    if (platform::ProgramArgumentCount() >= 2) {
+        LogLine("another player holds the single-instance lock but showed no window within %u s; %s was not "
+                "handed to it",
+                kRunningInstanceWaitMs / 1000, platform::ProgramArguments()[1]);
+    } else {
+        LogLine("another player holds the single-instance lock but showed no window within %u s",
+                kRunningInstanceWaitMs / 1000);
+    }
     return true;
 }

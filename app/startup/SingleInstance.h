@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -13,6 +14,27 @@ bool CheckSingleInstance();
 // Takes the process-wide instance lock; true when another process already holds it.
 bool CreateInstanceMutex();
 
+// What a start finds while another process holds the instance lock.
+struct RunningInstance {
+    enum class Kind {
+        Hub,       // its hub window: hand the argument to it
+        Shell,     // its background-playback shell window: hand the argument to it
+        LockFree,  // it ended before it showed a window; this process holds the lock now
+        GaveUp,    // no window within the time
+    };
+    Kind kind = Kind::GaveUp;
+    std::optional<platform::RemoteWindow> window;
+};
+
+// How long a start waits for the instance that holds the lock to show its window: a start at
+// nearly the same moment finds the lock taken well before the hub exists.
+inline constexpr std::uint32_t kRunningInstanceWaitMs = 10000;
+
+// Looks for the lock holder's shell window, then its hub window, every 10 ms until one is there,
+// the lock named lockName comes free (then taken by this process) or timeoutMs of NowMs have
+// passed. UI thread (any thread in tests).
+RunningInstance WaitForRunningInstance(const std::string& lockName, std::uint32_t timeoutMs);
+
 // The running instance's hub window, found by class and title.
 std::optional<platform::RemoteWindow> FindRunningInstance();
 
@@ -24,7 +46,8 @@ bool HandOffToShellWindow();
 bool HandOffToRunningInstance();
 
 // Hands argument 1 of the command line to the target (WM_COPYDATA, synchronous) or, with no
-// target, to this process's handlers. A path is made absolute first.
+// target, to this process's handlers (a path goes to the path worker, through the default local
+// list, as a path handed over by a second start does). A path is made absolute first.
 void HandOffCommandLine(const std::optional<platform::RemoteWindow>& target);
 
 // "/shellapp=" (ten characters, ASCII case ignored) begins a background-playback request.

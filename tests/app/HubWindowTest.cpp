@@ -6,6 +6,15 @@
 #include <string>
 
 #include "app/hub/AppMessageWindow.h"
+#include "app/startup/LibraryLinks.h"
+#include "core/settings/DataFolders.h"
+#include "core/text/TextConvert.h"
+#include "library/collections/Collections.h"
+#include "library/collections/OpenLists.h"
+#include "library/filling/FillingLink.h"
+#include "library/filling/FillingWorkers.h"
+#include "library/links/PlaybackLink.h"
+#include "library/lists/LocalList.h"
 #include "app/hub/CopyDataIds.h"
 #include "app/hub/CopyDataText.h"
 #include "app/hub/MenuCommands.h"
@@ -19,6 +28,7 @@
 #include "tests/platform/ScopedEnv.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WavWriter.h"
 
 namespace {
 
@@ -182,3 +192,92 @@ TEST_F(HubWindowTest, AHandOffFromAnotherUserIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the path worker asked the player, in order ("play 0"). Worker threads write it; the test
+// reads it once the workers have ended.
+std::vector<std::string> gPlays;
+
+// The hub with a library: a data folder of its own, the default lists, the media links, and a
+// player link that only records.
+class HubHandOffTest : public HubWindowTest {
+protected:
+    void SetUp() override {
+        HubWindowTest::SetUp();
+        DataFolderPlaces places;
+        places.appDataFolder = Utf8ToWide(dir_.File("appdata/"));
+        ASSERT_TRUE(SetupDataFolders(places));
+        BuildDefaultLists();
+        SetServicesRunning(true);
+        LinkLibraryToMedia();
+        SetFillingWorkerPriority(platform::ThreadPriority::Normal);
+        gPlays.clear();
+        PlaybackLink playback;
+        playback.playLocalListAt = [](int index) { gPlays.push_back("play " + std::to_string(index)); };
+        SetPlaybackLink(playback);
+    }
+    void TearDown() override {
+        SetPlaybackLink(PlaybackLink{});
+        SetFillingLink(FillingLink{});
+        SetFillingWorkerPriority(platform::ThreadPriority::Idle);
+        ClearLibrary();
+        ClearDataFolders();
+        HubWindowTest::TearDown();
+    }
+
+    // The hand-off a second start makes, straight to the hub's procedure.
+    static std::intptr_t HandOver(const std::string& path) {
+        const auto block = MakeCopyDataText(Utf8ToWide(path));
+        const platform::CopyDataRecord record{COPYDATA_OPEN_PATH, block.data(), block.size()};
+        return Send(platform::WM_COPYDATA, 0, reinterpret_cast<std::intptr_t>(&record));
+    }
+    static int DefaultListSize() {
+        const std::shared_ptr<LocalList> list = GetDisplayedLocalList();
+        return list ? list->Size() : 0;
+    }
+    std::string WriteWavs(const std::string& folder, int count) const {
+        const std::string wav = MakeWavWithFrames(WavOptions{}, 64);
+        for (int i = 0; i < count; ++i) dir_.Write(folder + "/" + std::to_string(1000 + i) + ".wav", wav);
+        return dir_.File(folder);
+    }
+};
+
+}  // namespace
+
+TEST_F(HubHandOffTest, AHandedOverFolderIsAddedByThePathWorkerAfterTheAnswer) {
+    const std::string folder = WriteWavs("big", 300);
+    // The answer comes before anything is scanned.
+    EXPECT_EQ(HandOver(folder), 1);
+    EXPECT_EQ(DefaultListSize(), 0);
+    EXPECT_FALSE(AreFillingWorkersRunning());
+    // The next pump gives it to the path worker and keeps the windows alive until it has ended.
+    platform::PumpMessages();
+    EXPECT_FALSE(AreUiFillingWorkersRunning());
+    EXPECT_EQ(DefaultListSize(), 300);
+    EXPECT_EQ(gPlays, (std::vector<std::string>{"play 0"}));
+    EXPECT_EQ(gTabs.GetSelectedKind(), LIST_KIND_LOCAL);
+}
+
+TEST_F(HubHandOffTest, OfPathsHandedOverWithinASecondAllAreAddedAndOnlyTheFirstPlays) {
+    const std::string a = dir_.Write("a.wav", MakeWavWithFrames(WavOptions{}, 64));
+    const std::string b = dir_.Write("b.wav", MakeWavWithFrames(WavOptions{}, 64));
+    const std::string c = dir_.Write("c.wav", MakeWavWithFrames(WavOptions{}, 64));
+    // Both come before the first is added: the second waits its turn instead of being dropped.
+    EXPECT_EQ(HandOver(a), 1);
+    EXPECT_EQ(HandOver(b), 1);
+    platform::PumpMessages();
+    EXPECT_EQ(DefaultListSize(), 2);
+    EXPECT_EQ(gPlays, (std::vector<std::string>{"play 0"}));
+
+    now_ += 999;
+    EXPECT_EQ(HandOver(a), 1);  // already there: found again, and still within the second
+    platform::PumpMessages();
+    EXPECT_EQ(gPlays, (std::vector<std::string>{"play 0"}));
+
+    now_ += 1001;
+    EXPECT_EQ(HandOver(c), 1);
+    platform::PumpMessages();
+    EXPECT_EQ(DefaultListSize(), 3);
+    EXPECT_EQ(gPlays, (std::vector<std::string>{"play 0", "play 2"}));
+}

@@ -1,10 +1,23 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 
 #include "app/hub/CopyDataText.h"
+#include "app/AppIdentity.h"
 #include "app/startup/SingleInstance.h"
+#include "platform/Clock.h"
+#include "platform/Folders.h"
+#include "platform/InstanceLock.h"
+#include "platform/Messages.h"
+#include "tests/platform/ScopedEnv.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 
@@ -94,4 +107,164 @@ TEST_F(TwoInstances, AfterTheFirstEndsTheNextStartRunsItself) {
     EXPECT_TRUE(next.WaitForOutput("cannot play /x/y.mp3", true)) << next.Stderr();
     next.Signal(SIGTERM);
     EXPECT_EQ(next.Wait(), 0);
+}
+
+namespace {
+
+// Another process holding the instance lock of `lockPath` until released: a forked child that
+// only locks and waits, so the test decides when the holder goes.
+class LockHolder {
+public:
+    explicit LockHolder(const std::string& lockPath) {
+        int ready[2], release[2];
+        if (::pipe(ready) != 0 || ::pipe(release) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::close(release[1]);
+            const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT, 0600);
+            const char ok = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+            [[maybe_unused]] ssize_t n = ::write(ready[1], &ok, 1);
+            char byte;
+            n = ::read(release[0], &byte, 1);  // until the test closes its end
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        release_ = release[1];
+        char ok = 'n';
+        held_ = ::read(ready[0], &ok, 1) == 1 && ok == 'y';
+        ::close(ready[0]);
+    }
+    ~LockHolder() { Release(); }
+    bool held() const { return held_; }
+    void Release() {
+        if (release_ >= 0) ::close(release_);
+        release_ = -1;
+        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int release_ = -1;
+    bool held_ = false;
+};
+
+// A start that finds the lock taken, waiting on a thread of its own while the test acts. The clock
+// it reads is the test's: each look at it is counted, and it moves only when the test says.
+class WaitingStart : public ::testing::Test {
+protected:
+    void SetUp() override {
+        env_.Set("XDG_RUNTIME_DIR", runtime_.path());
+        platform::SetClockForTesting([this] {
+            looks_.fetch_add(1);
+            return now_.fetch_add(step_.load()) + step_.load();
+        });
+    }
+    void TearDown() override { platform::SetClockForTesting({}); }
+
+    std::string LockPath() const { return platform::RuntimeFolder() + kInstanceLockName + std::string(".lock"); }
+    void StartWaiting() {
+        waiter_ = std::thread([this] { found_ = WaitForRunningInstance(kInstanceLockName, kRunningInstanceWaitMs); });
+    }
+    // Until the waiting start has looked and found nothing a few times.
+    void LetItLook() {
+        const int from = looks_.load();
+        while (looks_.load() < from + 3) platform::SleepMs(1);
+    }
+    RunningInstance Found() {
+        waiter_.join();
+        return found_;
+    }
+
+    TempDir runtime_;
+    ScopedEnv env_;
+    std::atomic<std::uint64_t> now_{1000000};
+    std::atomic<std::uint64_t> step_{0};
+    std::atomic<int> looks_{0};
+    std::thread waiter_;
+    RunningInstance found_;
+};
+
+}  // namespace
+
+TEST_F(WaitingStart, AHubPublishedAfterTheLockWasTakenIsFound) {
+    LockHolder holder(LockPath());
+    ASSERT_TRUE(holder.held());
+    StartWaiting();
+    LetItLook();
+    const platform::WindowHandle hub =
+        platform::CreateMessageWindow([](platform::WindowHandle, std::uint32_t, std::uintptr_t, std::intptr_t) {
+            return std::intptr_t{0};
+        });
+    ASSERT_TRUE(platform::PublishWindow(hub, kHubWindowClass, kHubWindowTitle));
+    const RunningInstance found = Found();
+    platform::DestroyMessageWindow(hub);
+    EXPECT_EQ(found.kind, RunningInstance::Kind::Hub);
+    ASSERT_TRUE(found.window);
+    EXPECT_TRUE(found.window->socketPath.starts_with(runtime_.path()));
+}
+
+TEST_F(WaitingStart, AHolderThatEndsWithoutAWindowLeavesTheLockToTheWaitingStart) {
+    LockHolder holder(LockPath());
+    ASSERT_TRUE(holder.held());
+    StartWaiting();
+    LetItLook();
+    holder.Release();
+    EXPECT_EQ(Found().kind, RunningInstance::Kind::LockFree);
+    EXPECT_TRUE(platform::AcquireInstanceLock(kInstanceLockName));  // held by this process now
+}
+
+TEST_F(WaitingStart, NoWindowWithinTheTimeGivesUp) {
+    LockHolder holder(LockPath());
+    ASSERT_TRUE(holder.held());
+    step_ = 1000;
+    StartWaiting();
+    const RunningInstance found = Found();
+    EXPECT_EQ(found.kind, RunningInstance::Kind::GaveUp);
+    EXPECT_GE(looks_.load(), static_cast<int>(kRunningInstanceWaitMs / 1000));
+}
+
+// Two starts at nearly the same moment: the second finds the lock taken before the first has its
+// window, waits for it and hands its path over instead of trying it itself.
+TEST_F(TwoInstances, StartsAtTheSameMomentBothReachTheFirst) {
+    ChildProcess a({.args = {Player(), work_.path() + "a.mp3"}, .env = Env()});
+    ChildProcess b({.args = {Player(), work_.path() + "b.mp3"}, .env = Env()});
+    setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1);
+    // One of them ends as the second start; the other runs on with both paths in its default list.
+    std::optional<int> aEnded, bEnded;
+    for (int i = 0; i < 6000 && !aEnded && !bEnded; ++i) {
+        aEnded = a.Wait(5);
+        bEnded = b.Wait(5);
+    }
+    ASSERT_TRUE(aEnded || bEnded) << a.Stderr() << b.Stderr();
+    ChildProcess& second = aEnded ? a : b;
+    ChildProcess& first = aEnded ? b : a;
+    EXPECT_EQ(second.Wait(), 255) << second.Stderr();
+    EXPECT_EQ(second.Stderr().find("default local list"), std::string::npos) << second.Stderr();
+    first.Signal(SIGTERM);
+    EXPECT_EQ(first.Wait(), 0) << first.Stderr();
+    const std::string list = ReadWholeFile(data_.File("KELVARO/LOCAL/audition.locallist"));
+    EXPECT_NE(list.find("a.mp3"), std::string::npos) << first.Stderr();
+    EXPECT_NE(list.find("b.mp3"), std::string::npos) << first.Stderr();
+}
+
+// Without a session runtime folder, and with the fallback's name taken by a folder open to
+// others: the first start says so and runs, and a second start still finds it.
+TEST_F(TwoInstances, AFallbackFolderSomebodyElseMadeIsPassedOverAndStartsStillMeet) {
+    TempDir tmp;
+    const std::string squatted = tmp.File("kelvaro-run-" + std::to_string(::getuid()));
+    ASSERT_EQ(::mkdir(squatted.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(squatted.c_str(), 0777), 0);
+    auto env = Env();
+    env.erase("XDG_RUNTIME_DIR");
+    env["TMPDIR"] = tmp.path();
+    ChildProcess first({.args = {Player()}, .env = env, .unsetEnv = {"XDG_RUNTIME_DIR"}});
+    ASSERT_TRUE(first.WaitForOutput(squatted + " is not a private folder", true)) << first.Stderr();
+    ChildProcess second({.args = {Player(), "/x/handed.mp3"}, .env = env, .unsetEnv = {"XDG_RUNTIME_DIR"}});
+    EXPECT_EQ(second.Wait(), 255) << second.Stderr();
+    EXPECT_TRUE(first.WaitForOutput("cannot play /x/handed.mp3", true)) << first.Stderr();
+    first.Signal(SIGTERM);
+    EXPECT_EQ(first.Wait(), 0) << first.Stderr();
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include "platform/Endpoints.h"
 #include "platform/Folders.h"
 #include "platform/Messages.h"
+#include "platform/UnixSocket.h"
 #include "tests/platform/ScopedEnv.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
@@ -303,4 +305,37 @@ TEST_F(Endpoints, APeerOfAnotherUserIsRefused) {
 
     // Our own user still gets through.
     EXPECT_EQ(platform::SendCopyData(*target, 2, std::vector<std::uint8_t>{}, kPatient), 3);
+}
+
+TEST_F(Endpoints, PeersThatConnectAndSendNothingDoNotHoldBackARequest) {
+    ReceivingWindow window;
+    ASSERT_TRUE(platform::PublishWindow(window.handle, "KELVARO_BASE_CLASS", "KELVARO"));
+    const auto target = platform::FindPublishedWindow("KELVARO_BASE_CLASS");
+    ASSERT_TRUE(target);
+    std::vector<platform::UniqueFd> idle;
+    for (int i = 0; i < 20; ++i) {
+        platform::ConnectStatus status;
+        idle.push_back(platform::ConnectUnixSocket(target->socketPath, kPatient, &status));
+        ASSERT_EQ(status, platform::ConnectStatus::Connected) << i;
+    }
+
+    std::atomic<bool> done{false};
+    std::optional<std::intptr_t> answer;
+    std::thread sender([&] {
+        answer = platform::SendCopyData(*target, 7, std::vector<std::uint8_t>{1}, kPatient);
+        done = true;
+    });
+    while (!done) {
+        platform::PumpMessages();
+        platform::SleepMs(1);
+    }
+    sender.join();
+    EXPECT_EQ(answer, 8);
+
+    // It got through while the newest idle peers were still connected: a listener that serves
+    // one connection after the other would only have come to it once they had all timed out.
+    for (std::size_t i = idle.size() - 8; i < idle.size(); ++i) {
+        pollfd closed = {idle[i].Get(), POLLIN, 0};
+        EXPECT_EQ(::poll(&closed, 1, 0), 0) << "idle peer " << i << " was closed";
+    }
 }

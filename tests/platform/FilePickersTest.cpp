@@ -2,71 +2,65 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QPointer>
 #include <QTimer>
 
-#include <algorithm>
+#include <functional>
 
 #include "platform/Application.h"
+#include "platform/FilePickerStandIn.h"
 #include "platform/FilePickers.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
-// Answers the picker that opens next as a user would: in `folder`, choosing `names` (none: cancel).
-// The timer fires inside the picker's own message pumping, and tries again until that picker has
-// closed (it lists the folder in the background and takes the choice once it knows the files).
-void AnswerPicker(bool found, QPointer<QFileDialog> dialog, const std::string& folder, const QStringList& names,
-                  QString* filterSeen) {
-    QTimer::singleShot(20, [=] {
-        QPointer<QFileDialog> target = dialog;
-        if (!found) {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) target = d;
-            }
-            if (!target) return AnswerPicker(false, nullptr, folder, names, filterSeen);
-            if (filterSeen) *filterSeen = target->nameFilters().join("|");
-        } else if (!target || !target->isVisible()) {
-            return;
+// Answers the picker that opens next from inside its own message pumping, without waiting on
+// what its background listing has found: `answer` sees the dialog as the picker set it up and
+// closes it. The dialog is shown before the picker pumps, so the first look finds it.
+void AnswerNextPicker(std::function<void(QFileDialog&)> answer) {
+    QTimer::singleShot(0, [answer] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible()) return answer(*dialog);
         }
-        if (names.isEmpty()) {
-            QMetaObject::invokeMethod(target, "reject");
-            return;
-        }
-        if (target->fileMode() == QFileDialog::Directory) {
-            // A folder is chosen by going into it and confirming with nothing else selected.
-            target->setDirectory(QString::fromStdString(folder) + names.front());
-            target->selectFile(QString());
-        } else {
-            target->setDirectory(QString::fromStdString(folder));
-            QStringList quoted;
-            for (const QString& n : names) quoted << '"' + n + '"';
-            target->selectFile(names.size() == 1 ? names.front() : quoted.join(' '));
-        }
-        QMetaObject::invokeMethod(target, "accept");
-        AnswerPicker(true, target, folder, names, filterSeen);
+        AnswerNextPicker(answer);
     });
 }
 
-void AnswerNextPicker(const std::string& folder, const QStringList& names, QString* filterSeen = nullptr) {
-    AnswerPicker(false, nullptr, folder, names, filterSeen);
+// Chooses one file by its full path, as if typed, and confirms without the dialog's own checks
+// (those may open a message box of their own).
+void Choose(QFileDialog& dialog, const std::string& path) {
+    dialog.selectFile(QString::fromStdString(path));
+    static_cast<QDialog&>(dialog).done(QDialog::Accepted);  // QDialog's public slot
 }
 
-TEST(FilePickers, ChosenFilesComeBackAsFullPathsAndCancelGivesNothing) {
+}  // namespace
+
+TEST(FilePickers, TheFilesPickerIsSetUpAsAskedAndGivesTheChosenFullPath) {
     ASSERT_TRUE(platform::EnsureGuiApplication());
     TempDir dir;
     dir.Write("a.mp3", "x");
-    dir.Write("\xe6\xad\x8c.flac", "x");
+    const std::string chosen = dir.Write("\xe6\xad\x8c.flac", "x");
+    QString title, filters;
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    bool modal = false, native = true;
+    AnswerNextPicker([&](QFileDialog& dialog) {
+        title = dialog.windowTitle();
+        filters = dialog.nameFilters().join("|");
+        mode = dialog.fileMode();
+        modal = dialog.windowModality() == Qt::ApplicationModal;
+        native = !dialog.testOption(QFileDialog::DontUseNativeDialog);
+        Choose(dialog, chosen);
+    });
     std::vector<std::string> paths;
-    QString filters;
-    AnswerNextPicker(dir.path(), {"a.mp3", QString::fromUtf8("\xe6\xad\x8c.flac")}, &filters);
-    ASSERT_TRUE(platform::PickOpenFiles("add", {{"MP3 (*.mp1; *.mp3)", "*.mp1;*.mp3"}, {"all", "*.*"}}, paths));
-    std::sort(paths.begin(), paths.end());
-    EXPECT_EQ(paths, (std::vector<std::string>{dir.path() + "a.mp3", dir.path() + "\xe6\xad\x8c.flac"}));
+    ASSERT_TRUE(platform::PickOpenFiles("添加文件", {{"MP3 (*.mp1; *.mp3)", "*.mp1;*.mp3"}, {"all", "*.*"}}, paths));
+    EXPECT_EQ(paths, (std::vector<std::string>{chosen}));
+    EXPECT_EQ(title.toStdString(), "添加文件");
     // Qt's form of the type list: the shown text keeps no parentheses of its own.
     EXPECT_EQ(filters.toStdString(), "MP3 (*.mp1 *.mp3)|all (*.*)");
+    EXPECT_EQ(mode, QFileDialog::ExistingFiles);
+    EXPECT_TRUE(modal);
+    EXPECT_FALSE(native);
 
-    AnswerNextPicker(dir.path(), {});
+    AnswerNextPicker([](QFileDialog& dialog) { dialog.reject(); });
     EXPECT_FALSE(platform::PickOpenFiles("add", {}, paths));
     EXPECT_TRUE(paths.empty());
 }
@@ -75,10 +69,45 @@ TEST(FilePickers, AFolderIsChosenWhole) {
     ASSERT_TRUE(platform::EnsureGuiApplication());
     TempDir dir;
     dir.Write("music/x.wav", "x");
+    bool dirsOnly = false;
+    AnswerNextPicker([&](QFileDialog& dialog) {
+        dirsOnly = dialog.fileMode() == QFileDialog::Directory && dialog.testOption(QFileDialog::ShowDirsOnly);
+        // A folder is chosen by going into it and confirming with nothing else selected.
+        dialog.setDirectory(QString::fromStdString(dir.File("music")));
+        dialog.selectFile(QString());
+        static_cast<QDialog&>(dialog).done(QDialog::Accepted);  // QDialog's public slot
+    });
     std::string folder;
-    AnswerNextPicker(dir.path(), {"music"});
     ASSERT_TRUE(platform::PickFolder("folder", folder));
-    EXPECT_EQ(folder, dir.path() + "music");
+    EXPECT_EQ(folder, dir.File("music"));
+    EXPECT_TRUE(dirsOnly);
+
+    AnswerNextPicker([](QFileDialog& dialog) { dialog.reject(); });
+    EXPECT_FALSE(platform::PickFolder("folder", folder));
+    EXPECT_TRUE(folder.empty());
 }
 
-}  // namespace
+TEST(FilePickers, AStandInAnswersInPlaceOfTheDialog) {
+    std::vector<platform::PickerRequest> asked;
+    platform::SetPickerStandInForTesting([&](const platform::PickerRequest& request, std::vector<std::string>& chosen) {
+        asked.push_back(request);
+        chosen = request.folder ? std::vector<std::string>{"/m"} : std::vector<std::string>{"/m/a.mp3", "/m/b.mp3"};
+        return request.title != "cancel";
+    });
+    std::vector<std::string> paths;
+    EXPECT_TRUE(platform::PickOpenFiles("add", {{"all", "*.*"}}, paths));
+    EXPECT_EQ(paths, (std::vector<std::string>{"/m/a.mp3", "/m/b.mp3"}));
+    EXPECT_FALSE(platform::PickOpenFiles("cancel", {}, paths));
+    EXPECT_TRUE(paths.empty());
+    std::string folder;
+    EXPECT_TRUE(platform::PickFolder("folder", folder));
+    EXPECT_EQ(folder, "/m");
+    platform::SetPickerStandInForTesting({});
+
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_FALSE(asked[0].folder);
+    ASSERT_EQ(asked[0].filters.size(), 1u);
+    EXPECT_EQ(asked[0].filters[0].patterns, "*.*");
+    EXPECT_TRUE(asked[2].folder);
+    EXPECT_EQ(asked[2].title, "folder");
+}

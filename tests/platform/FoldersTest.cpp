@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 #include "platform/Folders.h"
@@ -143,4 +144,66 @@ TEST(Folders, RuntimeFolderRereadsTheEnvironmentAndChecksWhatItFinds) {
 
     env.Unset("XDG_RUNTIME_DIR");
     EXPECT_EQ(platform::RuntimeFolder(), fallback);
+}
+
+// Without a session runtime folder, a fallback of our name that somebody else made, or that is
+// open to others, is passed over with a sentence saying so, and every start of ours meets in the
+// same private replacement.
+TEST(Folders, AFallbackRuntimeFolderThatIsNotOursIsNeverUsed) {
+    struct Case {
+        const char* what;
+        mode_t mode;
+        bool otherOwner;
+        bool looseCandidate;  // a replacement-like folder open to others lies there first
+    } cases[] = {
+        {"open to others", 0755, false, false},
+        {"group may write", 0770, false, true},
+        {"another user's", 0700, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.otherOwner && ::getuid() != 0) {
+            std::printf("skipped: making a folder of another user needs root\n");
+            continue;
+        }
+        TempDir tmp, data;
+        ScopedEnv env;
+        env.Unset("XDG_RUNTIME_DIR");
+        env.Set("TMPDIR", tmp.path());
+        env.Set("XDG_DATA_HOME", data.path());
+        const std::string named = tmp.File("kelvaro-run-" + Uid());
+        ASSERT_EQ(::mkdir(named.c_str(), 0700), 0);
+        ASSERT_EQ(::chmod(named.c_str(), c.mode), 0);
+        if (c.otherOwner) ASSERT_EQ(::chown(named.c_str(), 65534, 65534), 0);
+        const std::string loose = named + "-AAAAAA";
+        if (c.looseCandidate) {
+            ASSERT_EQ(::mkdir(loose.c_str(), 0700), 0);
+            ASSERT_EQ(::chmod(loose.c_str(), 0750), 0);
+        }
+
+        std::string problem;
+        const std::string folder = platform::RuntimeFolder(&problem);
+        ASSERT_FALSE(folder.empty()) << problem;
+        EXPECT_TRUE(folder.starts_with(named + "-")) << folder;
+        EXPECT_NE(folder, loose + "/");
+        EXPECT_TRUE(IsPrivate(folder));
+        EXPECT_NE(problem.find(named + " is not a private folder"), std::string::npos) << problem;
+        EXPECT_NE(problem.find("using " + folder.substr(0, folder.size() - 1)), std::string::npos) << problem;
+        // The next start finds the same folder again.
+        EXPECT_EQ(platform::RuntimeFolder(), folder);
+        // What is there was left as it was.
+        struct stat st {};
+        ASSERT_EQ(::lstat(named.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.mode);
+    }
+}
+
+TEST(Folders, ARuntimeFolderOfOurOwnNameStaysWithoutAWord) {
+    TempDir tmp;
+    ScopedEnv env;
+    env.Unset("XDG_RUNTIME_DIR");
+    env.Set("TMPDIR", tmp.path());
+    std::string problem = "old";
+    EXPECT_EQ(platform::RuntimeFolder(&problem), tmp.File("kelvaro-run-" + Uid() + "/"));
+    EXPECT_TRUE(problem.empty());
 }

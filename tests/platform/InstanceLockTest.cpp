@@ -67,3 +67,36 @@ TEST(InstanceLock, NamesThatAreNotPlainFileNamesAreRefused) {
     env.Set("XDG_RUNTIME_DIR", runtime.path());
     for (const char* name : {"", ".", "..", "../escape", "a/b"}) EXPECT_FALSE(platform::AcquireInstanceLock(name)) << name;
 }
+
+// A lock that cannot be made is not mistaken for one another process holds, and a fallback runtime
+// folder somebody else made is passed over for one every start of ours agrees on.
+TEST(InstanceLock, ALockThatCannotBeMadeIsNotTakenForARunningInstance) {
+    TempDir tmp, data;
+    ScopedEnv env;
+    env.Unset("XDG_RUNTIME_DIR");
+    env.Set("XDG_DATA_HOME", data.path());
+    const auto childTries = [&](const std::string& name) {
+        ChildProcess child(
+            {{kPeer, "try", name}, {{"TMPDIR", tmp.path()}, {"XDG_DATA_HOME", data.path()}}, {"XDG_RUNTIME_DIR"}, ""});
+        return child.Wait();
+    };
+
+    // Somebody made our fallback folder open to others: refused, with a word, and the lock is
+    // had in a private replacement that a second process finds too.
+    env.Set("TMPDIR", tmp.path());
+    const std::string named = tmp.File("kelvaro-run-" + std::to_string(::getuid()));
+    ASSERT_EQ(::mkdir(named.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(named.c_str(), 0777), 0);
+    std::string problem;
+    EXPECT_EQ(platform::TakeInstanceLock("SQUATTED", &problem), platform::InstanceLockResult::Held);
+    EXPECT_NE(problem.find("is not a private folder"), std::string::npos) << problem;
+    EXPECT_EQ(childTries("SQUATTED"), 1);
+    EXPECT_EQ(childTries("FREE"), 0);
+
+    // No folder at all can be had: Unusable, not Taken, and said why.
+    env.Set("TMPDIR", tmp.File("missing/deeper"));
+    env.Set("XDG_DATA_HOME", "/proc/no-data-here");
+    EXPECT_EQ(platform::TakeInstanceLock("NOWHERE", &problem), platform::InstanceLockResult::Unusable);
+    EXPECT_FALSE(problem.empty());
+    EXPECT_EQ(platform::TakeInstanceLock("bad/name", &problem), platform::InstanceLockResult::Unusable);
+}
