@@ -280,3 +280,32 @@ TEST_F(MainPlayerWindowTest, TheBarAsksTheMainWindowForTheMenuAndTheModeAndClosi
 }
 
 }  // namespace
+
+namespace {
+
+// Without blur behind the bar, the body takes the theme's alpha for systems without glass; the
+// cover is opaque whether or not glass is behind it.
+TEST_F(MainPlayerWindowTest, TheBodyHasTheNonGlassAlphaWithoutBlurAndTheCoverIsOpaque) {
+    struct Case {
+        bool blur;
+        std::uint32_t bodyMin, bodyMax;
+    };
+    for (const Case c : {Case{true, 0, 64}, Case{false, 128, 200}}) {
+        SCOPED_TRACE(c.blur ? "with blur" : "without blur");
+        platform::SetFakeBlurOffered(c.blur);
+        link_.playing = true;
+        link_.stopped = false;
+        link_.duration = 60000;
+        ASSERT_TRUE(window_.Open());
+        Ticks(30);  // the opening and the cover's blend are over; the pointer is elsewhere
+        // A spot of bare body between the cover and the ticker text, and the cover's middle.
+        const std::uint32_t body = AlphaAt(window_.Hwnd(), 76, 30);
+        EXPECT_GE(body, c.bodyMin);
+        EXPECT_LE(body, c.bodyMax);
+        for (const auto& [x, y] : {std::pair{20, 10}, {43, 34}, {70, 60}})
+            EXPECT_GE(AlphaAt(window_.Hwnd(), x, y), 250u) << x << "," << y;
+        window_.Close();
+    }
+}
+
+}  // namespace
