@@ -10,12 +10,11 @@
 #include "core/text/TextConvert.h"
 #include "engine/player/NowPlaying.h"
 #include "gui/elements/StepToward.h"
-#include "library/filling/FillingWorkers.h"
 #include "gui/skin/Skin.h"
-#include "gui/windows/Docking.h"
 #include "gui/toolkit/GuiLoop.h"
 #include "gui/toolkit/Theme.h"
-#include "platform/Cursor.h"
+#include "gui/windows/Docking.h"
+#include "library/filling/FillingWorkers.h"
 #include "platform/window/NativeWindow.h"
 
 namespace {
@@ -239,10 +238,7 @@ void MainPlayerWindow::TickElements() {
     if (playing != pause_.IsVisible()) {
         ShowIf(pause_, playing);
         ShowIf(play_, !playing);
-        // The button that appeared under a resting pointer is hovered at once, so that the next
-        // click without a move reaches it.
-        ImageButton& shown = playing ? pause_ : play_;
-        if (hovered) shown.MouseMove(MouseX() - shown.GetX(), MouseY() - shown.GetY());
+        // The button that appeared under a resting pointer is hovered at the end of this tick.
         Gui::RequestCursorRefresh();
     }
 
@@ -368,21 +364,7 @@ std::intptr_t MainPlayerWindow::HandleMessage(std::uint32_t msg, std::uintptr_t 
     return DockingWindow::HandleMessage(msg, wParam, lParam);
 }
 
-void MainPlayerWindow::HoverAtPointer() {
-    // On the X desktop the end of a pointer grab (every click) reports the pointer leaving,
-    // which clears the hover of every button under a resting pointer: a press is taken where the
-    // pointer really is.
-    std::int32_t x = 0, y = 0;
-    if (platform::GetCursorPosition(x, y)) WindowMouseMove(x - x_, y - y_);
-}
-
-void MainPlayerWindow::WindowLButtonDown() {
-    HoverAtPointer();
-    DockingWindow::WindowLButtonDown();
-}
-
 bool MainPlayerWindow::WindowDoubleClick() {
-    HoverAtPointer();
     if (DockingWindow::WindowDoubleClick()) return true;
     PostToMainWindow(NOTIFY_TOGGLE_PLAYER_MODE);
     return true;

@@ -64,7 +64,6 @@ public:
     void Tick(bool force) override;
     void PaintContent() override;
     std::intptr_t HandleMessage(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) override;
-    void WindowLButtonDown() override;
     bool WindowDoubleClick() override;
     void WindowRButtonDown() override;
     void WindowWheel(std::int32_t notches) override;
@@ -95,8 +94,6 @@ public:
     std::uint8_t BusyFade() const { return busyFade_; }
 
 private:
-    // The window and its children hovered for where the pointer is now.
-    void HoverAtPointer();
     void CreateElements();
     void DestroyElements();
     void UpdateTicker();

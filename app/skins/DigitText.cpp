@@ -77,6 +77,13 @@ void DrawDigitTextGlow(std::u16string_view text, Surface& target, std::int32_t x
               [&](Surface& sheet, std::int32_t cx) { target.DrawSurfaceTinted(sheet, cx - 2, y - 2, 0); });
 }
 
+void DrawDigitTextGlowAlpha(std::u16string_view text, Surface& target, std::int32_t x, std::int32_t y,
+                            std::uint8_t alpha) {
+    if (alpha == 0) return;
+    ForGlyphs(text, Skin::GlowDigits(), kGlowW, kGlowH, x,
+              [&](Surface& sheet, std::int32_t cx) { target.UnionAlpha(sheet, cx - 2, y - 2, alpha); });
+}
+
 void DrawDigitTextAlpha(std::u16string_view text, Surface& target, std::int32_t x, std::int32_t y,
                         std::uint8_t alpha) {
     if (alpha == 0) return;
@@ -102,4 +109,8 @@ void DrawDurationGlow(std::int64_t ms, Surface& target, std::int32_t x, std::int
 }
 void DrawDurationAlpha(std::int64_t ms, Surface& target, std::int32_t x, std::int32_t y, std::uint8_t alpha) {
     DrawDigitTextAlpha(DurationText(ms), target, x, y, alpha);
+}
+void DrawDurationGlowAlpha(std::int64_t ms, Surface& target, std::int32_t x, std::int32_t y,
+                           std::uint8_t alpha) {
+    DrawDigitTextGlowAlpha(DurationText(ms), target, x, y, alpha);
 }

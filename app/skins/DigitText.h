@@ -19,6 +19,9 @@ void DrawDigitText(std::u16string_view text, Surface& target, std::int32_t x, st
 // The glow cells at (x - 2, y - 2) for each character, tinted with the target's current colour
 // (its alpha is the glow's opacity).
 void DrawDigitTextGlow(std::u16string_view text, Surface& target, std::int32_t x, std::int32_t y);
+// The glow cells merged into the target's alpha channel at the given opacity.
+void DrawDigitTextGlowAlpha(std::u16string_view text, Surface& target, std::int32_t x, std::int32_t y,
+                            std::uint8_t alpha);
 // The glyphs merged into the target's alpha channel (the alpha pass of a layered window).
 void DrawDigitTextAlpha(std::u16string_view text, Surface& target, std::int32_t x, std::int32_t y,
                         std::uint8_t alpha);
@@ -32,3 +35,5 @@ void DrawNumberAlpha(std::int64_t n, Surface& target, std::int32_t x, std::int32
 void DrawDuration(std::int64_t ms, Surface& target, std::int32_t x, std::int32_t y, std::uint8_t alpha);
 void DrawDurationGlow(std::int64_t ms, Surface& target, std::int32_t x, std::int32_t y);
 void DrawDurationAlpha(std::int64_t ms, Surface& target, std::int32_t x, std::int32_t y, std::uint8_t alpha);
+void DrawDurationGlowAlpha(std::int64_t ms, Surface& target, std::int32_t x, std::int32_t y,
+                           std::uint8_t alpha);

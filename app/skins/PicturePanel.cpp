@@ -8,6 +8,7 @@
 #include "gui/surface/Canvas.h"
 #include "gui/toolkit/GuiLoop.h"
 #include "gui/toolkit/Theme.h"
+#include "gui/windows/Blur.h"
 
 namespace {
 
@@ -41,8 +42,8 @@ void PicturePanel::Create(GuiContainer* parent) {
     Destroy();
     const std::int32_t iw = w_ - 4, ih = h_ - 4;
     if (iw > 0 && ih > 0 && shown_.Create(iw, ih, false) && incoming_.Create(iw, ih, false)) {
-        shown_.Fill(0xFF000000u | Theme::BorderColor());
-        incoming_.Fill(0xFF000000u | Theme::BorderColor());
+        shown_.Fill(0xFF000000u | Aero::PaintedBorderColor());
+        incoming_.Fill(0xFF000000u | Aero::PaintedBorderColor());
     }
     if (parent) parent->AddChild(this);
     Gui::AddTickListener(this);
@@ -101,7 +102,7 @@ void PicturePanel::StepIncoming(const Surface& picture) {
             // back to the full size on top.
             Surface copy(incoming_);
             if (w > 2 && h > 2) incoming_.DrawSurfaceScaled(copy, 1, 1, w - 2, h - 2);
-            incoming_.SetColor(0x10000000u | (Theme::BorderColor() & 0x00FFFFFFu));
+            incoming_.SetColor(0x10000000u | (Aero::PaintedBorderColor() & 0x00FFFFFFu));
             incoming_.FillRect(0, 0, w, h);
             BlendScaled(incoming_, picture, step, step, w - 2 * step, h - 2 * step,
                         static_cast<std::uint8_t>(std::min(255, 4 * step)));
@@ -131,6 +132,15 @@ void PicturePanel::Tick(bool force) {
     }
 }
 
+std::uint8_t PicturePanel::PictureAlpha() const {
+    if (IsStoppedOrStopping()) return 255;
+    return static_cast<std::uint8_t>(192 - std::max(0, windowFade_ - 71));
+}
+
+bool PicturePanel::ShowsPaused() const {
+    return GetPlayDurationMs() > 0 && !IsPlayingOrStarting() && !IsStoppedOrStopping();
+}
+
 void PicturePanel::Paint() {
     Canvas* canvas = ControlCanvas(*this);
     if (!canvas || shown_.IsEmpty()) return;
@@ -141,10 +151,8 @@ void PicturePanel::Paint() {
     canvas->DrawSoftRect(abs.x, abs.y, abs.w, abs.h);
     canvas->SetColor(0x18FFFFFFu);
     canvas->DrawSoftRect(abs.x + 1, abs.y + 1, abs.w - 2, abs.h - 2);
-    std::uint8_t alpha = 255;
-    if (!IsStoppedOrStopping()) alpha = static_cast<std::uint8_t>(192 - std::max(0, windowFade_ - 71));
-    const bool paused = GetPlayDurationMs() > 0 && !IsPlayingOrStarting() && !IsStoppedOrStopping();
-    if (!paused) {
+    const std::uint8_t alpha = PictureAlpha();
+    if (!ShowsPaused()) {
         canvas->DrawSurfaceAlpha(shown_, abs.x + 2, abs.y + 2, alpha);
         return;
     }
@@ -154,4 +162,22 @@ void PicturePanel::Paint() {
     if (!cell.active()) return;
     canvas->SetColor(0xFF808080u);
     canvas->DrawSurfaceTinted(player, abs.x + (abs.w - 32) / 2, abs.y + (abs.h - 32) / 2, 64);
+}
+
+void PicturePanel::PaintAlpha() {
+    Canvas* canvas = ControlCanvas(*this);
+    if (!canvas || shown_.IsEmpty()) return;
+    const Rect abs = AbsoluteRect();
+    ClipScope clip(*canvas, abs);
+    if (!clip.active()) return;
+    // The picture is drawn over the body, at 192 while it rests: in the window's alpha it covers
+    // the desktop fully then, and fades out with it as the window's fades dim it.
+    const bool paused = ShowsPaused();
+    const std::uint32_t drawn = paused ? PictureAlpha() / 4 : PictureAlpha();
+    canvas->UnionAlpha(shown_, abs.x + 2, abs.y + 2,
+                       static_cast<std::uint8_t>(std::min<std::uint32_t>(255, drawn * 255 / 192)));
+    if (!paused) return;
+    Surface& player = Skin::Player();
+    CellScope cell(player, Rect{64, 0, 32, 32});
+    if (cell.active()) canvas->UnionAlpha(player, abs.x + (abs.w - 32) / 2, abs.y + (abs.h - 32) / 2, 255);
 }

@@ -54,8 +54,15 @@ public:
 
     void Tick(bool force) override;
     void Paint() override;
+    // The picture's shape in the window's alpha: opaque while it rests.
+    void PaintAlpha() override;
 
 private:
+    // The alpha the shown image is drawn at: 192, less as the window's fade rises above 71; 255
+    // while stopped.
+    std::uint8_t PictureAlpha() const;
+    // Paused (a duration is known and nothing plays): the image dimmed under the play glyph.
+    bool ShowsPaused() const;
     // Steps the incoming image for tick count_ (count_ <= 24) from the picture.
     void StepIncoming(const Surface& picture);
     void MakePlaceholder();

@@ -9,6 +9,7 @@
 #include "gui/toolkit/GuiLoop.h"
 #include "gui/toolkit/TextDrawing.h"
 #include "gui/toolkit/Theme.h"
+#include "gui/windows/Blur.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ void TickerStrip::BuildStrip() {
         strip_.Free();
         return;
     }
-    const std::uint32_t border = Theme::BorderColor();
+    const std::uint32_t border = Aero::PaintedBorderColor();
     if (!strip_.IsEmpty() && drawn_.w == w_ && drawn_.h == h_ && drawn_.hoverFade == hoverFade_ &&
         drawn_.border == border && drawn_.texts.fadeStep == texts_.fadeStep && drawn_.texts.title == texts_.title &&
         drawn_.texts.current == texts_.current && drawn_.texts.next == texts_.next)

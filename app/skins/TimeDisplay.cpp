@@ -5,6 +5,7 @@
 #include "gui/elements/StepToward.h"
 #include "gui/surface/Canvas.h"
 #include "gui/toolkit/GuiLoop.h"
+#include "gui/windows/Blur.h"
 
 TimeDisplay::~TimeDisplay() { Destroy(); }
 
@@ -45,7 +46,10 @@ void TimeDisplay::Paint() {
     if (!canvas) return;
     const Rect abs = AbsoluteRect();
     const std::int32_t x = abs.x + textOffset_;
-    canvas->SetColor(static_cast<std::uint32_t>(alpha_ / 4) << 24);
+    // With glass behind the bar a faint halo is enough; over a sharp desktop, which may be as light
+    // as the digits, they keep a dark halo of their own.
+    const std::uint32_t halo = Aero::IsGlassOn() ? alpha_ / 4u : alpha_;
+    canvas->SetColor(halo << 24);
     DrawDurationGlow(timeMs_, *canvas, x, abs.y);
     DrawDuration(timeMs_, *canvas, x, abs.y, alpha_);
 }
@@ -55,5 +59,6 @@ void TimeDisplay::PaintAlpha() {
     Canvas* canvas = ControlCanvas(*this);
     if (!canvas) return;
     const Rect abs = AbsoluteRect();
+    if (!Aero::IsGlassOn()) DrawDurationGlowAlpha(timeMs_, *canvas, abs.x + textOffset_, abs.y, alpha_);
     DrawDurationAlpha(timeMs_, *canvas, abs.x + textOffset_, abs.y, alpha_);
 }

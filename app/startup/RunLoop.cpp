@@ -8,6 +8,7 @@
 #include "core/services/AppMessages.h"
 #include "core/services/ServiceState.h"
 #include "core/settings/Settings.h"
+#include "engine/player/NowPlaying.h"
 #include "engine/player/PlayListStart.h"
 #include "gui/toolkit/GuiLoop.h"
 #include "platform/Messages.h"
@@ -17,6 +18,13 @@ namespace {
 
 // Set by RequestRestart, tested and cleared at the end of each pass. UI thread only.
 bool gRestartRequested = false;
+
+// A track opened already: a path given to play opens on the player thread while the windows are
+// built, and its now-playing notice went nowhere while there was no main window yet.
+bool IsTrackLoaded() {
+    const NowPlaying now = NowPlayingSnapshot();
+    return !now.fileName.empty() || !now.track.track.id.empty();
+}
 
 }  // namespace
 
@@ -41,10 +49,13 @@ void RunLoop() {
             OpenPlayerWindow(mini);
             platform::PumpMessages();
             pending::ApplyWindowLayout(mini);
-            // 11. Every window shows the idle state.
+            // 11. Every window shows the idle state, or the track that opened before the hub was
+            //     the main window. Read after the main window is set: a track that opens later
+            //     finds it and posts its own notice.
             SetMainWindow(AppMessageWindow::Handle());
             if (GetMainWindow() != platform::kNoWindow) {
-                platform::SendMessage(GetMainWindow(), WM_APP_NOTIFY, NOTIFY_NOW_PLAYING_CHANGED, 0);
+                platform::SendMessage(GetMainWindow(), WM_APP_NOTIFY, NOTIFY_NOW_PLAYING_CHANGED,
+                                      IsTrackLoaded() ? 1 : 0);
             }
             // 12. Resume the last list, unless a path was given to play.
             if (gSettings.autoPlayWhenStart && !IsPathGivenOnCommandLine()) PlayLastPlayedList();

@@ -7,9 +7,9 @@
 #include "gui/toolkit/TextDrawing.h"
 #include "gui/toolkit/TickList.h"
 #include "platform/Clock.h"
-#include "platform/Cursor.h"
 #include "platform/Messages.h"
 #include "platform/Termination.h"
+#include "platform/window/NativeWindow.h"
 
 namespace Gui {
 namespace {
@@ -61,8 +61,8 @@ void Tick(bool force) {
     Ticks().RunPass([] {
         if (!gCursorRefresh) return;
         gCursorRefresh = false;
-        std::int32_t x = 0, y = 0;
-        if (platform::GetCursorPosition(x, y)) platform::SetCursorPosition(x, y);
+        // The window under the still pointer sees a fresh mouse move.
+        platform::RefreshPointerHover();
     });
 }
 

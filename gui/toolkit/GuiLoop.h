@@ -34,8 +34,8 @@ TickList& Ticks();
 void AddTickListener(TickListener* listener);
 void RemoveTickListener(TickListener* listener);
 
-// The pending cursor refresh: at the end of the next tick pass the pointer is set to where it
-// is, so that the window under it sees a fresh mouse move and re-evaluates its hover states after
+// The pending cursor refresh: at the end of the next tick pass the window under the pointer sees
+// a fresh mouse move (platform::RefreshPointerHover) and re-evaluates its hover states after
 // windows or contents moved under a still mouse. Every real mouse move cancels it.
 void RequestCursorRefresh();
 void CancelCursorRefresh();

@@ -10,7 +10,9 @@ namespace {
 
 struct ThemeState {
     std::uint32_t body = Theme::kDefaultBody;
-    std::uint32_t border = IsVistaOrLater() ? Theme::kDefaultBorder : 0x80B0B0B0u;
+    std::uint32_t border = IsVistaOrLater()
+                               ? Theme::kDefaultBorder
+                               : (Theme::kNonGlassBorderAlpha << 24) | (Theme::kDefaultBorder & 0x00FFFFFFu);
     std::uint32_t action = Theme::kDefaultAction;
     bool vistaAero = IsVistaOrLater();
 };
@@ -50,6 +52,12 @@ std::uint32_t Theme::BodyColor(bool shaded) {
 std::uint32_t Theme::PanelColor(bool shaded) { return ColorTowardMid(BodyColor(shaded), 0x202020); }
 
 std::uint32_t Theme::BorderColor() { return State().border; }
+
+std::uint32_t Theme::BorderColorWithoutGlass() {
+    const std::uint32_t border = State().border;
+    if ((border >> 24) >= kNonGlassBorderAlpha) return border;
+    return (kNonGlassBorderAlpha << 24) | (border & 0x00FFFFFFu);
+}
 
 std::uint32_t Theme::ActionColor() { return State().action; }
 

@@ -13,6 +13,8 @@ public:
     static constexpr std::uint32_t kDefaultBody = 0xFF404040u;
     static constexpr std::uint32_t kDefaultBorder = 0x00B0B0B0u;
     static constexpr std::uint32_t kDefaultAction = 0xFFFFA040u;
+    // The alpha of the default border colour on systems without glass.
+    static constexpr std::uint32_t kNonGlassBorderAlpha = 0x80u;
 
     // Reads "color_body", "color_border", "color_action" (numbers, signed or unsigned, or numeric
     // text) and "vista_aero" (boolean) from the settings object; a missing or unreadable key
@@ -26,6 +28,11 @@ public:
     // BodyColor (shaded) moved toward mid grey by 0x202020.
     static std::uint32_t PanelColor(bool shaded = false);
     static std::uint32_t BorderColor();
+    // The border colour for windows with no glass behind them: the border with its alpha raised to
+    // at least that of the default for systems without glass. The border's alpha is the body's
+    // opacity; the glass default leaves the body clear, which only suits a desktop that blurs
+    // what lies behind the window.
+    static std::uint32_t BorderColorWithoutGlass();
     static std::uint32_t ActionColor();
     // With accent: the action colour's RGB at alpha 0xFF (hot) or 0xE0. Otherwise the body
     // colour moved toward mid grey until its brightest channel lands on 224 (dark body) or 32

@@ -70,6 +70,12 @@ void ApplyBlurBehind(GuiWindow& window) {
     platform::SetBlurBehind(window.Hwnd(), false, {});
 }
 
+bool IsGlassOn() { return Theme::VistaAero() && platform::IsBlurBehindOffered(); }
+
+std::uint32_t PaintedBorderColor() {
+    return IsGlassOn() ? Theme::BorderColor() : Theme::BorderColorWithoutGlass();
+}
+
 void ApplyToAll() {
     Blurred& b = List();
     // Copied under the lock: a blur request may not re-enter the list, but stays cheap to hold.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 class GuiWindow;
 
@@ -26,5 +27,12 @@ namespace Aero {
 void ApplyBlurBehind(GuiWindow& window);
 // ApplyBlurBehind for every listed docking-capable window (after vista_aero was toggled).
 void ApplyToAll();
+
+// Whether the translucent windows have glass behind them: the desktop blurs behind the windows
+// that ask and the theme's vista_aero is on. UI thread.
+bool IsGlassOn();
+// The border colour the translucent windows paint their body, caption and glows with: the
+// theme's while glass is on, else Theme::BorderColorWithoutGlass. UI thread.
+std::uint32_t PaintedBorderColor();
 
 }  // namespace Aero

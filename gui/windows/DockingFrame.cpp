@@ -4,12 +4,12 @@
 
 #include "gui/surface/Surface.h"
 #include "gui/toolkit/ColorMath.h"
-#include "gui/toolkit/Theme.h"
+#include "gui/windows/Blur.h"
 #include "gui/windows/DockingWindow.h"
 
 void DockingWindow::PaintFrame(Surface& b) {
     using namespace DockingFrame;
-    const std::uint32_t m = Theme::BorderColor();
+    const std::uint32_t m = Aero::PaintedBorderColor();
     const std::uint32_t mA = m >> 24;
     const std::uint32_t o = ColorAdd(m, 0x606060) & 0x00FFFFFFu;
     const std::int32_t w = w_, h = h_;

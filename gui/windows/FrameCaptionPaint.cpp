@@ -4,6 +4,7 @@
 #include "gui/surface/Surface.h"
 #include "gui/toolkit/ColorMath.h"
 #include "gui/toolkit/Theme.h"
+#include "gui/windows/Blur.h"
 #include "gui/windows/DockingFrame.h"
 #include "gui/windows/FrameBorderWindow.h"
 #include "gui/windows/FramedWindow.h"
@@ -11,7 +12,7 @@
 #include "platform/window/NativeWindow.h"
 
 void FrameBorderWindow::PaintCaption(Surface& b) {
-    const std::uint32_t m = Theme::BorderColor();
+    const std::uint32_t m = Aero::PaintedBorderColor();
     const std::uint32_t a = m >> 24;
     const std::uint32_t o = ColorAdd(m, 0x606060) & 0x00FFFFFFu;
     const std::uint8_t d = static_cast<std::uint8_t>(a > 0x9E ? 255 : a + 96);

@@ -43,7 +43,11 @@ std::intptr_t GuiWindow::HandleMessage(std::uint32_t msg, std::uintptr_t wParam,
         case platform::WM_RBUTTONUP: OnWmRButtonUp(); break;
         case platform::WM_MOUSEWHEEL: OnWmMouseWheel(wParam); return 0;
         case platform::WM_MOUSELEAVE: OnWmMouseLeave(); break;
-        case platform::WM_DWMCOMPOSITIONCHANGED: Aero::ApplyBlurBehind(*this); break;
+        case platform::WM_DWMCOMPOSITIONCHANGED:
+            Aero::ApplyBlurBehind(*this);
+            // With or without glass behind it, the window paints its body differently.
+            Invalidate();
+            break;
         case platform::WM_DROP_ENTER:
         case platform::WM_DROP_OVER:
         case platform::WM_DROP_LEAVE:

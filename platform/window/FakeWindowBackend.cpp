@@ -20,6 +20,7 @@ struct InputEvent {
     std::int32_t x = 0, y = 0;
     int button = 0;
     bool down = false;
+    bool atPoint = false;  // a button that happened at (x, y) rather than where the pointer is
     std::int32_t delta = 0;
     std::uint32_t code = 0;
     WindowHandle window = kNoWindow;
@@ -36,6 +37,7 @@ public:
     WindowHandle dragTarget = kNoWindow;
     std::uint32_t buttons = 0;
     bool composition = true;
+    bool blurOffered = true;
     std::deque<InputEvent> input;
     WindowHandle sink = kNoWindow;
 
@@ -105,6 +107,10 @@ public:
                 break;
             }
             case InputEvent::Button: {
+                if (e.atPoint) {
+                    cx = e.x;
+                    cy = e.y;
+                }
                 const std::uint32_t bit = e.button == 0 ? MK_LBUTTON : MK_RBUTTON;
                 if (e.down) buttons |= bit;
                 else buttons &= ~bit;
@@ -260,7 +266,14 @@ public:
     }
     std::uint32_t DoubleClickTimeMs() override { return 500; }
     bool LeftButtonDown() override { return (buttons & MK_LBUTTON) != 0; }
+    WindowHandle PointerTarget(std::int32_t x, std::int32_t y, std::uint32_t& keys) override {
+        keys = buttons;
+        const WindowHandle capture = CaptureWindow();
+        hovered = capture != kNoWindow ? capture : At(x, y);
+        return hovered;
+    }
     bool QueryComposition() override { return composition; }
+    bool QueryBlurOffered() override { return blurOffered; }
 
     void SetBlur(WindowHandle window, bool enable, const std::vector<ScreenRect>& region) override {
         FakeWindowState& s = Find(window)->state;
@@ -336,6 +349,17 @@ void FakeMouseButton(int button, bool down) {
     e.kind = InputEvent::Button;
     e.button = button;
     e.down = down;
+    Fake().Queue(e);
+}
+
+void FakeMouseButtonAt(int button, bool down, std::int32_t x, std::int32_t y) {
+    InputEvent e;
+    e.kind = InputEvent::Button;
+    e.button = button;
+    e.down = down;
+    e.atPoint = true;
+    e.x = x;
+    e.y = y;
     Fake().Queue(e);
 }
 
@@ -422,12 +446,18 @@ void ResetFakeDesktop() {
     fake.input.clear();
     fake.focus = fake.hovered = fake.dragTarget = kNoWindow;
     fake.buttons = 0;
+    fake.blurOffered = true;
     SetFakeComposition(true);
 }
 
 void SetFakeComposition(bool on) {
     Fake().composition = on;
-    NotifyFakeCompositionChanged(on);
+    NotifyFakeCompositionChanged(on, on && Fake().blurOffered);
+}
+
+void SetFakeBlurOffered(bool on) {
+    Fake().blurOffered = on;
+    NotifyFakeCompositionChanged(Fake().composition, Fake().composition && on);
 }
 
 }  // namespace platform

@@ -24,9 +24,13 @@ struct Front {
     std::map<WindowHandle, Entry> windows;
     std::vector<WindowHandle> order;  // creation order
     WindowHandle capture = kNoWindow;
+    // The window that last received WM_MOUSEMOVE (until its WM_MOUSELEAVE) and the point.
+    WindowHandle pointerWindow = kNoWindow;
+    std::intptr_t pointerPoint = 0;
     bool fake = false;
     bool compositionKnown = false;
     bool composition = false;
+    bool blur = false;  // meaningful while compositionKnown
     std::uint64_t lastPollMs = 0;
 };
 
@@ -57,6 +61,33 @@ WindowHandle CaptureWindow() { return State().capture; }
 
 std::intptr_t DeliverToWindow(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     if (!Find(window)) return 0;
+    Front& s = State();
+    switch (message) {
+        case WM_MOUSEMOVE:
+            s.pointerWindow = window;
+            s.pointerPoint = lParam;
+            break;
+        case WM_MOUSELEAVE:
+            if (s.pointerWindow == window) s.pointerWindow = kNoWindow;
+            break;
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+            // A press always finds the window told that the pointer is at its point. Desktops do
+            // not always say so: on X11 the end of the grab of the click before reports the
+            // pointer leaving although it rests where it was, and a press can arrive without a
+            // move after windows or their contents moved under a still pointer.
+            if (s.pointerWindow != window || s.pointerPoint != lParam) {
+                const std::uintptr_t held =
+                    wParam & ~std::uintptr_t{message == WM_LBUTTONDOWN ? MK_LBUTTON : MK_RBUTTON};
+                s.pointerWindow = window;
+                s.pointerPoint = lParam;
+                SendMessage(window, WM_MOUSEMOVE, held, lParam);
+                if (!Find(window)) return 0;
+            }
+            break;
+        default:
+            break;
+    }
     return SendMessage(window, message, wParam, lParam);
 }
 
@@ -108,6 +139,7 @@ void DestroyNativeWindow(WindowHandle window) {
     entry->destroying = true;
     DeliverToWindow(window, WM_DESTROY, 0, 0);
     if (State().capture == window) State().capture = kNoWindow;
+    if (State().pointerWindow == window) State().pointerWindow = kNoWindow;
     // Owned windows go first, as on the desktop.
     for (WindowHandle other : std::vector<WindowHandle>(State().order))
         if (const Entry* e = Find(other); e && e->params.owner == window) DestroyNativeWindow(other);
@@ -238,27 +270,57 @@ std::uint32_t DoubleClickTimeMs() { return Backend().DoubleClickTimeMs(); }
 
 bool IsLeftButtonDown() { return Backend().LeftButtonDown(); }
 
+namespace {
+
+// Asks the backend for both answers; the blur only where the desktop composes.
+void QueryDesktop(Front& s) {
+    s.composition = Backend().QueryComposition();
+    s.blur = s.composition && Backend().QueryBlurOffered();
+    s.compositionKnown = true;
+    s.lastPollMs = NowMs();
+}
+
+void TellEveryWindow() {
+    for (WindowHandle w : std::vector<WindowHandle>(State().order))
+        DeliverToWindow(w, WM_DWMCOMPOSITIONCHANGED, 0, 0);
+}
+
+}  // namespace
+
 bool IsCompositionOn() {
     Front& s = State();
-    if (!s.compositionKnown) {
-        s.composition = Backend().QueryComposition();
-        s.compositionKnown = true;
-        s.lastPollMs = NowMs();
-    }
+    if (!s.compositionKnown) QueryDesktop(s);
     return s.composition;
+}
+
+bool IsBlurBehindOffered() {
+    Front& s = State();
+    if (!s.compositionKnown) QueryDesktop(s);
+    return s.blur;
 }
 
 void PollComposition() {
     Front& s = State();
     const std::uint64_t now = NowMs();
     if (s.compositionKnown && now - s.lastPollMs < kCompositionPollMs) return;
-    const bool had = s.composition;
     const bool known = s.compositionKnown;
-    s.composition = Backend().QueryComposition();
-    s.compositionKnown = true;
-    s.lastPollMs = now;
-    if (known && had != s.composition)
-        for (WindowHandle w : std::vector<WindowHandle>(s.order)) DeliverToWindow(w, WM_DWMCOMPOSITIONCHANGED, 0, 0);
+    const bool hadComposition = s.composition;
+    const bool hadBlur = s.blur;
+    QueryDesktop(s);
+    if (known && (hadComposition != s.composition || hadBlur != s.blur)) TellEveryWindow();
+}
+
+void RefreshPointerHover() {
+    std::int32_t x = 0, y = 0;
+    if (!GetCursorPosition(x, y)) return;
+    std::uint32_t keys = 0;
+    const WindowHandle target = Backend().PointerTarget(x, y, keys);
+    const WindowHandle left = State().pointerWindow;
+    // The window the pointer was over before, when another or none lies under it now.
+    if (left != kNoWindow && left != target) DeliverToWindow(left, WM_MOUSELEAVE, 0, 0);
+    ScreenRect r;
+    if (target == kNoWindow || !GetNativeWindowRect(target, r)) return;
+    DeliverToWindow(target, WM_MOUSEMOVE, keys, PackPoint(x - r.x, y - r.y));
 }
 
 void SetBlurBehind(WindowHandle window, bool enable, const std::vector<ScreenRect>& region) {
@@ -271,6 +333,7 @@ void UseFakeWindowsForTesting(bool on) {
     for (WindowHandle w : std::vector<WindowHandle>(State().order)) DestroyNativeWindow(w);
     State().fake = on;
     State().capture = kNoWindow;
+    State().pointerWindow = kNoWindow;
     State().compositionKnown = false;
     SetFakeCursorForTesting(on, 0, 0);
     if (on) ResetFakeDesktop();
@@ -278,15 +341,15 @@ void UseFakeWindowsForTesting(bool on) {
 
 bool IsUsingFakeWindows() { return State().fake; }
 
-// The fake backend reports a change of its composition through the front, at once.
-void NotifyFakeCompositionChanged(bool on) {
+// The fake backend reports a change of its composition or blur through the front, at once.
+void NotifyFakeCompositionChanged(bool composition, bool blur) {
     Front& s = State();
-    const bool changed = s.compositionKnown && s.composition != on;
-    s.composition = on;
+    const bool changed = s.compositionKnown && (s.composition != composition || s.blur != blur);
+    s.composition = composition;
+    s.blur = composition && blur;
     s.compositionKnown = true;
     s.lastPollMs = NowMs();
-    if (changed)
-        for (WindowHandle w : std::vector<WindowHandle>(s.order)) DeliverToWindow(w, WM_DWMCOMPOSITIONCHANGED, 0, 0);
+    if (changed) TellEveryWindow();
 }
 
 }  // namespace platform

@@ -101,6 +101,15 @@ WindowHandle GetKeyboardFocus();
 // The pointer shape shown over the window.
 void SetWindowPointer(WindowHandle window, PointerShape shape);
 PointerShape GetWindowPointer(WindowHandle window);
+// Hover under a still pointer: the window under the pointer (the capture window while there is
+// one) receives WM_MOUSEMOVE at the pointer's place, as a move there would send, and the window
+// the pointer was over before, when another or none lies under it now, WM_MOUSELEAVE. For when
+// windows or their contents moved under the pointer: desktops send nothing when the pointer is set
+// to where it already is.
+void RefreshPointerHover();
+// (Mouse messages: a press always comes after a WM_MOUSEMOVE at its point; one is sent first when
+// the window was not told that the pointer is there.)
+
 // Whether the left mouse button is held, as far as the events handled so far tell.
 bool IsLeftButtonDown();
 // Two presses at the same point within this many milliseconds make a double click.
@@ -108,8 +117,13 @@ std::uint32_t DoubleClickTimeMs();
 
 // Composition and blur. Whether the desktop shows per-pixel alpha (a compositing manager runs).
 // The answer is remembered; PollComposition asks the desktop again at most every two seconds and,
-// when the answer changed, sends WM_DWMCOMPOSITIONCHANGED to every native window.
+// when this answer or that of IsBlurBehindOffered changed, sends WM_DWMCOMPOSITIONCHANGED to
+// every native window.
 bool IsCompositionOn();
+// Whether the desktop composes and blurs what lies behind the windows that ask (SetBlurBehind):
+// on X11, a compositor whose blur effect announces itself on the root window. Where it does not,
+// a translucent window shows the desktop behind it sharp. Remembered like IsCompositionOn.
+bool IsBlurBehindOffered();
 void PollComposition();
 // Asks the desktop to blur what lies behind the given parts of the window (client rectangles;
 // empty: the whole window), or to stop. A request only: desktops without a blur effect ignore it.

@@ -13,8 +13,8 @@
 namespace platform {
 
 // Switches the fake backend on or off. Either way every existing native window is destroyed
-// first; switching on also resets the fake desktop (composition on, no focus, no capture, the
-// pointer at (0, 0)).
+// first; switching on also resets the fake desktop (composition and blur on, no focus, no
+// capture, the pointer at (0, 0)).
 void UseFakeWindowsForTesting(bool on);
 bool IsUsingFakeWindows();
 
@@ -62,6 +62,10 @@ void FakeMouseMove(std::int32_t x, std::int32_t y);
 std::size_t FakeInputPending();
 // button 0 left, 1 right.
 void FakeMouseButton(int button, bool down);
+// A button that happened at the desktop point, delivered there whatever the pointer does
+// meanwhile: input that waited while the program worked, the pointer having moved on since
+// (move it with SetFakeCursorForTesting, which sends nothing).
+void FakeMouseButtonAt(int button, bool down, std::int32_t x, std::int32_t y);
 void FakeMouseWheel(std::int32_t delta);
 void FakeKey(std::uint32_t virtualKey, bool down);
 // Each UTF-16 unit arrives as one WM_CHAR.
@@ -80,5 +84,9 @@ std::uint32_t FakeDrag(FakeDragStep step, std::int32_t x, std::int32_t y, std::u
 
 // The desktop starts or stops compositing; a change sends WM_DWMCOMPOSITIONCHANGED at once.
 void SetFakeComposition(bool on);
+// Whether the compositing fake desktop blurs behind the windows that ask (it does after a reset,
+// like a desktop with a blur effect); a change of what IsBlurBehindOffered answers sends
+// WM_DWMCOMPOSITIONCHANGED at once.
+void SetFakeBlurOffered(bool on);
 
 }  // namespace platform

@@ -438,9 +438,22 @@ public:
         if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
         return (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0;
     }
+    WindowHandle PointerTarget(std::int32_t x, std::int32_t y, std::uint32_t& keys) override {
+        keys = 0;
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return kNoWindow;
+        keys = KeyStateFlags(QGuiApplication::mouseButtons(), QGuiApplication::queryKeyboardModifiers());
+        if (grabbed_) return grabbed_->Handle();
+        // Asks the desktop which window is on top at the point (the stacking of every program).
+        auto* w = dynamic_cast<QtNativeWindow*>(QGuiApplication::topLevelAt(QPoint(x, y)));
+        return w && w->isVisible() && !(w->flags() & Qt::WindowTransparentForInput) ? w->Handle() : kNoWindow;
+    }
     bool QueryComposition() override {
         if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) || !OnX11()) return false;
         return IsCompositionAvailable();
+    }
+    bool QueryBlurOffered() override {
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) || !OnX11()) return false;
+        return IsX11BlurEffectAnnounced();
     }
     void SetBlur(WindowHandle window, bool enable, const std::vector<ScreenRect>& region) override {
         QtNativeWindow* w = Find(window);

@@ -47,8 +47,14 @@ public:
     virtual void SetPointer(WindowHandle window, PointerShape shape) = 0;
     virtual std::uint32_t DoubleClickTimeMs() = 0;
     virtual bool LeftButtonDown() = 0;
+    // The window a mouse message at the desktop point goes to (the capture window while there is
+    // one; kNoWindow over no window of the program) and the MK_ flags of the buttons and keys held.
+    // The front sends it a move there next (a backend that tracks hover takes it as hovered).
+    virtual WindowHandle PointerTarget(std::int32_t x, std::int32_t y, std::uint32_t& keys) = 0;
 
     virtual bool QueryComposition() = 0;
+    // Whether the desktop blurs what lies behind the windows that ask (asked with composition on).
+    virtual bool QueryBlurOffered() = 0;
     virtual void SetBlur(WindowHandle window, bool enable, const std::vector<ScreenRect>& region) = 0;
 };
 
@@ -70,10 +76,10 @@ WindowHandle CaptureWindow();
 void CaptureLost();
 // The fake backend's switch lives with the front.
 bool FakeWindowsOn();
-// The fake backend's composition changed (or was set for the first time): the front remembers the
-// answer and, on a change, sends WM_DWMCOMPOSITIONCHANGED to every window.
-void NotifyFakeCompositionChanged(bool on);
-// Empties the fake desktop: input queue, focus, hover, drag; composition on.
+// The fake backend's composition or blur changed (or was set for the first time): the front
+// remembers the answers and, on a change, sends WM_DWMCOMPOSITIONCHANGED to every window.
+void NotifyFakeCompositionChanged(bool composition, bool blur);
+// Empties the fake desktop: input queue, focus, hover, drag; composition and blur on.
 void ResetFakeDesktop();
 
 }  // namespace platform

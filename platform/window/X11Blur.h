@@ -13,4 +13,9 @@ namespace platform {
 // without a display. UI thread.
 void SetX11BlurRequest(std::uint32_t xWindow, bool enable, const std::vector<ScreenRect>& region);
 
+// Whether a blur effect of the compositor announces itself: compositors that blur behind the
+// windows that ask put the request's property name on the root window of the screen. Asks the
+// server (one round trip); false without a display. UI thread.
+bool IsX11BlurEffectAnnounced();
+
 }  // namespace platform

@@ -8,6 +8,9 @@
 #include "app/player/PlayerLink.h"
 #include "core/services/AppMessages.h"
 #include "core/services/ServiceState.h"
+#include "engine/player/PlayerCommands.h"
+#include "platform/Cursor.h"
+#include "platform/window/WindowBackend.h"
 #include "tests/gui/WindowTestSupport.h"
 
 namespace {
@@ -277,6 +280,95 @@ TEST_F(MainPlayerWindowTest, TheBarAsksTheMainWindowForTheMenuAndTheModeAndClosi
     EXPECT_NE(window_.Hwnd(), platform::kNoWindow);
     SetMainWindow(platform::kNoWindow);
     platform::DestroyMessageWindow(hub);
+}
+
+}  // namespace
+
+namespace {
+
+// A press that waited while the pointer moved on goes where it happened: onto the seek thumb,
+// not to the volume column or the window's drag, wherever the pointer has gone meanwhile.
+TEST_F(MainPlayerWindowTest, APressOnTheThumbGoesToTheThumbWhereverThePointerWentSince) {
+    struct Case {
+        const char* name;
+        std::int32_t driftX, driftY;  // where the pointer is when the press is handled (window coordinates)
+    };
+    for (const Case c : {Case{"onto the volume column", 20, 30}, Case{"off the window", -40, 30}}) {
+        SCOPED_TRACE(c.name);
+        link_ = RecordingLink{};
+        link_.playing = true;
+        link_.stopped = false;
+        link_.duration = 136000;
+        link_.position = 10000;
+        OpenHovered();
+        const float volume = GetVolume();
+        const SeekBar& bar = window_.Progress();
+        const Rect r = Desk(bar.GetRect());
+        const std::int32_t thumbX = r.x + bar.ThumbPos() + (bar.ThumbLength() + bar.Thickness()) / 2;
+        const std::int32_t y = r.y + r.h / 2;
+        platform::FakeMouseMove(thumbX, y);
+        Pump();
+        platform::FakeMouseButtonAt(0, true, thumbX, y);
+        platform::FakeMouseButtonAt(0, false, thumbX, y);
+        platform::SetFakeCursorForTesting(true, window_.GetX() + c.driftX, window_.GetY() + c.driftY);
+        platform::PumpMessages();  // the press alone
+        EXPECT_TRUE(bar.IsDragging());
+        EXPECT_FALSE(window_.Volume().IsPressed());
+        EXPECT_EQ(GetVolume(), volume);
+        Pump();
+        EXPECT_EQ(window_.GetRect(), (Rect{338, 98, 304, 68}));
+        EXPECT_EQ(link_.seeks, (std::vector<std::uint32_t>{10000}));
+        window_.Close();
+        now_ += 2000;  // the next press is not a double click
+    }
+}
+
+// The desktop reports the pointer leaving at the end of each click's grab while it rests on the
+// button; the next click without a move still reaches the button that shows there.
+TEST_F(MainPlayerWindowTest, ClicksWithoutAMoveReachTheButtonUnderTheRestingPointer) {
+    OpenHovered();
+    const Rect play = Desk(window_.PlayButton().GetRect());
+    platform::FakeMouseMove(play.x + 16, play.y + 16);
+    Pump();
+    platform::FakeMouseButton(0, true);
+    platform::FakeMouseButton(0, false);
+    Pump();
+    platform::DeliverToWindow(window_.Hwnd(), platform::WM_MOUSELEAVE, 0, 0);
+    link_.playing = true;
+    link_.stopped = false;
+    link_.duration = 60000;
+    Ticks(2);
+    ASSERT_TRUE(window_.PauseButton().IsVisible());
+    now_ += 2000;
+    platform::FakeMouseButton(0, true);
+    platform::FakeMouseButton(0, false);
+    Pump();
+    EXPECT_EQ(link_.calls, (std::vector<std::string>{"play", "pause"}));
+}
+
+// Without blur behind the bar, the body takes the theme's alpha for systems without glass; the
+// cover is opaque whether or not glass is behind it.
+TEST_F(MainPlayerWindowTest, TheBodyHasTheNonGlassAlphaWithoutBlurAndTheCoverIsOpaque) {
+    struct Case {
+        bool blur;
+        std::uint32_t bodyMin, bodyMax;
+    };
+    for (const Case c : {Case{true, 0, 64}, Case{false, 128, 200}}) {
+        SCOPED_TRACE(c.blur ? "with blur" : "without blur");
+        platform::SetFakeBlurOffered(c.blur);
+        link_.playing = true;
+        link_.stopped = false;
+        link_.duration = 60000;
+        ASSERT_TRUE(window_.Open());
+        Ticks(30);  // the opening and the cover's blend are over; the pointer is elsewhere
+        // A spot of bare body between the cover and the ticker text, and the cover's middle.
+        const std::uint32_t body = AlphaAt(window_.Hwnd(), 76, 30);
+        EXPECT_GE(body, c.bodyMin);
+        EXPECT_LE(body, c.bodyMax);
+        for (const auto& [x, y] : {std::pair{20, 10}, {43, 34}, {70, 60}})
+            EXPECT_GE(AlphaAt(window_.Hwnd(), x, y), 250u) << x << "," << y;
+        window_.Close();
+    }
 }
 
 }  // namespace

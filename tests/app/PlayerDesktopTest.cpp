@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
@@ -173,3 +174,128 @@ TEST_F(PlayerDesktopTest, TheWindowAppearsItsButtonsChangeWhatIsHeardAndASecondS
 }
 
 }  // namespace
+
+namespace {
+
+// Relative luminance of a colour (sRGB), for contrast ratios.
+double Luminance(std::uint32_t rgb) {
+    const auto channel = [](std::uint32_t v) {
+        const double c = v / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel((rgb >> 16) & 0xFF) + 0.7152 * channel((rgb >> 8) & 0xFF) +
+           0.0722 * channel(rgb & 0xFF);
+}
+
+// What a compositing desktop shows of a premultiplied pixel over an opaque backdrop.
+std::uint32_t Over(std::uint32_t premultiplied, std::uint32_t backdrop) {
+    const std::uint32_t inv = 255 - (premultiplied >> 24);
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const std::uint32_t c =
+            ((premultiplied >> shift) & 0xFF) + (((backdrop >> shift) & 0xFF) * inv + 127) / 255;
+        out |= std::min<std::uint32_t>(c, 255) << shift;
+    }
+    return out;
+}
+
+// The contrast of text in a box: its brightest strokes (the top 5 % of the pixels) against the
+// darkest tenth, its halo or the ground it stands on.
+double TextContrast(const std::vector<std::uint32_t>& shown, std::int32_t width, std::int32_t x0,
+                    std::int32_t y0, std::int32_t w, std::int32_t h) {
+    std::vector<double> l;
+    for (std::int32_t y = y0; y < y0 + h; ++y)
+        for (std::int32_t x = x0; x < x0 + w; ++x)
+            l.push_back(Luminance(shown[static_cast<std::size_t>(y) * width + x]));
+    std::sort(l.begin(), l.end());
+    const std::size_t n = l.size(), top = n / 20, low = n / 10;
+    double hi = 0, lo = 0;
+    for (std::size_t i = n - top; i < n; ++i) hi += l[i] / static_cast<double>(top);
+    for (std::size_t i = 0; i < low; ++i) lo += l[i] / static_cast<double>(low);
+    return (hi + 0.05) / (lo + 0.05);
+}
+
+}  // namespace
+
+// On this desktop nothing blurs behind the windows (xcompmgr has no blur effect). The bar, as the
+// desktop holds its pixels, is composed over a white and a dark wallpaper the way the compositor
+// blends it (a root screenshot would show the redirected window unblended): the resting bar keeps
+// its cover opaque and its title and time readable on both. Started with a file, the ticker shows
+// that file's title from the start, not the idle texts. Presses on the seek thumb seek and
+// neither move the window nor touch the volume.
+TEST_F(PlayerDesktopTest, TheRestingBarIsReadableOverLightAndDarkAndShowsTheFileItWasStartedWith) {
+    const std::string file = dir_.Write("The first track has a rather long title.wav", ConstantWav(1000));
+    dir_.Write("data/KELVARO/SYSTEM/CONFIG", R"({"version": 4096, "audio_volume": 0.5})");
+    auto player = StartPlayer(file);
+    const std::string id = WaitForWindow();
+    ASSERT_FALSE(id.empty()) << player->Stderr();
+
+    // The window's own pixels once the opening and the cover's blend are over and the ticker shows
+    // a title running far to the right ("KELVARO", the idle title, ends near x 140).
+    const std::string shot = dir_.File("bar.xwd");
+    XwdPicture picture;
+    const auto titleReach = [&] {
+        std::int32_t reach = 0;
+        for (std::int32_t y = 8; y < 26; ++y)
+            for (std::int32_t x = 83; x < 294; ++x)
+                if (((picture.At(x, y) >> 8) & 0xFF) > 0xD0) reach = std::max(reach, x);
+        return reach;
+    };
+    const auto composedOver = [&](std::uint32_t backdrop) {
+        std::vector<std::uint32_t> composed(static_cast<std::size_t>(picture.w) * picture.h);
+        for (std::int32_t y = 0; y < picture.h; ++y)
+            for (std::int32_t x = 0; x < picture.w; ++x)
+                composed[static_cast<std::size_t>(y) * picture.w + x] =
+                    0xFF000000u | Over(picture.At(x, y), backdrop);
+        return composed;
+    };
+    // The title (upper half of the ticker) and the time (the right display at rest).
+    const auto titleContrast = [&](std::uint32_t backdrop) {
+        return TextContrast(composedOver(backdrop), picture.w, 83, 6, 200, 21);
+    };
+    const auto timeContrast = [&](std::uint32_t backdrop) {
+        return TextContrast(composedOver(backdrop), picture.w, 232, 51, 52, 12);
+    };
+    // Taken again until the bar rests: the opening, the cover's blend and the fades are over.
+    bool resting = false;
+    for (int i = 0; i < 250 && !resting; ++i) {
+        resting = desktop_->Run({"xwd", "-id", id, "-silent", "-out", shot}) == 0 && picture.Load(shot) &&
+                  picture.w == 304 && (picture.At(43, 34) >> 24) >= 250 && titleReach() > 220 &&
+                  timeContrast(0xFFFFFF) >= 3.0 && timeContrast(0x202020) >= 3.0;
+        if (!resting) platform::SleepMs(20);
+    }
+    ASSERT_TRUE(picture.Load(shot));
+    ASSERT_EQ(picture.w, 304);
+    EXPECT_GT(titleReach(), 220) << "the ticker does not show the file's title";
+
+    const std::string folder = std::string(KELVARO_BINARY_DIR) + "/artefacts";
+    ::mkdir(folder.c_str(), 0755);
+    for (const auto& [name, backdrop] : {std::pair{"white", 0xFFFFFFu}, std::pair{"dark", 0x202020u}}) {
+        SCOPED_TRACE(name);
+        const std::vector<std::uint32_t> composed = composedOver(backdrop);
+        EXPECT_TRUE(platform::WritePngFile(folder + "/main-player-over-" + name + ".png", composed.data(),
+                                           picture.w, picture.h));
+        // The cover (13, 4, 60 x 60, the picture 2 px inside): opaque.
+        for (std::int32_t y = 8; y < 60; y += 4)
+            for (std::int32_t x = 17; x < 70; x += 4)
+                ASSERT_GE(picture.At(x, y) >> 24, 250u) << x << "," << y;
+        EXPECT_GE(titleContrast(backdrop), 3.0);
+        EXPECT_GE(timeContrast(backdrop), 3.0);
+    }
+
+    // Presses on the thumb, here and there along its way: each seeks, none moves the window.
+    std::string info;
+    for (int i = 0; i < 8; ++i) {
+        const std::int32_t x = 338 + 75 + 10 + i * 15, y = 98 + 55;
+        ClickAt(x, y);
+        ASSERT_EQ(desktop_->Run({"xwininfo", "-id", id}, &info), 0);
+        EXPECT_EQ(Field(info, "Absolute upper-left X:"), 338) << i;
+        EXPECT_EQ(Field(info, "Absolute upper-left Y:"), 98) << i;
+        platform::SleepMs(300);  // apart: not double clicks
+    }
+    // The exit button; the volume saved is the one the player started with.
+    ClickAt(338 + 282 + 7, 98 + 4 + 7);
+    EXPECT_EQ(player->Wait(60000), std::optional<int>(0)) << player->Stderr();
+    const std::string config = ReadWholeFile(dir_.File("data/KELVARO/SYSTEM/CONFIG"));
+    EXPECT_NE(config.find("\"audio_volume\":0.5"), std::string::npos) << config;
+}

@@ -9,6 +9,8 @@
 #include "gui/toolkit/TickList.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
+#include "platform/window/NativeWindow.h"
+#include "platform/window/NativeWindowTesting.h"
 
 namespace {
 
@@ -107,22 +109,33 @@ TEST_F(TickClock, ANestedTickDoesNothingAndAdditionsTakeEffectAtOnce) {
 }
 
 TEST_F(TickClock, TheCursorRefreshRunsAfterAPassAndNeedsListeners) {
+    // A window of the fake desktop under the resting pointer (30, 40) records its mouse moves.
+    platform::UseFakeWindowsForTesting(true);
+    platform::SetFakeCursorForTesting(true, 30, 40);
+    std::vector<std::intptr_t> moves;
+    const platform::WindowHandle w = platform::CreateNativeWindow(
+        {10, 20, 100, 100, 0, platform::kNoWindow},
+        [&](platform::WindowHandle, std::uint32_t m, std::uintptr_t, std::intptr_t lParam) -> std::intptr_t {
+            if (m == platform::WM_MOUSEMOVE) moves.push_back(lParam);
+            return 0;
+        });
+    ASSERT_NE(w, platform::kNoWindow);
+    platform::ShowNativeWindow(w, true);
+
     Gui::RequestCursorRefresh();
     Gui::Tick(true);  // no listener: no pass, no refresh
-    EXPECT_EQ(platform::FakeCursorMovesForTesting(), 0u);
+    EXPECT_TRUE(moves.empty());
     EXPECT_TRUE(Gui::IsCursorRefreshPending());
     Gui::AddTickListener(&r_[0]);
     Gui::Tick(true);
-    EXPECT_EQ(platform::FakeCursorMovesForTesting(), 1u);
+    // The window sees the still pointer where it is, in its own coordinates.
+    EXPECT_EQ(moves, (std::vector<std::intptr_t>{platform::PackPoint(20, 20)}));
     EXPECT_FALSE(Gui::IsCursorRefreshPending());
-    std::int32_t x = 0, y = 0;
-    ASSERT_TRUE(platform::GetCursorPosition(x, y));
-    EXPECT_EQ(x, 30);
-    EXPECT_EQ(y, 40);
     Gui::RequestCursorRefresh();
     Gui::CancelCursorRefresh();
     Gui::Tick(true);
-    EXPECT_EQ(platform::FakeCursorMovesForTesting(), 1u);
+    EXPECT_EQ(moves.size(), 1u);
+    platform::UseFakeWindowsForTesting(false);
 }
 
 TEST_F(TickClock, AnotherThreadWaitsForTheRunningPass) {
