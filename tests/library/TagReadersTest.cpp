@@ -139,6 +139,43 @@ TEST(ApeTagReader, FieldsCueSheetAndLyrics) {
     EXPECT_EQ(U8(Read(kAudio + broken, u"/m/a.wv").artist), "");
 }
 
+TEST(ApeTagReader, BytesThatAreNotUtf8AreReadInTheLegacyCodePage) {
+    const std::string utf8 = "\xE4\xB8\xAD\xE6\x96\x87";    // 中文
+    const std::string gbk = "\xD6\xD0\xCE\xC4";             // 中文 in GBK
+    const std::string otherGbk = "\xB8\xE8\xCA\xD6";        // 歌手 in GBK
+    const std::string singer = "\xE6\xAD\x8C\xE6\x89\x8B";  // 歌手
+    const struct Case {
+        const char* name;
+        std::string apeTitle;
+        bool withId3v1;
+        std::string id3v1Title;
+        std::string title;
+    } cases[] = {
+        {"UTF-8 alone", utf8, false, "", utf8},
+        {"UTF-8 over a GBK ID3v1", utf8, true, otherGbk, utf8},
+        {"GBK alone", gbk, false, "", utf8},
+        {"GBK beside the same GBK ID3v1", gbk, true, gbk, utf8},
+        {"GBK over another GBK ID3v1", otherGbk, true, gbk, singer},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = kAudio + ApeTagBytes(2000, {{"Title", c.apeTitle}, {"Artist", c.apeTitle}});
+        if (c.withId3v1) bytes += Id3v1Tag(c.id3v1Title, c.id3v1Title, "", "", "", 0, 255);
+        const TrackInfo info = Read(bytes, u"/m/a.mp3");
+        EXPECT_EQ(U8(info.title), c.title);
+        EXPECT_EQ(U8(info.artist), c.title);
+        EXPECT_EQ(info.title.find(u'\uFFFD'), std::u16string::npos);
+    }
+
+    // A cue sheet item is flagged UTF-8 only when its bytes are UTF-8.
+    RecordingSink sink;
+    Read(kAudio + ApeTagBytes(2000, {{"Cuesheet", "TITLE \"" + gbk + "\""}}), u"/m/a.wv", &sink);
+    Read(kAudio + ApeTagBytes(2000, {{"Cuesheet", "TITLE \"" + utf8 + "\""}}), u"/m/a.wv", &sink);
+    ASSERT_EQ(sink.cueSheets.size(), 2u);
+    EXPECT_EQ(sink.cueSheets[0], std::make_pair("TITLE \"" + gbk + "\"", false));
+    EXPECT_EQ(sink.cueSheets[1], std::make_pair("TITLE \"" + utf8 + "\"", true));
+}
+
 TEST(ApeTagReader, MonkeysAudioKeepsVersionOneAndReadsTheDuration) {
     // A 3.99 header: descriptor of 52 bytes, then the header; 2 frames of 73728 blocks, the last
     // of 44100, at 44100 Hz: (73728 + 44100) / 44100 s.
@@ -227,6 +264,7 @@ TEST(Mp4TagReader, TextsCoverAndBoxSizes) {
     for (int i = 0; i < 100; ++i) longText += "\xE6\xAD\x8C";  // 300 bytes
     const TrackInfo cut = Read(m4a(Mp4DataItem("\xA9nam", longText)), u"/m/a.m4a");
     EXPECT_EQ(U8(cut.title), longText.substr(0, 255));
+
 }
 
 TEST(Id3v2Extras, PictureLyricsAndGenreReferences) {
