@@ -54,7 +54,7 @@ void ApplyVorbisComment(std::string_view comment, TrackInfo& vorbis) {
         else if (SameFieldName(name, "GENRE")) field = &vorbis.genre;
         if (!field || !field->empty()) return;
         std::u16string text = Utf8ToWide(value);
-        if (text.size() < kMaxValueUnits) *field = std::move(text);
+        if (text.size() < kMaxValueUnits) FillWideText(*field, text);
     }
 }
 

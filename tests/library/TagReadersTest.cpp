@@ -176,6 +176,44 @@ TEST(ApeTagReader, BytesThatAreNotUtf8AreReadInTheLegacyCodePage) {
     EXPECT_EQ(sink.cueSheets[1], std::make_pair("TITLE \"" + utf8 + "\"", true));
 }
 
+TEST(TagTexts, ControlCharactersAreDroppedInEveryFormat) {
+    // Each format's title and artist carry control characters; tab, line feed and carriage
+    // return stay inside the text (the ends are trimmed), a text of nothing else gives way to a
+    // lower record.
+    const std::string dirty = "A\x01" "B\x1F\tC\x0B";
+    const std::string kept = "AB\tC";
+    const std::u16string wide = u"A\u0001B\u001F\tC\u000B";
+    const std::string lower = Id3v1Tag("Lower", "Lower", "", "", "", 0, 255);
+    const std::string ftyp = Mp4Box("ftyp", std::string("M4A \0\0\0\0", 8));
+    const struct Case {
+        const char* name;
+        std::string bytes;
+        const char16_t* path;
+    } cases[] = {
+        {"ID3v2", Id3v2Tag(3, 0, Id3v2TextFrame(3, "TIT2", dirty) + Id3v2TextFrame(3, "TPE1", dirty)) + kAudio, u"/m/a.mp3"},
+        {"ID3v1", kAudio + Id3v1Tag(dirty, dirty, "", "", "", 0, 255), u"/m/a.mp3"},
+        {"APEv2", kAudio + ApeTagBytes(2000, {{"Title", dirty}, {"Artist", dirty}}), u"/m/a.wv"},
+        {"ASF", AsfHeader(1, AsfContentDescription(wide, wide)) + kAudio, u"/m/a.wma"},
+        {"MP4", ftyp + Mp4Box("moov", Mp4Box("udta", Mp4Box("meta", std::string(4, '\0') +
+                                  Mp4Box("ilst", Mp4DataItem("\xA9nam", dirty) + Mp4DataItem("\xA9" "ART", dirty))))),
+         u"/m/a.m4a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TrackInfo info = Read(c.bytes, c.path);
+        EXPECT_EQ(U8(info.title), kept);
+        EXPECT_EQ(U8(info.artist), kept);
+    }
+    EXPECT_EQ(U8(Read(kAudio + ApeTagBytes(2000, {{"Title", "\x01\x02"}, {"Artist", "\x03"}}) + lower, u"/m/a.mp3").title),
+              "Lower");
+
+    TrackInfo flac, vorbis;
+    ApplyFlacComment("TITLE=" + dirty, flac, nullptr);
+    ApplyVorbisComment("TITLE=" + dirty, vorbis);
+    EXPECT_EQ(U8(flac.title), kept);
+    EXPECT_EQ(U8(vorbis.title), kept);
+}
+
 TEST(ApeTagReader, MonkeysAudioKeepsVersionOneAndReadsTheDuration) {
     // A 3.99 header: descriptor of 52 bytes, then the header; 2 frames of 73728 blocks, the last
     // of 44100, at 44100 Hz: (73728 + 44100) / 44100 s.
