@@ -303,6 +303,33 @@ TEST(Mp4TagReader, TextsCoverAndBoxSizes) {
     const TrackInfo cut = Read(m4a(Mp4DataItem("\xA9nam", longText)), u"/m/a.m4a");
     EXPECT_EQ(U8(cut.title), longText.substr(0, 255));
 
+    // The duration from the movie header, else from the track's media header (versions 0 and 1,
+    // all ones unknown); track number and total from "trkn".
+    auto header = [](const std::string& type, int version, std::uint32_t scale, std::uint64_t duration) {
+        const std::string times = version == 1 ? std::string(16, '\0') : std::string(8, '\0');
+        return Mp4Box(type, BigEndian(static_cast<std::uint64_t>(version) << 24, 4) + times + BigEndian(scale, 4) +
+                                BigEndian(duration, version == 1 ? 8 : 4) + std::string(80, '\0'));
+    };
+    auto track = [&](const std::string& mdhd) { return Mp4Box("trak", Mp4Box("tkhd", std::string(84, '\0')) + Mp4Box("mdia", mdhd)); };
+    const std::string trkn = Mp4Box("udta", Mp4Box("meta", std::string(4, '\0') + Mp4Box("ilst",
+                                  Mp4Box("trkn", Mp4Box("data", BigEndian(0, 8) + BigEndian(0x0003000C, 6) + BigEndian(0, 2))))));
+    const struct DurationCase {
+        const char* name;
+        std::string moov;
+        std::int32_t ms;
+    } durations[] = {
+        {"mvhd 0", header("mvhd", 0, 1000, 1500) + track(header("mdhd", 0, 44100, 44100)), 1500},
+        {"mvhd 1", header("mvhd", 1, 1000000, 0x100000000ull), 4294967},
+        {"mdhd 1 behind an empty mvhd", header("mvhd", 0, 1000, 0) + track(header("mdhd", 1, 44100, 88200)), 2000},
+        {"unknown", header("mvhd", 0, 1000, 0xFFFFFFFFu) + track(header("mdhd", 0, 0, 5)), -1},
+    };
+    for (const DurationCase& c : durations) {
+        SCOPED_TRACE(c.name);
+        const TrackInfo timed = Read(ftyp + Mp4Box("moov", c.moov + trkn), u"/m/a.m4a");
+        EXPECT_EQ(timed.durationMs, c.ms);
+        EXPECT_EQ(timed.trackNumber, 3);
+        EXPECT_EQ(timed.trackTotal, 12);
+    }
 }
 
 TEST(Id3v2Extras, PictureLyricsAndGenreReferences) {
