@@ -50,7 +50,8 @@ FileUriKind FileUriToPath(std::u16string_view text, std::u16string& path) {
         rest.remove_prefix(2);
         const std::size_t slash = rest.find(u'/');
         const std::u16string_view host = rest.substr(0, slash);
-        if (!host.empty() && !(host.size() == 9 && StartsWithNoCase(host, u"localhost"))) return FileUriKind::Unusable;
+        if (!host.empty() && !(host.size() == 9 && StartsWithNoCase(host, u"localhost")))
+            return FileUriKind::Unusable;
         if (slash == std::u16string_view::npos) return FileUriKind::Unusable;
         rest.remove_prefix(slash);
     } else if (rest.empty() || rest[0] != u'/') {

@@ -135,7 +135,7 @@ private:
         if ((body[64] & 1) != 0 || play == 0) return;
         const std::uint64_t playMs = play / 10000;
         if (playMs <= preroll) return;
-        FillDuration(asf_.durationMs, static_cast<std::int64_t>(std::min<std::uint64_t>(playMs - preroll, INT64_MAX)));
+        FillDuration(asf_.durationMs, static_cast<std::int64_t>(playMs - preroll));  // below 2^51
     }
 
     void ReadContentDescription() {

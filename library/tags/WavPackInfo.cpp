@@ -89,8 +89,10 @@ long long ReadWavPackDurationMs(InputStream& stream) {
     if (flags & kDsdFlag) return -1;  // DSD rates are counted otherwise; the duration refresh finds it
     std::uint64_t rate = 0;
     const std::uint32_t code = (flags & kRateMask) >> kRateShift;
-    if (code < 15) rate = kRates[code];
-    else rate = ReadCustomRate(stream, block, LE32(header + 4) + 8);
+    if (code < 15)
+        rate = kRates[code];
+    else
+        rate = ReadCustomRate(stream, block, LE32(header + 4) + 8);
     if (rate == 0 || samples == 0) return -1;
     const std::uint64_t ms = samples / rate * 1000 + samples % rate * 1000 / rate;
     return ms > 0x7FFFFFFF ? -1 : static_cast<long long>(ms);
