@@ -4,6 +4,7 @@
 #include "core/io/NativePath.h"
 #include "core/text/TextConvert.h"
 #include "core/util/PathParts.h"
+#include "library/playlists/FileUri.h"
 #include "library/playlists/PlaylistImport.h"
 #include "library/playlists/PlaylistReaders.h"
 
@@ -71,11 +72,19 @@ std::u16string ResolvePlaylistPath(std::u16string_view text, std::u16string_view
     while (end > begin && IsBlank(text[end - 1])) --end;
     std::u16string path(text.substr(begin, end - begin));
     if (path.empty()) return {};
-    for (char16_t& c : path) {
-        if (c == u'\\') c = u'/';
+    std::u16string local;
+    const FileUriKind uri = FileUriToPath(path, local);
+    if (uri == FileUriKind::Unusable) return {};
+    if (uri == FileUriKind::LocalFile) {
+        // Decoded, a backslash is a character of the file's name, not a separator.
+        path = std::move(local);
+    } else {
+        for (char16_t& c : path) {
+            if (c == u'\\') c = u'/';
+        }
+        const std::size_t scheme = path.find(u"://");
+        if (scheme != std::u16string::npos && scheme > 0) return path.size() > 4096 ? std::u16string() : path;
     }
-    const std::size_t scheme = path.find(u"://");
-    if (scheme != std::u16string::npos && scheme > 0) return path.size() > 4096 ? std::u16string() : path;
     std::string native, base;
     if (!ToNativePath(path, native)) return {};
     std::filesystem::path full;

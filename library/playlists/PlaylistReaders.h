@@ -72,5 +72,7 @@ bool ReadWholeStream(InputStream& stream, std::int64_t cap, std::string& bytes);
 
 // A path text of a playlist as a path of this system: trimmed, "\" read as "/", and, unless it is
 // absolute ("/...") or a URL ("scheme://..."), joined to `folder` (the playlist's folder, ending in
-// "/") and normalised. Empty for an empty text or a result longer than 4096 units. Pure.
+// "/") and normalised. A file URI of this machine is the path it decodes to (FileUriToPath);
+// one of another host, or one that decodes to no usable path, gives an empty result, as do an
+// empty text and a result longer than 4096 units. Pure.
 std::u16string ResolvePlaylistPath(std::u16string_view text, std::u16string_view folder);

@@ -44,7 +44,10 @@ public:
     void Apply(std::string_view key, std::uint32_t flags, const char* value, std::size_t size) {
         const bool isText = ((flags >> 1) & 3) == 0;
         if (SameFieldName(key, "CUESHEET")) {
-            if (sink_) sink_->OnCueSheet(value, static_cast<int>(size), isText);
+            // A sheet that is not UTF-8 (a GBK sheet pasted into the tag) is handed as legacy text,
+            // so the sheet reader decodes it in the legacy code page.
+            const bool isUtf8 = isText && IsValidUtf8(std::string_view(value, size));
+            if (sink_) sink_->OnCueSheet(value, static_cast<int>(size), isUtf8);
             return;
         }
         if (SameFieldName(key, "Lyrics")) {
@@ -66,10 +69,12 @@ public:
     }
 
 private:
+    // APEv2 text is UTF-8, but taggers write legacy bytes into it too: those are read in the
+    // legacy code page, as APEv1 text is, rather than turned into replacement characters.
     void FillString(std::u16string& field, std::string_view text) {
         if (!field.empty() || text.empty()) return;
-        if (utf8_) FillText(field, text);
-        else field = AnsiToWide(text);
+        if (utf8_ && IsValidUtf8(text)) FillText(field, text);
+        else FillWideText(field, AnsiToWide(text));
     }
 
     bool utf8_;

@@ -21,6 +21,9 @@ constexpr std::uint8_t kContentDescriptionGuid[16] = {0x33, 0x26, 0xB2, 0x75, 0x
 constexpr std::uint8_t kExtendedContentGuid[16] = {0x40, 0xA4, 0xD0, 0xD2, 0x07, 0xE3, 0xD2, 0x11,
                                                    0x97, 0xF0, 0x00, 0xA0, 0xC9, 0x5E, 0xA8, 0x50};
 
+constexpr std::uint8_t kFilePropertiesGuid[16] = {0xA1, 0xDC, 0xAB, 0x8C, 0x47, 0xA9, 0xCF, 0x11,
+                                                 0x8E, 0xE4, 0x00, 0xC0, 0x0C, 0x20, 0x53, 0x65};
+
 enum AsfValueType : std::uint16_t { kUnicode = 0, kBytes = 1, kBool = 2, kDword = 3, kQword = 4, kWord = 5 };
 
 // UTF-16LE of a byte length; a zero unit ends the text.
@@ -97,7 +100,9 @@ public:
             if (stream_.ReadFully(guid, 16) != 16 || !ReadU64LE(stream_, size)) return;
             if (size < 24 || size > static_cast<std::uint64_t>(headerEnd_ - start)) return;
             objectEnd_ = start + static_cast<std::int64_t>(size);
-            if (std::memcmp(guid, kContentDescriptionGuid, 16) == 0) {
+            if (std::memcmp(guid, kFilePropertiesGuid, 16) == 0) {
+                ReadFileProperties();
+            } else if (std::memcmp(guid, kContentDescriptionGuid, 16) == 0) {
                 ReadContentDescription();
             } else if (std::memcmp(guid, kExtendedContentGuid, 16) == 0) {
                 ReadExtendedContent();
@@ -113,6 +118,24 @@ private:
         if (length > Left()) return false;
         bytes.resize(length);
         return stream_.ReadFully(bytes.data(), length) == length;
+    }
+
+    // File Properties: file id, file size, creation date and packet count, then the play duration
+    // (100 ns units, the preroll included), the send duration, the preroll (ms) and the flags. A
+    // broadcast (flag 1) has no durations.
+    void ReadFileProperties() {
+        std::uint8_t body[68];
+        if (Left() < static_cast<std::int64_t>(sizeof body) || stream_.ReadFully(body, sizeof body) != sizeof body) return;
+        const auto le64 = [&body](int at) {
+            std::uint64_t value = 0;
+            for (int i = 7; i >= 0; --i) value = value << 8 | body[at + i];
+            return value;
+        };
+        const std::uint64_t play = le64(40), preroll = le64(56);
+        if ((body[64] & 1) != 0 || play == 0) return;
+        const std::uint64_t playMs = play / 10000;
+        if (playMs <= preroll) return;
+        FillDuration(asf_.durationMs, static_cast<std::int64_t>(playMs - preroll));  // below 2^51
     }
 
     void ReadContentDescription() {

@@ -20,7 +20,7 @@ std::string_view FieldText(const std::uint8_t* field, std::size_t width) {
 
 void FillAnsi(std::u16string& field, const std::uint8_t* bytes, std::size_t width) {
     const std::string_view text = FieldText(bytes, width);
-    if (field.empty() && !text.empty()) field = AnsiToWide(text);
+    if (field.empty() && !text.empty()) FillWideText(field, AnsiToWide(text));
 }
 
 }  // namespace

@@ -58,7 +58,8 @@ public:
             }
             const std::uint8_t* type = header + 4;
             if (step == 0 && !IsType(type, "ftyp")) return;
-            if (IsType(type, "moov") || IsType(type, "udta") || IsType(type, "meta") || IsType(type, "ilst")) {
+            if (IsType(type, "moov") || IsType(type, "udta") || IsType(type, "meta") || IsType(type, "ilst") ||
+                IsType(type, "trak") || IsType(type, "mdia")) {
                 pos += headerSize;
                 continue;
             }
@@ -86,6 +87,12 @@ private:
         else if (IsType(type, "\xA9" "alb")) field = &result_.album;
         if (field) {
             ReadText(*field, pos, boxSize);
+        } else if (IsType(type, "mvhd") || IsType(type, "mdhd")) {
+            // The movie's length first (it comes before the tracks); a track's media length when
+            // the movie gives none.
+            ReadDuration(pos, boxSize);
+        } else if (IsType(type, "trkn")) {
+            ReadTrackNumber(pos, boxSize);
         } else if (IsType(type, "covr")) {
             result_.SetFlag(TRACK_INFO_HAS_PICTURE);
             if (sink_) ReadCover(pos, boxSize);
@@ -105,6 +112,40 @@ private:
         std::string_view value(text, length);
         if (childSize - 16 > kMaxTextBytes) value = WholeCharacters(value);
         FillText(field, value);
+    }
+
+    // "mvhd" and "mdhd" share their start: version and flags, then (version 1) two 64-bit times, a
+    // 32-bit time scale and a 64-bit duration, or (version 0) all of them 32 bits. A duration of
+    // all ones is unknown.
+    void ReadDuration(std::int64_t pos, std::uint64_t boxSize) {
+        if (result_.durationMs >= 0) return;
+        std::uint8_t box[32];
+        if (boxSize < 8 + 4 || !ReadAt(pos + 8, box, 4)) return;
+        const bool wide = box[0] == 1;
+        const std::int64_t need = wide ? 4 + 16 + 4 + 8 : 4 + 8 + 4 + 4;
+        if (boxSize < static_cast<std::uint64_t>(8 + need) || !ReadAt(pos + 8, box, need)) return;
+        std::uint64_t scale = 0, duration = 0;
+        if (wide) {
+            scale = ReadBE32(box + 20);
+            duration = static_cast<std::uint64_t>(ReadBE32(box + 24)) << 32 | ReadBE32(box + 28);
+            if (duration == ~0ull) return;
+        } else {
+            scale = ReadBE32(box + 12);
+            duration = ReadBE32(box + 16);
+            if (duration == 0xFFFFFFFFu) return;
+        }
+        if (scale == 0 || duration == 0 || duration > (~0ull >> 1) / 1000) return;
+        FillDuration(result_.durationMs, static_cast<std::int64_t>(duration * 1000 / scale));
+    }
+
+    // "trkn" holds one "data" child whose value is two reserved bytes, the track number and the
+    // track total (16 bits each).
+    void ReadTrackNumber(std::int64_t pos, std::uint64_t boxSize) {
+        std::uint8_t child[8 + 8 + 6];
+        if (boxSize < 8 + sizeof child || !ReadAt(pos + 8, child, sizeof child)) return;
+        if (ReadBE32(child) < sizeof child || std::memcmp(child + 4, "data", 4) != 0) return;
+        FillNumberValue(result_.trackNumber, static_cast<std::uint64_t>(child[18] << 8 | child[19]));
+        FillNumberValue(result_.trackTotal, static_cast<std::uint64_t>(child[20] << 8 | child[21]));
     }
 
     void ReadCover(std::int64_t pos, std::uint64_t boxSize) {

@@ -11,6 +11,8 @@ constexpr std::uint32_t kMaxMp4CoverBoxBytes = 262144;
 
 // The MP4 reader: walks the boxes from offset 0 (the first must be "ftyp"), entering "moov",
 // "udta", "meta" and "ilst", and fills the result's empty title, artist and album from "©nam",
-// "©ART" and "©alb" (UTF-8, up to 255 bytes); "covr" sets the picture flag and hands the image to
+// "©ART" and "©alb" (UTF-8, up to 255 bytes), the track number and total from "trkn", and the
+// duration from the movie header ("mvhd"), or from a track's media header ("mdhd", in
+// "trak"/"mdia") when the movie gives none; "covr" sets the picture flag and hands the image to
 // the sink. The caller's thread; the stream is left anywhere.
 void ReadMp4Tags(InputStream& stream, TrackInfo& result, TagExtrasSink* sink);

@@ -17,6 +17,7 @@
 #include "library/tags/TagMerge.h"
 #include "library/tags/TrackInfo.h"
 #include "library/tags/VorbisComments.h"
+#include "library/tags/WavPackInfo.h"
 
 namespace {
 
@@ -71,6 +72,11 @@ void RunReaders(InputStream& stream, std::u16string_view path, TrackInfo& result
         } else if (IsExtension(extension, {"mp1", "mp2", "mp3", "mpa", "mp3pro"})) {
             ReadMpegTags(stream, true, records.id3v2, sink);
             ReadApeTagOnly(stream, records, sink);
+        } else if (IsExtension(extension, {"wv"})) {
+            // WavPack keeps its tags in an APEv2 tag and its length in every block header.
+            if (haveHead && std::memcmp(head, "ID3", 3) == 0) ReadMpegTags(stream, false, records.id3v2, sink);
+            ReadApeTagOnly(stream, records, sink);
+            FillDuration(records.ape.durationMs, ReadWavPackDurationMs(stream));
         } else if (haveHead && std::memcmp(head, "ID3", 3) == 0) {
             ReadMpegTags(stream, false, records.id3v2, sink);
             ReadApeTagOnly(stream, records, sink);

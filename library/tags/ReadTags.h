@@ -17,8 +17,8 @@ using TagStreamOpener =
 // Reads the tags of one audio file into `result` and hands embedded cue sheets, pictures and
 // lyrics to `sink`. Every reader that fits the file runs into a record of its own; the records
 // are merged into the result in the order ASF, Vorbis comment, FLAC, APE, ID3v2, ID3v1, filling
-// only the fields the result does not hold yet. An MP4 file's title, artist and album go to the
-// result before that merge. Nothing happens for an empty path, or when both result and sink are
+// only the fields the result does not hold yet. An MP4 file's title, artist, album, track number
+// and duration go to the result before that merge. Nothing happens for an empty path, or when both result and sink are
 // null. Without `open` only a plain file (empty package) is read, through a FileSource. A file
 // that cannot be opened leaves the result as it was (its strings trimmed). Keeps no state: any
 // worker thread, several at once.

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "core/text/TextCleanup.h"
 #include "core/text/TextConvert.h"
 
 namespace {
@@ -25,12 +26,15 @@ std::int64_t ParseDecimal(std::basic_string_view<Char> text) {
 
 void FillText(std::u16string& field, std::string_view utf8) {
     if (!field.empty() || utf8.empty()) return;
-    field = Utf8ToWide(utf8);
+    FillWideText(field, Utf8ToWide(utf8));
 }
 
+// Control characters in a tag (a stray byte of a broken tagger, a zero inside a field) would end
+// up in the list file and in every label that shows the text: they are dropped when the text is
+// stored. A text of nothing else leaves the field empty for a later value.
 void FillWideText(std::u16string& field, std::u16string_view text) {
     if (!field.empty() || text.empty()) return;
-    field.assign(text);
+    field = StripControlCharacters(text);
 }
 
 std::int64_t ParseLeadingDecimal(std::string_view text) { return ParseDecimal(text); }

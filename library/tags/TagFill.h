@@ -8,7 +8,9 @@
 // empty (a string empty, a number 0, a duration below 0), so within one record the first value a
 // reader meets wins. Pure functions: any thread, no lock.
 
-// UTF-8 (converted; bad bytes become U+FFFD) or UTF-16 text; nothing for an empty text.
+// UTF-8 (converted; bad bytes become U+FFFD) or UTF-16 text; nothing for an empty text. Control
+// characters are dropped (StripControlCharacters: tab, line feed and carriage return stay), and a
+// text that holds nothing else leaves the field empty.
 void FillText(std::u16string& field, std::string_view utf8);
 void FillWideText(std::u16string& field, std::u16string_view text);
 

@@ -54,7 +54,7 @@ void ApplyVorbisComment(std::string_view comment, TrackInfo& vorbis) {
         else if (SameFieldName(name, "GENRE")) field = &vorbis.genre;
         if (!field || !field->empty()) return;
         std::u16string text = Utf8ToWide(value);
-        if (text.size() < kMaxValueUnits) *field = std::move(text);
+        if (text.size() < kMaxValueUnits) FillWideText(*field, text);
     }
 }
 
@@ -71,5 +71,10 @@ void ReadVorbisComments(InputStream& stream, TrackInfo& vorbis) {
                                vorbis);
         }
     }
+    // The length in samples comes from the last page, which vorbisfile looks up when it opens a
+    // seekable stream.
+    const vorbis_info* info = ov_info(&file, -1);
+    const ogg_int64_t samples = ov_pcm_total(&file, -1);
+    if (info && info->rate > 0 && samples > 0) FillDuration(vorbis.durationMs, samples * 1000 / info->rate);
     ov_clear(&file);
 }

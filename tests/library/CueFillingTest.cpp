@@ -8,6 +8,7 @@
 #include "library/filling/ListFilling.h"
 #include "library/playlists/LocalListFile.h"
 #include "tests/library/FillingFixture.h"
+#include "tests/library/TagBytes.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/RarWriter.h"
 #include "tests/support/TempDir.h"
@@ -161,6 +162,22 @@ TEST_F(CueFillingTest, FlacWithAnEmbeddedSheetGivesItsTracksAndNoWholeFile) {
     EXPECT_EQ(AddPathToList(*list_, Utf8ToWide(flac), true), 0);
     EXPECT_EQ(list_->Size(), 3);
     ExpectRangesPlay();
+}
+
+// A sheet pasted into a WavPack's APEv2 tag on a Chinese system is GBK, not the UTF-8 the tag
+// stands for: its tracks still get their Chinese titles.
+TEST_F(CueFillingTest, GbkSheetInsideAnApeTagGivesChineseTracks) {
+    const std::string wav = WriteWav("image.wav", 3000);
+    ASSERT_FALSE(wav.empty());
+    const std::string wv = Path("image.wv");
+    ASSERT_TRUE(RunToolChecked({"/usr/bin/wavpack", "-q", "-y", wav, "-o", wv}));
+    fs::remove(wav);
+    const std::string gbk = WideToAnsi(Utf8ToWide(Sheet("image.wav")));
+    ASSERT_FALSE(IsValidUtf8(gbk));
+    Write("image.wv", ReadWholeFile(wv) + ApeTagBytes(2000, {{"Cuesheet", gbk}, {"Title", "Whole image"}}));
+
+    EXPECT_EQ(AddPathToList(*list_, Utf8ToWide(wv), true), 0);
+    ExpectTracks(u"", Utf8ToWide(wv), 3000);
 }
 
 TEST_F(CueFillingTest, SheetAndFlacInsideAZipGiveTheTracksOfTheMember) {

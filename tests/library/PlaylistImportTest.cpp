@@ -89,6 +89,51 @@ TEST_F(PlaylistImportTest, FormatFallbacks) {
     }
 }
 
+// Other Linux players write file URIs; each playlist format that can hold one gives the local path
+// it decodes to, and a URI that names no local file gives nothing.
+TEST_F(PlaylistImportTest, FileUrisNameTheirLocalFiles) {
+    const struct {
+        const char* uri;
+        const char16_t* path;  // nullptr: not added
+    } uris[] = {
+        {"file:///music/b%20c.flac", u"/music/b c.flac"},
+        {"file://localhost/music/%E4%B8%AD%E6%96%87.mp3", u"/music/中文.mp3"},
+        {"FILE://LocalHost/music/a.mp3", u"/music/a.mp3"},
+        {"file:/music/short.mp3", u"/music/short.mp3"},
+        {"file:///music/%e4%b8%ad/100%25%2.mp3", u"/music/中/100%%2.mp3"},
+        {"file:///music/a%5Cb/../c.mp3", u"/music/c.mp3"},
+        {"file:///music/back%5Cslash.mp3", u"/music/back\\slash.mp3"},
+        {"file://otherhost/music/a.mp3", nullptr},
+        {"file:///music/%FF%FE.mp3", nullptr},
+        {"file:///music/a%00.mp3", nullptr},
+        {"file://localhost", nullptr},
+    };
+    const struct {
+        const char* name;
+        std::string head, before, after, tail;
+    } formats[] = {
+        {"m3u", "#EXTM3U\n", "#EXTINF:1,t\n", "\n", ""},
+        {"m3u8", "#EXTM3U\n", "#EXTINF:1,t\n", "\n", ""},
+        {"pls", "[playlist]\n", "File1=", "\n", "NumberOfEntries=1\n"},
+        {"asx", "<asx version=\"3.0\">\n<entry>\n", "  <Ref href=\"", "\"/>\n", "</entry>\n</asx>\n"},
+        {"wpl", "<?wpl version=\"1.0\"?><smil><body><seq>", "<media src=\"", "\"/>", "</seq></body></smil>"},
+        {"txt", "", "", "\n", ""},
+        {"apl", "<kelvaro_playlist>", "<track path=\"", "\"/>", "</kelvaro_playlist>"},
+    };
+    for (const auto& f : formats) {
+        for (const auto& u : uris) {
+            SCOPED_TRACE(std::string(f.name) + " " + u.uri);
+            Recorder rec;
+            LocalList target;
+            const std::u16string file = Write(std::string("uri.") + f.name, f.head + f.before + u.uri + f.after + f.tail);
+            ImportPlaylist(target, file, rec.Sink());
+            std::vector<std::u16string> named = rec.paths;
+            for (int i = 0; i < target.Size(); ++i) named.push_back(target.GetAt(i).fileName);
+            EXPECT_EQ(named, u.path ? std::vector<std::u16string>{u.path} : std::vector<std::u16string>{});
+        }
+    }
+}
+
 TEST_F(PlaylistImportTest, SizeCapsAndUnreadableFiles) {
     // An FPL of 8 MiB or more gives -1 unread, and is not read as plain text either.
     for (const std::int64_t size : {kMaxFplBytes, kMaxFplBytes + (1 << 20)}) {

@@ -98,12 +98,12 @@ TEST_F(ReadTagsFixtures, WhatFfmpegWrites) {
          {kChinese, kSinger, "Album", "Rock", "Note", 2004, 3, 0, true}},
         // ID3v2.4: the year is in TDRC; ffmpeg writes the comment as a TXXX frame, not a COMM.
         {"v24.mp3", {"-c:a", "libmp3lame"}, {kChinese, kSinger, "Album", "Rock", "", 2004, 3, 0, true}},
-        // Vorbis comments: TRACKNUMBER "3/12".
-        {"tone.ogg", {"-c:a", "libvorbis"}, {kChinese, kSinger, "Album", "Rock", "", 2004, 3, 0, false}},
-        // MP4: the names only.
-        {"tone.m4a", {"-c:a", "aac"}, {kChinese, kSinger, "Album", "", "", 0, 0, 0, false}},
-        // ASF: a string WM/TrackNumber "3/12".
-        {"tone.wma", {"-c:a", "wmav2"}, {kChinese, kSinger, "Album", "", "", 0, 3, 0, false}},
+        // Vorbis comments: TRACKNUMBER "3/12"; the length from the last page.
+        {"tone.ogg", {"-c:a", "libvorbis"}, {kChinese, kSinger, "Album", "Rock", "", 2004, 3, 0, true}},
+        // MP4: the names, "trkn" and the movie header's length.
+        {"tone.m4a", {"-c:a", "aac"}, {kChinese, kSinger, "Album", "", "", 0, 3, 12, true}},
+        // ASF: a string WM/TrackNumber "3/12"; the File Properties' play duration less the preroll.
+        {"tone.wma", {"-c:a", "wmav2"}, {kChinese, kSinger, "Album", "", "", 0, 3, 0, true}},
         // FLAC through ffmpeg: Vorbis comments and STREAMINFO.
         {"tone.flac", {"-c:a", "flac"}, {kChinese, kSinger, "Album", "Rock", "", 2004, 3, 0, true}},
     };
@@ -144,13 +144,48 @@ TEST_F(ReadTagsFixtures, FlacVorbisAndWavPackTools) {
     ASSERT_TRUE(Encode(ogg, "x", {"-c:a", "libvorbis", "-map_metadata", "-1"}));
     ASSERT_TRUE(RunToolChecked({"/usr/bin/vorbiscomment", "-w", "-t", "ALBUMARTIST=Wrong", "-t", "Title=Ogg", "-t", "tracknumber=3/12",
                      "-t", "TOTALTRACKS=12", "-t", "ALBUM=Right", ogg}));
-    ExpectFields(Read(ogg), {"Ogg", "", "Right", "", "", 0, 3, 12, false});
+    ExpectFields(Read(ogg), {"Ogg", "", "Right", "", "", 0, 3, 12, true});
 
-    // wavpack: an APEv2 tag.
+    // wavpack: an APEv2 tag; the length from the block header.
     const std::string wv = folder_->File("tagged.wv");
     ASSERT_TRUE(RunToolChecked({"/usr/bin/wavpack", "-q", "-y", "-w", "Title=" + kChinese, "-w", "Artist=Latin", "-w", "Track=5/9",
                      "-w", "Year=1999", folder_->File("tone.wav"), "-o", wv}));
-    ExpectFields(Read(wv), {kChinese, "Latin", "", "", "", 1999, 5, 0, false});
+    ExpectFields(Read(wv), {kChinese, "Latin", "", "", "", 1999, 5, 0, true});
+}
+
+// What a listener sees in the list: kelvaro-probe add fills each entry's duration and track number
+// from the file's tags and headers alone.
+TEST_F(ReadTagsFixtures, AddedEntriesCarryTheDurationAndTrackOfEveryFormat) {
+    ASSERT_TRUE(ok_);
+    const std::string wv = folder_->File("added.wv");
+    ASSERT_TRUE(RunToolChecked({"/usr/bin/wavpack", "-q", "-y", "-w", "Title=Wv", "-w", "Track=3/12", folder_->File("tone.wav"), "-o", wv}));
+    const std::string customRate = folder_->File("tone-37800.wav");
+    ASSERT_TRUE(RunToolChecked({"/usr/bin/ffmpeg", "-v", "error", "-y", "-i", folder_->File("tone.wav"), "-ar", "37800",
+                                customRate}));
+    const std::string customWv = folder_->File("added-37800.wv");
+    ASSERT_TRUE(RunToolChecked({"/usr/bin/wavpack", "-q", "-y", "-w", "Title=Custom", "-w", "Track=3", customRate, "-o", customWv}));
+    const struct Case {
+        const char* name;
+        std::vector<std::string> codec;  // empty: made above
+    } cases[] = {
+        {"added.m4a", {"-c:a", "aac"}},     {"added.ogg", {"-c:a", "libvorbis"}}, {"added.wma", {"-c:a", "wmav2"}},
+        {"added.mp3", {"-c:a", "libmp3lame"}}, {"added.flac", {"-c:a", "flac"}}, {"added.wv", {}},
+        {"added-37800.wv", {}},
+    };
+    std::vector<std::string> args = {"add"};
+    for (const Case& c : cases) {
+        if (!c.codec.empty()) ASSERT_TRUE(Encode(folder_->File(c.name), c.name, c.codec)) << c.name;
+        args.push_back(folder_->File(c.name));
+    }
+    const Json::Value list = RunProbeJson(*folder_, args);
+    ASSERT_EQ(list["tracks"].size(), std::size(cases));
+    for (Json::ArrayIndex i = 0; i < list["tracks"].size(); ++i) {
+        const Json::Value& entry = list["tracks"][i];
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(entry["filename"].asString(), folder_->File(cases[i].name));
+        EXPECT_NEAR(entry["duration"].asInt(), 1000, 60);
+        EXPECT_EQ(entry["track_index"].asInt(), 3);
+    }
 }
 
 TEST_F(ReadTagsFixtures, WhatMutagenWrites) {

@@ -139,6 +139,81 @@ TEST(ApeTagReader, FieldsCueSheetAndLyrics) {
     EXPECT_EQ(U8(Read(kAudio + broken, u"/m/a.wv").artist), "");
 }
 
+TEST(ApeTagReader, BytesThatAreNotUtf8AreReadInTheLegacyCodePage) {
+    const std::string utf8 = "\xE4\xB8\xAD\xE6\x96\x87";    // 中文
+    const std::string gbk = "\xD6\xD0\xCE\xC4";             // 中文 in GBK
+    const std::string otherGbk = "\xB8\xE8\xCA\xD6";        // 歌手 in GBK
+    const std::string singer = "\xE6\xAD\x8C\xE6\x89\x8B";  // 歌手
+    const struct Case {
+        const char* name;
+        std::string apeTitle;
+        bool withId3v1;
+        std::string id3v1Title;
+        std::string title;
+    } cases[] = {
+        {"UTF-8 alone", utf8, false, "", utf8},
+        {"UTF-8 over a GBK ID3v1", utf8, true, otherGbk, utf8},
+        {"GBK alone", gbk, false, "", utf8},
+        {"GBK beside the same GBK ID3v1", gbk, true, gbk, utf8},
+        {"GBK over another GBK ID3v1", otherGbk, true, gbk, singer},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = kAudio + ApeTagBytes(2000, {{"Title", c.apeTitle}, {"Artist", c.apeTitle}});
+        if (c.withId3v1) bytes += Id3v1Tag(c.id3v1Title, c.id3v1Title, "", "", "", 0, 255);
+        const TrackInfo info = Read(bytes, u"/m/a.mp3");
+        EXPECT_EQ(U8(info.title), c.title);
+        EXPECT_EQ(U8(info.artist), c.title);
+        EXPECT_EQ(info.title.find(u'\uFFFD'), std::u16string::npos);
+    }
+
+    // A cue sheet item is flagged UTF-8 only when its bytes are UTF-8.
+    RecordingSink sink;
+    Read(kAudio + ApeTagBytes(2000, {{"Cuesheet", "TITLE \"" + gbk + "\""}}), u"/m/a.wv", &sink);
+    Read(kAudio + ApeTagBytes(2000, {{"Cuesheet", "TITLE \"" + utf8 + "\""}}), u"/m/a.wv", &sink);
+    ASSERT_EQ(sink.cueSheets.size(), 2u);
+    EXPECT_EQ(sink.cueSheets[0], std::make_pair("TITLE \"" + gbk + "\"", false));
+    EXPECT_EQ(sink.cueSheets[1], std::make_pair("TITLE \"" + utf8 + "\"", true));
+}
+
+TEST(TagTexts, ControlCharactersAreDroppedInEveryFormat) {
+    // Each format's title and artist carry control characters; tab, line feed and carriage
+    // return stay inside the text (the ends are trimmed), a text of nothing else gives way to a
+    // lower record.
+    const std::string dirty = "A\x01" "B\x1F\tC\x0B";
+    const std::string kept = "AB\tC";
+    const std::u16string wide = u"A\u0001B\u001F\tC\u000B";
+    const std::string lower = Id3v1Tag("Lower", "Lower", "", "", "", 0, 255);
+    const std::string ftyp = Mp4Box("ftyp", std::string("M4A \0\0\0\0", 8));
+    const struct Case {
+        const char* name;
+        std::string bytes;
+        const char16_t* path;
+    } cases[] = {
+        {"ID3v2", Id3v2Tag(3, 0, Id3v2TextFrame(3, "TIT2", dirty) + Id3v2TextFrame(3, "TPE1", dirty)) + kAudio, u"/m/a.mp3"},
+        {"ID3v1", kAudio + Id3v1Tag(dirty, dirty, "", "", "", 0, 255), u"/m/a.mp3"},
+        {"APEv2", kAudio + ApeTagBytes(2000, {{"Title", dirty}, {"Artist", dirty}}), u"/m/a.wv"},
+        {"ASF", AsfHeader(1, AsfContentDescription(wide, wide)) + kAudio, u"/m/a.wma"},
+        {"MP4", ftyp + Mp4Box("moov", Mp4Box("udta", Mp4Box("meta", std::string(4, '\0') +
+                                  Mp4Box("ilst", Mp4DataItem("\xA9nam", dirty) + Mp4DataItem("\xA9" "ART", dirty))))),
+         u"/m/a.m4a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TrackInfo info = Read(c.bytes, c.path);
+        EXPECT_EQ(U8(info.title), kept);
+        EXPECT_EQ(U8(info.artist), kept);
+    }
+    EXPECT_EQ(U8(Read(kAudio + ApeTagBytes(2000, {{"Title", "\x01\x02"}, {"Artist", "\x03"}}) + lower, u"/m/a.mp3").title),
+              "Lower");
+
+    TrackInfo flac, vorbis;
+    ApplyFlacComment("TITLE=" + dirty, flac, nullptr);
+    ApplyVorbisComment("TITLE=" + dirty, vorbis);
+    EXPECT_EQ(U8(flac.title), kept);
+    EXPECT_EQ(U8(vorbis.title), kept);
+}
+
 TEST(ApeTagReader, MonkeysAudioKeepsVersionOneAndReadsTheDuration) {
     // A 3.99 header: descriptor of 52 bytes, then the header; 2 frames of 73728 blocks, the last
     // of 44100, at 44100 Hz: (73728 + 44100) / 44100 s.
@@ -227,6 +302,34 @@ TEST(Mp4TagReader, TextsCoverAndBoxSizes) {
     for (int i = 0; i < 100; ++i) longText += "\xE6\xAD\x8C";  // 300 bytes
     const TrackInfo cut = Read(m4a(Mp4DataItem("\xA9nam", longText)), u"/m/a.m4a");
     EXPECT_EQ(U8(cut.title), longText.substr(0, 255));
+
+    // The duration from the movie header, else from the track's media header (versions 0 and 1,
+    // all ones unknown); track number and total from "trkn".
+    auto header = [](const std::string& type, int version, std::uint32_t scale, std::uint64_t duration) {
+        const std::string times = version == 1 ? std::string(16, '\0') : std::string(8, '\0');
+        return Mp4Box(type, BigEndian(static_cast<std::uint64_t>(version) << 24, 4) + times + BigEndian(scale, 4) +
+                                BigEndian(duration, version == 1 ? 8 : 4) + std::string(80, '\0'));
+    };
+    auto track = [&](const std::string& mdhd) { return Mp4Box("trak", Mp4Box("tkhd", std::string(84, '\0')) + Mp4Box("mdia", mdhd)); };
+    const std::string trkn = Mp4Box("udta", Mp4Box("meta", std::string(4, '\0') + Mp4Box("ilst",
+                                  Mp4Box("trkn", Mp4Box("data", BigEndian(0, 8) + BigEndian(0x0003000C, 6) + BigEndian(0, 2))))));
+    const struct DurationCase {
+        const char* name;
+        std::string moov;
+        std::int32_t ms;
+    } durations[] = {
+        {"mvhd 0", header("mvhd", 0, 1000, 1500) + track(header("mdhd", 0, 44100, 44100)), 1500},
+        {"mvhd 1", header("mvhd", 1, 1000000, 0x100000000ull), 4294967},
+        {"mdhd 1 behind an empty mvhd", header("mvhd", 0, 1000, 0) + track(header("mdhd", 1, 44100, 88200)), 2000},
+        {"unknown", header("mvhd", 0, 1000, 0xFFFFFFFFu) + track(header("mdhd", 0, 0, 5)), -1},
+    };
+    for (const DurationCase& c : durations) {
+        SCOPED_TRACE(c.name);
+        const TrackInfo timed = Read(ftyp + Mp4Box("moov", c.moov + trkn), u"/m/a.m4a");
+        EXPECT_EQ(timed.durationMs, c.ms);
+        EXPECT_EQ(timed.trackNumber, 3);
+        EXPECT_EQ(timed.trackTotal, 12);
+    }
 }
 
 TEST(Id3v2Extras, PictureLyricsAndGenreReferences) {

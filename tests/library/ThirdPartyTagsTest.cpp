@@ -32,7 +32,7 @@ struct Difference {
 const Difference kDifferences[] = {
     {"mutagen/52-too-short-block-size.flac", {{"title", ""}, {"artist", ""}, {"album", ""}, {"genre", ""}, {"year", "0"}, {"track_number", "0"}},
      "the comment block is shorter than its comments: libFLAC keeps to the block"},
-    {"taglib/lowercase-fields.ogg", {{"title", ""}, {"artist", ""}},
+    {"taglib/lowercase-fields.ogg", {{"title", ""}, {"artist", ""}, {"duration_ms", "-1"}},
      "a page checksum is wrong: libogg refuses the page that holds the comments"},
     {"taglib/compressed_id3_frame.mp3", {{"title", "Braveheart Theme (Techno remix"}, {"artist", "Moby"}, {"album", "<Undefined>"}, {"genre", "Techno-Dance"}},
      "the tag claims more than the file holds: mutagen refuses it, the player keeps the whole frames"},
@@ -42,6 +42,8 @@ const Difference kDifferences[] = {
      "mutagen refuses the extended header with a CRC; the player steps over it"},
     {"taglib/duplicate_id3v2.mp3", {{"genre", "Punk"}, {"year", "1991"}, {"track_number", "7"}},
      "the player reads every tag in front of the audio, mutagen the first one"},
+    {"taglib/no_length.wv", {{"duration_ms", "-1"}},
+     "the block headers give no sample count: mutagen counts to the last block, the player leaves it to the duration refresh"},
     {"mutagen/bad-POPM-frame.mp3", {{"duration_ms", "-1"}}, "no MPEG frame where the tag says the audio starts"},
     {"mutagen/bad-xing.mp3", {{"duration_ms", "251"}}, "a Xing header of 0 frames: the decoding library estimates from the size"},
     {"mutagen/vbri.mp3", {{"duration_ms", "359"}}, "the decoding library reads no VBRI header and estimates from the (cut) file's size"},

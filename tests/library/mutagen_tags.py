@@ -23,6 +23,7 @@ import mutagen.monkeysaudio
 import mutagen.mp3
 import mutagen.mp4
 import mutagen.oggvorbis
+import mutagen.wavpack
 
 BLANKS = "".join(chr(i) for i in range(33))
 
@@ -161,6 +162,8 @@ def vorbis_record(path, flac):
             fill(record, target, value[0] if isinstance(value, list) else value)
     if flac and audio.info.sample_rate:
         record["duration_ms"] = audio.info.total_samples * 1000 // audio.info.sample_rate
+    elif not flac and audio.info.length > 0:
+        record["duration_ms"] = int(audio.info.length * 1000)
     return record
 
 
@@ -170,6 +173,8 @@ def asf_record(path):
         audio = mutagen.asf.ASF(path)
     except Exception:
         return record
+    if audio.info.length > 0:
+        record["duration_ms"] = int(audio.info.length * 1000)
     for key, values in audio.tags.as_dict().items() if audio.tags else []:
         for value in values:
             if key == "Title":
@@ -199,6 +204,21 @@ def mp4_names(path, result):
         values = audio.tags.get(key) if audio.tags else None
         if values:
             fill(result, target, values[0].encode("utf-8")[:255].decode("utf-8", errors="ignore"))
+    numbers = audio.tags.get("trkn") if audio.tags else None
+    if numbers:
+        fill(result, "track_number", numbers[0][0])
+        fill(result, "total_tracks", numbers[0][1])
+    if audio.info.length > 0:
+        result["duration_ms"] = int(audio.info.length * 1000)
+
+
+def stream_length(kind, path):
+    """The length mutagen gives from the stream's headers, in ms; None when it gives none."""
+    try:
+        length = kind(path).info.length
+    except Exception:
+        return None
+    return int(length * 1000) if length > 0 else None
 
 
 def merge(records, result):
@@ -243,6 +263,11 @@ def read(path):
         elif ext == "ogg":
             vorbis = vorbis_record(path, False)
             ape, id3v1 = ape_records(path, False)
+        elif ext == "wv":
+            if head[:3] == b"ID3":
+                id3v2 = id3v2_record(path, False)
+            ape, id3v1 = ape_records(path, False)
+            ape["duration_ms"] = stream_length(mutagen.wavpack.WavPack, path)
         elif ext in ("mp1", "mp2", "mp3", "mpa", "mp3pro") or head[:3] == b"ID3":
             id3v2 = id3v2_record(path, ext in ("mp1", "mp2", "mp3", "mpa", "mp3pro"))
             ape, id3v1 = ape_records(path, False)
