@@ -89,6 +89,12 @@ std::uint32_t Resampler::Process(const std::uint8_t* input, std::uint32_t inputB
         }
         std::memmove(keep, in + static_cast<std::size_t>(data.input_frames_used) * frame, bytes);
     }
-    if (endOfInput && data.output_frames_gen == 0 && left == 0) drained_ = true;
+    // At the end of the input a call with room for output that gives nothing has given the last
+    // of it. The converter may leave a last input frame unused for ever (it takes it only
+    // together with the next one, which never comes): it is dropped, or the tail never ends.
+    if (endOfInput && data.output_frames_gen == 0 && data.output_frames > 0) {
+        drained_ = true;
+        leftoverFrames_ = 0;
+    }
     return static_cast<std::uint32_t>(data.output_frames_gen) * frame;
 }

@@ -149,4 +149,42 @@ TEST(ConvertingRead, ResampledLengthFollowsTheRatio) {
     EXPECT_FALSE(ring.HasConversionTail());
 }
 
+// However the last piece of a track arrives (the converter may leave its last input frame unused),
+// the tail after the end of the input ends within a few reads and the length follows the ratio.
+TEST(ConvertingRead, TheTailEndsWhateverTheLastPiece) {
+    for (const std::uint32_t last : {1u, 2u, 3u, 7u, 100u, 6615u}) {
+        PcmRing ring;
+        ASSERT_TRUE(ring.Configure({44100, 2, 16}));
+        ring.Reset();
+        const std::uint32_t first = 44100;
+        std::vector<std::uint8_t> audio((first + last) * 4u);
+        for (std::size_t i = 0; i < audio.size() / 2; ++i) {
+            const auto v = static_cast<std::int16_t>(std::lround(8000 * std::sin(2 * std::numbers::pi * 440 * (i / 2) / 44100.0)));
+            audio[2 * i] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(v) & 0xFF);
+            audio[2 * i + 1] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(v) >> 8);
+        }
+        std::vector<std::uint8_t> out(76800);
+        std::uint64_t produced = 0;
+        std::uint32_t fed = 0;
+        // The first second in whole chunks, as the mixer takes them before the end.
+        fed += ring.Write(audio.data(), first * 4);
+        for (std::uint32_t c; (c = ring.AvailableConverted({48000, 2, -32}, 76800)) == 76800;) {
+            produced += ring.ReadConverted({48000, 2, -32}, out.data(), c);
+        }
+        fed += ring.Write(audio.data() + fed, static_cast<std::uint32_t>(audio.size()) - fed);
+        ASSERT_EQ(fed, audio.size());
+        ring.MarkEndOfInput();
+        int reads = 0;
+        for (; reads < 20; ++reads) {
+            std::uint32_t c = ring.AvailableConverted({48000, 2, -32}, 76800);
+            if (c == 0 && ring.HasConversionTail()) c = 76800;
+            if (c == 0) break;
+            produced += ring.ReadConverted({48000, 2, -32}, out.data(), c);
+        }
+        EXPECT_LT(reads, 20) << last;
+        EXPECT_FALSE(ring.HasConversionTail()) << last;
+        EXPECT_NEAR(static_cast<double>(produced / 8), (first + last) * 48000.0 / 44100.0, 2.0) << last;
+    }
+}
+
 }  // namespace
