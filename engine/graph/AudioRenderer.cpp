@@ -7,8 +7,10 @@
 
 namespace {
 
-// The longest wait of a full ring between two looks at its flags (a wake-up normally comes first).
-constexpr std::uint32_t kFullRingWaitMs = 50;
+// The longest wait of a full ring between two looks at its flags. While playing, the mixer's read
+// signal comes once a whole chunk of room is free, every 200 ms; stops, flushes and attaches
+// signal too. A shorter cap only wakes the streaming thread for nothing.
+constexpr std::uint32_t kFullRingWaitMs = 100;
 
 }  // namespace
 

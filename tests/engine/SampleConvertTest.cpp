@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -67,6 +68,46 @@ TEST(SampleConvert, SixteenBitRoundTripIsExactForNonNegativeValues) {
         const int back = static_cast<std::int16_t>(static_cast<std::uint16_t>(out[0] | (out[1] << 8)));
         const int expected = v >= 0 ? v : static_cast<int>(32767.0f * (static_cast<float>(v) / 32768.0f));
         ASSERT_EQ(back, expected) << v;
+    }
+}
+
+// Whole spans (converted several samples at a time) follow the one-sample rules exactly, at every
+// length and offset: every 16-bit value to float, and floats of every kind (NaN, infinities,
+// signed zeros, the clip edges, values between) to 16 bits.
+TEST(SampleConvert, SpansFollowTheSampleRulesExactly) {
+    std::vector<std::uint8_t> words(65536 * 2);
+    for (int v = -32768; v <= 32767; ++v) {
+        const auto u = static_cast<std::uint16_t>(static_cast<std::int16_t>(v));
+        words[2 * static_cast<std::size_t>(v + 32768)] = static_cast<std::uint8_t>(u);
+        words[2 * static_cast<std::size_t>(v + 32768) + 1] = static_cast<std::uint8_t>(u >> 8);
+    }
+    std::vector<float> floats(65536 + 16);
+    for (const std::uint32_t offset : {0u, 1u, 3u}) {
+        const std::uint32_t count = 65536 - offset - (offset == 1 ? 5 : 0);
+        ASSERT_TRUE(ConvertSampleBits(-32, 16, words.data() + 2 * offset, reinterpret_cast<std::uint8_t*>(floats.data()), count));
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const float v = static_cast<float>(static_cast<int>(i + offset) - 32768);
+            const float expected = v < 0 ? v / 32768.0f : v / 32767.0f;
+            ASSERT_EQ(std::memcmp(&floats[i], &expected, 4), 0) << i + offset;
+        }
+    }
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<float> in = {nan, -nan, inf, -inf, 0.0f, -0.0f, 1.0f, -1.0f, std::nextafter(1.0f, 2.0f),
+                             std::nextafter(-1.0f, -2.0f), std::nextafter(1.0f, 0.0f), 1e-30f, -1e-30f, 0.5f / 32767.0f};
+    for (int k = 0; k < 200000; ++k) in.push_back(static_cast<float>(k - 100000) / 66666.0f + 1e-7f * static_cast<float>(k % 13));
+    std::vector<std::uint8_t> out(in.size() * 2);
+    for (const std::size_t offset : {std::size_t{0}, std::size_t{5}}) {
+        const auto count = static_cast<std::uint32_t>(in.size() - offset - 3);
+        ASSERT_TRUE(FloatToPcm(16, count, in.data() + offset, out.data()));
+        for (std::uint32_t i = 0; i < count; ++i) {
+            float x = in[i + offset];
+            if (x != x) x = 0.0f;
+            x = std::clamp(x, -1.0f, 1.0f);
+            const auto expected = static_cast<std::int16_t>(32767.0f * x);
+            const auto got = static_cast<std::int16_t>(static_cast<std::uint16_t>(out[2 * i] | (out[2 * i + 1] << 8)));
+            ASSERT_EQ(got, expected) << i + offset << " " << in[i + offset];
+        }
     }
 }
 
