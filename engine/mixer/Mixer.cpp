@@ -174,7 +174,8 @@ double PullMixedAudio(float* out) {
     // as a hole when the output catches up with the mixer, at every start and seek of a resampled
     // track, whose first chunk comes out a few frames short. It waits for the next chunk instead.
     const bool lastPart = !renderer || atEnd;
-    const std::uint32_t d = lastPart || gMixRing.GetFill() >= kBlockBytes ? gMixRing.Read(out, kBlockBytes) : 0;
+    const std::uint32_t d =
+        lastPart || gMixRing.GetFill() >= kBlockBytes ? gMixRing.Read(out, kBlockBytes) : 0;
     // A writer waits for room for a whole chunk; smaller gaps would only wake it for nothing.
     if (d > 0 && gMixRing.FreeSpace() >= gMixRing.GetFormat().BytesPerSecond() / 5) SignalMixerSpace();
     if (d < kBlockBytes) std::memset(reinterpret_cast<std::uint8_t*>(out) + d, 0, kBlockBytes - d);
@@ -207,6 +208,7 @@ bool IsMixerFeedPending() {
     if (renderer->IsBuffering()) return false;
     if (!renderer->IsAtEnd()) return true;
     return fill > 0 ||
-           renderer->Ring().GetFill() >= static_cast<std::uint32_t>(renderer->Ring().GetFormat().FrameBytes()) ||
+           renderer->Ring().GetFill() >=
+               static_cast<std::uint32_t>(renderer->Ring().GetFormat().FrameBytes()) ||
            renderer->Ring().HasConversionTail();
 }

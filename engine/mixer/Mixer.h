@@ -43,9 +43,10 @@ std::uint32_t PumpRendererToMixer(AudioRenderer* renderer);
 
 // Output thread: reads one block (kMixBlockFloats floats) from the mixing ring into `out`. A block
 // is read only whole, except the last of a track (the renderer at its end, or none attached),
-// whose missing rest is zeroed; otherwise a short ring is left for the next chunk. Returns the play time in seconds of its first sample, or -1 when it holds no
-// audio. When the renderer is at its end, the ring is empty and the output has played everything,
-// marks the renderer played out (the player thread then stops the player).
+// whose missing rest is zeroed; otherwise a short ring is left for the next chunk. Returns the play time in
+// seconds of its first sample, or -1 when it holds no audio. When the renderer is at its end, the ring is
+// empty and the output has played everything, marks the renderer played out (the player thread then stops the
+// player).
 double PullMixedAudio(float* out);
 
 // A writer whose ring is full waits here instead of polling: until the mixer has read from its

@@ -24,7 +24,8 @@ std::uint8_t* Resampler::PrepareInput(std::int32_t srcRate, std::int32_t channel
     srcRate_ = srcRate;
     dstRate_ = dstRate;
     channels_ = channels;
-    const std::uint64_t carried = static_cast<std::uint64_t>(leftoverFrames_) * static_cast<std::uint32_t>(channels) * 4;
+    const std::uint64_t carried =
+        static_cast<std::uint64_t>(leftoverFrames_) * static_cast<std::uint32_t>(channels) * 4;
     const std::uint64_t total = carried + bytes;
     if (total == 0 || total > UINT32_MAX / 2) return nullptr;
     // The kept frames stay at the front of the buffer (a grown buffer keeps what it held).
@@ -36,7 +37,9 @@ std::uint32_t Resampler::Process(const std::uint8_t* input, std::uint32_t inputB
                                  std::int32_t channels, std::uint8_t* destination, std::int32_t dstRate,
                                  std::uint32_t maxOutputBytes, bool endOfInput) {
     if (!input) inputBytes = 0;
-    if (channels == 1 || channels == 2) inputBytes = inputBytes / (static_cast<std::uint32_t>(channels) * 4) * (static_cast<std::uint32_t>(channels) * 4);
+    if (channels == 1 || channels == 2)
+        inputBytes = inputBytes / (static_cast<std::uint32_t>(channels) * 4) *
+                     (static_cast<std::uint32_t>(channels) * 4);
     if (inputBytes > 0) {
         std::uint8_t* to = PrepareInput(srcRate, channels, dstRate, inputBytes);
         if (!to) {
@@ -48,8 +51,9 @@ std::uint32_t Resampler::Process(const std::uint8_t* input, std::uint32_t inputB
     return ProcessPrepared(srcRate, channels, destination, dstRate, inputBytes, maxOutputBytes, endOfInput);
 }
 
-std::uint32_t Resampler::ProcessPrepared(std::int32_t srcRate, std::int32_t channels, std::uint8_t* destination,
-                                         std::int32_t dstRate, std::uint32_t inputBytes, std::uint32_t maxOutputBytes,
+std::uint32_t Resampler::ProcessPrepared(std::int32_t srcRate, std::int32_t channels,
+                                         std::uint8_t* destination, std::int32_t dstRate,
+                                         std::uint32_t inputBytes, std::uint32_t maxOutputBytes,
                                          bool endOfInput) {
     // 1.
     if (srcRate != srcRate_ || dstRate != dstRate_ || channels != channels_) {

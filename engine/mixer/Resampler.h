@@ -30,10 +30,11 @@ public:
     // behind the frames kept from the last call (resetting first for another conversion than the
     // last one; null for channels other than 1 or 2 or when memory ran out), the caller writes
     // them there, and ProcessPrepared converts the kept frames and `inputBytes` of them.
-    std::uint8_t* PrepareInput(std::int32_t srcRate, std::int32_t channels, std::int32_t dstRate, std::uint32_t bytes);
+    std::uint8_t* PrepareInput(std::int32_t srcRate, std::int32_t channels, std::int32_t dstRate,
+                               std::uint32_t bytes);
     std::uint32_t ProcessPrepared(std::int32_t srcRate, std::int32_t channels, std::uint8_t* destination,
-                                  std::int32_t dstRate, std::uint32_t inputBytes, std::uint32_t maxOutputBytes,
-                                  bool endOfInput);
+                                  std::int32_t dstRate, std::uint32_t inputBytes,
+                                  std::uint32_t maxOutputBytes, bool endOfInput);
     // Rates, channels and leftover to 0; the buffer freed; the converter deleted.
     void Reset();
 
@@ -52,6 +53,6 @@ private:
     std::int32_t leftoverFrames_ = 0;
     std::int32_t converterType_ = 2;  // SRC_SINC_FASTEST
     bool drained_ = false;            // the end was passed and nothing more came out
-    ByteBuffer input_;  // the kept frames, then the new input
+    ByteBuffer input_;                // the kept frames, then the new input
     std::unique_ptr<SRC_STATE_tag, StateDeleter> state_;
 };

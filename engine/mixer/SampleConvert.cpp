@@ -140,10 +140,12 @@ void From16ToFloat(std::uint32_t samples, const std::uint8_t* in, std::uint8_t* 
     auto lanes = [&](__m128i words) {
         const __m128 v = _mm_cvtepi32_ps(words);
         const __m128 below = _mm_cmplt_ps(v, zero);
-        return _mm_or_ps(_mm_and_ps(below, _mm_div_ps(v, negative)), _mm_andnot_ps(below, _mm_div_ps(v, positive)));
+        return _mm_or_ps(_mm_and_ps(below, _mm_div_ps(v, negative)),
+                         _mm_andnot_ps(below, _mm_div_ps(v, positive)));
     };
     for (; i + 8 <= samples; i += 8) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * static_cast<std::size_t>(i)));
+        const __m128i s =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * static_cast<std::size_t>(i)));
         // Each 16-bit sample into the top of a 32-bit lane, then shifted down with its sign.
         const __m128i low = _mm_srai_epi32(_mm_unpacklo_epi16(_mm_setzero_si128(), s), 16);
         const __m128i high = _mm_srai_epi32(_mm_unpackhi_epi16(_mm_setzero_si128(), s), 16);
@@ -172,7 +174,8 @@ bool FloatToPcm(std::int32_t bits, std::uint32_t count, const float* in, std::ui
             return true;
         case 24:
             for (std::uint32_t i = 0; i < count; ++i) {
-                const auto u = static_cast<std::uint32_t>(static_cast<std::int32_t>(8388607.0f * Clip(in[i])));
+                const auto u =
+                    static_cast<std::uint32_t>(static_cast<std::int32_t>(8388607.0f * Clip(in[i])));
                 out[3 * i] = static_cast<std::uint8_t>(u);
                 out[3 * i + 1] = static_cast<std::uint8_t>(u >> 8);
                 out[3 * i + 2] = static_cast<std::uint8_t>(u >> 16);

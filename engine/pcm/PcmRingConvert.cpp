@@ -101,7 +101,8 @@ std::uint32_t PcmRing::ReadConverted(const PcmFormat& d, void* destinationBytes,
     if (sameChannels) {
         if (d.bits != -32) return 0;
         if (!resampler_) resampler_ = std::make_unique<Resampler>(resampleQuality_);
-        std::uint8_t* staged = resampler_->PrepareInput(format_.rate, d.channels, d.rate, static_cast<std::uint32_t>(stagedBytes));
+        std::uint8_t* staged = resampler_->PrepareInput(format_.rate, d.channels, d.rate,
+                                                        static_cast<std::uint32_t>(stagedBytes));
         if (!staged) return 0;
         length = ReadConvertBits(guard, s, d, staged);
     } else {
@@ -110,7 +111,8 @@ std::uint32_t PcmRing::ReadConverted(const PcmFormat& d, void* destinationBytes,
         const std::uint32_t wideLength = ReadConvertBits(guard, s, d, wide);
         if (sameRate) return ConvertChannelsToStereo(d, widened, wide, destination, wideLength);
         if (!resampler_) resampler_ = std::make_unique<Resampler>(resampleQuality_);
-        std::uint8_t* staged = resampler_->PrepareInput(format_.rate, d.channels, d.rate, static_cast<std::uint32_t>(stagedBytes));
+        std::uint8_t* staged = resampler_->PrepareInput(format_.rate, d.channels, d.rate,
+                                                        static_cast<std::uint32_t>(stagedBytes));
         if (!staged) return 0;
         length = ConvertChannelsToStereo(d, widened, wide, staged, wideLength);
     }

@@ -3,8 +3,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <functional>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <numbers>
@@ -29,7 +29,8 @@ std::string SineSamples(std::uint32_t rate, std::uint32_t frames) {
     std::string out;
     out.reserve(frames * 4u);
     for (std::uint32_t i = 0; i < frames; ++i) {
-        const auto v = static_cast<std::int16_t>(std::lround(kAmplitude * std::sin(2 * std::numbers::pi * kToneHz * i / rate)));
+        const auto v = static_cast<std::int16_t>(
+            std::lround(kAmplitude * std::sin(2 * std::numbers::pi * kToneHz * i / rate)));
         const auto u = static_cast<std::uint16_t>(v);
         for (int c = 0; c < 2; ++c) {
             out.push_back(static_cast<char>(u & 0xFF));
@@ -142,11 +143,14 @@ private:
     // Caller holds mutex_. Moves the cursor to where the clock says, keeping what it passes.
     std::uint32_t Advance() {
         if (!playing_) return cursor_;
-        const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start_).count();
+        const auto us =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start_)
+                .count();
         const std::uint64_t due = static_cast<std::uint64_t>(us) * 192000 / 1000000 / 4 * 4;
         for (; passed_ < due; passed_ += 2) {
             const std::size_t at = (startCursor_ + passed_) % memory_.size();
-            capture_.push_back(static_cast<std::int16_t>(static_cast<std::uint16_t>(memory_[at] | (memory_[at + 1] << 8))));
+            capture_.push_back(
+                static_cast<std::int16_t>(static_cast<std::uint16_t>(memory_[at] | (memory_[at + 1] << 8))));
         }
         cursor_ = static_cast<std::uint32_t>((startCursor_ + passed_) % memory_.size());
         return cursor_;
@@ -213,7 +217,8 @@ TEST(RealThreadContinuity, ResampledSineHasNoHoleAtStartAfterSeekAndAcrossTrackC
     if (heard) RequestSeek(300);
     const bool ended = heard && waitFor([] { return gRealListEnded.load() && IsPlayerSettled(); });
     // The queue's last blocks are heard before the list ends; the output lives until the thread ends.
-    const std::vector<std::int16_t> heardAll = capture.load() ? capture.load()->Capture() : std::vector<std::int16_t>{};
+    const std::vector<std::int16_t> heardAll =
+        capture.load() ? capture.load()->Capture() : std::vector<std::int16_t>{};
     SetServicesRunning(false);
     waitFor([] { return !IsPlayerThreadRunning(); });
     SetListEndedHandler(nullptr);

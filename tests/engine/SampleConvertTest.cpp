@@ -84,7 +84,8 @@ TEST(SampleConvert, SpansFollowTheSampleRulesExactly) {
     std::vector<float> floats(65536 + 16);
     for (const std::uint32_t offset : {0u, 1u, 3u}) {
         const std::uint32_t count = 65536 - offset - (offset == 1 ? 5 : 0);
-        ASSERT_TRUE(ConvertSampleBits(-32, 16, words.data() + 2 * offset, reinterpret_cast<std::uint8_t*>(floats.data()), count));
+        ASSERT_TRUE(ConvertSampleBits(-32, 16, words.data() + 2 * offset,
+                                      reinterpret_cast<std::uint8_t*>(floats.data()), count));
         for (std::uint32_t i = 0; i < count; ++i) {
             const float v = static_cast<float>(static_cast<int>(i + offset) - 32768);
             const float expected = v < 0 ? v / 32768.0f : v / 32767.0f;
@@ -93,9 +94,22 @@ TEST(SampleConvert, SpansFollowTheSampleRulesExactly) {
     }
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    std::vector<float> in = {nan, -nan, inf, -inf, 0.0f, -0.0f, 1.0f, -1.0f, std::nextafter(1.0f, 2.0f),
-                             std::nextafter(-1.0f, -2.0f), std::nextafter(1.0f, 0.0f), 1e-30f, -1e-30f, 0.5f / 32767.0f};
-    for (int k = 0; k < 200000; ++k) in.push_back(static_cast<float>(k - 100000) / 66666.0f + 1e-7f * static_cast<float>(k % 13));
+    std::vector<float> in = {nan,
+                             -nan,
+                             inf,
+                             -inf,
+                             0.0f,
+                             -0.0f,
+                             1.0f,
+                             -1.0f,
+                             std::nextafter(1.0f, 2.0f),
+                             std::nextafter(-1.0f, -2.0f),
+                             std::nextafter(1.0f, 0.0f),
+                             1e-30f,
+                             -1e-30f,
+                             0.5f / 32767.0f};
+    for (int k = 0; k < 200000; ++k)
+        in.push_back(static_cast<float>(k - 100000) / 66666.0f + 1e-7f * static_cast<float>(k % 13));
     std::vector<std::uint8_t> out(in.size() * 2);
     for (const std::size_t offset : {std::size_t{0}, std::size_t{5}}) {
         const auto count = static_cast<std::uint32_t>(in.size() - offset - 3);
@@ -105,7 +119,8 @@ TEST(SampleConvert, SpansFollowTheSampleRulesExactly) {
             if (x != x) x = 0.0f;
             x = std::clamp(x, -1.0f, 1.0f);
             const auto expected = static_cast<std::int16_t>(32767.0f * x);
-            const auto got = static_cast<std::int16_t>(static_cast<std::uint16_t>(out[2 * i] | (out[2 * i + 1] << 8)));
+            const auto got =
+                static_cast<std::int16_t>(static_cast<std::uint16_t>(out[2 * i] | (out[2 * i + 1] << 8)));
             ASSERT_EQ(got, expected) << i + offset << " " << in[i + offset];
         }
     }
@@ -200,7 +215,8 @@ TEST(ConvertingRead, TheTailEndsWhateverTheLastPiece) {
         const std::uint32_t first = 44100;
         std::vector<std::uint8_t> audio((first + last) * 4u);
         for (std::size_t i = 0; i < audio.size() / 2; ++i) {
-            const auto v = static_cast<std::int16_t>(std::lround(8000 * std::sin(2 * std::numbers::pi * 440 * (i / 2) / 44100.0)));
+            const auto v = static_cast<std::int16_t>(
+                std::lround(8000 * std::sin(2 * std::numbers::pi * 440 * (i / 2) / 44100.0)));
             audio[2 * i] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(v) & 0xFF);
             audio[2 * i + 1] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(v) >> 8);
         }
