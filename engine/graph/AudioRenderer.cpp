@@ -7,8 +7,11 @@
 
 namespace {
 
-// The longest wait of a full ring between two looks at its flags (a wake-up normally comes first).
-constexpr std::uint32_t kFullRingWaitMs = 50;
+// The longest wait of a full ring between two looks at its flags. While playing, the mixer's read
+// signal comes once a whole chunk of room is free, every 200 ms; stops (WaitIdle), flushes,
+// attaches and the end of buffering signal too, and the count it waits on loses no signal. A cap
+// below the chunk's 200 ms would only wake the streaming thread for nothing.
+constexpr std::uint32_t kFullRingWaitMs = 250;
 
 }  // namespace
 

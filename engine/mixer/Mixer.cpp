@@ -169,8 +169,13 @@ double PullMixedAudio(float* out) {
     const double t = gMixRing.GetPositionSeconds();
     // 3. The renderer's last part, shorter than a chunk.
     if (atEnd && gMixRing.GetFill() < kBlockBytes) PumpRendererToMixer(renderer);
-    // 4.
-    const std::uint32_t d = gMixRing.Read(out, kBlockBytes);
+    // 4. A block is handed out whole. Only the last of a track (or what is left once its
+    // renderer has gone) may be short: a short block in the middle, zero-filled, would be heard
+    // as a hole when the output catches up with the mixer, at every start and seek of a resampled
+    // track, whose first chunk comes out a few frames short. It waits for the next chunk instead.
+    const bool lastPart = !renderer || atEnd;
+    const std::uint32_t d =
+        lastPart || gMixRing.GetFill() >= kBlockBytes ? gMixRing.Read(out, kBlockBytes) : 0;
     // A writer waits for room for a whole chunk; smaller gaps would only wake it for nothing.
     if (d > 0 && gMixRing.FreeSpace() >= gMixRing.GetFormat().BytesPerSecond() / 5) SignalMixerSpace();
     if (d < kBlockBytes) std::memset(reinterpret_cast<std::uint8_t*>(out) + d, 0, kBlockBytes - d);
@@ -195,10 +200,15 @@ bool IsMixerFeedPending() {
     // Everything under the mixer lock: a pump holds it while it moves a renderer's last audio into
     // the mixing ring, so the two rings are never seen half-way (both empty) in between.
     ByteLockGuard guard(Mixer().lock);
-    if (gMixRing.GetFill() > 0) return true;
+    const std::uint32_t fill = gMixRing.GetFill();
+    if (fill >= kBlockBytes) return true;
     AudioRenderer* renderer = Mixer().attached;
-    if (!renderer || renderer->IsBuffering()) return false;
+    if (!renderer) return fill > 0;
+    // Less than a block waits with the feed while the network prebuffer holds it.
+    if (renderer->IsBuffering()) return false;
     if (!renderer->IsAtEnd()) return true;
-    return renderer->Ring().GetFill() >= static_cast<std::uint32_t>(renderer->Ring().GetFormat().FrameBytes()) ||
+    return fill > 0 ||
+           renderer->Ring().GetFill() >=
+               static_cast<std::uint32_t>(renderer->Ring().GetFormat().FrameBytes()) ||
            renderer->Ring().HasConversionTail();
 }

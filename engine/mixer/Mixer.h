@@ -41,10 +41,12 @@ void SetMixPosition(double seconds);
 // is not buffering and the mixing ring has room. Returns the bytes written into the mixing ring.
 std::uint32_t PumpRendererToMixer(AudioRenderer* renderer);
 
-// Output thread: reads one block (kMixBlockFloats floats) from the mixing ring into `out`, zeroing
-// what is missing. Returns the play time in seconds of its first sample, or -1 when it holds no
-// audio. When the renderer is at its end, the ring is empty and the output has played everything,
-// marks the renderer played out (the player thread then stops the player).
+// Output thread: reads one block (kMixBlockFloats floats) from the mixing ring into `out`. A block
+// is read only whole, except the last of a track (the renderer at its end, or none attached),
+// whose missing rest is zeroed; otherwise a short ring is left for the next chunk. Returns the play time in
+// seconds of its first sample, or -1 when it holds no audio. When the renderer is at its end, the ring is
+// empty and the output has played everything, marks the renderer played out (the player thread then stops the
+// player).
 double PullMixedAudio(float* out);
 
 // A writer whose ring is full waits here instead of polling: until the mixer has read from its
@@ -58,7 +60,8 @@ void SignalMixerSpace();
 // wake-up). Set once before playback; null: nothing.
 void SetPlayedOutNotifier(void (*notify)());
 
-// For drivers that step the output themselves: true while the attached renderer will still give
-// audio (it is not at its end, or its ring or the resampler still hold some), or the mixing ring
-// holds some. Any thread.
+// For drivers that step the output themselves: true while the mixing ring holds a block, or the
+// attached renderer will still give audio (it is not at its end, or its ring or the resampler
+// still hold some, or the mixing ring holds its last part); false while the network prebuffer
+// holds the feed. Any thread.
 bool IsMixerFeedPending();

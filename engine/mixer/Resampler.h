@@ -8,8 +8,8 @@
 struct SRC_STATE_tag;
 
 // Rate conversion of interleaved 32-bit float audio (mono or stereo) with libsamplerate. The
-// input frames a call does not consume are kept and put in front of the next call's input. One per
-// PcmRing, used under that ring's lock.
+// input frames a call does not consume are kept at the front of the input buffer, and the next
+// call's input is written right behind them. One per PcmRing, used under that ring's lock.
 class Resampler {
 public:
     Resampler() = default;
@@ -26,7 +26,16 @@ public:
     std::uint32_t Process(const std::uint8_t* input, std::uint32_t inputBytes, std::int32_t srcRate,
                           std::int32_t channels, std::uint8_t* destination, std::int32_t dstRate,
                           std::uint32_t maxOutputBytes, bool endOfInput);
-    // Rates, channels and leftover to 0; buffers freed; the converter deleted.
+    // The same without a copy of the input: PrepareInput gives room for `bytes` of new input right
+    // behind the frames kept from the last call (resetting first for another conversion than the
+    // last one; null for channels other than 1 or 2 or when memory ran out), the caller writes
+    // them there, and ProcessPrepared converts the kept frames and `inputBytes` of them.
+    std::uint8_t* PrepareInput(std::int32_t srcRate, std::int32_t channels, std::int32_t dstRate,
+                               std::uint32_t bytes);
+    std::uint32_t ProcessPrepared(std::int32_t srcRate, std::int32_t channels, std::uint8_t* destination,
+                                  std::int32_t dstRate, std::uint32_t inputBytes,
+                                  std::uint32_t maxOutputBytes, bool endOfInput);
+    // Rates, channels and leftover to 0; the buffer freed; the converter deleted.
     void Reset();
 
     // The end of the input was passed and the converter may still hold output.
@@ -44,7 +53,6 @@ private:
     std::int32_t leftoverFrames_ = 0;
     std::int32_t converterType_ = 2;  // SRC_SINC_FASTEST
     bool drained_ = false;            // the end was passed and nothing more came out
-    ByteBuffer input_;
-    ByteBuffer leftover_;
+    ByteBuffer input_;                // the kept frames, then the new input
     std::unique_ptr<SRC_STATE_tag, StateDeleter> state_;
 };

@@ -3,6 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // A source sample as a signed value of its own width, from its little-endian bytes.
@@ -86,41 +90,107 @@ inline float IntegerToFloat(const std::uint8_t* p, int bytes) {
 
 bool IsIntegerWidth(std::int32_t bits) { return bits == 8 || bits == 16 || bits == 24 || bits == 32; }
 
+// The clip of FloatToPcm: NaN counts as 0, then [-1, 1].
+inline float Clip(float x) {
+    if (x != x) x = 0.0f;
+    if (x > 1.0f) x = 1.0f;
+    if (x < -1.0f) x = -1.0f;
+    return x;
+}
+
+// 16-bit output, the output thread's conversion of every block. Eight samples at a time where the
+// processor has SSE2: NaN lanes are masked to 0, min and max clip like the comparisons, the
+// product is the same single-precision multiply (no fused operations in this tree) and
+// cvttps truncates toward zero like the cast, so every lane equals the scalar loop exactly; the
+// values lie within +-32767, so the saturating pack changes none.
+void FloatTo16(std::uint32_t count, const float* in, std::uint8_t* out) {
+    std::uint32_t i = 0;
+#if defined(__SSE2__)
+    const __m128 scale = _mm_set1_ps(32767.0f);
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 minusOne = _mm_set1_ps(-1.0f);
+    auto lanes = [&](const float* p) {
+        __m128 x = _mm_loadu_ps(p);
+        x = _mm_and_ps(x, _mm_cmpord_ps(x, x));
+        x = _mm_max_ps(_mm_min_ps(x, one), minusOne);
+        return _mm_cvttps_epi32(_mm_mul_ps(scale, x));
+    };
+    for (; i + 8 <= count; i += 8) {
+        const __m128i packed = _mm_packs_epi32(lanes(in + i), lanes(in + i + 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * static_cast<std::size_t>(i)), packed);
+    }
+#endif
+    for (; i < count; ++i) {
+        const auto v = static_cast<std::int16_t>(32767.0f * Clip(in[i]));
+        const auto u = static_cast<std::uint16_t>(v);
+        out[2 * i] = static_cast<std::uint8_t>(u);
+        out[2 * i + 1] = static_cast<std::uint8_t>(u >> 8);
+    }
+}
+
+// 16-bit input to float, the mixer's conversion of most sources. Eight samples at a time where
+// the processor has SSE2: both quotients are computed (divps rounds like the scalar division)
+// and the sign picks one, so every lane equals IntegerToFloat.
+void From16ToFloat(std::uint32_t samples, const std::uint8_t* in, std::uint8_t* out) {
+    std::uint32_t i = 0;
+#if defined(__SSE2__)
+    const __m128 negative = _mm_set1_ps(32768.0f);
+    const __m128 positive = _mm_set1_ps(32767.0f);
+    const __m128 zero = _mm_setzero_ps();
+    auto lanes = [&](__m128i words) {
+        const __m128 v = _mm_cvtepi32_ps(words);
+        const __m128 below = _mm_cmplt_ps(v, zero);
+        return _mm_or_ps(_mm_and_ps(below, _mm_div_ps(v, negative)),
+                         _mm_andnot_ps(below, _mm_div_ps(v, positive)));
+    };
+    for (; i + 8 <= samples; i += 8) {
+        const __m128i s =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * static_cast<std::size_t>(i)));
+        // Each 16-bit sample into the top of a 32-bit lane, then shifted down with its sign.
+        const __m128i low = _mm_srai_epi32(_mm_unpacklo_epi16(_mm_setzero_si128(), s), 16);
+        const __m128i high = _mm_srai_epi32(_mm_unpackhi_epi16(_mm_setzero_si128(), s), 16);
+        _mm_storeu_ps(reinterpret_cast<float*>(out) + i, lanes(low));
+        _mm_storeu_ps(reinterpret_cast<float*>(out) + i + 4, lanes(high));
+    }
+#endif
+    for (; i < samples; ++i) {
+        const float f = IntegerToFloat(in + static_cast<std::size_t>(i) * 2, 2);
+        std::memcpy(out + static_cast<std::size_t>(i) * 4, &f, 4);
+    }
+}
+
 }  // namespace
 
 bool FloatToPcm(std::int32_t bits, std::uint32_t count, const float* in, std::uint8_t* out) {
-    if (!IsIntegerWidth(bits)) return false;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        float x = in[i];
-        if (x != x) x = 0.0f;
-        if (x > 1.0f) x = 1.0f;
-        if (x < -1.0f) x = -1.0f;
-        switch (bits) {
-            case 8:
-                out[i] = static_cast<std::uint8_t>(128 + static_cast<int>(127.0f * x));
-                break;
-            case 16: {
-                const auto v = static_cast<std::int16_t>(32767.0f * x);
-                const auto u = static_cast<std::uint16_t>(v);
-                out[2 * i] = static_cast<std::uint8_t>(u);
-                out[2 * i + 1] = static_cast<std::uint8_t>(u >> 8);
-                break;
+    // One loop per width: the width is chosen once, not per sample.
+    switch (bits) {
+        case 8:
+            for (std::uint32_t i = 0; i < count; ++i) {
+                out[i] = static_cast<std::uint8_t>(128 + static_cast<int>(127.0f * Clip(in[i])));
             }
-            case 24: {
-                const auto u = static_cast<std::uint32_t>(static_cast<std::int32_t>(8388607.0f * x));
+            return true;
+        case 16:
+            FloatTo16(count, in, out);
+            return true;
+        case 24:
+            for (std::uint32_t i = 0; i < count; ++i) {
+                const auto u =
+                    static_cast<std::uint32_t>(static_cast<std::int32_t>(8388607.0f * Clip(in[i])));
                 out[3 * i] = static_cast<std::uint8_t>(u);
                 out[3 * i + 1] = static_cast<std::uint8_t>(u >> 8);
                 out[3 * i + 2] = static_cast<std::uint8_t>(u >> 16);
-                break;
             }
-            default: {
-                const auto u = static_cast<std::uint32_t>(static_cast<std::int32_t>(2147483647.0 * static_cast<double>(x)));
-                std::memcpy(out + 4 * i, &u, 4);
-                break;
+            return true;
+        case 32:
+            for (std::uint32_t i = 0; i < count; ++i) {
+                const auto u = static_cast<std::uint32_t>(
+                    static_cast<std::int32_t>(2147483647.0 * static_cast<double>(Clip(in[i]))));
+                std::memcpy(out + 4 * static_cast<std::size_t>(i), &u, 4);
             }
-        }
+            return true;
+        default:
+            return false;
     }
-    return true;
 }
 
 bool ConvertSampleBits(std::int32_t dstBits, std::int32_t srcBits, const std::uint8_t* in, std::uint8_t* out,
@@ -145,6 +215,10 @@ bool ConvertSampleBits(std::int32_t dstBits, std::int32_t srcBits, const std::ui
     if (!IsIntegerWidth(srcBits)) return false;  // a 64-bit float source is not converted
     const int sb = srcBits / 8;
     if (dstFloat) {
+        if (sb == 2) {
+            From16ToFloat(samples, in, out);
+            return true;
+        }
         for (std::uint32_t i = 0; i < samples; ++i) {
             const float f = IntegerToFloat(in + static_cast<std::size_t>(i) * sb, sb);
             std::memcpy(out + static_cast<std::size_t>(i) * 4, &f, 4);

@@ -32,7 +32,6 @@ void PcmRing::Close() {
     endOfInput_ = false;
     markers_.clear();
     scratch1_.Free();
-    scratch2_.Free();
     resampler_.reset();
 }
 

@@ -99,7 +99,8 @@ private:
     std::int32_t resampleQuality_ = 2;
     std::int64_t consumed_ = -1;
     std::vector<PositionMarker> markers_;
-    ByteBuffer scratch1_;
-    ByteBuffer scratch2_;
+    ByteBuffer scratch1_;  // the widened source of a channel conversion
+    // The resampler's own input buffer stands in for the second scratch: the widened source is
+    // written straight into it.
     std::unique_ptr<Resampler> resampler_;
 };

@@ -91,14 +91,18 @@ std::uint32_t PcmRing::ReadConverted(const PcmFormat& d, void* destinationBytes,
         }
         return ReadConvertBits(guard, s, d, destination);
     }
-    // 4. Width into scratch, then the channels.
+    // 4. Width, then the channels, written straight into the resampler's input, behind the frames
+    // it kept from the last read (no copy of the input on every read).
     const PcmFormat widened{format_.rate, format_.channels, d.bits};
     const std::uint64_t widenedBytes = static_cast<std::uint64_t>(s) / format_.SampleBytes() * d.SampleBytes();
-    if (widenedBytes > UINT32_MAX / 2) return 0;
+    if (widenedBytes > UINT32_MAX / 4) return 0;
+    const std::uint64_t stagedBytes = sameChannels ? widenedBytes : widenedBytes * 2;
     std::uint32_t length = 0;
-    std::uint8_t* staged = nullptr;
     if (sameChannels) {
-        staged = scratch2_.Reserve(static_cast<std::uint32_t>(widenedBytes));
+        if (d.bits != -32) return 0;
+        if (!resampler_) resampler_ = std::make_unique<Resampler>(resampleQuality_);
+        std::uint8_t* staged = resampler_->PrepareInput(format_.rate, d.channels, d.rate,
+                                                        static_cast<std::uint32_t>(stagedBytes));
         if (!staged) return 0;
         length = ReadConvertBits(guard, s, d, staged);
     } else {
@@ -106,11 +110,12 @@ std::uint32_t PcmRing::ReadConverted(const PcmFormat& d, void* destinationBytes,
         if (!wide) return 0;
         const std::uint32_t wideLength = ReadConvertBits(guard, s, d, wide);
         if (sameRate) return ConvertChannelsToStereo(d, widened, wide, destination, wideLength);
-        staged = scratch2_.Reserve(static_cast<std::uint32_t>(widenedBytes * 2));
+        if (!resampler_) resampler_ = std::make_unique<Resampler>(resampleQuality_);
+        std::uint8_t* staged = resampler_->PrepareInput(format_.rate, d.channels, d.rate,
+                                                        static_cast<std::uint32_t>(stagedBytes));
         if (!staged) return 0;
         length = ConvertChannelsToStereo(d, widened, wide, staged, wideLength);
     }
     // 5. The rate, into float.
-    if (!resampler_) resampler_ = std::make_unique<Resampler>(resampleQuality_);
-    return resampler_->Process(staged, length, format_.rate, d.channels, destination, d.rate, n, endOfInput_);
+    return resampler_->ProcessPrepared(format_.rate, d.channels, destination, d.rate, length, n, endOfInput_);
 }

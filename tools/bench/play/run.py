@@ -1,30 +1,30 @@
 #!/usr/bin/env python3
 """Playback benchmark: the player's engine beside mpv and MPD, playing the same files in real time.
 
-    tools/bench/play/run.py [--bench PATH] [--seconds N] [--keep DIR]
+    tools/bench/play/run.py BUILD_DIR [--rounds N] [--seconds N] [--keep DIR]
 
-Makes a N-second (60) 44.1 kHz stereo test signal as WAV and FLAC, then in the same run plays each
-file once in real time through:
-  - bench-play (BUILD/bin, the player's whole engine: decode, resample to 48 kHz, mix, the output
-    thread's blocks) into the clock-paced null output;
+Makes N-second (60) stereo test signals at 44.1 kHz and at 48 kHz as WAV and FLAC, then plays each
+file in real time, the sides interleaved over several rounds (5 at least), through:
+  - bench-play (BUILD_DIR/bin, the player's whole engine: decode, resample to 48 kHz, mix, the
+    output thread's blocks) into the clock-paced null output;
   - mpv --no-video --ao=null (Debian's mpv; its null output is paced in real time);
   - MPD with a temporary configuration: a null output with sync on, on 127.0.0.1.
-and prints, for each, CPU seconds (user + system) per second of audio and the peak resident
-memory, with the player's ratio to each peer. The target is at most 0.5x the peers' CPU per
+and prints, for each, the median over the rounds of the CPU seconds (user + system) per second of
+audio and of the peak resident memory, with the spread (lowest and highest round), and the ratio
+of the player's median to each peer's. The target is at most 0.5x the peers' CPU per
 audio second. A peer that is not installed is left out (tools/setup-deps installs both).
 
-The player always converts to its 48 kHz output (with libsamplerate's fastest sinc converter);
-a null output lets the peers keep 44.1 kHz and skip that work. Each peer therefore also runs a
-second time converting to 48 kHz 16-bit stereo as the player does (mpv --audio-samplerate=48000;
-MPD with an output format of 48000:16:2 and libsamplerate's fastest sinc converter), and the
-ratios are printed for both.
+The player converts a 44.1 kHz file to its 48 kHz output (with libsamplerate's fastest sinc
+converter); a null output lets the peers keep 44.1 kHz and skip that work. Each peer therefore
+also plays the 44.1 kHz files converting to 48 kHz 16-bit stereo as the player does (mpv
+--audio-samplerate=48000; MPD with an output format of 48000:16:2 and libsamplerate's fastest sinc
+converter), and the ratios are printed for both. The 48 kHz files need no conversion on any side.
 
 Each process's CPU counts its whole run, start-up included, for the player ("kelvaro") and mpv; MPD's
 counts only its playback (its start-up and database update are taken off), and is compared with the
 player's playback alone ("kelvaro-play", from bench-play's own report).
 """
 import argparse
-import glob
 import json
 import os
 import shutil
@@ -34,8 +34,6 @@ import sys
 import tempfile
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.abspath(os.path.join(HERE, "..", "..", ".."))
 TICKS = os.sysconf("SC_CLK_TCK")
 
 
@@ -52,16 +50,20 @@ def run_measured(args):
 
 
 def make_files(folder, seconds):
-    wav = os.path.join(folder, "music.wav")
-    flac = os.path.join(folder, "music.flac")
     # A chord with a slow tremolo and a little noise, so FLAC has real work to do.
     expr = ("0.25*sin(2*PI*220*t)*(0.6+0.4*sin(2*PI*0.5*t))+0.2*sin(2*PI*277.2*t)+0.15*sin(2*PI*329.6*t)"
             "+0.02*(random(0)-0.5)")
-    subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                    "aevalsrc=%s|%s:s=44100:d=%d" % (expr, expr.replace("220", "221"), seconds),
-                    "-c:a", "pcm_s16le", wav], check=True)
-    subprocess.run(["flac", "-s", "-f", wav, "-o", flac], check=True)
-    return [("WAV", wav), ("FLAC", flac)]
+    files = []
+    for rate in (44100, 48000):
+        wav = os.path.join(folder, "music%d.wav" % rate)
+        flac = os.path.join(folder, "music%d.flac" % rate)
+        subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                        "aevalsrc=%s|%s:s=%d:d=%d" % (expr, expr.replace("220", "221"), rate, seconds),
+                        "-c:a", "pcm_s16le", wav], check=True)
+        subprocess.run(["flac", "-s", "-f", wav, "-o", flac], check=True)
+        suffix = "" if rate == 44100 else "@48k"
+        files += [("WAV" + suffix, wav, rate), ("FLAC" + suffix, flac, rate)]
+    return files
 
 
 def bench_player(bench, path):
@@ -163,51 +165,66 @@ def bench_mpd(folder, path, resample):
         mpd.wait(timeout=30)
 
 
-def find_release_bench():
-    """The newest bench-play of a Release build folder under build/, or None."""
-    found = []
-    for cache in glob.glob(os.path.join(ROOT, "build", "*", "CMakeCache.txt")):
-        with open(cache, errors="replace") as f:
-            if "CMAKE_BUILD_TYPE:STRING=Release" not in f.read():
-                continue
-        candidate = os.path.join(os.path.dirname(cache), "bin", "bench-play")
-        if os.path.exists(candidate):
-            found.append((os.path.getmtime(candidate), candidate))
-    return max(found)[1] if found else None
+def median(values):
+    ordered = sorted(values)
+    middle = len(ordered) // 2
+    return ordered[middle] if len(ordered) % 2 else (ordered[middle - 1] + ordered[middle]) / 2
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--bench", default=None, help="bench-play (default: the newest of the Release build folders)")
+    parser.add_argument("build", help="the build folder (a Release build, with bin/bench-play)")
+    parser.add_argument("--rounds", type=int, default=5, help="rounds of every side, interleaved (at least 5)")
     parser.add_argument("--seconds", type=int, default=60)
     parser.add_argument("--keep", default=None, help="keep the generated files in this folder")
     args = parser.parse_args()
-    bench = args.bench or find_release_bench()
-    if not bench or not os.path.exists(bench):
-        sys.exit("bench-play not found: build it (Release) and pass --bench")
+    bench = os.path.join(args.build, "bin", "bench-play")
+    if not os.path.exists(bench):
+        sys.exit("%s not found: build the bench-play target in that folder" % bench)
+    if args.rounds < 5:
+        sys.exit("--rounds must be at least 5")
     folder = args.keep or tempfile.mkdtemp(prefix="kelvaro-play-bench-")
     os.makedirs(folder, exist_ok=True)
     try:
         files = make_files(folder, args.seconds)
-        print("%-6s %-10s %12s %12s %10s" % ("file", "player", "CPU s/audio s", "peak RSS MiB", "wall s"))
-        for label, path in files:
-            whole, playback = bench_player(bench, path)
-            rows = {"kelvaro": whole, "kelvaro-play": playback}
-            for resample in (False, True):
-                suffix = "@48k" if resample else ""
-                if shutil.which("mpv"):
-                    rows["mpv" + suffix] = bench_mpv(path, resample)
-                if shutil.which("mpd"):
-                    rows["MPD" + suffix] = bench_mpd(folder, path, resample)
-            for name, (cpu, rss, wall) in rows.items():
-                print("%-6s %-10s %12.5f %12.1f %10.2f" % (label, name, cpu / args.seconds, rss / 1024.0, wall))
+        # sides[label][name] = list of (cpu, rss, wall), one per round.
+        sides = {label: {} for label, _, _ in files}
+        for round_index in range(args.rounds):
+            for label, path, rate in files:
+                runs = [("kelvaro", lambda: bench_player(bench, path))]
+                for resample in ((False, True) if rate != 48000 else (False,)):
+                    suffix = "@48k" if resample else ""
+                    if shutil.which("mpv"):
+                        runs.append(("mpv" + suffix, lambda r=resample: bench_mpv(path, r)))
+                    if shutil.which("mpd"):
+                        runs.append(("MPD" + suffix, lambda r=resample: bench_mpd(folder, path, r)))
+                # The sides take turns, starting at another one each round.
+                shift = round_index % len(runs)
+                for name, run in runs[shift:] + runs[:shift]:
+                    result = run()
+                    if name == "kelvaro":
+                        sides[label].setdefault("kelvaro", []).append(result[0])
+                        sides[label].setdefault("kelvaro-play", []).append(result[1])
+                    else:
+                        sides[label].setdefault(name, []).append(result)
+            print("round %d of %d done" % (round_index + 1, args.rounds), file=sys.stderr)
+        print("%-8s %-13s %24s %22s" % ("file", "player", "CPU s/audio s (low-high)", "peak RSS MiB (low-high)"))
+        for label, rows in sides.items():
+            medians = {}
+            for name, results in rows.items():
+                cpu = [r[0] / args.seconds for r in results]
+                rss = [r[1] / 1024.0 for r in results]
+                medians[name] = (median(cpu), median(rss))
+                print("%-8s %-13s %9.5f (%.5f-%.5f) %7.1f (%.1f-%.1f)"
+                      % (label, name, medians[name][0], min(cpu), max(cpu), medians[name][1], min(rss), max(rss)))
             # mpv is measured with its start-up, as the player's whole process; MPD's figure is its
             # playback alone, as the player's own report of its playback.
             for peer, mine in (("mpv", "kelvaro"), ("mpv@48k", "kelvaro"), ("MPD", "kelvaro-play"),
                                ("MPD@48k", "kelvaro-play")):
-                if peer in rows and rows[peer][0] > 0:
-                    print("%-6s %s/%-8s CPU ratio %.2f (target <= 0.50), memory ratio %.2f"
-                          % (label, mine, peer, rows[mine][0] / rows[peer][0], rows[mine][1] / max(rows[peer][1], 1)))
+                if peer in medians and medians[peer][0] > 0:
+                    print("%-8s %s/%-8s CPU ratio %.2f (target <= 0.50), memory ratio %.2f"
+                          % (label, mine, peer, medians[mine][0] / medians[peer][0],
+                             medians[mine][1] / max(medians[peer][1], 1e-9)))
     finally:
         if not args.keep:
             shutil.rmtree(folder, ignore_errors=True)
