@@ -89,6 +89,62 @@ TEST_F(PlaybackTest, StalledStreamBuffers) {
     EXPECT_TRUE(playback_->RunUntil([] { return IsPlayerSettled() && !gPlayer.IsBuffering(); }));
 }
 
+// The windows read the buffering percentage on the UI thread while the player thread changes
+// tracks, releasing each track's renderer. The reader here reads it without pause across stepped
+// track changes between two stalled streams, each buffering when it is left; it only ever sees
+// 0 to 100 (under the ASan build a read of a released renderer is reported at once).
+TEST_F(PlaybackTest, TheBufferingPercentIsReadSafelyAcrossTrackChanges) {
+    FastClock clock;
+    TestService service(dir_.path());
+    ASSERT_TRUE(service.running());
+    WavOptions o;
+    o.rate = 48000;
+    for (const char* name : {"a.wav", "b.wav"}) {
+        std::ofstream(service.filesFolder() + name, std::ios::binary) << MakeWavWithFrames(o, 480000, 3);
+        ASSERT_TRUE(service.SetAnswer(std::string("/files/") + name,
+                                      std::string(R"({"file": ")") + name + R"(", "stall": 100000})"));
+        AddEntry(service.base() + "/files/" + name);
+    }
+    SetPlayOrder(2);
+    // The window's side: reads until the scope ends, however it ends.
+    struct Reader {
+        std::atomic<bool> reading{true};
+        std::atomic<std::uint64_t> reads{0}, outOfRange{0};
+        std::thread thread{[this] {
+            while (reading.load()) {
+                const int percent = GetBufferingPercent();
+                if (percent < 0 || percent > 100) outOfRange.fetch_add(1);
+                reads.fetch_add(1);
+            }
+        }};
+        void Stop() {
+            reading.store(false);
+            if (thread.joinable()) thread.join();
+        }
+        ~Reader() { Stop(); }
+    } reader;
+    clock.Run();
+    PlayLocalListAt(0);
+    constexpr int kTracks = 6;
+    for (int change = 0; change < kTracks; ++change) {
+        SCOPED_TRACE(change);
+        const int expected = change % 2;
+        ASSERT_TRUE(playback_->RunUntil([&] {
+            return gPlayer.IsOpen() && gPlayer.IsBuffering() && list_->GetFocusIndex() == expected;
+        }));
+        const std::uint64_t before = reader.reads.load();
+        while (reader.reads.load() < before + 1000) std::this_thread::yield();
+        EXPECT_LE(GetBufferingPercent(), 100);
+        if (change + 1 < kTracks) RequestNext();
+    }
+    reader.Stop();
+    clock.Hold();
+    EXPECT_EQ(reader.outOfRange.load(), 0u);
+    RequestStop();
+    EXPECT_TRUE(playback_->RunUntil([] { return IsPlayerSettled() && !gPlayer.IsBuffering(); }));
+    SetPlayOrder(0);
+}
+
 // Stopping a graph whose streaming thread waits in a read of a stalled download returns at once.
 // The clock stands still, so the download's own stall restart never frees the read: without the
 // interrupt the stop would wait for ever (the test's guard then reports it).
