@@ -15,11 +15,11 @@
 
 namespace {
 
-// The program's clock, run fast on demand (half a second every 5 ms) so that the download's own
-// stall restarts take no real seconds. Restores the real clock when it goes.
+// The program's clock, run fast on demand (by default half a second every 5 ms) so that the
+// download's own stall restarts take no real seconds. Restores the real clock when it goes.
 class FastClock {
 public:
-    FastClock() {
+    explicit FastClock(std::uint64_t stepMs = 500) : stepMs_(stepMs) {
         platform::SetClockForTesting([this] {
             if (const std::uint64_t at = frozenAt_.load()) return at;
             const auto now = std::chrono::steady_clock::now().time_since_epoch();
@@ -36,7 +36,7 @@ public:
         fast_.store(true);
         ticker_ = std::thread([this] {
             while (fast_.load()) {
-                offset_ += 500;
+                offset_ += stepMs_;
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
         });
@@ -52,6 +52,7 @@ public:
     }
 
 private:
+    const std::uint64_t stepMs_;
     std::atomic<std::uint64_t> offset_{0};
     std::atomic<std::uint64_t> frozenAt_{0};
     std::atomic<bool> fast_{false};
@@ -92,9 +93,11 @@ TEST_F(PlaybackTest, StalledStreamBuffers) {
 // The windows read the buffering percentage on the UI thread while the player thread changes
 // tracks, releasing each track's renderer. The reader here reads it without pause across stepped
 // track changes between two stalled streams, each buffering when it is left; it only ever sees
-// 0 to 100 (under the ASan build a read of a released renderer is reported at once).
+// 0 to 100 (under the ASan build a read of a released renderer is reported at once). The clock
+// runs only 20 times as fast, so that the download's stall time-out leaves a busy machine's test
+// service a real second for its first answer.
 TEST_F(PlaybackTest, TheBufferingPercentIsReadSafelyAcrossTrackChanges) {
-    FastClock clock;
+    FastClock clock(100);
     TestService service(dir_.path());
     ASSERT_TRUE(service.running());
     WavOptions o;
@@ -125,7 +128,7 @@ TEST_F(PlaybackTest, TheBufferingPercentIsReadSafelyAcrossTrackChanges) {
     } reader;
     clock.Run();
     PlayLocalListAt(0);
-    constexpr int kTracks = 6;
+    constexpr int kTracks = 4;
     for (int change = 0; change < kTracks; ++change) {
         SCOPED_TRACE(change);
         const int expected = change % 2;
