@@ -26,7 +26,7 @@ bool ParseOnce(const char* begin, const char* end, Json::Value& out, std::int64_
 
 }  // namespace
 
-bool ParseJsonText(Json::Value& value, const char* text, std::int64_t length) {
+bool ParseJsonText(Json::Value& value, const char* text, std::int64_t length, const JsonLimits& limits) {
     if (text == nullptr) return false;
     if (length < 1) length = static_cast<std::int64_t>(std::strlen(text));
     if (length < 1) return false;
@@ -39,6 +39,12 @@ bool ParseJsonText(Json::Value& value, const char* text, std::int64_t length) {
         const void* found = std::memchr(from, '{', static_cast<std::size_t>(end - from));
         if (found == nullptr) return false;
         const char* brace = static_cast<const char*>(found);
+
+        // A document too large to build is refused whole, not searched for smaller ones inside.
+        std::int64_t scanned = 0;
+        const bool bounded = limits.maxValues > 0 || limits.maxDepth > 0;
+        if (bounded && !JsonFitsLimits(brace, end, limits, scanned)) return false;
+        spent += scanned;
 
         Json::Value parsed;
         std::int64_t covered = 0;
@@ -53,10 +59,10 @@ bool ParseJsonText(Json::Value& value, const char* text, std::int64_t length) {
     }
 }
 
-bool ParseJsonBytes(const std::vector<std::uint8_t>& bytes, Json::Value& value) {
+bool ParseJsonBytes(const std::vector<std::uint8_t>& bytes, Json::Value& value, const JsonLimits& limits) {
     if (bytes.empty()) return false;
     return ParseJsonText(value, reinterpret_cast<const char*>(bytes.data()),
-                         static_cast<std::int64_t>(bytes.size()));
+                         static_cast<std::int64_t>(bytes.size()), limits);
 }
 
 bool LoadJsonFile(Json::Value& value, std::u16string_view path, std::int64_t maxBytes) {

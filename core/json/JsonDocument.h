@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/io/AtomicFile.h"
+#include "core/json/JsonLimits.h"
 
 // Loading and saving whole JSON documents. None of these throws; on false the output value is
 // left as it was. Any thread (each call works on its own values).
@@ -29,11 +30,14 @@ bool LoadJsonFile(Json::Value& value, std::u16string_view path, std::int64_t max
 //
 // The retries are bounded so that hostile text stays linear: at most kMaxJsonParseAttempts
 // attempts, and the failed attempts together may cover at most 4 times the text's length.
-bool ParseJsonText(Json::Value& value, const char* text, std::int64_t length);
+//
+// With limits, each attempt's document is counted first (JsonFitsLimits) and one that passes a
+// bound ends the parse with false before the reader builds any of it.
+bool ParseJsonText(Json::Value& value, const char* text, std::int64_t length, const JsonLimits& limits = {});
 constexpr int kMaxJsonParseAttempts = 64;
 
 // False for an empty vector, else ParseJsonText over its bytes.
-bool ParseJsonBytes(const std::vector<std::uint8_t>& bytes, Json::Value& value);
+bool ParseJsonBytes(const std::vector<std::uint8_t>& bytes, Json::Value& value, const JsonLimits& limits = {});
 
 // The compact form of the value: one line ending with a line feed. Text is written as the UTF-8 it
 // is (only quotes, backslashes and control characters are escaped), so Chinese text takes three

@@ -108,7 +108,7 @@ void GraphPlayer::Release() {
     if (renderer_) renderer_->WaitIdle();
     graph_.Stop();
     graph_.Connect(nullptr, nullptr);
-    if (renderer_) renderer_->ClearBuffering();
+    SetRendererBuffering(false);
     prebuffer_.SetInput(nullptr);
     prebufferInput_.reset();
     source_.reset();
@@ -143,7 +143,7 @@ bool GraphPlayer::IsIdle() {
 void GraphPlayer::SetPosition(std::int64_t ms) {
     // A failing seek is ignored: the track goes on from where the decoder stands.
     graph_.SetPosition(std::max<std::int64_t>(ms, 0) * 10000);
-    if (renderer_) renderer_->ClearBuffering();
+    SetRendererBuffering(false);
     // The next underrun after a seek waits 2 s worth again.
     prebuffer_.ResetLength();
 }
@@ -188,15 +188,20 @@ void GraphPlayer::CheckPrebuffer(std::uint64_t nowMs) {
     const bool buffering = renderer && renderer->IsBuffering();
     const bool atEnd = renderer && renderer->IsAtEnd();
     const bool buffer = prebuffer_.Check(nowMs, idle, buffering, atEnd);
-    if (!renderer) return;
-    if (buffer) {
-        renderer->SetBuffering();
-    } else {
-        renderer->ClearBuffering();
-    }
+    if (renderer) SetRendererBuffering(buffer);
 }
 
-int GraphPlayer::GetBufferingPercent() const {
-    const AudioRenderer* renderer = renderer_.get();
-    return prebuffer_.Percent(renderer && renderer->IsBuffering());
+void GraphPlayer::SetRendererBuffering(bool on) {
+    if (renderer_) {
+        if (on) {
+            renderer_->SetBuffering();
+        } else {
+            renderer_->ClearBuffering();
+        }
+    }
+    prebuffer_.SetBuffering(on && renderer_);
 }
+
+// Read by the windows' paint on the UI thread while the player thread may be releasing the
+// renderer: only the prebuffer's own atomics are read.
+int GraphPlayer::GetBufferingPercent() const { return prebuffer_.CurrentPercent(); }

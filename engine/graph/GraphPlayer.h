@@ -63,8 +63,11 @@ public:
     // attached: starts, keeps or ends the network prebuffer (the renderer's buffering flag). Reads
     // only the renderer's flags and the input's any-thread counts, never the graph.
     void CheckPrebuffer(std::uint64_t nowMs);
-    // The prebuffer's progress 0..100 while the renderer buffers, else 0. Any thread.
+    // The prebuffer's progress 0..100 while the renderer buffers, else 0. Any thread: it reads
+    // what the prebuffer keeps, never the renderer, which the player thread may be releasing.
     int GetBufferingPercent() const;
+    // The renderer's buffering flag as this graph last set it. Any thread, as the percentage.
+    bool IsBuffering() const { return prebuffer_.IsBuffering(); }
 
     bool IsOpen() const { return renderer_ != nullptr; }
     AudioRenderer* Renderer() const { return renderer_.get(); }
@@ -78,6 +81,8 @@ private:
     bool Build(const std::u16string& path, const std::u16string& package);
     bool BuildSource(const std::u16string& path, const std::u16string& package);
     void Release();
+    // Sets or clears the renderer's buffering flag and the prebuffer's copy of it together.
+    void SetRendererBuffering(bool on);
 
     Player* owner_;
     std::unique_ptr<MediaInput> input_;

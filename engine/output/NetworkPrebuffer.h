@@ -17,7 +17,9 @@ public:
 // longer each further time, at most 15 s). After buffering ends, underruns are ignored for 2 s.
 //
 // Threads: SetInput, SetStream, ResetLength and PostponeRetry run on the player thread; Check on
-// the output thread; the queries on any thread. Every field is an atomic.
+// the output thread; SetBuffering on whichever of the two moves the renderer's flag; the queries
+// on any thread. Every field is an atomic, so a window may read the percentage while the player
+// thread releases the track's renderer: it never looks at the renderer.
 class NetworkPrebuffer {
 public:
     static constexpr std::uint32_t kFirstMs = 2000;
@@ -47,6 +49,13 @@ public:
     // Counts the bytes seen by the last Check.
     int Percent(bool buffering) const;
 
+    // The renderer's buffering flag as its graph last set it, kept here for the readers on other
+    // threads (the renderer comes and goes with each track).
+    void SetBuffering(bool on) { buffering_.store(on, std::memory_order_release); }
+    bool IsBuffering() const { return buffering_.load(std::memory_order_acquire); }
+    // Percent of the flag kept here. Any thread.
+    int CurrentPercent() const { return Percent(IsBuffering()); }
+
     std::int64_t TargetBytes() const { return target_.load(std::memory_order_acquire); }
     std::int64_t AvailableAtUnderrun() const { return atUnderrun_.load(std::memory_order_acquire); }
     std::uint32_t LengthMs() const { return lengthMs_.load(std::memory_order_acquire); }
@@ -61,4 +70,5 @@ private:
     std::atomic<std::int64_t> lastAvailable_{0};
     std::atomic<std::uint32_t> lengthMs_{0};
     std::atomic<std::uint64_t> retryTick_{0};  // 0: none
+    std::atomic<bool> buffering_{false};
 };

@@ -130,6 +130,9 @@ bool OpenCurrentLocalItem() {
     const int index = list->GetFocusIndex();
     if (!list->IsValidIndex(index)) return false;
     const LocalTrack entry = list->GetAt(index);
+    // The track a list starts with is played like every pick after it, so shuffle does not
+    // choose it again at once.
+    AddToShuffleHistory(*list, index);
     SetNowPlayingFromLocal(entry);
     NotifyMainWindow(NOTIFY_NOW_PLAYING_CHANGED, 1);
     c.opening.store(true);
@@ -157,6 +160,7 @@ bool OpenCurrentOnlineItem() {
         list->SetFocusIndex(index);
     }
     if (!list->IsValidIndex(index)) return false;
+    AddToShuffleHistory(*list, index);
     OnlineTrack track = list->GetAt(index);
     SetNowPlayingFromOnline(track);
     NotifyMainWindow(NOTIFY_NOW_PLAYING_CHANGED, 1);

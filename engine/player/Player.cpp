@@ -1,6 +1,5 @@
 #include "engine/player/Player.h"
 
-#include "engine/graph/AudioRenderer.h"
 #include "engine/mixer/Mixer.h"
 #include "engine/output/OutputDevices.h"
 #include "engine/output/PlaybackPosition.h"
@@ -105,8 +104,5 @@ void Player::Seek(std::int64_t ms) {
     SetState(PLAYER_PLAYING);
 }
 
-bool Player::IsBuffering() const {
-    const AudioRenderer* renderer = IsOpen() ? graph_.Renderer() : nullptr;
-    return renderer && renderer->IsBuffering();
-}
+bool Player::IsBuffering() const { return IsOpen() && graph_.IsBuffering(); }
 

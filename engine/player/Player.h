@@ -39,9 +39,10 @@ public:
     bool IsOpen() const { return open_.load(std::memory_order_acquire); }
     bool IsStopped() const { return GetState() == PLAYER_STOPPED; }
     PlayerState GetState() const { return static_cast<PlayerState>(state_.load(std::memory_order_acquire)); }
-    // Player thread: the open graph's renderer holds the mixer feed for the network prebuffer.
+    // The open graph's renderer holds the mixer feed for the network prebuffer. Any thread.
     bool IsBuffering() const;
-    // The network prebuffer's progress 0..100; local files never buffer.
+    // The network prebuffer's progress 0..100; local files never buffer. Any thread: neither
+    // looks at the renderer, which the player thread releases at every track change.
     int GetBufferingPercent() const { return graph_.GetBufferingPercent(); }
     // The output has played the open track's last block (the player thread then stops it). Any
     // thread.

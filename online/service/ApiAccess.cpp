@@ -19,7 +19,8 @@ bool IsNumberText(const std::string& text) {
 
 int ParseApiAnswer(const std::vector<std::uint8_t>& body, Json::Value& answer) {
     answer = Json::Value();
-    if (!ParseJsonBytes(body, answer)) return API_NO_ANSWER;
+    if (static_cast<std::int64_t>(body.size()) > kMaxApiAnswerBytes) return API_NO_ANSWER;
+    if (!ParseJsonBytes(body, answer, kApiAnswerLimits)) return API_NO_ANSWER;
     const Json::Value& member = JsonMember(answer, "err_code");
     if (member.isString() && !IsNumberText(member.asString())) return API_NO_ANSWER;
     std::int32_t code = 0;
@@ -30,6 +31,7 @@ int ParseApiAnswer(const std::vector<std::uint8_t>& body, Json::Value& answer) {
 int ApiGet(const std::string& url, Json::Value& answer) {
     answer = Json::Value();
     HttpRequest request;
+    request.maxBodyBytes = kMaxApiAnswerBytes;
     std::vector<std::uint8_t> body;
     if (!HttpGetToMemory(request, url, body)) return API_NO_ANSWER;
     return ParseApiAnswer(body, answer);

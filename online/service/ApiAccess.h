@@ -7,14 +7,26 @@
 #include <string_view>
 #include <vector>
 
+#include "core/json/JsonLimits.h"
+
 // The service's JSON web API: one GET per call; every answer is a JSON object with "err_code".
 
 // The result when there was no transfer, the transfer failed, the body was empty or no JSON, or
 // the object had no "err_code". 0 is success; anything else is the service's own code.
 inline constexpr int API_NO_ANSWER = -1000000;
 
+// The bounds of an answer, so that a broken or hostile server costs a few tens of MB at most.
+// Answers are small: a list of 500 tracks is about 160 KB and 23,000 values (member names
+// counted: some 45 values and 315 bytes a track). The caps leave a wide margin: 4 MiB of body
+// (25 times such a list), 100,000 values (over 2,000 tracks; built, at most about 16 MB) and a
+// nesting of 32 (answers nest 5 deep). A larger body fails the transfer; a document past the
+// value or depth bound is refused before any of it is built.
+inline constexpr std::int64_t kMaxApiAnswerBytes = 4 * 1024 * 1024;
+inline constexpr JsonLimits kApiAnswerLimits{100000, 32};
+
 // Parses an answer body into `answer` and reads its "err_code" (an int, or a string of digits).
-// The parsed object stays in `answer` whatever its code; `answer` is null when nothing parsed.
+// The parsed object stays in `answer` whatever its code; `answer` is null when nothing parsed, the
+// body is above kMaxApiAnswerBytes or the document passes kApiAnswerLimits.
 // Gives the code or API_NO_ANSWER. Pure; any thread.
 int ParseApiAnswer(const std::vector<std::uint8_t>& body, Json::Value& answer);
 

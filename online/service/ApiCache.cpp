@@ -59,7 +59,7 @@ bool ReadAnswerFile(const std::u16string& path, std::vector<std::uint8_t>& bytes
     FileSource file;
     if (!file.Open(path)) return false;
     const std::int64_t size = file.GetSize();
-    if (size <= 0 || size > kMaxHttpBody) return false;
+    if (size <= 0 || size > kMaxApiAnswerBytes) return false;
     bytes.resize(static_cast<std::size_t>(size));
     return file.ReadFully(bytes.data(), size) == size;
 }
@@ -113,6 +113,7 @@ int ApiGetCached(const std::string& url, Json::Value& answer, std::u16string_vie
     }
 
     HttpRequest request;
+    request.maxBodyBytes = kMaxApiAnswerBytes;
     std::vector<std::uint8_t> body;
     if (!HttpGetToMemory(request, url, body)) return API_NO_ANSWER;
     const int code = ParseApiAnswer(body, answer);

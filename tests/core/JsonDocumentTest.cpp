@@ -181,3 +181,48 @@ TEST(JsonDocument, FailedSaveReportsFalseAndKeepsTheOldFile) {
         ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(ReadWholeFile(target), "{\"old\":true}\n");
 }
+
+// The bounded parse counts what the reader would build (every container, string, member name,
+// number and literal) before building it; comments and the insides of strings count nothing,
+// and nothing after the root's close counts.
+TEST(JsonDocument, LimitsRefuseLargeOrDeepDocumentsBeforeBuildingThem) {
+    auto zeros = [](int n) {
+        std::string t = "{\"a\":[";
+        for (int i = 0; i < n; ++i) t += i ? ",0" : "0";
+        return t + "]}";
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        JsonLimits limits;
+        bool parses;
+    } cases[] = {
+        // {, "a", [, and the zeros
+        {"zeros within the count", zeros(97), {100, 0}, true},
+        {"one value past the count", zeros(98), {100, 0}, false},
+        {"objects count each", "{\"a\":[" + std::string("{},{},{},{}") + "]}", {6, 0}, false},
+        {"member names count", R"({"a":1,"b":2,"c":3})", {6, 0}, false},
+        {"member names within", R"({"a":1,"b":2,"c":3})", {7, 0}, true},
+        {"strings and comments hide structure", "{\"s\":\"[0,0,0,0,{\\\"\" /* 0,0,0 */ // 0,0\n}", {3, 2}, true},
+        {"text after the root counts nothing", "{\"a\":1} [0,0,0,0,0,0,0,0]", {3, 0}, true},
+        {"depth within", R"({"a":[[{"b":[1]}]]})", {0, 5}, true},
+        {"depth past", R"({"a":[[{"b":[[1]]}]]})", {0, 5}, false},
+        {"no bounds", zeros(5000), {0, 0}, true},
+        // A refused document is not searched for the smaller objects inside it.
+        {"inner objects of a refused one", R"({"a":[{"b":1},{"b":2},{"b":3}]})", {8, 0}, false},
+        // The search for a document goes on past a broken one, and counts again from there.
+        {"a valid object behind a broken one", R"({"a": } {"b":1})", {3, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json::Value value(42);
+        EXPECT_EQ(ParseJsonText(value, c.text.data(), static_cast<std::int64_t>(c.text.size()), c.limits), c.parses);
+        if (!c.parses) EXPECT_EQ(value, Json::Value(42));
+    }
+    // A document of a million values under a bound of 100,000 is refused at the bound, long before
+    // its end.
+    const std::string big = zeros(1000000);
+    std::int64_t scanned = 0;
+    EXPECT_FALSE(JsonFitsLimits(big.data(), big.data() + big.size(), {100000, 0}, scanned));
+    EXPECT_LT(scanned, 200010);
+}

@@ -15,11 +15,11 @@
 
 namespace {
 
-// The program's clock, run fast on demand (half a second every 5 ms) so that the download's own
-// stall restarts take no real seconds. Restores the real clock when it goes.
+// The program's clock, run fast on demand (by default half a second every 5 ms) so that the
+// download's own stall restarts take no real seconds. Restores the real clock when it goes.
 class FastClock {
 public:
-    FastClock() {
+    explicit FastClock(std::uint64_t stepMs = 500) : stepMs_(stepMs) {
         platform::SetClockForTesting([this] {
             if (const std::uint64_t at = frozenAt_.load()) return at;
             const auto now = std::chrono::steady_clock::now().time_since_epoch();
@@ -36,7 +36,7 @@ public:
         fast_.store(true);
         ticker_ = std::thread([this] {
             while (fast_.load()) {
-                offset_ += 500;
+                offset_ += stepMs_;
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
         });
@@ -52,6 +52,7 @@ public:
     }
 
 private:
+    const std::uint64_t stepMs_;
     std::atomic<std::uint64_t> offset_{0};
     std::atomic<std::uint64_t> frozenAt_{0};
     std::atomic<bool> fast_{false};
@@ -87,6 +88,64 @@ TEST_F(PlaybackTest, StalledStreamBuffers) {
     // download to restart (the clock stands still).
     RequestStop();
     EXPECT_TRUE(playback_->RunUntil([] { return IsPlayerSettled() && !gPlayer.IsBuffering(); }));
+}
+
+// The windows read the buffering percentage on the UI thread while the player thread changes
+// tracks, releasing each track's renderer. The reader here reads it without pause across stepped
+// track changes between two stalled streams, each buffering when it is left; it only ever sees
+// 0 to 100 (under the ASan build a read of a released renderer is reported at once). The clock
+// runs only 20 times as fast, so that the download's stall time-out leaves a busy machine's test
+// service a real second for its first answer.
+TEST_F(PlaybackTest, TheBufferingPercentIsReadSafelyAcrossTrackChanges) {
+    FastClock clock(100);
+    TestService service(dir_.path());
+    ASSERT_TRUE(service.running());
+    WavOptions o;
+    o.rate = 48000;
+    for (const char* name : {"a.wav", "b.wav"}) {
+        std::ofstream(service.filesFolder() + name, std::ios::binary) << MakeWavWithFrames(o, 480000, 3);
+        ASSERT_TRUE(service.SetAnswer(std::string("/files/") + name,
+                                      std::string(R"({"file": ")") + name + R"(", "stall": 100000})"));
+        AddEntry(service.base() + "/files/" + name);
+    }
+    SetPlayOrder(2);
+    // The window's side: reads until the scope ends, however it ends.
+    struct Reader {
+        std::atomic<bool> reading{true};
+        std::atomic<std::uint64_t> reads{0}, outOfRange{0};
+        std::thread thread{[this] {
+            while (reading.load()) {
+                const int percent = GetBufferingPercent();
+                if (percent < 0 || percent > 100) outOfRange.fetch_add(1);
+                reads.fetch_add(1);
+            }
+        }};
+        void Stop() {
+            reading.store(false);
+            if (thread.joinable()) thread.join();
+        }
+        ~Reader() { Stop(); }
+    } reader;
+    clock.Run();
+    PlayLocalListAt(0);
+    constexpr int kTracks = 4;
+    for (int change = 0; change < kTracks; ++change) {
+        SCOPED_TRACE(change);
+        const int expected = change % 2;
+        ASSERT_TRUE(playback_->RunUntil([&] {
+            return gPlayer.IsOpen() && gPlayer.IsBuffering() && list_->GetFocusIndex() == expected;
+        }));
+        const std::uint64_t before = reader.reads.load();
+        while (reader.reads.load() < before + 1000) std::this_thread::yield();
+        EXPECT_LE(GetBufferingPercent(), 100);
+        if (change + 1 < kTracks) RequestNext();
+    }
+    reader.Stop();
+    clock.Hold();
+    EXPECT_EQ(reader.outOfRange.load(), 0u);
+    RequestStop();
+    EXPECT_TRUE(playback_->RunUntil([] { return IsPlayerSettled() && !gPlayer.IsBuffering(); }));
+    SetPlayOrder(0);
 }
 
 // Stopping a graph whose streaming thread waits in a read of a stalled download returns at once.

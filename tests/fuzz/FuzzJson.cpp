@@ -1,5 +1,6 @@
 // Bytes as JSON text: the brace-retry parse, then every typed getter on every member, and the
-// compact writer on the result.
+// compact writer on the result. The bounded parse (small bounds, so that the fuzzer meets them)
+// may refuse what the plain one takes, but what it takes must be what the plain one gives.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -37,7 +38,13 @@ void ReadEverything(const Json::Value& value, int depth) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Json::Value value;
     const std::vector<std::uint8_t> bytes(data, data + size);
-    if (!ParseJsonBytes(bytes, value)) return 0;
+    Json::Value bounded;
+    const bool boundedParsed = ParseJsonBytes(bytes, bounded, JsonLimits{64, 8});
+    if (!ParseJsonBytes(bytes, value)) {
+        if (boundedParsed) __builtin_trap();
+        return 0;
+    }
+    if (boundedParsed && !(bounded == value)) __builtin_trap();
     ReadEverything(value, 0);
     Json::Value reparsed;
     const std::string compact = JsonToCompactText(value);

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <memory>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "engine/decoders/SystemSource.h"
 #include "engine/input/MediaInput.h"
 #include "tools/probe/ProbeCommand.h"
+#include "tools/probe/WavFileHeader.h"
 
 namespace {
 
@@ -23,33 +23,6 @@ struct FileClose {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileClose>;
-
-void Put16(std::uint8_t* p, std::uint32_t v) {
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-void Put32(std::uint8_t* p, std::uint32_t v) {
-    Put16(p, v & 0xFFFF);
-    Put16(p + 2, v >> 16);
-}
-
-// The 44-byte RIFF header of a WAV file holding `dataBytes` bytes of the format (sizes past
-// 4 GiB are capped, as players read such files to their end anyway).
-void WavHeader(std::uint8_t (&h)[44], const WaveFormat& f, std::uint64_t dataBytes) {
-    const std::uint32_t data = dataBytes > 0xFFFFFFFFull - 36 ? 0xFFFFFFFFu - 36 : static_cast<std::uint32_t>(dataBytes);
-    std::memcpy(h, "RIFF", 4);
-    Put32(h + 4, 36 + data);
-    std::memcpy(h + 8, "WAVEfmt ", 8);
-    Put32(h + 16, 16);
-    Put16(h + 20, f.formatTag ? f.formatTag : WaveFormat::kTagPcm);
-    Put16(h + 22, f.channels);
-    Put32(h + 24, f.samplesPerSec);
-    Put32(h + 28, f.avgBytesPerSec);
-    Put16(h + 32, f.blockAlign);
-    Put16(h + 34, f.bitsPerSample);
-    std::memcpy(h + 36, "data", 4);
-    Put32(h + 40, data);
-}
 
 // kelvaro-probe decode FILE [PACKAGE] [--from MS] [--out FILE.wav | --pcm FILE]: opens FILE (or
 // the member FILE of the archive PACKAGE, or an http:// address) the way the player does,
@@ -119,7 +92,7 @@ int RunDecode(const std::vector<std::string>& args) {
     }
     std::uint8_t header[44];
     if (!wavPath.empty()) {
-        WavHeader(header, format, 0);  // the sizes are written at the end
+        WriteWavFileHeader(header, format, 0);  // the sizes are written at the end
         if (std::fwrite(header, 1, sizeof header, out) != sizeof header) return ProbeFail("short write");
     }
 
@@ -138,7 +111,7 @@ int RunDecode(const std::vector<std::string>& args) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!wavPath.empty()) {
         if (bytes & 1) std::fputc(0, out);  // the data chunk's pad byte
-        WavHeader(header, format, bytes);
+        WriteWavFileHeader(header, format, bytes);
         if (std::fseek(out, 0, SEEK_SET) != 0 || std::fwrite(header, 1, sizeof header, out) != sizeof header) {
             return ProbeFail("cannot finish " + wavPath);
         }

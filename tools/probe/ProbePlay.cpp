@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <memory>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "library/lists/LocalList.h"
 #include "library/playlists/LocalListFile.h"
 #include "tools/probe/ProbeCommand.h"
+#include "tools/probe/WavFileHeader.h"
 
 namespace {
 
@@ -26,24 +26,6 @@ struct FileClose {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileClose>;
-
-void Put32(std::uint8_t* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
-// The header of a 48 kHz 16-bit stereo WAV file holding `bytes` bytes of samples.
-void OutputWavHeader(std::uint8_t (&h)[44], std::uint64_t bytes) {
-    const std::uint32_t data = bytes > 0xFFFFFFFFull - 36 ? 0xFFFFFFFFu - 36 : static_cast<std::uint32_t>(bytes);
-    const std::uint8_t fixed[36] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0,
-                                    0,   0,   1,   0,   2, 0, 0, 0, 0,   0,   0,   0,   0,   0,   0,   0,   4, 0};
-    std::memcpy(h, fixed, 36);
-    Put32(h + 4, 36 + data);
-    Put32(h + 24, 48000);
-    Put32(h + 28, 192000);
-    h[34] = 16;
-    std::memcpy(h + 36, "data", 4);
-    Put32(h + 40, data);
-}
 
 bool ParseNumber(const std::string& text, double& out) {
     char* end = nullptr;
@@ -98,7 +80,7 @@ int RunPlay(const std::vector<std::string>& args) {
         out.reset(std::fopen(outPath.c_str(), "wb"));
         if (!out) return ProbeFail("cannot write " + outPath);
         std::uint8_t header[44];
-        OutputWavHeader(header, 0);
+        WriteWavFileHeader(header, PlayedPcmFormat(), 0);
         std::fwrite(header, 1, sizeof header, out.get());
     }
 
@@ -175,7 +157,7 @@ int RunPlay(const std::vector<std::string>& args) {
     SetPlayingLocalList(nullptr);
     if (out) {
         std::uint8_t header[44];
-        OutputWavHeader(header, written);
+        WriteWavFileHeader(header, PlayedPcmFormat(), written);
         if (std::fseek(out.get(), 0, SEEK_SET) != 0 || std::fwrite(header, 1, sizeof header, out.get()) != sizeof header ||
             std::fflush(out.get()) != 0) {
             writeFailed = true;
