@@ -98,7 +98,10 @@ bool AacDecoder::OpenMp4() {
         }
     }
     if (frames == 0) return false;
-    dropFrames_ = startFrames_;
+    // FAAD2 gives nothing for the first frame it decodes (its output trails the input by one
+    // frame); that frame is part of the priming the edit skips, so only the rest is dropped.
+    const std::uint64_t heldBack = Rescale(FindDelta(t, 0), rate_, t.timeScale);
+    dropFrames_ = startFrames_ > heldBack ? startFrames_ - heldBack : 0;
     totalFrames_ = frames;
     frameBytes_ = 4;
     if (channels_ == 1) frameBytes_ = 2;
@@ -293,9 +296,15 @@ int AacDecoder::Seek(std::uint64_t position) {
         const std::uint64_t sampleStart = Rescale(at, rate_, t.timeScale);
         dropFrames_ = from > sampleStart ? from - sampleStart : 0;
         if (nextSample_ > 0) {
-            // After a reset inside the stream FAAD2 hands out one frame that does not belong
-            // there before the sample's own: drop it with the rest.
-            dropFrames_ += Rescale(FindDelta(t, nextSample_), rate_, t.timeScale);
+            // After a reset inside the stream the first frame FAAD2 gives lacks the overlap of
+            // the one before it: decoding starts a sample early and that frame is dropped, so
+            // the target's sample comes out whole and in its place. On the first sample FAAD2
+            // holds that frame back itself, as at the start.
+            --nextSample_;
+            if (nextSample_ > 0) dropFrames_ += Rescale(FindDelta(t, nextSample_), rate_, t.timeScale);
+        } else {
+            // Inside the first sample, which FAAD2 holds back: playback starts behind it.
+            dropFrames_ = 0;
         }
         NeAACDecPostSeekReset(handle_.get(), static_cast<long>(nextSample_));
         return kOk;
