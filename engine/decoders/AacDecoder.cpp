@@ -214,6 +214,12 @@ std::uint32_t AacDecoder::Convert(const std::int16_t* samples, std::uint64_t val
     std::uint64_t first = std::min(dropFrames_, frames);
     dropFrames_ -= first;
     frames = std::min<std::uint64_t>(frames, first + capacity / frameBytes_);
+    if (channels != 6) {
+        // FAAD2's own interleaved 16-bit samples are what is delivered.
+        const std::size_t bytes = static_cast<std::size_t>(frames - first) * channels * 2;
+        std::memcpy(out, samples + first * channels, bytes);
+        return static_cast<std::uint32_t>(bytes);
+    }
     std::uint8_t* to = out;
     auto put = [&to](std::int16_t v) {
         const auto u = static_cast<std::uint16_t>(v);
@@ -221,14 +227,10 @@ std::uint32_t AacDecoder::Convert(const std::int16_t* samples, std::uint64_t val
         *to++ = static_cast<std::uint8_t>(u >> 8);
     };
     for (std::uint64_t i = first; i < frames; ++i) {
+        // FAAD2's order: centre, left, right, left surround, right surround, LFE.
         const std::int16_t* f = samples + i * channels;
-        if (channels == 6) {
-            // FAAD2's order: centre, left, right, left surround, right surround, LFE.
-            put(Clip16(f[1] + f[3] / 2 + f[0] / 2));
-            put(Clip16(f[2] + f[0] / 2 + f[4] / 2));
-        } else {
-            for (int c = 0; c < channels; ++c) put(f[c]);
-        }
+        put(Clip16(f[1] + f[3] / 2 + f[0] / 2));
+        put(Clip16(f[2] + f[0] / 2 + f[4] / 2));
     }
     return static_cast<std::uint32_t>(to - out);
 }

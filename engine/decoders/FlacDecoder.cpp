@@ -119,13 +119,11 @@ bool FlacDecoder::OnBlock(const std::int32_t* const* channels, std::uint32_t cou
         // The common case, without the per-sample width test.
         const std::int32_t* left = channels[0];
         const std::int32_t* right = channels[1];
+        // Whole 16-bit values (this system is little-endian), a loop the compiler widens.
         for (std::uint32_t i = 0; i < count; ++i) {
-            const auto l = static_cast<std::uint32_t>(left[i]), r = static_cast<std::uint32_t>(right[i]);
-            to[0] = static_cast<std::uint8_t>(l);
-            to[1] = static_cast<std::uint8_t>(l >> 8);
-            to[2] = static_cast<std::uint8_t>(r);
-            to[3] = static_cast<std::uint8_t>(r >> 8);
-            to += 4;
+            const std::int16_t pair[2] = {static_cast<std::int16_t>(left[i]),
+                                          static_cast<std::int16_t>(right[i])};
+            std::memcpy(to + 4 * static_cast<std::size_t>(i), pair, 4);
         }
         return true;
     }
