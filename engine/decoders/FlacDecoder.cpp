@@ -155,21 +155,28 @@ bool FlacDecoder::OnBlock(const std::int32_t* const* channels, std::uint32_t cou
     return true;
 }
 
+// Several blocks per refill, until the buffer is full: fewer refills, fewer pauses.
 std::uint32_t FlacDecoder::Refill(std::uint8_t* out, std::uint32_t capacity) {
     FLAC__StreamDecoder* d = decoder_->d;
-    while (pendingOffset_ >= pendingSize_) {
-        pendingSize_ = 0;
-        pendingOffset_ = 0;
-        const FLAC__StreamDecoderState state = FLAC__stream_decoder_get_state(d);
-        if (state == FLAC__STREAM_DECODER_END_OF_STREAM || state == FLAC__STREAM_DECODER_ABORTED) return 0;
-        if (!FLAC__stream_decoder_process_single(d)) return 0;
-        if (pendingSize_ == 0 && FLAC__stream_decoder_get_state(d) == FLAC__STREAM_DECODER_END_OF_STREAM) return 0;
-    }
     const std::size_t whole = capacity / frameBytes_ * frameBytes_;
-    const std::size_t n = std::min(pendingSize_ - pendingOffset_, whole);
-    std::memcpy(out, pending_.data() + pendingOffset_, n);
-    pendingOffset_ += n;
-    return static_cast<std::uint32_t>(n);
+    std::size_t filled = 0;
+    while (filled < whole) {
+        if (pendingOffset_ >= pendingSize_) {
+            pendingSize_ = 0;
+            pendingOffset_ = 0;
+            const FLAC__StreamDecoderState state = FLAC__stream_decoder_get_state(d);
+            if (state == FLAC__STREAM_DECODER_END_OF_STREAM || state == FLAC__STREAM_DECODER_ABORTED) break;
+            if (!FLAC__stream_decoder_process_single(d)) break;
+            const bool ended = FLAC__stream_decoder_get_state(d) == FLAC__STREAM_DECODER_END_OF_STREAM;
+            if (pendingSize_ == 0 && ended) break;
+            continue;
+        }
+        const std::size_t n = std::min(pendingSize_ - pendingOffset_, whole - filled);
+        std::memcpy(out + filled, pending_.data() + pendingOffset_, n);
+        pendingOffset_ += n;
+        filled += n;
+    }
+    return static_cast<std::uint32_t>(filled);
 }
 
 int FlacDecoder::Seek(std::uint64_t position) {
