@@ -15,6 +15,18 @@ namespace {
 
 constexpr char kLibrary[] = "/usr/lib/libefence.so.0";
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 std::string Bytes(const char* hex) {
     std::string out;
     for (const char* p = hex; p[0] && p[1]; p += 2)
@@ -31,6 +43,8 @@ const std::string kFrame = Bytes(
 }  // namespace
 
 TEST(DtsFrameReadAhead, ADamagedFrameDecodesUnderGuardPages) {
+    // The sanitizers bring an allocator of their own, which a preloaded one cannot replace.
+    if (kSanitized) GTEST_SKIP() << "a sanitized build cannot take Electric Fence's allocator";
     if (::access(kLibrary, R_OK) != 0) GTEST_SKIP() << "Electric Fence is not installed (tools/setup-deps)";
     ASSERT_EQ(kFrame.size(), 97u);
     TempDir dir;
