@@ -179,18 +179,16 @@ std::uint32_t DtsDecoder::DecodePiece(std::uint8_t* out, std::uint32_t capacity)
         const bool mono = (outputFlags_ & DCA_CHANNEL_MASK) == DCA_MONO;
         const sample_t* left = samples + base;
         const sample_t* right = mono ? left : left + kBlockSamples;
-        std::uint8_t* to = out;
-        for (std::uint32_t i = skip_; i < kBlockSamples; ++i) {
-            for (const sample_t* side : {left, right}) {
-                float v = side[i] * 32768.0f;
-                v = std::clamp(v, -32768.0f, 32767.0f);
-                const auto s = static_cast<std::uint16_t>(static_cast<std::int16_t>(v));
-                *to++ = static_cast<std::uint8_t>(s);
-                *to++ = static_cast<std::uint8_t>(s >> 8);
-            }
+        // Whole 16-bit values (this system is little-endian), in a loop the compiler widens.
+        const std::uint32_t count = kBlockSamples - skip_;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const float l = std::min(std::max(left[skip_ + i] * 32768.0f, -32768.0f), 32767.0f);
+            const float r = std::min(std::max(right[skip_ + i] * 32768.0f, -32768.0f), 32767.0f);
+            const std::int16_t pair[2] = {static_cast<std::int16_t>(l), static_cast<std::int16_t>(r)};
+            std::memcpy(out + 4 * static_cast<std::size_t>(i), pair, 4);
         }
         skip_ = 0;
-        return static_cast<std::uint32_t>(to - out);
+        return count * 4;
     }
 }
 
