@@ -1,15 +1,11 @@
 #include "core/io/FileSource.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <cstring>
 #include <new>
 #include <string>
 
 #include "core/io/MemoryFileRegistry.h"
 #include "core/io/NativePath.h"
-#include "core/io/UniqueFd.h"
 #include "core/text/TextConvert.h"
 
 bool FileSource::Open(std::u16string_view path) {
@@ -24,7 +20,7 @@ bool FileSource::Open(std::u16string_view path) {
     }
     std::string native;
     if (!ToNativePath(path, native)) return false;
-    return OpenDiskFile(native);
+    return file_.Open(native);
 }
 
 bool FileSource::OpenAnsiPath(std::string_view path) {
@@ -38,22 +34,7 @@ bool FileSource::OpenAnsiPath(std::string_view path) {
         return true;
     }
     if (path.find('\0') != std::string_view::npos) return false;
-    return OpenDiskFile(std::string(path));
-}
-
-bool FileSource::OpenDiskFile(const std::string& nativePath) {
-    // O_NONBLOCK keeps a FIFO without a writer from blocking the open; it is refused below.
-    UniqueFd fd(::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (!fd.IsValid()) return false;
-    struct stat st;
-    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    const int flags = ::fcntl(fd.Get(), F_GETFL);
-    if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return false;
-    std::FILE* f = ::fdopen(fd.Get(), "rb");
-    if (!f) return false;
-    fd.Release();  // the stream owns it now
-    file_.reset(f);
-    return true;
+    return file_.Open(std::string(path));
 }
 
 bool FileSource::OpenMemory(std::int64_t size, std::uint8_t*& buffer) {
@@ -70,7 +51,7 @@ bool FileSource::OpenMemory(std::int64_t size, std::uint8_t*& buffer) {
 }
 
 void FileSource::Close() {
-    file_.reset();
+    file_.Close();
     ownedBuffer_.reset();
     data_ = nullptr;
     memory_ = false;
@@ -82,17 +63,13 @@ void FileSource::Close() {
 
 std::int64_t FileSource::GetSize() {
     if (memory_) return size_;
-    if (!file_) return 0;
-    struct stat st;
-    if (::fstat(::fileno(file_.get()), &st) != 0) return 0;
-    return st.st_size;
+    return file_.Size();
 }
 
 std::int64_t FileSource::GetPosition() {
     if (memory_) return position_ - baseOffset_;
-    if (!file_) return 0;
-    const off_t at = ::ftello(file_.get());
-    return at < 0 ? 0 : at - baseOffset_;
+    if (!file_.IsOpen()) return 0;
+    return file_.Position() - baseOffset_;
 }
 
 std::int64_t FileSource::Read(void* buffer, std::int64_t count) {
@@ -105,47 +82,32 @@ std::int64_t FileSource::Read(void* buffer, std::int64_t count) {
         position_ += n;
         return n;
     }
-    if (!file_) return 0;
-    return static_cast<std::int64_t>(std::fread(buffer, 1, static_cast<std::size_t>(count), file_.get()));
+    return file_.Read(buffer, count);
 }
 
 bool FileSource::Seek(std::int64_t offset, int origin) {
+    if (!memory_ && !file_.IsOpen()) return false;
     if (origin == kSeekFromStart && baseOffset_ > 0 && __builtin_add_overflow(offset, baseOffset_, &offset)) {
         return false;
     }
-    if (memory_) {
-        std::int64_t target;
-        switch (origin) {
-            case kSeekFromStart:
-                target = offset;
-                break;
-            case kSeekFromPosition:
-                if (__builtin_add_overflow(position_, offset, &target)) return false;
-                break;
-            case kSeekFromEnd:
-                if (__builtin_add_overflow(size_, offset, &target)) return false;
-                break;
-            default:
-                return false;
-        }
-        if (target < 0 || target > size_) return false;
-        position_ = target;
-        return true;
-    }
-    if (!file_) return false;
-    int whence;
+    std::int64_t target;
     switch (origin) {
         case kSeekFromStart:
-            whence = SEEK_SET;
+            target = offset;
             break;
         case kSeekFromPosition:
-            whence = SEEK_CUR;
+            if (__builtin_add_overflow(memory_ ? position_ : file_.Position(), offset, &target)) return false;
             break;
         case kSeekFromEnd:
-            whence = SEEK_END;
+            if (__builtin_add_overflow(memory_ ? size_ : file_.Size(), offset, &target)) return false;
             break;
         default:
             return false;
     }
-    return ::fseeko(file_.get(), static_cast<off_t>(offset), whence) == 0;
+    if (target < 0) return false;
+    if (!memory_) return file_.SetPosition(target);
+    // Memory ends at its size; a file takes any position (reads past its end give 0).
+    if (target > size_) return false;
+    position_ = target;
+    return true;
 }

@@ -1,15 +1,16 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "core/io/FileBlockReader.h"
 #include "core/io/InputStream.h"
 
 // The plain InputStream: a disk file, a registered memory file (MemoryFileRegistry.h), or a block
-// of memory that the source owns. Belongs to one thread at a time; the destructor closes.
+// of memory that the source owns. A disk file is read in blocks (FileBlockReader.h): small reads
+// and seeks cost no system call. Belongs to one thread at a time; the destructor closes.
 class FileSource final : public InputStream {
 public:
     FileSource() = default;
@@ -34,9 +35,10 @@ public:
     // resets the text state. Harmless when nothing is open.
     void Close();
 
-    bool IsOpen() const { return file_ != nullptr || memory_; }
+    bool IsOpen() const { return file_.IsOpen() || memory_; }
 
-    // The whole size (the base offset is not subtracted); 0 when nothing is open.
+    // The whole size (the base offset is not subtracted); 0 when nothing is open. A disk file's
+    // size is the one it had at the open, or more when reads found more.
     std::int64_t GetSize() override;
     // The position minus the base offset; 0 when nothing is open.
     std::int64_t GetPosition() override;
@@ -51,14 +53,11 @@ public:
     bool IsLoading() override { return false; }
     bool IsAborted() override { return false; }
 
+    // The reads made of the system since the disk file was opened (0 for memory): for tests.
+    std::int64_t SystemReads() const { return file_.SystemReads(); }
+
 private:
-    bool OpenDiskFile(const std::string& nativePath);
-
-    struct FileCloser {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
-
-    std::unique_ptr<std::FILE, FileCloser> file_;
+    FileBlockReader file_;
     std::unique_ptr<std::uint8_t[]> ownedBuffer_;
     const std::uint8_t* data_ = nullptr;  // the memory being read (owned or registered)
     bool memory_ = false;                  // reading memory (data_ may be null for an empty block)

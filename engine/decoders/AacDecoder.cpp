@@ -98,7 +98,10 @@ bool AacDecoder::OpenMp4() {
         }
     }
     if (frames == 0) return false;
-    dropFrames_ = startFrames_;
+    // FAAD2 gives nothing for the first frame it decodes (its output trails the input by one
+    // frame); that frame is part of the priming the edit skips, so only the rest is dropped.
+    const std::uint64_t heldBack = Rescale(FindDelta(t, 0), rate_, t.timeScale);
+    dropFrames_ = startFrames_ > heldBack ? startFrames_ - heldBack : 0;
     totalFrames_ = frames;
     frameBytes_ = 4;
     if (channels_ == 1) frameBytes_ = 2;
@@ -211,6 +214,12 @@ std::uint32_t AacDecoder::Convert(const std::int16_t* samples, std::uint64_t val
     std::uint64_t first = std::min(dropFrames_, frames);
     dropFrames_ -= first;
     frames = std::min<std::uint64_t>(frames, first + capacity / frameBytes_);
+    if (channels != 6) {
+        // FAAD2's own interleaved 16-bit samples are what is delivered.
+        const std::size_t bytes = static_cast<std::size_t>(frames - first) * channels * 2;
+        std::memcpy(out, samples + first * channels, bytes);
+        return static_cast<std::uint32_t>(bytes);
+    }
     std::uint8_t* to = out;
     auto put = [&to](std::int16_t v) {
         const auto u = static_cast<std::uint16_t>(v);
@@ -218,14 +227,10 @@ std::uint32_t AacDecoder::Convert(const std::int16_t* samples, std::uint64_t val
         *to++ = static_cast<std::uint8_t>(u >> 8);
     };
     for (std::uint64_t i = first; i < frames; ++i) {
+        // FAAD2's order: centre, left, right, left surround, right surround, LFE.
         const std::int16_t* f = samples + i * channels;
-        if (channels == 6) {
-            // FAAD2's order: centre, left, right, left surround, right surround, LFE.
-            put(Clip16(f[1] + f[3] / 2 + f[0] / 2));
-            put(Clip16(f[2] + f[0] / 2 + f[4] / 2));
-        } else {
-            for (int c = 0; c < channels; ++c) put(f[c]);
-        }
+        put(Clip16(f[1] + f[3] / 2 + f[0] / 2));
+        put(Clip16(f[2] + f[0] / 2 + f[4] / 2));
     }
     return static_cast<std::uint32_t>(to - out);
 }
@@ -293,9 +298,15 @@ int AacDecoder::Seek(std::uint64_t position) {
         const std::uint64_t sampleStart = Rescale(at, rate_, t.timeScale);
         dropFrames_ = from > sampleStart ? from - sampleStart : 0;
         if (nextSample_ > 0) {
-            // After a reset inside the stream FAAD2 hands out one frame that does not belong
-            // there before the sample's own: drop it with the rest.
-            dropFrames_ += Rescale(FindDelta(t, nextSample_), rate_, t.timeScale);
+            // After a reset inside the stream the first frame FAAD2 gives lacks the overlap of
+            // the one before it: decoding starts a sample early and that frame is dropped, so
+            // the target's sample comes out whole and in its place. On the first sample FAAD2
+            // holds that frame back itself, as at the start.
+            --nextSample_;
+            if (nextSample_ > 0) dropFrames_ += Rescale(FindDelta(t, nextSample_), rate_, t.timeScale);
+        } else {
+            // Inside the first sample, which FAAD2 holds back: playback starts behind it.
+            dropFrames_ = 0;
         }
         NeAACDecPostSeekReset(handle_.get(), static_cast<long>(nextSample_));
         return kOk;

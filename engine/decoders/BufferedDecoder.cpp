@@ -23,7 +23,7 @@ int BufferedDecoder::Read(std::uint8_t* buffer, std::uint32_t length, std::uint3
         const std::uint32_t produced = capacity_ > 0 ? Refill(buffer_.get(), capacity_) : 0;
         if (produced == 0) break;
         buffered_ = produced > capacity_ ? capacity_ : produced;
-        platform::SleepMs(1);
+        if (refillPause_) platform::SleepMs(1);
     }
     if (length > 0 && buffered_ >= length) {
         std::memcpy(buffer + got, buffer_.get() + readOffset_, length);

@@ -16,6 +16,10 @@ public:
     // kFailed without codec state.
     int Read(std::uint8_t* buffer, std::uint32_t length, std::uint32_t& got) override;
 
+    // Whether a refill that produced data is followed by the 1 ms pause (on unless turned off).
+    // A tool that decodes a file as fast as it can, with no player beside it, turns it off.
+    void SetRefillPause(bool on) { refillPause_ = on; }
+
 protected:
     // A buffer of `capacity` bytes; a capacity that cannot be had leaves the decoder without a
     // buffer, and every refill then produces nothing.
@@ -39,4 +43,5 @@ private:
     std::uint32_t capacity_ = 0;
     std::uint32_t buffered_ = 0;    // bytes not yet delivered
     std::uint32_t readOffset_ = 0;  // of the next byte to deliver
+    bool refillPause_ = true;
 };

@@ -16,6 +16,11 @@ constexpr int kHeaderBytes = 14;
 constexpr int kMinFrameBytes = 14;
 constexpr int kMaxFrameBytes = 32754;
 constexpr int kMaxSyncSearch = 65537;  // positions tried for one frame
+// libdca's bit reader runs ahead of the frame it decodes (by up to about a kilobyte in damaged
+// frames): behind every frame lie this many zero bytes, the largest frame's size.
+constexpr std::size_t kFramePadding = kMaxFrameBytes;
+// The header parse reads whole words ahead of the 14 bytes it looks at.
+constexpr std::size_t kHeaderPadding = 64;
 
 // Reads the stream forward through a block buffer for the frame scan.
 class ScanReader {
@@ -29,7 +34,7 @@ public:
             end_ -= start_;
             start_ = 0;
             while (end_ < n) {
-                const std::int64_t got = streamcalls::Read(stream_, buffer_ + end_, sizeof buffer_ - end_);
+                const std::int64_t got = streamcalls::Read(stream_, buffer_ + end_, kBufferBytes - end_);
                 if (got == 0) return nullptr;
                 end_ += static_cast<std::size_t>(got);
             }
@@ -51,8 +56,9 @@ public:
     std::int64_t Position() const { return position_; }
 
 private:
+    static constexpr std::size_t kBufferBytes = 65536;
     InputStream& stream_;
-    std::uint8_t buffer_[65536];
+    std::uint8_t buffer_[kBufferBytes + kHeaderPadding] = {};  // room for the header parse to read ahead
     std::size_t start_ = 0, end_ = 0;
     std::int64_t position_ = 0;
 };
@@ -118,13 +124,17 @@ bool DtsDecoder::BuildIndex() {
 bool DtsDecoder::StartFrame() {
     blocksLeft_ = 0;
     if (nextFrame_ >= index_.size()) return false;
-    std::uint8_t header[kHeaderBytes];
+    std::uint8_t header[kHeaderBytes + kHeaderPadding] = {};
     if (stream_.ReadFully(header, kHeaderBytes) != kHeaderBytes) return false;
     int flags = 0, sampleRate = 0, bitRate = 0, frameSamples = 0;
     const int length = dca_syncinfo(state_.get(), header, &flags, &sampleRate, &bitRate, &frameSamples);
     ++nextFrame_;
     if (length < kMinFrameBytes || length > kMaxFrameBytes) return false;
-    frame_.resize(static_cast<std::size_t>(length));
+    // Zeros behind the frame: what an earlier, longer frame left there is cleared.
+    const auto size = static_cast<std::size_t>(length);
+    if (frame_.size() < kMaxFrameBytes + kFramePadding) frame_.assign(kMaxFrameBytes + kFramePadding, 0);
+    if (frameUsed_ > size) std::memset(frame_.data() + size, 0, frameUsed_ - size);
+    frameUsed_ = size;
     std::memcpy(frame_.data(), header, kHeaderBytes);
     const std::int64_t rest = length - kHeaderBytes;
     if (stream_.ReadFully(frame_.data() + kHeaderBytes, rest) != rest) return false;
@@ -169,18 +179,16 @@ std::uint32_t DtsDecoder::DecodePiece(std::uint8_t* out, std::uint32_t capacity)
         const bool mono = (outputFlags_ & DCA_CHANNEL_MASK) == DCA_MONO;
         const sample_t* left = samples + base;
         const sample_t* right = mono ? left : left + kBlockSamples;
-        std::uint8_t* to = out;
-        for (std::uint32_t i = skip_; i < kBlockSamples; ++i) {
-            for (const sample_t* side : {left, right}) {
-                float v = side[i] * 32768.0f;
-                v = std::clamp(v, -32768.0f, 32767.0f);
-                const auto s = static_cast<std::uint16_t>(static_cast<std::int16_t>(v));
-                *to++ = static_cast<std::uint8_t>(s);
-                *to++ = static_cast<std::uint8_t>(s >> 8);
-            }
+        // Whole 16-bit values (this system is little-endian), in a loop the compiler widens.
+        const std::uint32_t count = kBlockSamples - skip_;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const float l = std::min(std::max(left[skip_ + i] * 32768.0f, -32768.0f), 32767.0f);
+            const float r = std::min(std::max(right[skip_ + i] * 32768.0f, -32768.0f), 32767.0f);
+            const std::int16_t pair[2] = {static_cast<std::int16_t>(l), static_cast<std::int16_t>(r)};
+            std::memcpy(out + 4 * static_cast<std::size_t>(i), pair, 4);
         }
         skip_ = 0;
-        return static_cast<std::uint32_t>(to - out);
+        return count * 4;
     }
 }
 

@@ -49,7 +49,8 @@ private:
     InputStream& stream_;
     std::unique_ptr<dca_state_s, StateFree> state_;
     std::vector<FrameEntry> index_;
-    std::vector<std::uint8_t> frame_;  // the frame being decoded
+    std::vector<std::uint8_t> frame_;  // the frame being decoded, then zeros (the library reads ahead)
+    std::size_t frameUsed_ = 0;        // bytes of frame_ that may be non-zero
     std::size_t nextFrame_ = 0;        // index entry of the next frame to read
     int blocksLeft_ = 0;               // of the frame being decoded
     int outputFlags_ = 0;              // what the library made of the downmix request

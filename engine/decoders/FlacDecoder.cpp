@@ -119,13 +119,11 @@ bool FlacDecoder::OnBlock(const std::int32_t* const* channels, std::uint32_t cou
         // The common case, without the per-sample width test.
         const std::int32_t* left = channels[0];
         const std::int32_t* right = channels[1];
+        // Whole 16-bit values (this system is little-endian), a loop the compiler widens.
         for (std::uint32_t i = 0; i < count; ++i) {
-            const auto l = static_cast<std::uint32_t>(left[i]), r = static_cast<std::uint32_t>(right[i]);
-            to[0] = static_cast<std::uint8_t>(l);
-            to[1] = static_cast<std::uint8_t>(l >> 8);
-            to[2] = static_cast<std::uint8_t>(r);
-            to[3] = static_cast<std::uint8_t>(r >> 8);
-            to += 4;
+            const std::int16_t pair[2] = {static_cast<std::int16_t>(left[i]),
+                                          static_cast<std::int16_t>(right[i])};
+            std::memcpy(to + 4 * static_cast<std::size_t>(i), pair, 4);
         }
         return true;
     }
@@ -157,21 +155,28 @@ bool FlacDecoder::OnBlock(const std::int32_t* const* channels, std::uint32_t cou
     return true;
 }
 
+// Several blocks per refill, until the buffer is full: fewer refills, fewer pauses.
 std::uint32_t FlacDecoder::Refill(std::uint8_t* out, std::uint32_t capacity) {
     FLAC__StreamDecoder* d = decoder_->d;
-    while (pendingOffset_ >= pendingSize_) {
-        pendingSize_ = 0;
-        pendingOffset_ = 0;
-        const FLAC__StreamDecoderState state = FLAC__stream_decoder_get_state(d);
-        if (state == FLAC__STREAM_DECODER_END_OF_STREAM || state == FLAC__STREAM_DECODER_ABORTED) return 0;
-        if (!FLAC__stream_decoder_process_single(d)) return 0;
-        if (pendingSize_ == 0 && FLAC__stream_decoder_get_state(d) == FLAC__STREAM_DECODER_END_OF_STREAM) return 0;
-    }
     const std::size_t whole = capacity / frameBytes_ * frameBytes_;
-    const std::size_t n = std::min(pendingSize_ - pendingOffset_, whole);
-    std::memcpy(out, pending_.data() + pendingOffset_, n);
-    pendingOffset_ += n;
-    return static_cast<std::uint32_t>(n);
+    std::size_t filled = 0;
+    while (filled < whole) {
+        if (pendingOffset_ >= pendingSize_) {
+            pendingSize_ = 0;
+            pendingOffset_ = 0;
+            const FLAC__StreamDecoderState state = FLAC__stream_decoder_get_state(d);
+            if (state == FLAC__STREAM_DECODER_END_OF_STREAM || state == FLAC__STREAM_DECODER_ABORTED) break;
+            if (!FLAC__stream_decoder_process_single(d)) break;
+            const bool ended = FLAC__stream_decoder_get_state(d) == FLAC__STREAM_DECODER_END_OF_STREAM;
+            if (pendingSize_ == 0 && ended) break;
+            continue;
+        }
+        const std::size_t n = std::min(pendingSize_ - pendingOffset_, whole - filled);
+        std::memcpy(out + filled, pending_.data() + pendingOffset_, n);
+        pendingOffset_ += n;
+        filled += n;
+    }
+    return static_cast<std::uint32_t>(filled);
 }
 
 int FlacDecoder::Seek(std::uint64_t position) {

@@ -3,6 +3,7 @@
 #include <wavpack/wavpack.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/io/InputStream.h"
 #include "engine/decoders/StreamCalls.h"
@@ -82,12 +83,12 @@ std::uint32_t WavPackDecoder::Refill(std::uint8_t* out, std::uint32_t capacity) 
                 for (std::size_t i = 0; i < values; ++i) *to++ = static_cast<std::uint8_t>(from[i] + 128);  // unsigned
                 break;
             case 2:
+                // Whole 16-bit values (this system is little-endian), a loop the compiler widens.
                 for (std::size_t i = 0; i < values; ++i) {
-                    const auto v = static_cast<std::uint32_t>(from[i]);
-                    to[0] = static_cast<std::uint8_t>(v);
-                    to[1] = static_cast<std::uint8_t>(v >> 8);
-                    to += 2;
+                    const auto v = static_cast<std::int16_t>(from[i]);
+                    std::memcpy(to + 2 * i, &v, 2);
                 }
+                to += 2 * values;
                 break;
             default:
                 for (std::size_t i = 0; i < values; ++i) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/io/FileSize.h"
@@ -198,4 +199,76 @@ TEST(FileSource, TryGetFileSizeCountsMemoryFilesAndGivesZeroOnFailure) {
     size = 99;
     EXPECT_FALSE(TryGetFileSize(Wide(dir.path()), size)) << "a folder is not a file";
     EXPECT_EQ(size, 0);
+}
+
+// A disk file is read in blocks: what comes back is the file's bytes wherever reads of any size
+// and seeks of every origin lead, and reading it through in small pieces, with seeks back and
+// forth inside what was read, costs a few system reads instead of one per piece.
+TEST(FileSource, DiskReadsGoThroughBlocksAndSeeksCostNoSystemRead) {
+    TempDir dir;
+    std::string bytes(1'000'003, '\0');
+    std::uint32_t x = 12345;
+    for (char& c : bytes) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+    const std::string path = dir.Write("blocks.bin", bytes);
+
+    FileSource source;
+    ASSERT_TRUE(source.Open(Wide(path)));
+    EXPECT_EQ(source.GetSize(), static_cast<std::int64_t>(bytes.size()));
+    std::string got;
+    char piece[4096];
+    for (std::int64_t n; (n = source.Read(piece, sizeof piece)) > 0;) {
+        got.append(piece, static_cast<std::size_t>(n));
+        // Back over part of the piece and forward again: inside the block, no system read.
+        ASSERT_TRUE(source.Seek(-n / 2, InputStream::kSeekFromPosition));
+        ASSERT_TRUE(source.Seek(n / 2, InputStream::kSeekFromPosition));
+    }
+    EXPECT_EQ(got, bytes);
+    // 1 MB at most 128 KiB a time after a start of 16 KiB, and the read that finds the end.
+    EXPECT_LE(source.SystemReads(), 16);
+
+    struct Step {
+        std::int64_t offset;
+        int origin;
+        std::int64_t count;
+    };
+    const Step steps[] = {
+        {-128, InputStream::kSeekFromEnd, 200},              // a tail tag: cut short at the end
+        {10, InputStream::kSeekFromStart, 10},               // the head
+        {500'000, InputStream::kSeekFromPosition, 300'000},  // larger than a block
+        {-700'000, InputStream::kSeekFromPosition, 5},       // back into earlier data
+        {999'990, InputStream::kSeekFromStart, 1},
+        {0, InputStream::kSeekFromStart, 1'000'003},  // all of it in one read
+    };
+    for (const Step& s : steps) {
+        ASSERT_TRUE(source.Seek(s.offset, s.origin)) << s.offset;
+        const std::int64_t at = source.GetPosition();
+        std::string buffer(static_cast<std::size_t>(s.count), '\0');
+        const std::int64_t n = source.Read(buffer.data(), s.count);
+        const std::int64_t expected =
+            std::min<std::int64_t>(s.count, static_cast<std::int64_t>(bytes.size()) - at);
+        ASSERT_EQ(n, expected) << s.offset;
+        EXPECT_EQ(buffer.substr(0, static_cast<std::size_t>(n)),
+                  bytes.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(n)));
+        EXPECT_EQ(source.GetPosition(), at + n);
+    }
+    EXPECT_FALSE(source.Seek(-1, InputStream::kSeekFromStart));
+    EXPECT_TRUE(source.Seek(5, InputStream::kSeekFromEnd)) << "a file takes positions past its end";
+    EXPECT_EQ(source.Read(piece, 1), 0);
+}
+
+// The size is taken at the open; bytes written behind it later are found by reads.
+TEST(FileSource, ReadsFindWhatWasAppendedAfterTheOpen) {
+    TempDir dir;
+    const std::string path = dir.Write("growing.bin", "12345");
+    FileSource source;
+    ASSERT_TRUE(source.Open(Wide(path)));
+    char buffer[16];
+    ASSERT_EQ(source.Read(buffer, 16), 5);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "678", 3), 3);
+    ::close(fd);
+    ASSERT_EQ(source.Read(buffer, 16), 3);
+    EXPECT_EQ(std::string(buffer, 3), "678");
+    EXPECT_EQ(source.GetSize(), 8);
 }

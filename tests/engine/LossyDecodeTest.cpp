@@ -77,31 +77,86 @@ TEST_P(Lossy, MatchesFfmpegAndSeeks) {
     }
 }
 
-
 INSTANTIATE_TEST_SUITE_P(
     Formats, Lossy,
     ::testing::Values(
         LossyCase{"Mp3Lame", "lame --quiet {in} {out}", "a.mp3", CodecType::Mpeg, false, 0, 0},
         LossyCase{"Mp2Twolame", "twolame --quiet {in} {out}", "a.mp2", CodecType::Mpeg, false, 0, 1152},
-        LossyCase{"Mp2Ffmpeg", "ffmpeg -v error -y -i {in} -c:a mp2 {out}", "a.mp2", CodecType::Mpeg, false, 0, 1152},
+        LossyCase{"Mp2Ffmpeg", "ffmpeg -v error -y -i {in} -c:a mp2 {out}", "a.mp2", CodecType::Mpeg, false,
+                  0, 1152},
         LossyCase{"VorbisOggenc", "oggenc -Q {in} -o {out}", "a.ogg", CodecType::Vorbis, false, 0, 0},
-        LossyCase{"AacInMp4", "ffmpeg -v error -y -i {in} -c:a aac {out}", "a.m4a", CodecType::Aac, false, 1024, 1024},
-        LossyCase{"AacAdts", "ffmpeg -v error -y -i {in} -c:a aac -f adts {out}", "a.aac", CodecType::Aac, false, 1024,
+        LossyCase{"AacInMp4", "ffmpeg -v error -y -i {in} -c:a aac {out}", "a.m4a", CodecType::Aac, false, 0,
                   1024},
-        LossyCase{"Dts", "ffmpeg -v error -y -i {in} -c:a dca -strict -2 {out}", "a.dts", CodecType::Dts, false, 0,
-                  512},
-        LossyCase{"DtsInWav", "ffmpeg -v error -y -i {in} -c:a dca -strict -2 {out}", "a.wav", CodecType::Dts, false,
-                  0, 512},
+        LossyCase{"AacAdts", "ffmpeg -v error -y -i {in} -c:a aac -f adts {out}", "a.aac", CodecType::Aac,
+                  false, 1024, 1024},
+        LossyCase{"Dts", "ffmpeg -v error -y -i {in} -c:a dca -strict -2 {out}", "a.dts", CodecType::Dts,
+                  false, 0, 512},
+        LossyCase{"DtsInWav", "ffmpeg -v error -y -i {in} -c:a dca -strict -2 {out}", "a.wav", CodecType::Dts,
+                  false, 0, 512},
         LossyCase{"Musepack", "mpcenc --silent {in} {out}", "a.mpc", CodecType::Musepack, false, 481, 0},
         LossyCase{"AviVideo",
-                  "ffmpeg -v error -y -f lavfi -i testsrc=size=64x48:rate=10 -i {in} -shortest -c:v mpeg4 -c:a mp2 {out}",
+                  "ffmpeg -v error -y -f lavfi -i testsrc=size=64x48:rate=10 -i {in} -shortest -c:v mpeg4 "
+                  "-c:a mp2 {out}",
                   "a.avi", CodecType::None, true, 0, 4096},
         LossyCase{"MpegVideo",
-                  "ffmpeg -v error -y -f lavfi -i testsrc=size=64x48:rate=25 -i {in} -shortest -c:v mpeg1video -c:a mp2 "
+                  "ffmpeg -v error -y -f lavfi -i testsrc=size=64x48:rate=25 -i {in} -shortest -c:v "
+                  "mpeg1video -c:a mp2 "
                   "{out}",
                   "a.mpg", CodecType::None, true, 0, 4096},
-        LossyCase{"Wma2", "ffmpeg -v error -y -i {in} -c:a wmav2 {out}", "a.wma", CodecType::Wma, true, 0, 2048}),
+        LossyCase{"Wma2", "ffmpeg -v error -y -i {in} -c:a wmav2 {out}", "a.wma", CodecType::Wma, true, 0,
+                  2048}),
     [](const ::testing::TestParamInfo<LossyCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// AAC plays in step with the PCM it was encoded from, at its start and after seeks: the
+// encoder's priming is dropped once (in MP4 by the first edit, behind the frame FAAD2 itself
+// holds back; in ADTS by that held-back frame alone), and the length is the source's.
+struct AacCase {
+    const char* name;
+    const char* command;  // {in} and {out} are replaced
+    const char* outName;
+};
+
+class AacTiming : public ::testing::TestWithParam<AacCase> {};
+
+TEST_P(AacTiming, PlaysInStepWithItsSourceAtTheStartAndAfterSeeks) {
+    const AacCase& c = GetParam();
+    TempDir dir;
+    WavOptions o;
+    const std::string source = MakeTestPcm(kFrames, 2, 16, 2);
+    const std::string wav = dir.Write("in.wav", MakeWav(o, source));
+    const std::string path = dir.File(c.outName);
+    ASSERT_TRUE(RunTool(Replace(Replace(c.command, "{in}", "'" + wav + "'"), "{out}", "'" + path + "'")));
+
+    OpenedFile f = OpenForPlay(path);
+    ASSERT_TRUE(f.decoder);
+    ASSERT_EQ(f.type, CodecType::Aac);
+    const std::string pcm = DecodeAll(*f.decoder);
+    const PcmMatch m = MatchPcm16(pcm, source, 2, 3000);
+    EXPECT_EQ(m.lag, 0) << "frames behind the source at the start";
+    EXPECT_GT(m.correlation, 0.98);
+    EXPECT_LE(std::llabs(static_cast<long long>(pcm.size() / 4) - static_cast<long long>(kFrames)), 1024);
+
+    for (const std::uint32_t at : {1000u, 44100u, 150001u}) {
+        OpenedFile g = OpenForPlay(path);
+        ASSERT_TRUE(g.decoder);
+        g.decoder->MarkSeek();
+        ASSERT_EQ(g.decoder->SeekChecked(static_cast<std::uint64_t>(at) * 4), Decoder::kOk);
+        const std::string rest = DecodeAll(*g.decoder);
+        const PcmMatch s = MatchPcm16(rest, source.substr(static_cast<std::size_t>(at) * 4), 2, 3000);
+        EXPECT_EQ(s.lag, 0) << "frames behind the source after a seek to " << at;
+        EXPECT_GT(s.correlation, 0.98) << "seek to " << at;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Containers, AacTiming,
+    ::testing::Values(AacCase{"Mp4", "ffmpeg -v error -y -i {in} -c:a aac {out}", "a.m4a"},
+                      AacCase{"Adts", "ffmpeg -v error -y -i {in} -c:a aac -f adts {out}", "a.aac"}),
+    [](const ::testing::TestParamInfo<AacCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 

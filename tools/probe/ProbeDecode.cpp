@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/text/TextConvert.h"
+#include "engine/decoders/BufferedDecoder.h"
 #include "engine/decoders/DecoderFactory.h"
 #include "engine/decoders/SystemSource.h"
 #include "engine/input/MediaInput.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr const char* kUsage = "FILE [PACKAGE] [--from MS] [--out FILE.wav | --pcm FILE]";
+constexpr const char* kUsage = "FILE [PACKAGE] [--from MS] [--out FILE.wav | --pcm FILE] [--no-pause]";
 
 // Owns a C stdio file.
 struct FileClose {
@@ -24,16 +25,18 @@ struct FileClose {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileClose>;
 
-// kelvaro-probe decode FILE [PACKAGE] [--from MS] [--out FILE.wav | --pcm FILE]: opens FILE (or
-// the member FILE of the archive PACKAGE, or an http:// address) the way the player does,
+// kelvaro-probe decode FILE [PACKAGE] [--from MS] [--out FILE.wav | --pcm FILE] [--no-pause]:
+// opens FILE (or the member FILE of the archive PACKAGE, or an http:// address) the way the player does,
 // builds the decoder it would (the own decoder by extension and first bytes, else the system
 // source), decodes from MS on (the whole stream by default), and writes the PCM: as a WAV file
 // with --out, raw with --pcm, raw to standard output otherwise. The format and counts go to
-// standard output as JSON, or to standard error when the PCM takes standard output.
+// standard output as JSON, or to standard error when the PCM takes standard output. With
+// --no-pause the decoder does not sleep 1 ms after each refill as it does in the player.
 int RunDecode(const std::vector<std::string>& args) {
     std::vector<std::string> plain;
     std::string wavPath, pcmPath;
     std::int64_t fromMs = -1;
+    bool pause = true;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--from" || a == "--seek-ms" || a == "--out" || a == "--pcm") {
@@ -48,6 +51,8 @@ int RunDecode(const std::vector<std::string>& args) {
                 fromMs = std::strtoll(value.c_str(), &end, 10);
                 if (value.empty() || *end != '\0' || fromMs < 0) return ProbeFail("--from takes milliseconds");
             }
+        } else if (a == "--no-pause") {
+            pause = false;
         } else if (a.rfind("--", 0) == 0) {
             return ProbeFail("unknown option " + a);
         } else {
@@ -74,6 +79,9 @@ int RunDecode(const std::vector<std::string>& args) {
         decoder = CreateSystemSource(input, info);
     }
     if (!decoder) return ProbeFail("no decoder takes " + plain[0]);
+    // Without a player beside it the decoder need not pause after each refill (a benchmark of
+    // the decoding work alone).
+    if (auto* buffered = dynamic_cast<BufferedDecoder*>(decoder.get())) buffered->SetRefillPause(pause);
 
     const WaveFormat& format = decoder->GetFormat();
     if (fromMs >= 0) {

@@ -1,27 +1,37 @@
 #!/usr/bin/env python3
-"""Decode benchmark: kelvaro-probe decode against ffmpeg (and the library's own command-line
-decoder where Debian has one) on the same files, in the same run.
+"""Decode benchmark: kelvaro-probe decode against ffmpeg and the library's own command-line
+decoder (where Debian has one) on the same files, in the same run.
 
 Makes a test signal, encodes it with Debian's encoders into every format they can write, adds the
 third-party samples of the formats no encoder here writes (APE, TAK, WMA Lossless), decodes each
 file with every decoder and prints x-realtime figures: seconds of audio per second of CPU time
 (user + system of the decoding process). CPU time is the measure because the player's decoders
-pause 1 ms after each refill by design, which wall time would count; the wall figure of
-kelvaro-probe is printed beside it. Each program's start-up (kelvaro-probe loads the whole
-program's libraries, ffmpeg its codecs) is measured on a 50 ms file of the same format and taken
-off, so the figures compare decoding, not process start; the uncorrected kelvaro figure is
-printed too.
+pause 1 ms after each refill by design, which wall time would count; kelvaro-probe decodes with
+--no-pause, as the pauses, which belong to playing beside a player rather than to decoding, cost
+CPU of their own (about 0.1 ms each on a loaded virtual machine): --player-pauses keeps them.
+Each program's start-up (kelvaro-probe loads the whole program's libraries, ffmpeg its codecs) is
+measured on a 50 ms file of the same format in every round, and its median is taken off, so the
+figures compare decoding, not process start.
 
-usage: run.py [--probe PATH] [--seconds N] [--repeat N] [--keep DIR]
+The sides are interleaved: every round decodes each file with every program, in an order that
+turns from round to round, so that a change in the machine's load falls on all of them alike.
+Figures are medians over the rounds with their spread (lowest to highest); the ratio is the median
+of the rounds' own ratios, kelvaro over the other program (above 1: kelvaro is faster).
+
+With --syscalls, the system calls of one kelvaro-probe decode per file are counted (strace -c -f)
+and the file reads, seeks and status calls are printed.
+
+usage: run.py BUILD_DIR [--seconds N] [--rounds N] [--only NAME[,NAME...]] [--syscalls] [--player-pauses]
+              [--keep DIR]
 """
 import argparse
 import os
 import resource
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.abspath(os.path.join(HERE, "..", "..", ".."))
@@ -40,7 +50,9 @@ FORMATS = [
     ("TTA", "a.tta", "ffmpeg -v error -y -i {in} -c:a tta {out}", None),
     ("AAC in MP4", "a.m4a", "ffmpeg -v error -y -i {in} -c:a aac {out}", "faad -q -w {in}"),
     ("AAC ADTS", "a.aac", "ffmpeg -v error -y -i {in} -c:a aac -f adts {out}", "faad -q -w {in}"),
-    ("DTS", "a.dts", "ffmpeg -v error -y -i {in} -c:a dca -strict -2 {out}", None),
+    # libdca's own tool: the stereo downmix as 16-bit WAV, without dynamic range compression
+    # (the player switches it off too).
+    ("DTS", "a.dts", "ffmpeg -v error -y -i {in} -c:a dca -strict -2 {out}", "dcadec -r -o wav {in}"),
     ("Musepack SV8", "a.mpc", "mpcenc --silent {in} {out}", "mpcdec {in} -"),
     ("ALAC (system)", "alac.m4a", "ffmpeg -v error -y -i {in} -c:a alac {out}", None),
     ("WMA 2 (system)", "a.wma", "ffmpeg -v error -y -i {in} -c:a wmav2 {out}", None),
@@ -54,18 +66,19 @@ SAMPLES = [
     ("Musepack SV7 (sample)", "taglib/click.mpc", 5),
 ]
 
+# The system calls --syscalls reports, by what they do.
+SYSCALL_GROUPS = [("reads", ("read", "pread64", "readv")), ("seeks", ("lseek", "_llseek")),
+                  ("stats", ("fstat", "newfstatat", "statx", "stat", "lstat"))]
+
 
 def cpu_of(command):
-    """Runs a command with its output dropped; (cpu seconds, wall seconds, stdout)."""
+    """Runs a command with its output dropped; its CPU seconds (user + system)."""
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
-    start = time.monotonic()
-    done = subprocess.run(command, shell=True, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-    wall = time.monotonic() - start
+    done = subprocess.run(command, shell=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     after = resource.getrusage(resource.RUSAGE_CHILDREN)
-    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
     if done.returncode != 0:
         raise RuntimeError("failed: " + command)
-    return cpu, wall, done.stdout
+    return (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
 
 
 def audio_seconds(path):
@@ -74,29 +87,51 @@ def audio_seconds(path):
     return float(out)
 
 
-def best(command, times, repeat):
-    """The lowest CPU (and its wall) of `repeat` rounds of `times` runs."""
-    lowest = None
-    for _ in range(repeat):
-        cpu = wall = 0.0
-        for _ in range(times):
-            c, w, _ = cpu_of(command)
-            cpu += c
-            wall += w
-        if lowest is None or cpu < lowest[0]:
-            lowest = (cpu, wall)
-    return lowest
+def median_spread(values):
+    return statistics.median(values), min(values), max(values)
+
+
+def syscall_counts(command):
+    """Counts of the SYSCALL_GROUPS in one run of `command` under strace -c -f."""
+    with tempfile.NamedTemporaryFile(prefix="strace-", suffix=".txt", delete=False) as f:
+        report = f.name
+    try:
+        subprocess.run("strace -c -f -o '%s' %s >/dev/null 2>&1" % (report, command), shell=True, check=True)
+        calls = {}
+        with open(report) as r:
+            for line in r:
+                parts = line.split()
+                # % time, seconds, usecs/call, calls, [errors,] syscall
+                if len(parts) >= 5 and parts[3].isdigit():
+                    calls[parts[-1]] = calls.get(parts[-1], 0) + int(parts[3])
+        return [sum(calls.get(n, 0) for n in names) for _, names in SYSCALL_GROUPS]
+    finally:
+        os.unlink(report)
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--probe", default=os.path.join(ROOT, "build", "release", "bin", "kelvaro-probe"))
-    ap.add_argument("--seconds", type=int, default=300)
-    ap.add_argument("--repeat", type=int, default=3)
-    ap.add_argument("--keep")
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    ap.add_argument("build", help="the build folder that holds bin/kelvaro-probe (for example build/release)")
+    ap.add_argument("--seconds", type=int, default=600, help="length of the encoded test files")
+    ap.add_argument("--rounds", type=int, default=5, help="interleaved rounds (at least 5)")
+    ap.add_argument("--only", help="comma-separated format names (prefixes) to run")
+    ap.add_argument("--syscalls", action="store_true", help="count kelvaro-probe's file system calls per file")
+    ap.add_argument("--player-pauses", action="store_true",
+                    help="let kelvaro's decoders pause 1 ms after each refill, as in the player (and in builds"
+                         " whose kelvaro-probe has no --no-pause)")
+    ap.add_argument("--keep", help="folder for the test files, kept afterwards")
     args = ap.parse_args()
-    if not os.path.exists(args.probe):
-        sys.exit("no kelvaro-probe at %s (build it, or give --probe)" % args.probe)
+    probe = os.path.join(os.path.abspath(args.build), "bin", "kelvaro-probe")
+    if not os.access(probe, os.X_OK):
+        sys.exit("no kelvaro-probe in %s/bin: build it there first" % args.build)
+    if args.rounds < 5:
+        sys.exit("--rounds must be at least 5")
+    wanted = [w.strip().lower() for w in args.only.split(",")] if args.only else None
+    pause = "" if args.player_pauses else " --no-pause"
+
+    def chosen(name):
+        return wanted is None or any(name.lower().startswith(w) for w in wanted)
+
     work = args.keep or tempfile.mkdtemp(prefix="bench-decode-")
     os.makedirs(work, exist_ok=True)
     try:
@@ -109,6 +144,8 @@ def main():
         subprocess.run(["ffmpeg", "-v", "error", "-y", "-i", wav, "-t", "0.05", tiny_wav], check=True)
         rows = []
         for name, file, encode, tool in FORMATS:
+            if not chosen(name):
+                continue
             out = os.path.join(work, file)
             tiny = os.path.join(work, "tiny-" + file)
             for source, target in ((wav, out), (tiny_wav, tiny)):
@@ -116,36 +153,68 @@ def main():
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             rows.append((name, out, 1, tool, tiny))
         for name, rel, times in SAMPLES:
-            rows.append((name, os.path.join(THIRD_PARTY, rel), times, None, None))
+            if chosen(name):
+                rows.append((name, os.path.join(THIRD_PARTY, rel), times, None, None))
 
-        header = "%-22s %8s %10s %10s %10s %10s %8s %10s %8s" % (
-            "format", "audio s", "kelvaro", "(raw)", "(wall)", "ffmpeg", "ratio", "library", "ratio")
+        header = "%-22s %7s  %-20s %-20s %-13s %-20s %-13s" % (
+            "format", "audio s", "kelvaro", "ffmpeg", "ratio", "library", "ratio")
         print(header)
         print("-" * len(header))
 
-        def speed(command, path, tiny, times):
-            """x-realtime without start-up, the raw CPU figure and the wall figure."""
-            seconds = audio_seconds(path) * times
-            cpu, wall = best(command.format(path=path), times, args.repeat)
-            if tiny is None:  # a sample of a few seconds: start-up cannot be told from decoding
-                return seconds / cpu, seconds / cpu, seconds / wall
-            start, _ = best(command.format(path=tiny), times, args.repeat)
-            return seconds / max(cpu - start, 1e-6), seconds / cpu, seconds / wall
+        def sides_of(path, tool):
+            sides = [("kelvaro", '"%s" decode "{path}" --pcm /dev/null%s' % (probe, pause)),
+                     ("ffmpeg", 'ffmpeg -v error -threads 1 -i "{path}" -f null -')]
+            if tool:
+                sides.append(("library", tool.replace("{in}", '"{path}"') + " >/dev/null"))
+            return sides
+
+        def one_run(command, path, tiny, times):
+            """CPU seconds of one round: `times` decodes of the file, and as many of the tiny one."""
+            cpu = sum(cpu_of(command.format(path=path)) for _ in range(times))
+            start = sum(cpu_of(command.format(path=tiny)) for _ in range(times)) if tiny else 0.0
+            return cpu, start
+
+        def speeds(runs, seconds):
+            """x-realtime per round, the start-up (the median over the rounds) taken off."""
+            start = statistics.median(s for _, s in runs)
+            return [seconds / max(cpu - start, 1e-6) for cpu, _ in runs]
+
+        def cell(values):
+            m, lo, hi = median_spread(values)
+            return "%6.0fx (%.0f-%.0f)" % (m, lo, hi)
+
+        def ratio_cell(values):
+            m, lo, hi = median_spread(values)
+            return "%4.2f (%.2f-%.2f)" % (m, lo, hi)
 
         for name, path, times, tool, tiny in rows:
-            probe = '"%s" decode "{path}" --pcm /dev/null' % args.probe
-            ffmpeg = 'ffmpeg -v error -threads 1 -i "{path}" -f null -'
-            k, k_raw, k_wall = speed(probe, path, tiny, times)
-            f, _, _ = speed(ffmpeg, path, tiny, times)
-            line = "%-22s %8.1f %9.0fx %9.0fx %9.0fx %9.0fx %8.2f" % (
-                name, audio_seconds(path) * times, k, k_raw, k_wall, f, k / f)
+            seconds = audio_seconds(path) * times
+            sides = sides_of(path, tool)
+            runs = {side: [] for side, _ in sides}
+            for r in range(args.rounds):
+                turn = sides[r % len(sides):] + sides[:r % len(sides)]
+                for side, command in turn:
+                    runs[side].append(one_run(command, path, tiny, times))
+            figures = {side: speeds(runs[side], seconds) for side in runs}
+            k = figures["kelvaro"]
+            line = "%-22s %7.1f  %-20s %-20s %-13s" % (
+                name, seconds, cell(k), cell(figures["ffmpeg"]),
+                ratio_cell([a / b for a, b in zip(k, figures["ffmpeg"])]))
             if tool:
-                t, _, _ = speed(tool.replace("{in}", '"{path}"') + " >/dev/null", path, tiny, times)
-                line += " %9.0fx %8.2f" % (t, k / t)
+                line += " %-20s %-13s" % (cell(figures["library"]),
+                                          ratio_cell([a / b for a, b in zip(k, figures["library"])]))
             print(line, flush=True)
-        print("\nx-realtime = seconds of audio per CPU second, start-up taken off (best of %d rounds);"
-              " raw = with kelvaro-probe's start-up; ratio = kelvaro / other.\nThe third-party samples last a few"
-              " seconds: their figures include each program's start-up." % args.repeat)
+        print("\nx-realtime = seconds of audio per CPU second, start-up (its median) taken off: the median of %d"
+              " interleaved rounds (lowest-highest); ratio = kelvaro / other, the median of the rounds' ratios.\nThe"
+              " third-party samples last a few seconds: their figures include each program's start-up."
+              % args.rounds)
+
+        if args.syscalls:
+            print("\nkelvaro-probe decode, system calls on one run: " +
+                  ", ".join(g for g, _ in SYSCALL_GROUPS))
+            for name, path, _, _, _ in rows:
+                counts = syscall_counts('"%s" decode "%s" --pcm /dev/null%s' % (probe, path, pause))
+                print("%-22s %s" % (name, "  ".join("%s %6d" % (g, c) for (g, _), c in zip(SYSCALL_GROUPS, counts))))
     finally:
         if not args.keep:
             shutil.rmtree(work, ignore_errors=True)
