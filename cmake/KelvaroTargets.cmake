@@ -21,11 +21,15 @@ if(KELVARO_FUZZ)
 endif()
 target_include_directories(kelvaro_options INTERFACE ${PROJECT_SOURCE_DIR})
 
-# kelvaro_folder_library(NAME DEPS dep...)
-# Builds every .cpp below the calling folder into one static library kelvaro_NAME.
+# kelvaro_folder_library(NAME [EXCLUDE regex] DEPS dep...)
+# Builds every .cpp below the calling folder (but those whose path matches EXCLUDE) into one
+# static library kelvaro_NAME.
 function(kelvaro_folder_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "EXCLUDE" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
+  endif()
   if(sources)
     add_library(kelvaro_${name} STATIC ${sources})
     target_link_libraries(kelvaro_${name} PUBLIC kelvaro_options ${ARG_DEPS})

@@ -1,4 +1,4 @@
 #include "engine/decoders/ApeDecoder.h"
 
 ApeDecoder::ApeDecoder(InputStream& stream, StreamInfo& /*info*/)
-    : FfmpegDecoder(stream, FfmpegInput::Options{"ape", nullptr}, true) {}
+    : FfmpegDecoder(stream, ffmpegmodule::OpenRequest{"ape", nullptr, true}) {}

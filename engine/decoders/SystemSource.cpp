@@ -4,7 +4,7 @@
 
 #include "core/io/InputStream.h"
 #include "engine/decoders/StreamInfo.h"
-#include "engine/decoders/ffmpeg/FfmpegDecoder.h"
+#include "engine/decoders/FfmpegDecoder.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ constexpr const char* kFileDemuxers =
 std::unique_ptr<Decoder> CreateSystemSource(InputStream& stream, const StreamInfo& info) {
     stream.SetBaseOffset(info.dataOffset > 0 ? info.dataOffset : 0);
     std::unique_ptr<FfmpegDecoder> decoder(
-        new (std::nothrow) FfmpegDecoder(stream, FfmpegInput::Options{nullptr, kFileDemuxers}, false));
+        new (std::nothrow) FfmpegDecoder(stream, ffmpegmodule::OpenRequest{nullptr, kFileDemuxers, false}));
     if (!decoder || decoder->GetLength() == 0) return nullptr;
     return decoder;
 }

@@ -13,6 +13,6 @@ struct StreamInfo;
 // audio stream (see FfmpegDecoder). The stream is read from info.dataOffset on, so leading ID3v2
 // tags never reach the demuxer; no protocol is opened.
 //
-// Null when FFmpeg does not take the stream, or it holds no audio of known length (or memory ran
-// out). The graph's building thread.
+// Null when the FFmpeg module cannot be loaded, FFmpeg does not take the stream, or it holds no
+// audio of known length (or memory ran out). The graph's building thread.
 std::unique_ptr<Decoder> CreateSystemSource(InputStream& stream, const StreamInfo& info);

@@ -1,4 +1,4 @@
 #include "engine/decoders/TakDecoder.h"
 
 TakDecoder::TakDecoder(InputStream& stream, StreamInfo& /*info*/)
-    : FfmpegDecoder(stream, FfmpegInput::Options{"tak", nullptr}, true) {}
+    : FfmpegDecoder(stream, ffmpegmodule::OpenRequest{"tak", nullptr, true}) {}

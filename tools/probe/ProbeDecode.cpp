@@ -10,6 +10,7 @@
 #include "core/text/TextConvert.h"
 #include "engine/decoders/BufferedDecoder.h"
 #include "engine/decoders/DecoderFactory.h"
+#include "engine/decoders/FfmpegModule.h"
 #include "engine/decoders/SystemSource.h"
 #include "engine/input/MediaInput.h"
 #include "tools/probe/ProbeCommand.h"
@@ -78,7 +79,11 @@ int RunDecode(const std::vector<std::string>& args) {
         kind = "system";
         decoder = CreateSystemSource(input, info);
     }
-    if (!decoder) return ProbeFail("no decoder takes " + plain[0]);
+    if (!decoder) {
+        std::string moduleError;
+        if (!LoadFfmpegModule(&moduleError)) return ProbeFail("no decoder takes " + plain[0] + " (" + moduleError + ")");
+        return ProbeFail("no decoder takes " + plain[0]);
+    }
     // Without a player beside it the decoder need not pause after each refill (a benchmark of
     // the decoding work alone).
     if (auto* buffered = dynamic_cast<BufferedDecoder*>(decoder.get())) buffered->SetRefillPause(pause);

@@ -1,9 +1,7 @@
 #include "engine/decoders/ffmpeg/FfmpegInput.h"
 
+#include <cstdio>
 #include <mutex>
-
-#include "core/io/InputStream.h"
-#include "engine/decoders/StreamCalls.h"
 
 extern "C" {
 #include <libavutil/dict.h>
@@ -20,38 +18,39 @@ struct DictionaryScope {
 }  // namespace
 
 int FfmpegInput::ReadPacket(void* opaque, std::uint8_t* buffer, int size) {
-    auto& stream = *static_cast<InputStream*>(opaque);
-    const std::int64_t got = streamcalls::Read(stream, buffer, size);
+    const auto& source = *static_cast<const ffmpegmodule::ByteSource*>(opaque);
+    const std::int64_t got = size > 0 ? source.read(source.opaque, buffer, size) : 0;
     return got > 0 ? static_cast<int>(got) : AVERROR_EOF;
 }
 
 std::int64_t FfmpegInput::SeekPacket(void* opaque, std::int64_t offset, int whence) {
-    auto& stream = *static_cast<InputStream*>(opaque);
+    const auto& source = *static_cast<const ffmpegmodule::ByteSource*>(opaque);
     switch (whence & ~AVSEEK_FORCE) {
         case AVSEEK_SIZE:
-            return streamcalls::Length(stream);
+            return source.length(source.opaque);
         case SEEK_SET:
-            return streamcalls::SeekTo(stream, offset) ? stream.GetPosition() : -1;
+            return offset >= 0 ? source.seek(source.opaque, offset, 0) : -1;
         case SEEK_CUR:
-            return stream.Seek(offset, InputStream::kSeekFromPosition) ? stream.GetPosition() : -1;
+            return source.seek(source.opaque, offset, 1);
         case SEEK_END:
-            return stream.Seek(offset, InputStream::kSeekFromEnd) ? stream.GetPosition() : -1;
+            return source.seek(source.opaque, offset, 2);
         default:
             return -1;
     }
 }
 
-bool FfmpegInput::Open(InputStream& stream, const Options& options) {
+bool FfmpegInput::Open(const ffmpegmodule::ByteSource& source, const ffmpegmodule::OpenRequest& request) {
     // Damaged files are refused through results; FFmpeg's own messages would only clutter the
     // program's standard error. A process-wide library setting, made once.
     static std::once_flag quiet;
     std::call_once(quiet, [] { av_log_set_level(AV_LOG_FATAL); });
     Close();
-    if (!streamcalls::SeekTo(stream, 0)) return false;
+    source_ = source;
+    if (!source_.read || !source_.seek || !source_.length || source_.seek(source_.opaque, 0, 0) != 0) return false;
 
     auto* buffer = static_cast<std::uint8_t*>(av_malloc(kIoBufferBytes));
     if (!buffer) return false;
-    AVIOContext* io = avio_alloc_context(buffer, kIoBufferBytes, 0, &stream, &ReadPacket, nullptr, &SeekPacket);
+    AVIOContext* io = avio_alloc_context(buffer, kIoBufferBytes, 0, &source_, &ReadPacket, nullptr, &SeekPacket);
     if (!io) {
         av_free(buffer);
         return false;
@@ -65,10 +64,10 @@ bool FfmpegInput::Open(InputStream& stream, const Options& options) {
 
     DictionaryScope opts;
     av_dict_set(&opts.dict, "protocol_whitelist", "none", 0);
-    if (options.formatWhitelist) av_dict_set(&opts.dict, "format_whitelist", options.formatWhitelist, 0);
+    if (request.formatWhitelist) av_dict_set(&opts.dict, "format_whitelist", request.formatWhitelist, 0);
     const AVInputFormat* forced = nullptr;
-    if (options.format) {
-        forced = av_find_input_format(options.format);
+    if (request.format) {
+        forced = av_find_input_format(request.format);
         if (!forced) {
             avformat_free_context(format);
             return false;

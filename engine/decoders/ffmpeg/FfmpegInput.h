@@ -3,22 +3,22 @@
 #include <cstdint>
 
 #include "engine/decoders/ffmpeg/FfmpegHandles.h"
+#include "engine/decoders/ffmpeg/FfmpegModuleApi.h"
 
-class InputStream;
-
-// An FFmpeg demuxer that reads an InputStream through a custom I/O context. No protocol is ever
-// opened (the whitelist names none), so a playlist-like container cannot reach the network or
-// another file. The stream is not owned. One thread: the decoder's.
+// An FFmpeg demuxer that reads the program's stream through a custom I/O context. No protocol is
+// ever opened (the whitelist names none), so a playlist-like container cannot reach the network
+// or another file. The source is copied; its stream is not owned. One thread: the decoder's.
 class FfmpegInput {
 public:
-    struct Options {
-        const char* format = nullptr;           // the one demuxer to use ("ape", "tak"); null: probe
-        const char* formatWhitelist = nullptr;  // demuxers a probe may choose; null: any
-    };
+    FfmpegInput() = default;
+    // The I/O context points at source_: never copied or moved.
+    FfmpegInput(const FfmpegInput&) = delete;
+    FfmpegInput& operator=(const FfmpegInput&) = delete;
 
-    // Opens the demuxer on the stream from its position 0 and reads the stream information.
-    // False (and nothing open) when FFmpeg does not take the stream.
-    bool Open(InputStream& stream, const Options& options);
+    // Opens the demuxer (request.format, else a probe among request.formatWhitelist) on the
+    // stream from its position 0 and reads the stream information. False (and nothing open)
+    // when FFmpeg does not take the stream.
+    bool Open(const ffmpegmodule::ByteSource& source, const ffmpegmodule::OpenRequest& request);
     void Close();
 
     // The open input, or null.
@@ -30,6 +30,7 @@ private:
 
     static constexpr int kIoBufferBytes = 65536;
 
+    ffmpegmodule::ByteSource source_;
     ffmpeg::IoContextPtr io_;   // outlives format_ (declared first, destroyed last)
     ffmpeg::FormatPtr format_;
 };

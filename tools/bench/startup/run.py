@@ -1,21 +1,36 @@
 #!/usr/bin/env python3
 """Start-up benchmark: the time from launch to the first mapped window and the resident memory
-3 s later, for kelvaro with an empty library and with a 2,000-entry default list, beside Audacious
-(its skinned Qt interface) and Qmmp (its skinned interface) with the same two lists, in the same
-run, on one Xvfb desktop with openbox and xcompmgr.
+a few seconds later, for kelvaro with an empty library and with a 2,000-entry default list, beside
+Audacious (its skinned "Winamp Classic" interface of the Qt mode) and Qmmp (its skinned interface)
+with the same two lists, on one Xvfb desktop with openbox and xcompmgr.
+
+    tools/bench/startup/run.py BUILD [--rounds N] [--entries N] [--settle S] [--screenshots DIR] [--keep DIR]
+
+BUILD is the build folder whose bin/kelvaro (and lib/kelvaro/, the FFmpeg module) is measured, for
+example build/release.
 
 The first mapped window is the first MapNotify on the root window after the launch (an X client of
 this script listens for it), so the figure includes the process start, the libraries, the settings
-and the list loading, up to the moment the desktop shows the window. Every program gets a fresh
-home folder per run; the lists are written in each program's own format before the launch. A peer
-that is not installed is left out with a note. Each case runs --repeat times; the median is shown.
+and the list loading, up to the moment the desktop shows a window. Every run gets a fresh home
+folder; the lists are written in each program's own format before the launch. The programs take
+turns: each of the --rounds rounds (at least 5) starts every program once with each list, in an
+order that rotates from round to round, and the figures are the medians over the rounds with their
+spread (the lowest and highest quarter's bounds, and the extremes). A peer that is not installed
+is left out with a note.
 
-usage: run.py [--kelvaro PATH] [--repeat N] [--entries N] [--keep DIR]
+Beside the window figures, every program is also started with a small library preloaded that ends
+it where its main function would begin, in the same rounds: the CPU the process used before main
+(the dynamic loader and the libraries' constructors) and the number of shared objects loaded by
+then.
+
+--screenshots DIR keeps a picture of the screen for each program and list from the first round,
+taken --settle seconds after the window appeared, to see that each program shows what is measured
+(Audacious and Qmmp their skinned windows with the list loaded).
 """
 import argparse
 import ctypes
-import json
 import os
+import re
 import shutil
 import signal
 import statistics
@@ -24,12 +39,13 @@ import subprocess
 import sys
 import tempfile
 import time
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.abspath(os.path.join(HERE, "..", "..", ".."))
 
 SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
 MAP_NOTIFY = 19
+MIN_ROUNDS = 5
 
 
 class RootWatcher:
@@ -97,7 +113,11 @@ def start_desktop():
 def stop(processes):
     for p in processes:
         if p.poll() is None:
-            p.send_signal(signal.SIGTERM)
+            # The peers start helpers of their own in the same session: end the whole group.
+            try:
+                os.killpg(p.pid, signal.SIGTERM)
+            except (ProcessLookupError, PermissionError):
+                p.send_signal(signal.SIGTERM)
             try:
                 p.wait(10)
             except subprocess.TimeoutExpired:
@@ -127,7 +147,8 @@ def write_wav(path, seconds=1):
 
 def make_tracks(folder, count):
     """count distinct WAV files (hard links of one), sorted paths."""
-    os.makedirs(folder, exist_ok=True)
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
     first = os.path.join(folder, "track0000.wav")
     write_wav(first)
     paths = [first]
@@ -140,34 +161,45 @@ def make_tracks(folder, count):
 
 # --- Each program's home with its list -------------------------------------------------------
 
-def kelvaro_home(home, tracks):
+def kelvaro_home(home, tracks, templates):
     local = os.path.join(home, "data", "KELVARO", "LOCAL")
     os.makedirs(local, exist_ok=True)
     os.makedirs(os.path.join(home, "data", "KELVARO", "SYSTEM"), exist_ok=True)
     if tracks:
+        import json
         entries = [{"album": "", "album_pic": "", "artist": "", "artist_pic": "", "begin": -1, "duration": 1000,
                     "end": -1, "filename": p, "flag": 0, "lyric": "", "package": "", "title": os.path.basename(p),
                     "track_index": 0, "track_total": 0} for p in tracks]
         with open(os.path.join(local, "audition.locallist"), "w") as f:
             json.dump({"focus": 0, "tracks": entries}, f, separators=(",", ":"))
     return {"HOME": home, "XDG_DATA_HOME": os.path.join(home, "data"), "XDG_RUNTIME_DIR": home,
-            "KELVARO_API_BASE": "", "ALSA_CONFIG_PATH": "/dev/null", "QT_QPA_PLATFORM": "xcb"}
+            "XDG_CONFIG_HOME": os.path.join(home, ".config"), "KELVARO_API_BASE": "",
+            "ALSA_CONFIG_PATH": "/dev/null", "QT_QPA_PLATFORM": "xcb"}
 
 
-def audacious_home(home, tracks):
-    playlists = os.path.join(home, ".config", "audacious", "playlists")
+def audacious_home(home, tracks, templates):
+    config = os.path.join(home, ".config", "audacious")
+    playlists = os.path.join(config, "playlists")
     os.makedirs(playlists, exist_ok=True)
+    # The order file lists the playlists' names separated by spaces; a line end would become part
+    # of the last name, and that playlist file would never be found.
     with open(os.path.join(playlists, "order"), "w") as f:
-        f.write("1000\n")
+        f.write("1000")
     with open(os.path.join(playlists, "1000.audpl"), "w") as f:
         f.write("title=Playlist\n")
         for p in tracks:
             f.write(f"uri=file://{p}\ntitle={os.path.basename(p)}\nlength=1000\n")
+    # The skinned interface shows its playlist window too.
+    with open(os.path.join(config, "config"), "w") as f:
+        f.write("[skins]\nplaylist_visible=TRUE\n")
+    registry = templates.get("audacious-registry")
+    if registry:
+        shutil.copy(registry, os.path.join(config, "plugin-registry"))
     return {"HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config"), "XDG_RUNTIME_DIR": home,
-            "ALSA_CONFIG_PATH": "/dev/null"}
+            "XDG_DATA_HOME": os.path.join(home, "data"), "ALSA_CONFIG_PATH": "/dev/null"}
 
 
-def qmmp_home(home, tracks):
+def qmmp_home(home, tracks, templates):
     folder = os.path.join(home, ".qmmp")
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, "playlist.txt"), "w") as f:
@@ -175,10 +207,46 @@ def qmmp_home(home, tracks):
         for p in tracks:
             f.write(f"file={p}\ntitle={os.path.basename(p)}\nduration=1000\n")
     return {"HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config"), "XDG_RUNTIME_DIR": home,
-            "ALSA_CONFIG_PATH": "/dev/null"}
+            "XDG_DATA_HOME": os.path.join(home, "data"), "ALSA_CONFIG_PATH": "/dev/null"}
 
 
-def measure(display, watcher, command, env, settle):
+def audacious_registry(display, work):
+    """A plugin registry in which the skinned Qt interface is the enabled one (Audacious keeps the
+    choice of interface there): written by Audacious itself on a first start, then edited."""
+    home = os.path.join(work, "home", "audacious-registry")
+    shutil.rmtree(home, ignore_errors=True)
+    os.makedirs(home, mode=0o700)
+    env = dict(os.environ, DISPLAY=display, **audacious_home(home, [], {}))
+    registry = os.path.join(home, ".config", "audacious", "plugin-registry")
+    p = subprocess.Popen(["audacious", "-Q"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                         start_new_session=True)
+    deadline = time.monotonic() + 30
+    while time.monotonic() < deadline and not os.path.exists(registry):
+        time.sleep(0.1)
+    time.sleep(1)
+    # Audacious writes the registry again when it quits.
+    stop([p])
+    if not os.path.exists(registry):
+        return None
+    with open(registry) as f:
+        text = f.read()
+    blocks = re.split(r"(?m)^(?=\w+ /)", text)
+    found = False
+    for i, block in enumerate(blocks):
+        if re.match(r"\w+ /\S*/skins-qt\.so\n", block):
+            blocks[i] = re.sub(r"(?m)^enabled \d+$", "enabled 1", block)
+            found = True
+        elif re.match(r"\w+ /\S*/qtui\.so\n", block):
+            blocks[i] = re.sub(r"(?m)^enabled \d+$", "enabled 0", block)
+    if not found:
+        return None
+    path = os.path.join(work, "audacious-plugin-registry")
+    with open(path, "w") as f:
+        f.write("".join(blocks))
+    return path
+
+
+def measure(display, watcher, command, env, settle, screenshot=None):
     """(seconds to the first mapped window, RSS in MiB settle seconds later); None on no window."""
     full_env = dict(os.environ, DISPLAY=display, **env)
     watcher.drain()
@@ -190,35 +258,107 @@ def measure(display, watcher, command, env, settle):
     if mapped is not None:
         time.sleep(settle)
         rss = rss_kib(p.pid)
+        if screenshot:
+            take_screenshot(display, screenshot)
     stop([p])
     if mapped is None:
         return None
     return mapped - start, (rss or 0) / 1024.0
 
 
+def take_screenshot(display, path):
+    """The screen as a PNG file (from xwd's dump of the root window, 24 or 32 bits per pixel)."""
+    env = dict(os.environ, DISPLAY=display)
+    dump = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True)
+    if dump.returncode != 0 or len(dump.stdout) < 100:
+        return
+    data = dump.stdout
+    fields = struct.unpack_from(">25I", data)
+    header_size, width, height, byte_order = fields[0], fields[4], fields[5], fields[7]
+    bits, line_bytes, colours = fields[11], fields[12], fields[19]
+    if bits not in (24, 32):
+        return
+    step = bits // 8
+    pixels = data[header_size + 12 * colours:]
+    rows = []
+    for y in range(height):
+        line = pixels[y * line_bytes:y * line_bytes + width * step]
+        if byte_order == 0:  # least significant byte first: blue, green, red
+            rgb = bytearray(width * 3)
+            rgb[0::3], rgb[1::3], rgb[2::3] = line[2::step], line[1::step], line[0::step]
+        else:
+            rgb = bytearray(width * 3)
+            off = step - 3
+            rgb[0::3], rgb[1::3], rgb[2::3] = line[off::step], line[off + 1::step], line[off + 2::step]
+        rows.append(b"\0" + bytes(rgb))
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(b"".join(rows), 6)) + chunk(b"IEND", b""))
+
+
+def before_main(preload, command, env):
+    """(CPU seconds before main, shared objects loaded) with the preloaded library; None on failure."""
+    full_env = dict(os.environ, LD_PRELOAD=preload, **env)
+    full_env.pop("DISPLAY", None)
+    out = subprocess.run(command, env=full_env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                         timeout=60)
+    m = re.search(r"before-main cpu=([0-9.]+) objects=(\d+)", out.stderr)
+    return (float(m.group(1)), int(m.group(2))) if m else None
+
+
+def build_preload(work):
+    compiler = shutil.which("cc") or shutil.which("gcc") or shutil.which("clang")
+    if not compiler:
+        return None
+    out = os.path.join(work, "kelvaro-before-main.so")
+    built = subprocess.run([compiler, "-O2", "-shared", "-fPIC", "-o", out, os.path.join(HERE, "before_main.c")],
+                           capture_output=True, text=True)
+    return out if built.returncode == 0 else None
+
+
+def spread(values):
+    """(median, lower quartile, upper quartile, lowest, highest)."""
+    v = sorted(values)
+    if len(v) == 1:
+        return v[0], v[0], v[0], v[0], v[0]
+    q = statistics.quantiles(v, n=4, method="inclusive")
+    return statistics.median(v), q[0], q[2], v[0], v[-1]
+
+
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--kelvaro", default=os.path.join(ROOT, "build", "release", "bin", "kelvaro"))
-    parser.add_argument("--repeat", type=int, default=5)
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0],
+                                     formatter_class=argparse.RawDescriptionHelpFormatter, epilog=__doc__)
+    parser.add_argument("build", help="the build folder (its bin/kelvaro is measured), e.g. build/release")
+    parser.add_argument("--rounds", type=int, default=7, help=f"rounds of every case (at least {MIN_ROUNDS})")
     parser.add_argument("--entries", type=int, default=2000)
-    parser.add_argument("--settle", type=float, default=3.0)
+    parser.add_argument("--settle", type=float, default=3.0, help="seconds from the window to the memory reading")
+    parser.add_argument("--screenshots", help="keep a screen picture of each program and list from round 1 here")
     parser.add_argument("--keep", help="keep the work folder here")
     args = parser.parse_args()
 
-    for tool in ("Xvfb", "openbox", "xcompmgr", "xprop"):
+    if args.rounds < MIN_ROUNDS:
+        sys.exit(f"--rounds must be at least {MIN_ROUNDS}")
+    kelvaro = os.path.join(os.path.abspath(args.build), "bin", "kelvaro")
+    if not os.access(kelvaro, os.X_OK):
+        sys.exit(f"no player at {kelvaro}: build it (cmake --build {args.build}) or name another build folder")
+    for tool in ("Xvfb", "openbox", "xcompmgr", "xprop", "xwd"):
         if not shutil.which(tool):
             sys.exit(f"{tool} is not installed (tools/setup-deps installs it)")
-    if not os.access(args.kelvaro, os.X_OK):
-        sys.exit(f"no player at {args.kelvaro} (make build, or --kelvaro PATH)")
 
-    work = args.keep or tempfile.mkdtemp(prefix="kelvaro-startup-")
+    work = os.path.abspath(args.keep) if args.keep else tempfile.mkdtemp(prefix="kelvaro-startup-")
     os.makedirs(work, exist_ok=True)
+    if args.screenshots:
+        os.makedirs(args.screenshots, exist_ok=True)
     tracks = make_tracks(os.path.join(work, "music"), args.entries)
+    preload = build_preload(work)
 
-    programs = [("kelvaro", [args.kelvaro], kelvaro_home)]
+    programs = [("kelvaro", [kelvaro], kelvaro_home)]
     notes = []
     if shutil.which("audacious"):
-        # -Q: the Qt mode, whose interface on Debian is the skinned one (skins-qt).
         programs.append(("Audacious (skinned)", ["audacious", "-Q"], audacious_home))
     else:
         notes.append("Audacious is not installed: left out (tools/setup-deps installs it)")
@@ -226,46 +366,84 @@ def main():
         programs.append(("Qmmp (skinned)", ["qmmp"], qmmp_home))
     else:
         notes.append("Qmmp is not installed: left out (tools/setup-deps installs it)")
+    if not preload:
+        notes.append("no C compiler: the figures before main are left out")
+    lists = [("empty", []), (f"{args.entries} entries", tracks)]
 
     display, desktop = start_desktop()
-    results = []
+    windows = {}  # (program, list) -> [(seconds, MiB)]
+    early = {}    # program -> [(cpu seconds, objects)]
+    templates = {}
     try:
         watcher = RootWatcher(display)
-        for name, command, make_home in programs:
-            for label, list_tracks in (("empty", []), (f"{args.entries} entries", tracks)):
-                times, memory = [], []
-                for run in range(args.repeat):
-                    home = os.path.join(work, "home", f"{name.split()[0]}-{len(list_tracks)}-{run}")
+        if any(name.startswith("Audacious") for name, _, _ in programs):
+            templates["audacious-registry"] = audacious_registry(display, work)
+            if not templates["audacious-registry"]:
+                notes.append("Audacious's skinned interface could not be chosen: it ran with its default one")
+        for round_index in range(args.rounds):
+            shift = round_index % len(programs)
+            order = programs[shift:] + programs[:shift]
+            for list_label, list_tracks in (lists if round_index % 2 == 0 else lists[::-1]):
+                for name, command, make_home in order:
+                    home = os.path.join(work, "home", f"{name.split()[0]}-{len(list_tracks)}-{round_index}")
                     shutil.rmtree(home, ignore_errors=True)
                     os.makedirs(home, mode=0o700)
-                    env = make_home(home, list_tracks)
-                    figure = measure(display, watcher, command, env, args.settle)
+                    env = make_home(home, list_tracks, templates)
+                    shot = None
+                    if args.screenshots and round_index == 0:
+                        shot = os.path.join(args.screenshots, f"{name.split()[0].lower()}-{len(list_tracks)}.png")
+                    figure = measure(display, watcher, command, env, args.settle, shot)
+                    windows.setdefault((name, list_label), [])
                     if figure:
-                        times.append(figure[0])
-                        memory.append(figure[1])
-                if times:
-                    results.append((name, label, statistics.median(times), statistics.median(memory), len(times)))
-                else:
-                    results.append((name, label, None, None, 0))
+                        windows[(name, list_label)].append(figure)
+                    shutil.rmtree(home, ignore_errors=True)
+            if preload:
+                for name, command, make_home in order:
+                    home = os.path.join(work, "home", f"{name.split()[0]}-early-{round_index}")
+                    shutil.rmtree(home, ignore_errors=True)
+                    os.makedirs(home, mode=0o700)
+                    figure = before_main(preload, command, make_home(home, [], templates))
+                    if figure:
+                        early.setdefault(name, []).append(figure)
+                    shutil.rmtree(home, ignore_errors=True)
     finally:
         stop(desktop)
         if not args.keep:
             shutil.rmtree(work, ignore_errors=True)
 
-    print(f"Start-up to the first mapped window and resident memory {args.settle:g} s later "
-          f"(median of {args.repeat}; Xvfb + openbox + xcompmgr)")
-    print(f"{'program':<22} {'list':<14} {'window s':>9} {'RSS MiB':>8}")
-    base = {}
-    for name, label, t, m, n in results:
-        if t is None:
-            print(f"{name:<22} {label:<14} {'no window':>9}")
-            continue
-        print(f"{name:<22} {label:<14} {t:9.3f} {m:8.1f}")
-        if name == "kelvaro":
-            base[label] = (t, m)
-    for name, label, t, m, n in results:
-        if name != "kelvaro" and t and label in base:
-            print(f"kelvaro / {name}, {label}: time x{base[label][0] / t:.2f}, memory x{base[label][1] / m:.2f}")
+    print(f"Start-up to the first mapped window, and resident memory {args.settle:g} s later: medians of "
+          f"{args.rounds} interleaved rounds [quartiles] (extremes); Xvfb + openbox + xcompmgr")
+    print(f"{'program':<21} {'list':<13} {'window s':>9} {'[quartiles]':>15} {'(extremes)':>15} {'RSS MiB':>8} "
+          f"{'runs':>4}")
+    medians = {}
+    for name, _, _ in programs:
+        for list_label, _ in lists:
+            figures = windows.get((name, list_label), [])
+            if not figures:
+                print(f"{name:<21} {list_label:<13} {'no window':>9}")
+                continue
+            t = spread([f[0] for f in figures])
+            m = statistics.median([f[1] for f in figures])
+            medians[(name, list_label)] = (t[0], m)
+            print(f"{name:<21} {list_label:<13} {t[0]:9.3f} {f'[{t[1]:.3f}-{t[2]:.3f}]':>15} "
+                  f"{f'({t[3]:.3f}-{t[4]:.3f})':>15} {m:8.1f} {len(figures):4d}")
+    print()
+    for name, _, _ in programs[1:]:
+        for list_label, _ in lists:
+            ours, theirs = medians.get(("kelvaro", list_label)), medians.get((name, list_label))
+            if ours and theirs:
+                print(f"kelvaro / {name}, {list_label}: time x{ours[0] / theirs[0]:.2f}, "
+                      f"memory x{ours[1] / theirs[1]:.2f}")
+    if early:
+        print()
+        print("Before main (the loader and the libraries' constructors), the same rounds:")
+        print(f"{'program':<21} {'CPU s':>7} {'[quartiles]':>15} {'shared objects':>15}")
+        for name, _, _ in programs:
+            figures = early.get(name)
+            if not figures:
+                continue
+            c = spread([f[0] for f in figures])
+            print(f"{name:<21} {c[0]:7.3f} {f'[{c[1]:.3f}-{c[2]:.3f}]':>15} {figures[-1][1]:15d}")
     for note in notes:
         print("note: " + note)
 

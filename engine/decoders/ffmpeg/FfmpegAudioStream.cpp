@@ -1,9 +1,7 @@
-#include "engine/decoders/ffmpeg/FfmpegDecoder.h"
+#include "engine/decoders/ffmpeg/FfmpegAudioStream.h"
 
 #include <algorithm>
 #include <cstring>
-
-#include "core/io/InputStream.h"
 
 extern "C" {
 #include <libavutil/opt.h>
@@ -21,9 +19,9 @@ std::uint64_t RescaleToSamples(std::int64_t value, AVRational timeBase, int rate
 
 }  // namespace
 
-FfmpegDecoder::FfmpegDecoder(InputStream& stream, const FfmpegInput::Options& options, bool exactLength)
-    : BufferedDecoder(kBufferBytes), stream_(stream), options_(options), exactLength_(exactLength) {
-    frameBytes_ = 4;
+FfmpegAudioStream::FfmpegAudioStream(const ffmpegmodule::ByteSource& source,
+                                     const ffmpegmodule::OpenRequest& request)
+    : source_(source), request_(request) {
     if (!Open()) {
         codec_.reset();
         input_.Close();
@@ -32,16 +30,13 @@ FfmpegDecoder::FfmpegDecoder(InputStream& stream, const FfmpegInput::Options& op
     }
 }
 
-std::uint64_t FfmpegDecoder::GetLength() {
+std::uint64_t FfmpegAudioStream::LengthFrames() const {
     if (totalFrames_ == 0) return 0;
-    std::uint64_t frames = totalFrames_;
-    if (!exactLength_ && !endKnown_) frames = std::max(frames, nextSample_) + format_.samplesPerSec;
-    return frames * frameBytes_;
+    if (request_.exactLength || endKnown_) return totalFrames_;
+    return std::max(totalFrames_, nextSample_) + layout_.rate;
 }
 
-const char* FfmpegDecoder::CodecName() const { return codec_ && codec_->codec ? codec_->codec->name : ""; }
-
-bool FfmpegDecoder::Open() {
+bool FfmpegAudioStream::Open() {
     if (!OpenCodec()) return false;
     AVStream* st = input_.Get()->streams[streamIndex_];
     const int rate = codec_->sample_rate;
@@ -53,8 +48,8 @@ bool FfmpegDecoder::Open() {
     return true;
 }
 
-bool FfmpegDecoder::OpenCodec() {
-    if (!input_.Open(stream_, options_)) return false;
+bool FfmpegAudioStream::OpenCodec() {
+    if (!input_.Open(source_, request_)) return false;
     AVFormatContext* format = input_.Get();
     const AVCodec* codec = nullptr;
     streamIndex_ = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
@@ -78,7 +73,7 @@ bool FfmpegDecoder::OpenCodec() {
 
 // Integer codecs keep their depth, float codecs become 16-bit; swr writes packed samples of
 // 8, 16 or 32 bits, and 24-bit output is packed from the top three bytes of the 32-bit ones.
-bool FfmpegDecoder::ChooseOutput() {
+bool FfmpegAudioStream::ChooseOutput() {
     std::uint16_t bits = 16;
     switch (av_get_packed_sample_fmt(codec_->sample_fmt)) {
         case AV_SAMPLE_FMT_U8:
@@ -108,12 +103,13 @@ bool FfmpegDecoder::ChooseOutput() {
     swr_.reset(swr);
     if (swr_init(swr) < 0) return false;
     frameBytes_ = static_cast<std::uint32_t>(channels) * outSampleBytes_;
-    SetFormat(static_cast<std::uint16_t>(frameBytes_), bits, static_cast<std::uint16_t>(channels),
-              static_cast<std::uint32_t>(codec_->sample_rate));
+    layout_.bits = bits;
+    layout_.channels = static_cast<std::uint16_t>(channels);
+    layout_.rate = static_cast<std::uint32_t>(codec_->sample_rate);
     return true;
 }
 
-bool FfmpegDecoder::ConvertFrame(const AVFrame& frame) {
+bool FfmpegAudioStream::ConvertFrame(const AVFrame& frame) {
     const int count = frame.nb_samples;
     if (count <= 0) return true;
     const int channels = codec_->ch_layout.nb_channels;
@@ -148,7 +144,7 @@ bool FfmpegDecoder::ConvertFrame(const AVFrame& frame) {
     return true;
 }
 
-bool FfmpegDecoder::DecodeFrame() {
+bool FfmpegAudioStream::DecodeFrame() {
     for (;;) {
         const int received = avcodec_receive_frame(codec_.get(), frame_.get());
         if (received == 0) {
@@ -183,7 +179,7 @@ bool FfmpegDecoder::DecodeFrame() {
             continue;
         }
         if (received == AVERROR_EOF || (received == AVERROR(EAGAIN) && drained_)) {
-            if (!exactLength_ && !endKnown_ && dropSamples_ == 0 && nextSample_ > 0) {
+            if (!request_.exactLength && !endKnown_ && dropSamples_ == 0 && nextSample_ > 0) {
                 endKnown_ = true;
                 totalFrames_ = nextSample_;
             }
@@ -208,7 +204,7 @@ bool FfmpegDecoder::DecodeFrame() {
 }
 
 // Decoded frames until the buffer is full: fewer refills, fewer pauses.
-std::uint32_t FfmpegDecoder::Refill(std::uint8_t* out, std::uint32_t capacity) {
+std::uint32_t FfmpegAudioStream::Decode(std::uint8_t* out, std::uint32_t capacity) {
     if (!codec_) return 0;
     const std::size_t whole = capacity / frameBytes_ * frameBytes_;
     std::size_t filled = 0;
@@ -226,7 +222,7 @@ std::uint32_t FfmpegDecoder::Refill(std::uint8_t* out, std::uint32_t capacity) {
     return static_cast<std::uint32_t>(filled);
 }
 
-bool FfmpegDecoder::Restart() {
+bool FfmpegAudioStream::Restart() {
     codec_.reset();
     swr_.reset();
     if (!OpenCodec() || !ChooseOutput()) {
@@ -239,13 +235,10 @@ bool FfmpegDecoder::Restart() {
     return true;
 }
 
-int FfmpegDecoder::Seek(std::uint64_t position) {
-    if (!TakeSeekMark()) return kOk;
-    ClearBuffer();
+bool FfmpegAudioStream::SeekToFrame(std::uint64_t target) {
     pending_.clear();
     pendingOffset_ = 0;
-    if (!codec_) return kFailed;
-    const std::uint64_t target = position / frameBytes_;
+    if (!codec_) return false;
     AVStream* st = input_.Get()->streams[streamIndex_];
     const std::int64_t start = st->start_time == AV_NOPTS_VALUE ? 0 : st->start_time;
     const std::int64_t ts = start + av_rescale_q(static_cast<std::int64_t>(target), AVRational{1, codec_->sample_rate},
@@ -256,9 +249,9 @@ int FfmpegDecoder::Seek(std::uint64_t position) {
         nextSample_ = target;  // until the first frame tells where the demuxer landed
         dropSamples_ = 0;
         needLanding_ = true;
-        return kOk;
+        return true;
     }
-    if (!Restart()) return kFailed;
+    if (!Restart()) return false;
     dropSamples_ = target;
-    return kOk;
+    return true;
 }

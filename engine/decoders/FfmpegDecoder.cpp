@@ -1,0 +1,75 @@
+#include "engine/decoders/FfmpegDecoder.h"
+
+#include "core/io/InputStream.h"
+#include "engine/decoders/FfmpegModule.h"
+#include "engine/decoders/StreamCalls.h"
+
+namespace {
+
+// The three stream calls the module reads through; `opaque` is the InputStream.
+std::int64_t ReadBytes(void* opaque, std::uint8_t* buffer, std::int64_t count) {
+    return streamcalls::Read(*static_cast<InputStream*>(opaque), buffer, count);
+}
+
+std::int64_t SeekBytes(void* opaque, std::int64_t offset, int whence) {
+    auto& stream = *static_cast<InputStream*>(opaque);
+    bool moved = false;
+    switch (whence) {
+        case 0:
+            moved = streamcalls::SeekTo(stream, offset);
+            break;
+        case 1:
+            moved = stream.Seek(offset, InputStream::kSeekFromPosition);
+            break;
+        case 2:
+            moved = stream.Seek(offset, InputStream::kSeekFromEnd);
+            break;
+        default:
+            break;
+    }
+    return moved ? stream.GetPosition() : -1;
+}
+
+std::int64_t StreamLength(void* opaque) { return streamcalls::Length(*static_cast<InputStream*>(opaque)); }
+
+}  // namespace
+
+FfmpegDecoder::FfmpegDecoder(InputStream& stream, const ffmpegmodule::OpenRequest& request)
+    : BufferedDecoder(kBufferBytes) {
+    frameBytes_ = 4;
+    const ffmpegmodule::Api* api = LoadFfmpegModule();
+    if (!api) return;
+    ffmpegmodule::ByteSource source;
+    source.opaque = &stream;
+    source.read = &ReadBytes;
+    source.seek = &SeekBytes;
+    source.length = &StreamLength;
+    audio_.reset(api->open(source, request));
+    if (!audio_) return;
+    const ffmpegmodule::PcmLayout layout = audio_->Layout();
+    frameBytes_ = static_cast<std::uint32_t>(layout.channels) * (layout.bits / 8u);
+    if (frameBytes_ == 0) {
+        audio_.reset();
+        frameBytes_ = 4;
+        return;
+    }
+    SetFormat(static_cast<std::uint16_t>(frameBytes_), layout.bits, layout.channels, layout.rate);
+    totalFrames_ = audio_->TotalFrames();
+}
+
+std::uint64_t FfmpegDecoder::GetLength() { return audio_ ? audio_->LengthFrames() * frameBytes_ : 0; }
+
+std::uint32_t FfmpegDecoder::Refill(std::uint8_t* out, std::uint32_t capacity) {
+    if (!audio_) return 0;
+    const std::uint32_t got = audio_->Decode(out, capacity);
+    // A stream of near length learns its true end from decoding.
+    totalFrames_ = audio_->TotalFrames();
+    return got;
+}
+
+int FfmpegDecoder::Seek(std::uint64_t position) {
+    if (!TakeSeekMark()) return kOk;
+    ClearBuffer();
+    if (!audio_) return kFailed;
+    return audio_->SeekToFrame(position / frameBytes_) ? kOk : kFailed;
+}
