@@ -107,10 +107,12 @@ std::uint32_t Resampler::ProcessPrepared(std::int32_t srcRate, std::int32_t chan
         std::memmove(in, in + static_cast<std::size_t>(data.input_frames_used) * frame,
                      static_cast<std::size_t>(left) * frame);
     }
-    // At the end of the input a call with room for output that gives nothing has given the last
-    // of it. The converter may leave a last input frame unused for ever (it takes it only
-    // together with the next one, which never comes): it is dropped, or the tail never ends.
-    if (endOfInput && data.output_frames_gen == 0 && data.output_frames > 0) {
+    // At the end of the input a call with room for output that neither takes input nor gives
+    // output has given the last of it. The converter may leave a last input frame unused for ever
+    // (it takes it only together with the next one, which never comes): it is dropped, or the
+    // tail never ends. A call that took input without output yet is only filling the filter
+    // (a short track in the ring whole before its first conversion): more comes out after it.
+    if (endOfInput && data.output_frames_gen == 0 && data.input_frames_used == 0 && data.output_frames > 0) {
         drained_ = true;
         leftoverFrames_ = 0;
     }

@@ -116,6 +116,9 @@ std::uint32_t PcmRing::ReadConverted(const PcmFormat& d, void* destinationBytes,
         if (!staged) return 0;
         length = ConvertChannelsToStereo(d, widened, wide, staged, wideLength);
     }
-    // 5. The rate, into float.
-    return resampler_->ProcessPrepared(format_.rate, d.channels, destination, d.rate, length, n, endOfInput_);
+    // 5. The rate, into float. The converter is told of the end only with the input that ends the
+    // track: once told, it drains what it holds and takes no more input, so a short track already
+    // in the ring whole when its end was marked would lose all but its first read.
+    const bool lastInput = endOfInput_ && WholeFramesHeld() == 0;
+    return resampler_->ProcessPrepared(format_.rate, d.channels, destination, d.rate, length, n, lastInput);
 }

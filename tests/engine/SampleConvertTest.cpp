@@ -207,12 +207,15 @@ TEST(ConvertingRead, ResampledLengthFollowsTheRatio) {
 
 // However the last piece of a track arrives (the converter may leave its last input frame unused),
 // the tail after the end of the input ends within a few reads and the length follows the ratio.
+// A short track can be in the ring whole, its end marked, before the mixer converts any of it:
+// the converter's first calls then take input without giving output yet, which is no end.
 TEST(ConvertingRead, TheTailEndsWhateverTheLastPiece) {
-    for (const std::uint32_t last : {1u, 2u, 3u, 7u, 100u, 6615u}) {
+    for (const std::uint32_t first : {0u, 44100u})
+    for (const std::uint32_t last : {1u, 2u, 3u, 7u, 100u, 6615u, 44100u}) {
+        SCOPED_TRACE(first);
         PcmRing ring;
         ASSERT_TRUE(ring.Configure({44100, 2, 16}));
         ring.Reset();
-        const std::uint32_t first = 44100;
         std::vector<std::uint8_t> audio((first + last) * 4u);
         for (std::size_t i = 0; i < audio.size() / 2; ++i) {
             const auto v = static_cast<std::int16_t>(
