@@ -186,7 +186,13 @@ double PullMixedAudio(float* out) {
         bool marked = false;
         {
             ByteLockGuard guard(Mixer().lock);
-            if (Mixer().attached == renderer && !renderer->IsPlayedOut()) {
+            // Audio still in the renderer's ring is not played out: a pump refused while the
+            // network prebuffer held the feed (a member still being extracted) left a short
+            // track whole in its ring, which ended the track unheard.
+            const PcmRing& ring = renderer->Ring();
+            const bool left = ring.GetFill() >= static_cast<std::uint32_t>(ring.GetFormat().FrameBytes()) ||
+                              ring.HasConversionTail();
+            if (Mixer().attached == renderer && !renderer->IsPlayedOut() && !left) {
                 renderer->MarkPlayedOut();
                 marked = true;
             }
