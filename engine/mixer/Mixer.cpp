@@ -60,6 +60,13 @@ void NotifyUnderrun(AudioRenderer* renderer) {
     if (resumed) SignalMixerSpace();
 }
 
+// Whether the renderer's ring still holds a frame, or its converter a tail. Mixer lock held.
+bool RendererHoldsAudio(const AudioRenderer& renderer) {
+    const PcmRing& ring = renderer.Ring();
+    return ring.GetFill() >= static_cast<std::uint32_t>(ring.GetFormat().FrameBytes()) ||
+           ring.HasConversionTail();
+}
+
 }  // namespace
 
 bool OpenMixer() {
@@ -189,10 +196,7 @@ double PullMixedAudio(float* out) {
             // Audio still in the renderer's ring is not played out: a pump refused while the
             // network prebuffer held the feed (a member still being extracted) left a short
             // track whole in its ring, which ended the track unheard.
-            const PcmRing& ring = renderer->Ring();
-            const bool left = ring.GetFill() >= static_cast<std::uint32_t>(ring.GetFormat().FrameBytes()) ||
-                              ring.HasConversionTail();
-            if (Mixer().attached == renderer && !renderer->IsPlayedOut() && !left) {
+            if (Mixer().attached == renderer && !renderer->IsPlayedOut() && !RendererHoldsAudio(*renderer)) {
                 renderer->MarkPlayedOut();
                 marked = true;
             }
@@ -213,8 +217,5 @@ bool IsMixerFeedPending() {
     // Less than a block waits with the feed while the network prebuffer holds it.
     if (renderer->IsBuffering()) return false;
     if (!renderer->IsAtEnd()) return true;
-    return fill > 0 ||
-           renderer->Ring().GetFill() >=
-               static_cast<std::uint32_t>(renderer->Ring().GetFormat().FrameBytes()) ||
-           renderer->Ring().HasConversionTail();
+    return fill > 0 || RendererHoldsAudio(*renderer);
 }
