@@ -3,6 +3,7 @@
 #include <map>
 
 #include "platform/Cursor.h"
+#include "platform/KeyboardState.h"
 #include "platform/window/NativeWindowTesting.h"
 #include "platform/window/WindowBackend.h"
 
@@ -133,9 +134,16 @@ public:
                 if (target != kNoWindow) DeliverToWindow(target, WM_MOUSEWHEEL, PackWheel(e.delta, buttons), PackPoint(cx, cy));
                 break;
             }
-            case InputEvent::Key:
-                if (focus != kNoWindow) DeliverToWindow(focus, e.down ? WM_KEYDOWN : WM_KEYUP, e.code, e.down ? 1 : (1 | (3 << 30)));
+            case InputEvent::Key: {
+                FakeModifierKeyChanged(e.code, e.down);
+                if (focus == kNoWindow) break;
+                DeliverToWindow(focus, e.down ? WM_KEYDOWN : WM_KEYUP, e.code, e.down ? 1 : (1 | (3 << 30)));
+                // Ctrl + a letter types its control character, as the desktop's keyboard does.
+                const ModifierKeys held = QueryModifierKeys();
+                if (e.down && held.ctrl && !held.alt && e.code >= 'A' && e.code <= 'Z' && Find(focus))
+                    DeliverToWindow(focus, WM_CHAR, e.code - 'A' + 1, 1);
                 break;
+            }
             case InputEvent::Char:
                 if (focus != kNoWindow) DeliverToWindow(focus, WM_CHAR, e.code, 1);
                 break;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/Clipboard.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
+#include "platform/KeyboardState.h"
 #include "platform/window/NativeWindowTesting.h"
 #include "platform/window/WindowBackend.h"
 
@@ -336,6 +338,8 @@ void UseFakeWindowsForTesting(bool on) {
     State().pointerWindow = kNoWindow;
     State().compositionKnown = false;
     SetFakeCursorForTesting(on, 0, 0);
+    SetFakeModifierKeysForTesting(on);
+    SetFakeClipboardForTesting(on);
     if (on) ResetFakeDesktop();
 }
 

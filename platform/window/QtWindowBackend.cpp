@@ -210,7 +210,18 @@ private:
                     if (!down) lParam |= std::intptr_t{3} << 30;
                     Send(down ? WM_KEYDOWN : WM_KEYUP, vk, lParam);
                 }
-                if (down && !dead_) SendText(k->text());
+                if (down && !dead_) {
+                    // Ctrl + a letter is its control character (Ctrl+A is 1); some layouts give
+                    // no text for it, and the edit boxes take their shortcuts from characters.
+                    const Qt::KeyboardModifiers m = k->modifiers();
+                    const bool ctrlLetter = (m & Qt::ControlModifier) && !(m & Qt::AltModifier) && vk >= 'A' && vk <= 'Z';
+                    const QString text = k->text();
+                    if (ctrlLetter && (text.size() != 1 || text[0].unicode() != vk - 'A' + 1)) {
+                        Send(WM_CHAR, vk - 'A' + 1, 1);
+                    } else {
+                        SendText(text);
+                    }
+                }
                 return true;
             }
             case QEvent::InputMethod: {
