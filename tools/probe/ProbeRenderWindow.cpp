@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,7 @@
 #include "platform/Monitors.h"
 #include "platform/window/NativeWindowTesting.h"
 #include "tools/probe/ProbeCommand.h"
+#include "tools/probe/ProbeScenes.h"
 
 namespace {
 
@@ -48,8 +50,7 @@ private:
     bool panel_;
 };
 
-struct Scene {
-    std::unique_ptr<GuiWindow> window;
+struct Scene : ProbeScene {
     std::unique_ptr<SampleText> title;
     std::unique_ptr<SampleText> body;
 };
@@ -83,6 +84,11 @@ void Run(int ticks) {
         for (int p = 0; p < 4; ++p) platform::PumpMessages();
         Gui::Tick(false);
     }
+}
+
+std::map<std::string, ProbeSceneBuilder>& SceneBuilders() {
+    static std::map<std::string, ProbeSceneBuilder> builders;
+    return builders;
 }
 
 bool Build(const std::string& kind, Scene& s) {
@@ -132,6 +138,8 @@ bool Build(const std::string& kind, Scene& s) {
         if (!w->Open()) return false;
         w->SetNowPlayingLoaded(true);
         s.window = std::move(w);
+    } else if (ProbeSceneBuilder build = FindProbeScene(kind)) {
+        return build(s);
     } else {
         return false;
     }
@@ -143,7 +151,8 @@ bool Build(const std::string& kind, Scene& s) {
 // opened fully and hovered, composed with its frame and shadow windows over a plain desktop
 // colour.
 int RunRenderWindow(const std::vector<std::string>& args) {
-    if (args.size() != 2) return ProbeFail("usage: render-window gui|docking|framed|dialog|main-player OUT.png");
+    if (args.size() != 2)
+        return ProbeFail("usage: render-window gui|docking|framed|dialog|main-player|" + ProbeSceneKinds() + " OUT.png");
     if (!std::getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
     if (!platform::EnsureGuiApplication()) return ProbeFail("no display platform for the fonts");
     platform::SetClockForTesting([] { return gProbeClock; });
@@ -157,11 +166,19 @@ int RunRenderWindow(const std::vector<std::string>& args) {
             result = ProbeFail("unknown kind or no window: " + args[0]);
         } else {
             Run(16);
+            if (scene.settle) {
+                scene.settle();
+                Run(16);
+            }
             // Hover the window so that its hover look (glow, caption buttons) shows.
             const Rect r = scene.window->GetRect();
-            platform::FakeMouseMove(r.x + r.w / 2, args[0] == "framed" ? r.y - 10 : r.y + r.h / 2);
+            if (scene.hoverSet)
+                platform::FakeMouseMove(scene.hoverX, scene.hoverY);
+            else
+                platform::FakeMouseMove(r.x + r.w / 2, args[0] == "framed" ? r.y - 10 : r.y + r.h / 2);
             Run(16);
-            const platform::ScreenRect area{r.x - 50, r.y - 60, r.w + 100, r.h + 110};
+            const platform::ScreenRect area{r.x - 50, r.y - 60, r.w + 100 + scene.extraRight,
+                                            r.h + 110 + scene.extraBottom};
             const std::uint32_t desktop = 0xFF3A6EA5u;
             const std::vector<std::uint32_t> pixels = platform::FakeComposeDesktop(area, desktop);
             if (!platform::WritePngFile(args[1], pixels.data(), area.w, area.h)) {
@@ -186,6 +203,22 @@ int RunRenderWindow(const std::vector<std::string>& args) {
     return result;
 }
 
-const ProbeCommandRegistration kRegistration("render-window", "gui|docking|framed|dialog|main-player OUT.png", RunRenderWindow);
+const ProbeCommandRegistration kRegistration("render-window", "gui|docking|framed|dialog|main-player|CONTROL OUT.png",
+                                             RunRenderWindow);
 
 }  // namespace
+
+ProbeSceneRegistration::ProbeSceneRegistration(const char* kind, ProbeSceneBuilder build) { SceneBuilders()[kind] = build; }
+
+ProbeSceneBuilder FindProbeScene(const std::string& kind) {
+    const auto found = SceneBuilders().find(kind);
+    return found == SceneBuilders().end() ? nullptr : found->second;
+}
+
+std::string ProbeSceneKinds() {
+    std::string kinds;
+    for (const auto& [kind, build] : SceneBuilders()) kinds += (kinds.empty() ? "" : "|") + kind;
+    return kinds;
+}
+
+void RunProbeTicks(int ticks) { Run(ticks); }
