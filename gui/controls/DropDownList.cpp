@@ -17,6 +17,9 @@
 namespace {
 
 constexpr std::int32_t kTextLeft = 15;
+// Posted to the list when it opens: by the time it arrives the press that opened the list is
+// handled, and a dialog that activated itself for that press has done so.
+constexpr std::uint32_t kTakeActivation = platform::WM_USER + 0x134;
 
 std::uint32_t WithAlpha(std::uint32_t argb, std::uint32_t alpha) { return (argb & 0x00FFFFFFu) | (alpha << 24); }
 
@@ -39,6 +42,7 @@ bool DropDownList::Open(ComboBox& combo) {
     Close();
     stayOpen_ = true;
     wasActive_ = false;
+    activationPending_ = false;
     waitTicks_ = 0;
     // 2.
     GuiWindow* owner = combo.TopWindow();
@@ -60,6 +64,8 @@ bool DropDownList::Open(ComboBox& combo) {
     bar_.Create(false, ScrollBar::kTrackSoft, this, ScrollBar::kKnobSoftDisc, true);
     UpdateScrollRange();
     platform::SetKeyboardFocus(Hwnd());
+    activationPending_ = true;
+    platform::PostMessage(Hwnd(), kTakeActivation, 0, 0);
     return true;
 }
 
@@ -87,9 +93,12 @@ std::int32_t DropDownList::RowsWidth() const { return bar_.IsVisible() ? w_ - Dr
 void DropDownList::Tick(bool force) {
     DialogWindow::Tick(force);
     if (!IsOpen()) return;
-    if (IsActive()) wasActive_ = true;
-    else if (!wasActive_) ++waitTicks_;
-    const bool lost = wasActive_ ? !IsActive() : waitTicks_ > kActivationWaitTicks;
+    bool lost = false;
+    if (!activationPending_) {
+        if (IsActive()) wasActive_ = true;
+        else if (!wasActive_) ++waitTicks_;
+        lost = wasActive_ ? !IsActive() : waitTicks_ > kActivationWaitTicks;
+    }
     if (lost || !stayOpen_) platform::PostMessage(Hwnd(), platform::WM_CLOSE, 0, 0);
 }
 
@@ -99,7 +108,12 @@ std::intptr_t DropDownList::HandleMessage(std::uint32_t msg, std::uintptr_t wPar
         Gui::RequestCursorRefresh();
         return 0;
     }
-    if (msg == platform::WM_SETFOCUS) wasActive_ = true;
+    if (msg == kTakeActivation) {
+        activationPending_ = false;
+        platform::SetKeyboardFocus(Hwnd());
+        return 0;
+    }
+    if (msg == platform::WM_SETFOCUS && !activationPending_) wasActive_ = true;
     return DialogWindow::HandleMessage(msg, wParam, lParam);
 }
 

@@ -27,8 +27,9 @@ public:
     DropDownList();
     ~DropDownList() override;
 
-    // Opens below the combo box, owned by its window (topmost when that is). False, with the list
-    // closed, when the window cannot be made.
+    // Opens below the combo box, owned by its window (topmost when that is), and takes the
+    // activation, once more after the press that opened it (a dialog activates itself after a
+    // child took a press). False, with the list closed, when the window cannot be made.
     bool Open(ComboBox& combo);
     // Forgets the combo box and the hovered row, destroys the window.
     void Close();
@@ -62,6 +63,8 @@ private:
     ComboBox* combo_ = nullptr;
     bool stayOpen_ = false;
     bool wasActive_ = false;
+    // From the opening until the list has taken the activation once more.
+    bool activationPending_ = false;
     std::int32_t waitTicks_ = 0;
     std::int32_t offset_ = 0;
     std::int32_t hoveredRow_ = -1;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gui/controls/ComboBox.h"
+#include "gui/windows/DialogWindow.h"
 #include "tests/gui/WindowTestSupport.h"
 
 namespace {
@@ -153,6 +154,41 @@ TEST_F(ComboBoxTest, ClickingTheBoxWhileOpenClosesTheListWithoutReopening) {
     Tick();
     Pump();
     EXPECT_EQ(ListHwnd(), platform::kNoWindow);
+}
+
+TEST_F(ComboBoxTest, InADialogTheListKeepsTheActivationThePressGaveTheDialog) {
+    // A dialog activates itself after a child took a press: the list, opened by that press, takes
+    // the activation back once the press is handled.
+    DialogWindow dialog;
+    dialog.SetBounds(500, 500, 300, 100);
+    ASSERT_TRUE(dialog.Create(platform::kNoWindow));
+    RecordingCombo inner;
+    inner.SetBounds(20, 20, 150, 19);
+    inner.Create(&dialog);
+    inner.AddItem(u"一");
+    inner.AddItem(u"二");
+    // A tick right after the press (before the list's own message) does not close it.
+    platform::FakeMouseMove(500 + 20 + 40, 500 + 20 + 9);
+    platform::FakeMouseButton(0, true);
+    platform::FakeMouseButton(0, false);
+    platform::PumpMessages();
+    platform::PumpMessages();
+    ASSERT_TRUE(inner.DropDown().IsOpen());
+    EXPECT_EQ(platform::GetKeyboardFocus(), dialog.Hwnd());
+    Tick();
+    Pump();
+    ASSERT_TRUE(inner.DropDown().IsOpen());
+    Ticks(3);
+    Pump();
+    ASSERT_TRUE(inner.DropDown().IsOpen());
+    EXPECT_EQ(platform::GetKeyboardFocus(), inner.DropDown().Hwnd());
+    Click(500 + 20 + 40, 500 + 20 + 18 + 21 + 10);
+    Pump();
+    Tick();
+    Pump();
+    EXPECT_FALSE(inner.DropDown().IsOpen());
+    EXPECT_EQ(inner.SelectedIndex(), 1);
+    dialog.Destroy();
 }
 
 TEST_F(ComboBoxTest, SelectOutsideTheItemsEmptiesTheTextAndShowsTheCaption) {
