@@ -11,7 +11,9 @@
 
 namespace {
 
-std::uint32_t WithAlpha(std::uint32_t argb, std::uint32_t alpha) { return (argb & 0x00FFFFFFu) | (alpha << 24); }
+std::uint32_t WithAlpha(std::uint32_t argb, std::uint32_t alpha) {
+    return (argb & 0x00FFFFFFu) | (alpha << 24);
+}
 
 }  // namespace
 
@@ -26,8 +28,10 @@ void ComboBox::Create(GuiContainer* parent) {
 }
 
 void ComboBox::SetText(const char16_t* text) {
-    if (text) text_ = text;
-    else text_.clear();
+    if (text)
+        text_ = text;
+    else
+        text_.clear();
 }
 
 void ComboBox::ClearItems() {

@@ -21,7 +21,9 @@ constexpr std::int32_t kTextLeft = 15;
 // handled, and a dialog that activated itself for that press has done so.
 constexpr std::uint32_t kTakeActivation = platform::WM_USER + 0x134;
 
-std::uint32_t WithAlpha(std::uint32_t argb, std::uint32_t alpha) { return (argb & 0x00FFFFFFu) | (alpha << 24); }
+std::uint32_t WithAlpha(std::uint32_t argb, std::uint32_t alpha) {
+    return (argb & 0x00FFFFFFu) | (alpha << 24);
+}
 
 }  // namespace
 
@@ -48,8 +50,10 @@ bool DropDownList::Open(ComboBox& combo) {
     GuiWindow* owner = combo.TopWindow();
     if (!owner) return false;
     const Rect at = combo.AbsoluteRect();
-    const std::int32_t items = static_cast<std::int32_t>(std::min<std::size_t>(combo.Items().size(), kMaxRows));
-    Rect r{owner->GetX() + at.x, owner->GetY() + at.y + kDropOffset, at.w, std::max(items * kRowHeight, kMinHeight)};
+    const std::int32_t items =
+        static_cast<std::int32_t>(std::min<std::size_t>(combo.Items().size(), kMaxRows));
+    Rect r{owner->GetX() + at.x, owner->GetY() + at.y + kDropOffset, at.w,
+           std::max(items * kRowHeight, kMinHeight)};
     RectKeepOnMonitor(r);
     SetBounds(r.x, r.y, r.w, r.h);
     // 3.
@@ -88,15 +92,19 @@ void DropDownList::UpdateScrollRange() {
     }
 }
 
-std::int32_t DropDownList::RowsWidth() const { return bar_.IsVisible() ? w_ - DropDownScrollBar::kThickness : w_; }
+std::int32_t DropDownList::RowsWidth() const {
+    return bar_.IsVisible() ? w_ - DropDownScrollBar::kThickness : w_;
+}
 
 void DropDownList::Tick(bool force) {
     DialogWindow::Tick(force);
     if (!IsOpen()) return;
     bool lost = false;
     if (!activationPending_) {
-        if (IsActive()) wasActive_ = true;
-        else if (!wasActive_) ++waitTicks_;
+        if (IsActive())
+            wasActive_ = true;
+        else if (!wasActive_)
+            ++waitTicks_;
         lost = wasActive_ ? !IsActive() : waitTicks_ > kActivationWaitTicks;
     }
     if (lost || !stayOpen_) platform::PostMessage(Hwnd(), platform::WM_CLOSE, 0, 0);

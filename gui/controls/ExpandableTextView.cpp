@@ -59,7 +59,8 @@ void ExpandableTextView::Tick(bool force) {
     (void)force;
     std::int32_t height = h_;
     const std::int64_t gap = std::llabs(std::int64_t{height} - targetHeight_);
-    if (!StepToward(height, targetHeight_, static_cast<std::int32_t>(std::min<std::int64_t>((gap >> 2) + 2, INT32_MAX))))
+    if (!StepToward(height, targetHeight_,
+                    static_cast<std::int32_t>(std::min<std::int64_t>((gap >> 2) + 2, INT32_MAX))))
         return;
     SetHeight(height);
     LayoutChanged();

@@ -84,7 +84,8 @@ void MessageDialog::PaintBackground(bool) {
     b.FillRect(0, 0, w_, h_);
     b.SetColor(Theme::TextColor(false, false));
     for (std::int32_t row = 0; row < visibleLines_; ++row)
-        text_.DrawLine(b, firstLine_ + row, Rect{kMargin, kMargin + kLineHeight * row, w_ - 2 * kMargin, kLineHeight});
+        text_.DrawLine(b, firstLine_ + row,
+                       Rect{kMargin, kMargin + kLineHeight * row, w_ - 2 * kMargin, kLineHeight});
     // While the text scrolls, small triangles in the right margin tell that more lies above or below.
     Surface& sheet = Skin::Gui15();
     const auto mark = [&](std::int32_t sx, std::int32_t y) {
@@ -98,20 +99,34 @@ void MessageDialog::PaintBackground(bool) {
 }
 
 void MessageDialog::OnButtonClick(GuiWidget* child) {
-    if (child == ok_) result_ = 1;
-    else if (child == cancel_) result_ = 0;
-    else return;
+    if (child == ok_)
+        result_ = 1;
+    else if (child == cancel_)
+        result_ = 0;
+    else
+        return;
     Destroy();
 }
 
 bool MessageDialog::OnWmKeyDown(std::uint32_t vk, std::intptr_t) {
     switch (vk) {
-        case platform::VK_ESCAPE: Destroy(); return true;
-        case platform::VK_UP: ScrollTo(firstLine_ - 1); return true;
-        case platform::VK_DOWN: ScrollTo(firstLine_ + 1); return true;
-        case platform::VK_PRIOR: ScrollTo(firstLine_ - std::max(visibleLines_ - 1, 1)); return true;
-        case platform::VK_NEXT: ScrollTo(firstLine_ + std::max(visibleLines_ - 1, 1)); return true;
-        default: return false;
+        case platform::VK_ESCAPE:
+            Destroy();
+            return true;
+        case platform::VK_UP:
+            ScrollTo(firstLine_ - 1);
+            return true;
+        case platform::VK_DOWN:
+            ScrollTo(firstLine_ + 1);
+            return true;
+        case platform::VK_PRIOR:
+            ScrollTo(firstLine_ - std::max(visibleLines_ - 1, 1));
+            return true;
+        case platform::VK_NEXT:
+            ScrollTo(firstLine_ + std::max(visibleLines_ - 1, 1));
+            return true;
+        default:
+            return false;
     }
 }
 

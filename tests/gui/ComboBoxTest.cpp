@@ -39,7 +39,8 @@ protected:
         platform::UseFakeTextForTesting(false);
     }
     void AddItems(int n) {
-        for (int i = 0; i < n; ++i) combo.AddItem(u"项目" + std::u16string(1, static_cast<char16_t>(u'A' + i)));
+        for (int i = 0; i < n; ++i)
+            combo.AddItem(u"项目" + std::u16string(1, static_cast<char16_t>(u'A' + i)));
     }
     // Clicks the combo box, which opens its list.
     void OpenByClick() {
@@ -60,7 +61,8 @@ TEST_F(ComboBoxTest, TheListIsAsHighAsItsRowsUpToTwelve) {
         bool bar;
         std::int32_t maximum;
     };
-    for (const Case& c : std::vector<Case>{{3, 63, false, 0}, {20, 252, true, 168}, {0, 5, false, 0}, {12, 252, false, 0}}) {
+    for (const Case& c :
+         std::vector<Case>{{3, 63, false, 0}, {20, 252, true, 168}, {0, 5, false, 0}, {12, 252, false, 0}}) {
         combo.ClearItems();
         AddItems(c.items);
         OpenByClick();
@@ -104,7 +106,8 @@ TEST_F(ComboBoxTest, ReleasingOverTheScrollBarOrEmptySpaceKeepsTheListOpen) {
         std::int32_t x, y;
     };
     // The scroll bar of a long list, and the 5 px of an empty one.
-    for (const Case& c : std::vector<Case>{{20, kListX + 150 - 8, kListY + 100}, {0, kListX + 40, kListY + 2}}) {
+    for (const Case& c :
+         std::vector<Case>{{20, kListX + 150 - 8, kListY + 100}, {0, kListX + 40, kListY + 2}}) {
         combo.ClearItems();
         AddItems(c.items);
         OpenByClick();

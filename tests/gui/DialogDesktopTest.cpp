@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -69,15 +68,19 @@ protected:
         std::string out;
         if (id == 0 || desktop_->Run({"xwininfo", "-id", std::to_string(id)}, &out) != 0) return false;
         return out.find("IsViewable") != std::string::npos &&
-               out.find("Absolute upper-left X:  " + std::to_string(window.GetX()) + "\n") != std::string::npos &&
-               out.find("Absolute upper-left Y:  " + std::to_string(window.GetY()) + "\n") != std::string::npos;
+               out.find("Absolute upper-left X:  " + std::to_string(window.GetX()) + "\n") !=
+                   std::string::npos &&
+               out.find("Absolute upper-left Y:  " + std::to_string(window.GetY()) + "\n") !=
+                   std::string::npos;
     }
     // xdotool, run while the UI loop keeps pumping.
     void Xdotool(const std::string& script) {
         std::unique_ptr<ChildProcess> p = desktop_->Start({"sh", "-c", "xdotool " + script});
         PumpUntil([&] { return p->Wait(0).has_value(); });
     }
-    static std::string Xy(std::int32_t x, std::int32_t y) { return std::to_string(x) + " " + std::to_string(y); }
+    static std::string Xy(std::int32_t x, std::int32_t y) {
+        return std::to_string(x) + " " + std::to_string(y);
+    }
     void ClickAt(std::int32_t x, std::int32_t y) { Xdotool("mousemove " + Xy(x, y) + " sleep 0.2 click 1"); }
 
     // Keeps the dialogs with their shadows, as the desktop shows them over a plain colour, as
@@ -94,7 +97,8 @@ protected:
         for (DialogWindow* d : dialogs) {
             const Rect r{d->GetX() - 40, d->GetY() - 40, d->GetWidth() + 80, d->GetHeight() + 80};
             if (area.w == 0) area = r;
-            const std::int32_t x1 = std::max(area.x + area.w, r.x + r.w), y1 = std::max(area.y + area.h, r.y + r.h);
+            const std::int32_t x1 = std::max(area.x + area.w, r.x + r.w),
+                               y1 = std::max(area.y + area.h, r.y + r.h);
             area.x = std::min(area.x, r.x);
             area.y = std::min(area.y, r.y);
             area.w = x1 - area.x;
@@ -122,7 +126,8 @@ protected:
                     const std::uint32_t inv = 255 - (src >> 24);
                     std::uint32_t out = 0xFF000000u;
                     for (int shift = 0; shift < 24; shift += 8) {
-                        const std::uint32_t c = ((src >> shift) & 0xFF) + (((dst >> shift) & 0xFF) * inv + 127) / 255;
+                        const std::uint32_t c =
+                            ((src >> shift) & 0xFF) + (((dst >> shift) & 0xFF) * inv + 127) / 255;
                         out |= std::min<std::uint32_t>(c, 255) << shift;
                     }
                     dst = out;
@@ -145,12 +150,14 @@ TEST_F(DialogDesktopTest, AMessageDialogIsAnsweredByAClickOnOkAndByEsc) {
     {
         MessageDialog dialog;
         dialog.SetWidth(360);
-        ASSERT_TRUE(dialog.Open(platform::kNoWindow, u"保存对播放列表 \"Evening Jazz\" 的更改吗? 关闭后更改将丢失。",
+        ASSERT_TRUE(dialog.Open(platform::kNoWindow,
+                                u"保存对播放列表 \"Evening Jazz\" 的更改吗? 关闭后更改将丢失。",
                                 kMessageOkCancel));
         ASSERT_TRUE(PumpUntil([&] { return Shown(dialog); }));
         KeepScreenshot("message-dialog", {&dialog});
         PushButton& ok = *dialog.OkButton();
-        ClickAt(dialog.GetX() + ok.GetX() + ok.GetWidth() / 2, dialog.GetY() + ok.GetY() + ok.GetHeight() / 2);
+        ClickAt(dialog.GetX() + ok.GetX() + ok.GetWidth() / 2,
+                dialog.GetY() + ok.GetY() + ok.GetHeight() / 2);
         ASSERT_TRUE(PumpUntil([&] { return dialog.Hwnd() == platform::kNoWindow; }));
         EXPECT_EQ(dialog.Result(), 1);
     }
@@ -158,7 +165,8 @@ TEST_F(DialogDesktopTest, AMessageDialogIsAnsweredByAClickOnOkAndByEsc) {
         MessageDialog dialog;
         dialog.SetWidth(360);
         ASSERT_TRUE(dialog.Open(platform::kNoWindow, u"按 Esc 关闭", kMessageOk));
-        ASSERT_TRUE(PumpUntil([&] { return Shown(dialog) && platform::GetKeyboardFocus() == dialog.Hwnd(); }));
+        ASSERT_TRUE(
+            PumpUntil([&] { return Shown(dialog) && platform::GetKeyboardFocus() == dialog.Hwnd(); }));
         Xdotool("key Return sleep 0.2");
         EXPECT_NE(dialog.Hwnd(), platform::kNoWindow) << "Enter closed the dialog";
         Xdotool("key Escape");
@@ -175,12 +183,14 @@ TEST_F(DialogDesktopTest, AComboBoxOpensWithAClickAndARowIsChosenWithAClick) {
     combo.SetBounds(20, 20, 200, 19);
     combo.Create(&window);
     combo.SetCaption(u"请选择代理类型");
-    for (const char16_t* item : {u"不使用代理", u"使用系统代理", u"HTTP 代理", u"SOCKS4 代理", u"SOCKS5 代理"})
+    for (const char16_t* item :
+         {u"不使用代理", u"使用系统代理", u"HTTP 代理", u"SOCKS4 代理", u"SOCKS5 代理"})
         combo.AddItem(item);
     ExpandableTextView view;
     view.SetBounds(20, 60, 280, 0);
-    view.SetText(u"周杰伦, 华语流行乐男歌手、音乐人、演员、导演。2000 年发行首张个人专辑 Jay, 融合 R&B、"
-                 u"Hip-Hop 与中国风, 此后多次获得金曲奖最佳国语男歌手奖, 作品在华语地区广为流传。");
+    view.SetText(
+        u"周杰伦, 华语流行乐男歌手、音乐人、演员、导演。2000 年发行首张个人专辑 Jay, 融合 R&B、"
+        u"Hip-Hop 与中国风, 此后多次获得金曲奖最佳国语男歌手奖, 作品在华语地区广为流传。");
     view.Create(&window);
     ASSERT_TRUE(PumpUntil([&] { return Shown(window); }));
 

@@ -35,7 +35,9 @@ protected:
         FakeDesktopTest::TearDown();
         platform::UseFakeTextForTesting(false);
     }
-    static std::u16string Chinese(int lines) { return std::u16string(static_cast<std::size_t>(lines) * 8, u'文'); }
+    static std::u16string Chinese(int lines) {
+        return std::u16string(static_cast<std::size_t>(lines) * 8, u'文');
+    }
     // The heights after each tick until the height settles.
     std::vector<std::int32_t> Animate() {
         std::vector<std::int32_t> out;
@@ -62,7 +64,8 @@ TEST_F(ExpandableTextViewTest, HeightsByLineCount) {
         std::int32_t target;
         bool expandable;
     };
-    for (const Case& c : std::vector<Case>{{0, 29, false}, {1, 29, false}, {2, 48, false}, {3, 48, true}, {5, 48, true}}) {
+    for (const Case& c :
+         std::vector<Case>{{0, 29, false}, {1, 29, false}, {2, 48, false}, {3, 48, true}, {5, 48, true}}) {
         view.SetText(Chinese(c.lines));
         EXPECT_EQ(view.TargetHeight(), c.target) << c.lines;
         EXPECT_EQ(view.IsExpandable(), c.expandable) << c.lines;

@@ -16,8 +16,8 @@
 class MessageDialogAnswerer {
 public:
     explicit MessageDialogAnswerer(int count, bool pressOk = false) : count_(count), pressOk_(pressOk) {
-        window_ = platform::CreateMessageWindow([this](platform::WindowHandle, std::uint32_t message, std::uintptr_t,
-                                                       std::intptr_t) -> std::intptr_t {
+        window_ = platform::CreateMessageWindow([this](platform::WindowHandle, std::uint32_t message,
+                                                       std::uintptr_t, std::intptr_t) -> std::intptr_t {
             if (message == kAnswer) Answer();
             return 0;
         });
@@ -49,8 +49,10 @@ private:
         if (MessageDialog* dialog = NewestOpenDialog()) {
             shown.push_back(dialog->Text().Lines());
             if (beforeAnswer) beforeAnswer();
-            if (pressOk_ && dialog->OkButton()) dialog->OnButtonClick(dialog->OkButton());
-            else dialog->OnWmKeyDown(platform::VK_ESCAPE, 0);
+            if (pressOk_ && dialog->OkButton())
+                dialog->OnButtonClick(dialog->OkButton());
+            else
+                dialog->OnWmKeyDown(platform::VK_ESCAPE, 0);
             ++answered_;
         }
         if (answered_ < count_) platform::PostMessage(window_, kAnswer, 0, 0);

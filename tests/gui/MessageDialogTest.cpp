@@ -28,7 +28,8 @@ protected:
     }
     static std::u16string Lines(std::int32_t n) {
         std::u16string text;
-        for (std::int32_t i = 0; i < n; ++i) text += u"第" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + u"行\n";
+        for (std::int32_t i = 0; i < n; ++i)
+            text += u"第" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + u"行\n";
         return text;
     }
 };
@@ -64,7 +65,7 @@ TEST_F(MessageDialogTest, HeightFollowsTheLinesAndWidthIsClamped) {
 TEST_F(MessageDialogTest, ButtonsAndTheirResults) {
     struct Case {
         std::int32_t buttons;
-        const char16_t* left;   // null: not shown
+        const char16_t* left;  // null: not shown
         const char16_t* right;
         bool pressLeft;
         std::int32_t result;

@@ -47,7 +47,9 @@ TEST_F(TextBlockTest, WrapsByUnitsOfLettersAndDigitsAndSingleCharacters) {
         {"tabs and other controls are dropped", u"a\tb", 1000, {u"ab"}},
         // Each of these characters is a pair of 12 px units: three units fit in 40 px, but a pair
         // is never split.
-        {"a surrogate pair stays whole", u"\U0001D11E\U0001D11E\U0001D11E", 40,
+        {"a surrogate pair stays whole",
+         u"\U0001D11E\U0001D11E\U0001D11E",
+         40,
          {u"\U0001D11E", u"\U0001D11E", u"\U0001D11E"}},
         {"empty text has no lines", u"", 100, {}},
     };

@@ -21,7 +21,8 @@ bool BuildComboScene(ProbeScene& scene) {
     combo->SetBounds(90, 20, 170, 19);
     combo->Create(window.get());
     combo->SetCaption(u"请选择代理类型");
-    for (const char16_t* item : {u"不使用代理", u"使用系统代理", u"HTTP 代理", u"SOCKS4 代理", u"SOCKS5 代理"})
+    for (const char16_t* item :
+         {u"不使用代理", u"使用系统代理", u"HTTP 代理", u"SOCKS4 代理", u"SOCKS5 代理"})
         combo->AddItem(item);
     combo->Select(2);
     ComboBox* box = combo.get();
