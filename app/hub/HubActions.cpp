@@ -3,11 +3,11 @@
 #include "app/player/MainPlayerWindow.h"
 #include "core/text/TextConvert.h"
 #include "core/util/Log.h"
+#include "gui/dialogs/MessageDialog.h"
 #include "gui/skin/Skin.h"
 #include "gui/toolkit/GuiLoop.h"
 #include "library/collections/Collections.h"
 #include "library/filling/FillingWorkers.h"
-#include "platform/MessageBox.h"
 
 void OnHubTimer() { Gui::Tick(false); }
 
@@ -35,8 +35,7 @@ void RefreshNowPlaying(bool loaded) {
 
 void ShowLoginMessage() {
     DisableMainWindows();
-    platform::ShowMessageBox("KELVARO", "登录成功\n\n与账号相关功能即将开放",
-                             platform::MessageBoxIcon::Information);
+    ShowMessageDialog(platform::kNoWindow, u"登录成功\r\n\r\n与账号相关功能即将开放", kMessageOk, 360);
     EnableMainWindows();
 }
 
@@ -50,14 +49,26 @@ bool AddCommandLinePath(std::u16string_view path) {
     return true;
 }
 
+namespace {
+
+// How many brackets are open: a dialog shown from inside another one (or from a hand-off handled
+// while one is open) must not enable the windows when it closes. UI thread only.
+int gDisabledDepth = 0;
+
+}  // namespace
+
 void DisableMainWindows() {
+    ++gDisabledDepth;
     // The mini player, navigator, equaliser, music list, lyric panel and options windows join the
-    // main player here, in that order, as they become part of the program.
+    // main player here, in that order, as they become part of the program. Every bracket disables
+    // again, so that a window opened meanwhile is disabled too.
     MainPlayerWindow& main = GetMainPlayerWindow();
     if (main.Hwnd() != platform::kNoWindow) main.Disable();
 }
 
 void EnableMainWindows() {
+    if (gDisabledDepth > 0) --gDisabledDepth;
+    if (gDisabledDepth > 0) return;
     MainPlayerWindow& main = GetMainPlayerWindow();
     if (main.Hwnd() == platform::kNoWindow) return;
     main.Enable();

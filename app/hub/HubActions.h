@@ -20,7 +20,8 @@ void ShowUpdateNotice();
 // The now-playing refresh: the player windows repaint and the cover picture is picked anew;
 // loaded false: nothing plays.
 void RefreshNowPlaying(bool loaded);
-// "登录成功" in a message box between DisableMainWindows and EnableMainWindows.
+// "登录成功" in a message dialog (OK only, no owner) between DisableMainWindows and
+// EnableMainWindows.
 void ShowLoginMessage();
 
 // A path given on the command line or handed over by a second start: the path worker adds it to
@@ -31,6 +32,7 @@ bool AddCommandLinePath(std::u16string_view path);
 
 // The bracket around every modal message or dialog the hub and the menus open: the player and
 // panel windows are disabled, then enabled again in the same order, and the keyboard focus goes
-// back to the player window that is open.
+// back to the player window that is open. The brackets are counted: only the Enable that closes
+// the outermost one enables the windows (an Enable without an open bracket enables them too).
 void DisableMainWindows();
 void EnableMainWindows();

@@ -7,10 +7,9 @@
 #include "app/hub/AppMessageWindow.h"
 #include "app/hub/HubActions.h"
 #include "core/services/ServiceState.h"
-#include "core/text/TextConvert.h"
+#include "gui/dialogs/MessageDialog.h"
 #include "library/collections/ListRef.h"
 #include "library/operations/LibraryOperations.h"
-#include "platform/MessageBox.h"
 
 namespace {
 
@@ -44,7 +43,7 @@ int HandleRefusedRadios() {
     int handled = 0;
     while (auto id = TakeNext()) {
         DisableMainWindows();
-        platform::ShowMessageBox("KELVARO", WideToUtf8(kRadioRefusedText), platform::MessageBoxIcon::Information);
+        ShowMessageDialog(platform::kNoWindow, kRadioRefusedText, kMessageOk, 360);
         if (!id->empty()) {
             ListRef ref;
             ref.data = *id;

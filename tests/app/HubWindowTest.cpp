@@ -17,6 +17,7 @@
 #include "library/lists/LocalList.h"
 #include "app/hub/CopyDataIds.h"
 #include "app/hub/CopyDataText.h"
+#include "app/hub/HubActions.h"
 #include "app/hub/MenuCommands.h"
 #include "app/hub/RadioRefusedReport.h"
 #include "app/player/MainPlayerWindow.h"
@@ -24,6 +25,7 @@
 #include "core/services/ServiceState.h"
 #include "engine/player/PlayerCommands.h"
 #include "platform/Endpoints.h"
+#include "tests/gui/MessageDialogAnswerer.h"
 #include "tests/gui/WindowTestSupport.h"
 #include "tests/platform/ScopedEnv.h"
 #include "tests/support/ChildProcess.h"
@@ -38,7 +40,8 @@ struct TickCounter : TickListener {
     void Tick(bool) override { ++ticks; }
 };
 
-// The hub on the fake desktop, with a runtime folder and a message-box log of its own.
+// The hub on the fake desktop, with a runtime folder of its own; the log of the system's message
+// box shows that none of the hub's messages goes there.
 class HubWindowTest : public FakeDesktopTest {
 protected:
     void SetUp() override {
@@ -123,14 +126,23 @@ TEST_F(HubWindowTest, ARefusedRadioIsReportedOnlyFromInsideTheProcess) {
     EXPECT_EQ(Boxes(), "");
 
     // The player thread's report is queued and shown once each on the UI thread, an empty
-    // identifier too (nothing is deleted for it).
+    // identifier too (nothing is deleted for it). The second report is handled from inside the
+    // first one's dialog; the player stays disabled until the outer dialog is answered.
+    MainPlayerWindow& main = GetMainPlayerWindow();
+    ASSERT_TRUE(main.Open());
     ASSERT_TRUE(ReportRadioRefused(u"ra1234"));
     ASSERT_TRUE(ReportRadioRefused(u""));
-    EXPECT_EQ(Boxes(), "");
+    MessageDialogAnswerer answerer(2);
+    std::vector<bool> enabledWhileShown;
+    answerer.beforeAnswer = [&] { enabledWhileShown.push_back(main.IsEnabled()); };
     for (int i = 0; i < 3; ++i) platform::PumpMessages();
-    const std::string text = "KELVARO\n抱歉, 此电台已不存在, 将被自动删除\n\n";
-    EXPECT_EQ(Boxes(), text + text);
+    EXPECT_EQ(enabledWhileShown, (std::vector<bool>{false, false}));
+    const std::vector<std::u16string> lines{std::u16string(kRadioRefusedText)};
+    EXPECT_EQ(answerer.shown, (std::vector<std::vector<std::u16string>>{lines, lines}));
+    EXPECT_TRUE(main.IsEnabled());
+    EXPECT_EQ(platform::GetKeyboardFocus(), main.Hwnd());
     EXPECT_EQ(HandleRefusedRadios(), 0);
+    EXPECT_EQ(Boxes(), "");
 
     SetMainWindow(platform::kNoWindow);
     EXPECT_FALSE(ReportRadioRefused(u"ra1"));
@@ -144,8 +156,12 @@ TEST_F(HubWindowTest, NotificationsReachThePlayerWindowAndMessagesAreBracketed) 
     EXPECT_FALSE(main.Ticker().Texts().current.empty());
 
     // The login message shows once, with the player disabled around it and enabled after.
-    Send(WM_APP_NOTIFY, NOTIFY_LOGIN_SUCCEEDED, 0);
-    EXPECT_EQ(Boxes(), "KELVARO\n登录成功\n\n与账号相关功能即将开放\n\n");
+    {
+        MessageDialogAnswerer answerer(1);
+        Send(WM_APP_NOTIFY, NOTIFY_LOGIN_SUCCEEDED, 0);
+        EXPECT_EQ(answerer.shown, (std::vector<std::vector<std::u16string>>{{u"登录成功", u"", u"与账号相关功能即将开放"}}));
+    }
+    EXPECT_EQ(Boxes(), "");
     EXPECT_TRUE(main.IsEnabled());
     EXPECT_EQ(platform::GetKeyboardFocus(), main.Hwnd());
 
@@ -154,6 +170,30 @@ TEST_F(HubWindowTest, NotificationsReachThePlayerWindowAndMessagesAreBracketed) 
         EXPECT_EQ(Send(WM_APP_NOTIFY, code, 1), 0);
     EXPECT_TRUE(Gui::IsRunning());
     EXPECT_NE(main.Hwnd(), platform::kNoWindow);
+}
+
+TEST_F(HubWindowTest, OnlyTheOutermostEnableEnablesTheMainWindows) {
+    MainPlayerWindow& main = GetMainPlayerWindow();
+    ASSERT_TRUE(main.Open());
+    platform::SetKeyboardFocus(platform::kNoWindow);
+    DisableMainWindows();
+    DisableMainWindows();
+    EnableMainWindows();
+    EXPECT_FALSE(main.IsEnabled());
+    EXPECT_NE(platform::GetKeyboardFocus(), main.Hwnd());
+    DisableMainWindows();
+    EnableMainWindows();
+    EXPECT_FALSE(main.IsEnabled());
+    EnableMainWindows();
+    EXPECT_TRUE(main.IsEnabled());
+    EXPECT_EQ(platform::GetKeyboardFocus(), main.Hwnd());
+    // An Enable without a bracket open still enables, and leaves no debt behind.
+    main.Disable();
+    EnableMainWindows();
+    EXPECT_TRUE(main.IsEnabled());
+    DisableMainWindows();
+    EnableMainWindows();
+    EXPECT_TRUE(main.IsEnabled());
 }
 
 TEST_F(HubWindowTest, CopyDataWithoutABlockOrOfAnotherKindIsPassedOver) {
