@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,6 +54,8 @@ ChildProcess::ChildProcess(const Options& options) {
 
     pid_ = fork();
     if (pid_ == 0) {
+        // A test killed on its time-out takes its programs with it instead of leaving them running.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         const int out = open(outPath_.c_str(), O_WRONLY | O_TRUNC);
         const int err = open(errPath_.c_str(), O_WRONLY | O_TRUNC);
         const int in = open("/dev/null", O_RDONLY);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,6 +60,8 @@ XvfbDesktop::XvfbDesktop() {
     if (::pipe(fds) != 0) return;
     xvfb_ = ::fork();
     if (xvfb_ == 0) {
+        // A test killed on its time-out takes its programs with it instead of leaving them running.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         ::close(fds[0]);
         const std::string fd = std::to_string(fds[1]);
         ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-br", "-screen", "0", "1024x768x24",
