@@ -92,5 +92,8 @@ protected:
     std::int32_t pressY_ = 0;
     std::int32_t currentX_ = 0;
     std::int32_t currentY_ = 0;
+    // The mouse at the press, local: only a move away from it counts as moved.
+    std::int32_t pressMouseX_ = 0;
+    std::int32_t pressMouseY_ = 0;
     ListScrollBar scrollBar_;
 };

@@ -108,13 +108,14 @@ public:
 
     // --- Mouse and keys ---------------------------------------------------------------------------
     bool MouseMove(std::int32_t x, std::int32_t y) override {
+        // A move reported where the press was (the desktop's own, or the refresh after a scroll)
+        // is no movement: a click on a selected row must not turn into a drag that reorders.
+        if ((rubberBand_ || dragging_) && (x != pressMouseX_ || y != pressMouseY_)) moved_ = true;
         if (rubberBand_) {
-            moved_ = true;
             currentX_ = x;
             currentY_ = y;
             if (shown_) shown_->SelectDragRange(RowAt(y), pressRow_);
         }
-        if (dragging_) moved_ = true;
         const int oldHover = hoverRow_;
         const int oldDrop = dropRow_;
         hoverRow_ = -1;
@@ -183,6 +184,8 @@ public:
             const bool modifier = keys.ctrl || keys.shift;
             const bool selected = shown_->IsSelected(hoverRow_);
             const bool drag = dragReorder_ && hoverRow_ > shown_->GetLastFixedIndex() && !modifier && selected;
+            pressMouseX_ = MouseX();
+            pressMouseY_ = MouseY();
             if (drag) {
                 dragging_ = true;
                 moved_ = false;

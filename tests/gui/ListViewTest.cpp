@@ -128,6 +128,7 @@ TEST_F(ListViewTest, APlainPressOnASelectedRowSelectsItAloneAtReleaseOrDragsTheS
     Press();
     EXPECT_EQ(Selected(), (std::vector<int>{1, 3})) << "nothing changes at the press";
     EXPECT_TRUE(view.IsDragging());
+    MoveToRow(3);  // a move reported where the press was is no movement
     Release();
     EXPECT_EQ(Selected(), (std::vector<int>{3}));
     EXPECT_EQ(Order(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
