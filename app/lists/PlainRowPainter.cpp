@@ -23,7 +23,9 @@ std::u16string PlainRowText(const OnlineTrack& track) { return track.track.name;
 
 namespace {
 
-constexpr std::uint32_t WithAlpha(std::uint32_t rgb, std::uint32_t alpha) { return (alpha << 24) | (rgb & 0x00FFFFFFu); }
+constexpr std::uint32_t WithAlpha(std::uint32_t rgb, std::uint32_t alpha) {
+    return (alpha << 24) | (rgb & 0x00FFFFFFu);
+}
 
 }  // namespace
 
@@ -57,7 +59,8 @@ void PaintPlainRows(ListViewBase& view, const std::vector<PlainRow>& rows) {
     }
     if (view.IsDragging() && view.DropRow() >= 0) {
         canvas->SetColor(Theme::ActionColor());
-        canvas->FillRect(abs.x + 1, abs.y + view.DropRow() * rowHeight - view.ScrollOffset() - 1, width - 1, 2);
+        canvas->FillRect(abs.x + 1, abs.y + view.DropRow() * rowHeight - view.ScrollOffset() - 1, width - 1,
+                         2);
     }
     const Rect band = view.RubberBandRect();
     if (band.w > 0 || band.h > 0) {

@@ -5,7 +5,6 @@
 #include "app/lists/ListViews.h"
 #include "gui/lists/ListViewBase.h"
 
-
 // The text of a row: a local entry's title (its file name while it has none), a list's name, an
 // online track's title.
 std::u16string PlainRowText(const LocalTrack& entry);

@@ -9,7 +9,9 @@
 
 namespace {
 
-std::int32_t ClampToInt(std::int64_t v) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); }
+std::int32_t ClampToInt(std::int64_t v) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+}
 
 }  // namespace
 
@@ -64,8 +66,10 @@ void ListViewBase::EnsureVisible(int i) {
     // repeated faster than the soft scroll would otherwise add up past the row.
     const std::int64_t rowTop = std::int64_t{i} * rowHeight_;
     const std::int64_t top = rowTop - scrollBar_.Value();
-    if (top < 0) scrollBar_.SetValue(ClampToInt(rowTop), true);
-    else if (top > h_ - rowHeight_) scrollBar_.SetValue(ClampToInt(rowTop - (h_ - rowHeight_)), true);
+    if (top < 0)
+        scrollBar_.SetValue(ClampToInt(rowTop), true);
+    else if (top > h_ - rowHeight_)
+        scrollBar_.SetValue(ClampToInt(rowTop - (h_ - rowHeight_)), true);
 }
 
 void ListViewBase::CenterOn(int i) {
@@ -81,7 +85,8 @@ int ListViewBase::RowsPerPage() const { return std::max((h_ - rowHeight_) / rowH
 
 int ListViewBase::RowAt(std::int32_t y) const {
     const std::int64_t content = std::int64_t{y} + scrollOffset_;
-    const std::int64_t row = content >= 0 ? content / rowHeight_ : -((-content + rowHeight_ - 1) / rowHeight_);
+    const std::int64_t row =
+        content >= 0 ? content / rowHeight_ : -((-content + rowHeight_ - 1) / rowHeight_);
     return ClampToInt(row);
 }
 
@@ -129,6 +134,7 @@ void ListViewBase::Paint() {
 
 void ListViewBase::Wheel(std::int32_t notches) {
     if (!hovered_ || scrollBar_.IsHidden()) return;
-    scrollBar_.SetValueUnlessDragging(ClampToInt(std::int64_t{scrollBar_.Value()} - std::int64_t{notches} * rowHeight_));
+    scrollBar_.SetValueUnlessDragging(
+        ClampToInt(std::int64_t{scrollBar_.Value()} - std::int64_t{notches} * rowHeight_));
     Gui::RequestCursorRefresh();
 }

@@ -85,19 +85,45 @@ public:
     }
 
     // --- Keyboard operations (each keeps the caret visible) ---------------------------------------
-    void CaretUp() { Navigate([](L& l) { l.MoveCaret(-1); }); }
-    void CaretDown() { Navigate([](L& l) { l.MoveCaret(1); }); }
-    void PageUp() { Navigate([this](L& l) { l.MoveCaret(-RowsPerPage()); }); }
-    void PageDown() { Navigate([this](L& l) { l.MoveCaret(RowsPerPage()); }); }
-    void CaretHome() { Navigate([](L& l) { l.CaretToFirst(); }); }
-    void CaretEnd() { Navigate([](L& l) { l.CaretToLast(); }); }
-    void ExtendUp() { Navigate([](L& l) { l.ExtendCaret(-1); }); }
-    void ExtendDown() { Navigate([](L& l) { l.ExtendCaret(1); }); }
-    void ExtendPageUp() { Navigate([this](L& l) { l.ExtendCaret(-RowsPerPage()); }); }
-    void ExtendPageDown() { Navigate([this](L& l) { l.ExtendCaret(RowsPerPage()); }); }
-    void ExtendHome() { Navigate([](L& l) { l.ExtendToFirst(); }); }
-    void ExtendEnd() { Navigate([](L& l) { l.ExtendToLast(); }); }
-    void SelectAll() { Navigate([](L& l) { l.SelectAll(); }); }
+    void CaretUp() {
+        Navigate([](L& l) { l.MoveCaret(-1); });
+    }
+    void CaretDown() {
+        Navigate([](L& l) { l.MoveCaret(1); });
+    }
+    void PageUp() {
+        Navigate([this](L& l) { l.MoveCaret(-RowsPerPage()); });
+    }
+    void PageDown() {
+        Navigate([this](L& l) { l.MoveCaret(RowsPerPage()); });
+    }
+    void CaretHome() {
+        Navigate([](L& l) { l.CaretToFirst(); });
+    }
+    void CaretEnd() {
+        Navigate([](L& l) { l.CaretToLast(); });
+    }
+    void ExtendUp() {
+        Navigate([](L& l) { l.ExtendCaret(-1); });
+    }
+    void ExtendDown() {
+        Navigate([](L& l) { l.ExtendCaret(1); });
+    }
+    void ExtendPageUp() {
+        Navigate([this](L& l) { l.ExtendCaret(-RowsPerPage()); });
+    }
+    void ExtendPageDown() {
+        Navigate([this](L& l) { l.ExtendCaret(RowsPerPage()); });
+    }
+    void ExtendHome() {
+        Navigate([](L& l) { l.ExtendToFirst(); });
+    }
+    void ExtendEnd() {
+        Navigate([](L& l) { l.ExtendToLast(); });
+    }
+    void SelectAll() {
+        Navigate([](L& l) { l.SelectAll(); });
+    }
 
     // --- Reactions of the concrete views ----------------------------------------------------------
     // A right click released on the row it was pressed on; in a multi-select view the row may lie
@@ -183,7 +209,8 @@ public:
             const platform::ModifierKeys keys = platform::QueryModifierKeys();
             const bool modifier = keys.ctrl || keys.shift;
             const bool selected = shown_->IsSelected(hoverRow_);
-            const bool drag = dragReorder_ && hoverRow_ > shown_->GetLastFixedIndex() && !modifier && selected;
+            const bool drag =
+                dragReorder_ && hoverRow_ > shown_->GetLastFixedIndex() && !modifier && selected;
             pressMouseX_ = MouseX();
             pressMouseY_ = MouseY();
             if (drag) {
@@ -215,8 +242,10 @@ public:
         if (dragging_) {
             dragging_ = false;
             if (shown_) {
-                if (moved_ && dropRow_ >= 0) shown_->MoveSelectedBefore(dropRow_);
-                else if (!moved_) shown_->ClickSelect(pressRow_);
+                if (moved_ && dropRow_ >= 0)
+                    shown_->MoveSelectedBefore(dropRow_);
+                else if (!moved_)
+                    shown_->ClickSelect(pressRow_);
             }
             dropRow_ = -1;
             Redraw();
@@ -251,25 +280,55 @@ public:
         using namespace platform;
         if (keys.shift) {
             switch (vk) {
-                case VK_PRIOR: ExtendPageUp(); return true;
-                case VK_NEXT: ExtendPageDown(); return true;
-                case VK_END: ExtendEnd(); return true;
-                case VK_HOME: ExtendHome(); return true;
-                case VK_UP: ExtendUp(); return true;
-                case VK_DOWN: ExtendDown(); return true;
-                default: return false;
+                case VK_PRIOR:
+                    ExtendPageUp();
+                    return true;
+                case VK_NEXT:
+                    ExtendPageDown();
+                    return true;
+                case VK_END:
+                    ExtendEnd();
+                    return true;
+                case VK_HOME:
+                    ExtendHome();
+                    return true;
+                case VK_UP:
+                    ExtendUp();
+                    return true;
+                case VK_DOWN:
+                    ExtendDown();
+                    return true;
+                default:
+                    return false;
             }
         }
         switch (vk) {
-            case VK_RETURN: EnterPressed(); return true;
-            case VK_DELETE: DeletePressed(); return true;
-            case VK_PRIOR: PageUp(); return true;
-            case VK_NEXT: PageDown(); return true;
-            case VK_END: CaretEnd(); return true;
-            case VK_HOME: CaretHome(); return true;
-            case VK_UP: CaretUp(); return true;
-            case VK_DOWN: CaretDown(); return true;
-            default: return false;
+            case VK_RETURN:
+                EnterPressed();
+                return true;
+            case VK_DELETE:
+                DeletePressed();
+                return true;
+            case VK_PRIOR:
+                PageUp();
+                return true;
+            case VK_NEXT:
+                PageDown();
+                return true;
+            case VK_END:
+                CaretEnd();
+                return true;
+            case VK_HOME:
+                CaretHome();
+                return true;
+            case VK_UP:
+                CaretUp();
+                return true;
+            case VK_DOWN:
+                CaretDown();
+                return true;
+            default:
+                return false;
         }
     }
 

@@ -85,7 +85,9 @@ public:
         return IsSelectedUnlocked(i);
     }
     // Caller holds Lock().
-    bool IsSelectedUnlocked(int i) const { return InRange(i) && (ListItemFlags(*items_[i]) & ITEM_SELECTED) != 0; }
+    bool IsSelectedUnlocked(int i) const {
+        return InRange(i) && (ListItemFlags(*items_[i]) & ITEM_SELECTED) != 0;
+    }
 
     // Locked. Destroys every item (marking the list modified when there were any); then, when the
     // list is marked modified (also from an earlier change), OnContentChanged.

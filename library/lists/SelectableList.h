@@ -168,9 +168,13 @@ public:
             const int firstMovable = std::max(lastFixed_.load() + 1, 0);
             std::vector<int> before, selected, after;
             for (int i = 0; i < size; ++i) {
-                if (i >= firstMovable && this->IsSelectedUnlocked(i)) selected.push_back(i);
-                else if (i < row) before.push_back(i);
-                else after.push_back(i);
+                if (i >= firstMovable && this->IsSelectedUnlocked(i)) {
+                    selected.push_back(i);
+                } else if (i < row) {
+                    before.push_back(i);
+                } else {
+                    after.push_back(i);
+                }
             }
             if (selected.empty()) return;
             std::vector<int> order;

@@ -25,7 +25,8 @@ std::vector<std::u16string> Titles(const LocalList& list) {
 
 TEST(ListFilter, TheCopyHoldsTheMatchingEntriesInOrderWithTheirSelection) {
     LocalList full;
-    const char16_t* titles[] = {u"周杰伦 - 晴天", u"Yesterday", u"", u"周杰倫 - 稻香", u"张靓颖 - 如果爱下去", u"z.j.l"};
+    const char16_t* titles[] = {u"周杰伦 - 晴天", u"Yesterday",           u"",
+                                u"周杰倫 - 稻香", u"张靓颖 - 如果爱下去", u"z.j.l"};
     int n = 0;
     for (const char16_t* title : titles) full.Add(Titled(title, n++), false);
     full.Select(3);

@@ -104,9 +104,9 @@ std::vector<int> Selected(const LocalList& list) {
 
 TEST_F(ListViewDesktopTest, ClickShiftClickAndCtrlClickSelectRows) {
     auto list = std::make_shared<LocalList>();
-    const char16_t* titles[] = {u"周杰伦 - 晴天", u"Yesterday", u"七里香", u"Hotel California", u"青花瓷",
-                                u"月亮代表我的心", u"Take Five", u"后来", u"Clair de Lune", u"稻香",
-                                u"十年", u"Blue in Green"};
+    const char16_t* titles[] = {u"周杰伦 - 晴天", u"Yesterday",      u"七里香",    u"Hotel California",
+                                u"青花瓷",        u"月亮代表我的心", u"Take Five", u"后来",
+                                u"Clair de Lune", u"稻香",           u"十年",      u"Blue in Green"};
     int n = 0;
     for (const char16_t* title : titles) {
         LocalTrack track;

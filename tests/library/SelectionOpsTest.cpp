@@ -207,20 +207,20 @@ TEST(SelectableListKeys, CaretExtendAndSelectAllOperations) {
         int caretAfter;
         int anchorAfter;
     } cases[] = {
-        {"down from no caret goes to the first row", -1, -1, {}, [](LetterList& l) { l.MoveCaret(1); }, "a", 0, 0},
+        {"down from no caret: row 0", -1, -1, {}, [](LetterList& l) { l.MoveCaret(1); }, "a", 0, 0},
         {"down", 2, 0, {0, 1, 2}, [](LetterList& l) { l.MoveCaret(1); }, "d", 3, 3},
         {"a page up stops at the top", 1, 1, {1}, [](LetterList& l) { l.MoveCaret(-3); }, "a", 0, 0},
         {"a page down stops at the bottom", 3, 3, {3}, [](LetterList& l) { l.MoveCaret(10); }, "e", 4, 4},
         {"home", 3, 3, {3}, [](LetterList& l) { l.CaretToFirst(); }, "a", 0, 0},
         {"end", 1, 1, {1}, [](LetterList& l) { l.CaretToLast(); }, "e", 4, 4},
-        {"extend down anchors at the caret", 1, -1, {1}, [](LetterList& l) { l.ExtendCaret(2); }, "bcd", 3, 1},
+        {"extend anchors at the caret", 1, -1, {1}, [](LetterList& l) { l.ExtendCaret(2); }, "bcd", 3, 1},
         {"extend back over the anchor", 3, 2, {2, 3}, [](LetterList& l) { l.ExtendCaret(-2); }, "bc", 1, 2},
         {"extend from no caret", -1, -1, {}, [](LetterList& l) { l.ExtendCaret(1); }, "a", 0, 0},
         {"extend to the first row", 3, 2, {2, 3}, [](LetterList& l) { l.ExtendToFirst(); }, "abc", 0, 2},
         {"extend to the last row", 2, -1, {0, 2}, [](LetterList& l) { l.ExtendToLast(); }, "cde", 4, 2},
         {"select all keeps the anchor", 1, 1, {1}, [](LetterList& l) { l.SelectAll(); }, "abcde", 4, 1},
         {"rubber band upward", 0, 2, {0}, [](LetterList& l) { l.SelectDragRange(1, 3); }, "bcd", 1, -1},
-        {"rubber band below the rows", 0, 2, {0}, [](LetterList& l) { l.SelectDragRange(9, 2); }, "cde", 4, -1},
+        {"band past the rows", 0, 2, {0}, [](LetterList& l) { l.SelectDragRange(9, 2); }, "cde", 4, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -12,9 +12,22 @@ namespace {
 // shows), with two rows selected and the pointer resting on a third.
 bool BuildListScene(ProbeScene& scene) {
     static const char16_t* const kTitles[] = {
-        u"周杰伦 - 晴天", u"Yesterday - The Beatles", u"七里香", u"Hotel California", u"青花瓷",
-        u"月亮代表我的心", u"Take Five - Dave Brubeck", u"后来", u"Bohemian Rhapsody", u"稻香",
-        u"童话", u"Clair de Lune", u"十年", u"夜曲", u"Blue in Green", u"小幸运",
+        u"周杰伦 - 晴天",
+        u"Yesterday - The Beatles",
+        u"七里香",
+        u"Hotel California",
+        u"青花瓷",
+        u"月亮代表我的心",
+        u"Take Five - Dave Brubeck",
+        u"后来",
+        u"Bohemian Rhapsody",
+        u"稻香",
+        u"童话",
+        u"Clair de Lune",
+        u"十年",
+        u"夜曲",
+        u"Blue in Green",
+        u"小幸运",
     };
     auto list = std::make_shared<LocalList>();
     int n = 0;

@@ -51,11 +51,13 @@ const std::u16string kGiven =
     u"伟芳娜敏静丽强磊军洋勇艳杰娟涛明超秀霞平刚桂英华玉萍红娥玲芬燕彬鹏辉斌宇浩凯健俊帆帅旭宁龙林欣怡佳"
     u"雨晨阳子轩涵琪瑶博文思雪梦雅婷嘉琳晓丹飞鑫磊波亮成康星光天宏志海山峰云松川";
 const std::vector<std::u16string> kWords = {
-    u"晴天", u"七里香", u"稻香", u"青花瓷", u"夜曲", u"童话", u"后来", u"十年", u"小幸运", u"月光",
-    u"告白", u"气球", u"彩虹", u"借口", u"安静", u"简单爱", u"星晴", u"暗号", u"花海", u"听妈妈的话",
-    u"蒲公英", u"约定", u"红豆", u"传奇", u"匆匆", u"那些年", u"平凡之路", u"夜空", u"海阔天空", u"光辉岁月",
-    u"遥远的她", u"朋友", u"当爱已成往事", u"甜蜜蜜", u"小城故事", u"在水一方", u"千千阙歌", u"飘雪", u"追梦人", u"恋曲",
-    u"Love Song", u"Summer", u"Rain", u"Moonlight", u"Blue", u"Tonight", u"Dream", u"Home", u"Forever", u"Hello",
+    u"晴天",         u"七里香", u"稻香",     u"青花瓷",     u"夜曲",     u"童话",     u"后来",     u"十年",
+    u"小幸运",       u"月光",   u"告白",     u"气球",       u"彩虹",     u"借口",     u"安静",     u"简单爱",
+    u"星晴",         u"暗号",   u"花海",     u"听妈妈的话", u"蒲公英",   u"约定",     u"红豆",     u"传奇",
+    u"匆匆",         u"那些年", u"平凡之路", u"夜空",       u"海阔天空", u"光辉岁月", u"遥远的她", u"朋友",
+    u"当爱已成往事", u"甜蜜蜜", u"小城故事", u"在水一方",   u"千千阙歌", u"飘雪",     u"追梦人",   u"恋曲",
+    u"Love Song",    u"Summer", u"Rain",     u"Moonlight",  u"Blue",     u"Tonight",  u"Dream",    u"Home",
+    u"Forever",      u"Hello",
 };
 
 std::vector<LocalTrack> MakeEntries() {
@@ -151,7 +153,8 @@ int main(int argc, char** argv) {
         std::vector<double> scroll;
         while (static_cast<int>(scroll.size()) < repeats) {
             view.ScrollBarControl().SetValue(view.ScrollBarControl().Value() + kRowHeight, true);
-            for (int guard = 0; guard < 40 && view.ScrollOffset() != view.ScrollBarControl().Value(); ++guard) {
+            for (int guard = 0; guard < 40 && view.ScrollOffset() != view.ScrollBarControl().Value();
+                 ++guard) {
                 gClock += Gui::kTickIntervalMs + 1;
                 scroll.push_back(TimeMs([] { Gui::Tick(false); }));
             }
