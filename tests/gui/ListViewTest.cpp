@@ -165,6 +165,16 @@ TEST_F(ListViewTest, DroppingAtTheFixedEntriesDoesNothingAndPastTheLastRowMovesT
     Release();
     EXPECT_EQ(Order(), (std::vector<int>{0, 1, 3, 2}));
 
+    // Released below the view: no drop row there, nothing moves, the selection stays.
+    Select({2, 3});
+    MoveToRow(2);
+    Press();
+    Move(20, 130);
+    EXPECT_EQ(view.DropRow(), -1);
+    Release();
+    EXPECT_EQ(Order(), (std::vector<int>{0, 1, 3, 2}));
+    EXPECT_EQ(Selected(), (std::vector<int>{2, 3}));
+
     // A fixed entry cannot be dragged: the press starts a rubber band instead.
     Select({0});
     MoveToRow(0);
