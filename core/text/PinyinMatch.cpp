@@ -6,7 +6,6 @@
 #include <string>
 
 #include "core/text/SimplifiedChinese.h"
-#include "core/text/TextCleanup.h"
 #include "core/util/SearchKey.h"
 #include "platform/Resources.h"
 
@@ -46,9 +45,21 @@ std::uint32_t PinyinInitialMask(char16_t unit) { return Table()[unit]; }
 bool MatchPinyinInitials(std::u16string_view text, std::u16string_view pattern) {
     const PinyinTable& table = Table();
 
-    std::u16string prepared = NormalizeSearchKey(text);
-    ToSimplifiedChinese(prepared);
-    UpperCaseAscii(prepared);
+    // NormalizeSearchKey, ToSimplifiedChinese and UpperCaseAscii into a buffer kept per thread:
+    // the list filter calls this for every entry of a list at each keystroke.
+    thread_local std::u16string prepared;
+    prepared.clear();
+    prepared.reserve(text.size());
+    for (char16_t c : text) {
+        // The ideographs are no punctuation: most units of a Chinese title skip the test.
+        if ((c < 0x4E00 || c > 0x9FFF) && IsSearchPunctuation(c)) continue;
+        if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
+        prepared.push_back(c);
+    }
+    if (prepared.size() < kMaxSimplifiedUnits) {
+        for (char16_t& c : prepared)
+            if (c >= 0x2E80) c = SimplifiedForm(c);
+    }
     if (prepared.empty()) return false;
     if (pattern.size() > prepared.size()) return false;
 

@@ -1,5 +1,7 @@
 #include "core/text/SimplifiedChinese.h"
 
+#include <array>
+#include <memory>
 #include <span>
 
 #include "platform/Resources.h"
@@ -16,23 +18,30 @@ std::span<const unsigned char> Table() {
     return table;
 }
 
+// The form of every code unit, filled from the table on first use (once, thread-safely): the
+// search filter maps each character of every title it looks at, so a lookup must cost one read.
+using FormMap = std::array<char16_t, 65536>;
+
+std::unique_ptr<FormMap> BuildFormMap() {
+    auto map = std::make_unique<FormMap>();
+    for (std::size_t i = 0; i < map->size(); ++i) (*map)[i] = static_cast<char16_t>(i);
+    const std::span<const unsigned char> table = Table();
+    // Backwards, so that of two records for one unit the first one wins.
+    for (std::size_t r = table.size() / kRecordSize; r-- > 0;) {
+        const unsigned char* record = table.data() + r * kRecordSize;
+        (*map)[LoadLe16(record)] = LoadLe16(record + 2);
+    }
+    return map;
+}
+
+const FormMap& Forms() {
+    static const std::unique_ptr<FormMap> map = BuildFormMap();
+    return *map;
+}
+
 }  // namespace
 
-char16_t SimplifiedForm(char16_t unit) {
-    const std::span<const unsigned char> table = Table();
-    std::size_t lo = 0, hi = table.size() / kRecordSize;
-    while (lo < hi) {
-        const std::size_t mid = lo + (hi - lo) / 2;
-        const char16_t key = LoadLe16(table.data() + mid * kRecordSize);
-        if (key == unit) return LoadLe16(table.data() + mid * kRecordSize + 2);
-        if (key < unit) {
-            lo = mid + 1;
-        } else {
-            hi = mid;
-        }
-    }
-    return unit;
-}
+char16_t SimplifiedForm(char16_t unit) { return Forms()[unit]; }
 
 void ToSimplifiedChinese(std::u16string& text) {
     if (text.size() >= kMaxSimplifiedUnits) return;

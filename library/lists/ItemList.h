@@ -79,6 +79,16 @@ public:
         return -1;
     }
 
+    // Locked. Whether item i is selected; false for an index out of range.
+    bool IsSelected(int i) const {
+        ByteLockGuard guard(lock_);
+        return IsSelectedUnlocked(i);
+    }
+    // Caller holds Lock().
+    bool IsSelectedUnlocked(int i) const {
+        return InRange(i) && (ListItemFlags(*items_[i]) & ITEM_SELECTED) != 0;
+    }
+
     // Locked. Destroys every item (marking the list modified when there were any); then, when the
     // list is marked modified (also from an earlier change), OnContentChanged.
     void Clear() {
@@ -198,6 +208,30 @@ public:
         SetModified(true);
     }
 
+    // Caller holds Lock(). Puts the items in a new order without copying them: position p takes
+    // the item that was at order[p]. False (nothing changes) unless `order` names every position
+    // exactly once. Marks the list modified when anything moved. No OnContentChanged.
+    bool ReorderUnlocked(const std::vector<int>& order) {
+        const std::size_t size = items_.size();
+        if (order.size() != size) return false;
+        std::vector<bool> seen(size, false);
+        bool moved = false;
+        for (std::size_t p = 0; p < size; ++p) {
+            const int from = order[p];
+            if (!InRange(from) || seen[static_cast<std::size_t>(from)]) return false;
+            seen[static_cast<std::size_t>(from)] = true;
+            moved = moved || static_cast<std::size_t>(from) != p;
+        }
+        if (!moved) return true;
+        std::vector<std::unique_ptr<T>> reordered;
+        reordered.reserve(size);
+        for (const int from : order) reordered.push_back(std::move(items_[static_cast<std::size_t>(from)]));
+        items_.swap(reordered);
+        OnItemsReordered();
+        SetModified(true);
+        return true;
+    }
+
     // Locked. Copies of every item, in order.
     std::vector<T> Snapshot() const {
         ByteLockGuard guard(lock_);
@@ -214,11 +248,13 @@ protected:
     // What a derived list keeps beside the items (an index, a size), all called with the lock
     // held: whether one more item may come in; an item has just been put at `position` (every
     // later item moved up by one unless it was appended); the item at `position` is about to go
-    // (every later item then moves down by one); every item has gone.
+    // (every later item then moves down by one); every item has gone; the items were reordered.
     virtual bool CanAdd(const T&) const { return true; }
     virtual void OnItemInserted(const T&, int) {}
     virtual void OnItemErasing(const T&, int) {}
     virtual void OnItemsCleared() {}
+    // Every item is still there, at positions that may all have changed.
+    virtual void OnItemsReordered() {}
 
     // Caller holds Lock(). The first item equal to `item`; -1 when none. The base walks the list;
     // a derived list with an index of its own answers from it.

@@ -60,6 +60,7 @@ protected:
     void OnItemInserted(const LocalTrack& entry, int position) override;
     void OnItemErasing(const LocalTrack& entry, int position) override;
     void OnItemsCleared() override;
+    void OnItemsReordered() override { index_.Moved(); }
     int FindEqualUnlocked(const LocalTrack& entry) const override;
 
 private:

@@ -14,20 +14,12 @@ constexpr std::int64_t kFixedBytes = 256;
 // A UTF-16 unit written as UTF-8 inside a JSON string: control characters as \u00XX, quotes and
 // backslashes escaped, and any surrogate at three bytes (a lone one becomes U+FFFD; a pair takes
 // four bytes for its two units).
+// Without branches, so that the compiler runs it over several units at once: every list add
+// counts the entry's texts (a view's filter adds thousands of copies per keystroke).
 std::int64_t TextBytes(const std::u16string& text) {
     std::int64_t bytes = 0;
     for (const char16_t c : text) {
-        if (c < 0x20) {
-            bytes += 6;
-        } else if (c == u'"' || c == u'\\') {
-            bytes += 2;
-        } else if (c < 0x80) {
-            bytes += 1;
-        } else if (c < 0x800) {
-            bytes += 2;
-        } else {
-            bytes += 3;
-        }
+        bytes += 1 + (c >= 0x80) + (c >= 0x800) + 5 * (c < 0x20) + (c == u'"' || c == u'\\');
     }
     return bytes;
 }

@@ -17,7 +17,9 @@ void LocalTrackIndex::Inserted(const LocalTrack& entry, int position, int size) 
 
 void LocalTrackIndex::Cleared() {
     positions_.clear();
-    stale_ = false;
+    // Built at the first look-up: a list that is only filled and shown (a view's filtered copy)
+    // never pays for an index.
+    stale_ = true;
 }
 
 void LocalTrackIndex::Rebuild(const ItemList<LocalTrack>& list) const {

@@ -12,7 +12,8 @@
 // duplicate test of every add) costs the entries of that one file instead of the whole list.
 // Kept by the list under its lock through every insert, erase, replace and move: an entry
 // appended at the end is indexed at once; any other change only marks the positions stale, and
-// the next look-up builds them again in one pass. A look-up compares the real entries, so two
+// the next look-up builds them again in one pass. A new or emptied list has no positions until its
+// first look-up. A look-up compares the real entries, so two
 // names of the same hash never mix. Every member: the caller holds the list's lock.
 class LocalTrackIndex {
 public:
@@ -41,5 +42,5 @@ private:
     void Rebuild(const ItemList<LocalTrack>& list) const;
 
     mutable std::unordered_multimap<std::size_t, std::int32_t> positions_;
-    mutable bool stale_ = false;
+    mutable bool stale_ = true;
 };

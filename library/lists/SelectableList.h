@@ -1,13 +1,19 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <vector>
 
 #include "library/lists/ItemList.h"
+#include "platform/KeyboardState.h"
 
 // An ItemList with a selection. The entries up to and including the last fixed index are built-in:
 // the list views do not let them be dragged, and the stores save only what follows them.
 //
 // OnSelectionChanged runs on the thread that changed the selection, after the lock was released.
+// The selection operations below (clicks, ranges, keyboard navigation, the drag reorder) are
+// driven by the list views; caret and anchor are single values read and written without the lock.
 template <typename T>
 class SelectableList : public ItemList<T> {
 public:
@@ -65,6 +71,123 @@ public:
         if (changed) OnSelectionChanged();
     }
 
+    // Locked. Selects every valid index from min(a, b) to max(a, b) (the others keep their
+    // state); OnSelectionChanged when at least one valid index lay in the range.
+    void SelectRange(int a, int b) {
+        bool touched = false;
+        {
+            ByteLockGuard guard(this->Lock());
+            touched = MarkRangeUnlocked(a, b, false);
+        }
+        if (touched) OnSelectionChanged();
+    }
+
+    // Locked. Flips the selection of a valid item and notifies; nothing for an invalid index.
+    void ToggleSelected(int i) {
+        bool changed = false;
+        {
+            ByteLockGuard guard(this->Lock());
+            if (T* item = this->MutableAtUnlocked(i)) {
+                SetListItemFlags(*item, ListItemFlags(*item) ^ ITEM_SELECTED);
+                changed = true;
+            }
+        }
+        if (changed) OnSelectionChanged();
+    }
+
+    // A click on row i, by the modifier keys held at the time of the call: Ctrl alone toggles the
+    // row (no anchor); Shift alone selects the range from the anchor (the row itself when there is
+    // none) to the row; any other combination (none, Alt, Ctrl+Shift) selects the row alone and
+    // anchors there. The caret becomes i. An invalid i only clears the selection. UI thread (it
+    // asks the desktop for the keys).
+    void ClickSelect(int i) {
+        if (!this->IsValidIndex(i)) {
+            ClearSelection();
+            return;
+        }
+        caret_.store(i);
+        const platform::ModifierKeys keys = platform::QueryModifierKeys();
+        if (keys.ctrl && !keys.alt && !keys.shift) {
+            anchor_.store(-1);
+            ToggleSelected(i);
+        } else if (keys.shift && !keys.ctrl && !keys.alt) {
+            if (anchor_.load() == -1) anchor_.store(i);
+            SelectOnlyRange(anchor_.load(), i);
+        } else {
+            Select(i);
+            anchor_.store(caret_.load());
+        }
+    }
+
+    // Keyboard navigation: the caret moves by d rows (to row 0 from none), kept within the list,
+    // and that row alone is selected and anchors a later range. An empty list keeps the caret -1.
+    void MoveCaret(int d) {
+        const int caret = MovedCaret(d);
+        caret_.store(caret);
+        Select(caret);
+        anchor_.store(caret);
+    }
+    void CaretToFirst() { PutCaret(this->Size() > 0 ? 0 : -1); }
+    void CaretToLast() { PutCaret(this->Size() - 1); }
+
+    // Shift with the keyboard: the anchor stays (it becomes the caret, or row 0, when there was
+    // none), the caret moves as in MoveCaret, and exactly the rows from the anchor to the caret
+    // are selected.
+    void ExtendCaret(int d) { ExtendTo(MovedCaret(d)); }
+    void ExtendToFirst() { ExtendTo(0); }
+    void ExtendToLast() { ExtendTo(this->Size() - 1); }
+
+    // Every row selected, the caret on the last; the anchor stays.
+    void SelectAll() {
+        const int last = this->Size() - 1;
+        caret_.store(last);
+        SelectRange(0, last);
+    }
+
+    // A rubber band from the pressed row to the current one: exactly the rows between them are
+    // selected, the caret follows the current row (kept within the list), no anchor.
+    void SelectDragRange(int current, int press) {
+        SelectOnlyRange(press, current);
+        caret_.store(ClampToRows(current));
+        anchor_.store(-1);
+    }
+
+    // The drag reorder: the selected items move, keeping their order, to just before `row`
+    // (row == size: to the end); the others keep theirs. The built-in entries up to the last fixed
+    // index never move, selected or not. Nothing happens when row lies at or before the last
+    // fixed index or outside 0 .. size, or when nothing movable is selected. The selection stays
+    // on the moved items; caret and anchor are not changed. Locked for the reorder; the list is
+    // marked modified and OnContentChanged runs after the lock was released, when anything moved.
+    void MoveSelectedBefore(int row) {
+        if (row <= lastFixed_.load() || row < 0) return;
+        bool moved = false;
+        {
+            ByteLockGuard guard(this->Lock());
+            const int size = this->Size();
+            if (row > size) return;
+            const int firstMovable = std::max(lastFixed_.load() + 1, 0);
+            std::vector<int> before, selected, after;
+            for (int i = 0; i < size; ++i) {
+                if (i >= firstMovable && this->IsSelectedUnlocked(i)) {
+                    selected.push_back(i);
+                } else if (i < row) {
+                    before.push_back(i);
+                } else {
+                    after.push_back(i);
+                }
+            }
+            if (selected.empty()) return;
+            std::vector<int> order;
+            order.reserve(static_cast<std::size_t>(size));
+            order.insert(order.end(), before.begin(), before.end());
+            order.insert(order.end(), selected.begin(), selected.end());
+            order.insert(order.end(), after.begin(), after.end());
+            for (int p = 0; p < size && !moved; ++p) moved = order[static_cast<std::size_t>(p)] != p;
+            if (moved) this->ReorderUnlocked(order);
+        }
+        if (moved) this->OnContentChanged();
+    }
+
     // Not locked (single values).
     void SetLastFixedIndex(int i) { lastFixed_.store(i); }
     int GetLastFixedIndex() const { return lastFixed_.load(); }
@@ -78,6 +201,56 @@ protected:
     virtual void OnSelectionChanged() {}
 
 private:
+    // Caller holds Lock(). Sets (and with `only`, clears everywhere else) the selection of the
+    // valid indices from min(a, b) to max(a, b). Gives whether the range held a valid index or,
+    // with `only`, whether any selection outside it was cleared.
+    bool MarkRangeUnlocked(int a, int b, bool only) {
+        const int size = this->Size();
+        const int lo = std::max(std::min(a, b), 0);
+        const int hi = std::min(std::max(a, b), size - 1);
+        bool touched = lo <= hi;
+        for (int j = only ? 0 : lo; j < (only ? size : hi + 1); ++j) {
+            T& item = *this->MutableAtUnlocked(j);
+            const std::uint32_t flags = ListItemFlags(item);
+            if (j >= lo && j <= hi) {
+                SetListItemFlags(item, flags | ITEM_SELECTED);
+            } else if (flags & ITEM_SELECTED) {
+                SetListItemFlags(item, flags & ~ITEM_SELECTED);
+                touched = true;
+            }
+        }
+        return touched;
+    }
+    // Clearing the selection and then selecting a range, in one pass under the lock with one
+    // notification, so that no other thread ever sees the list with nothing selected in between.
+    void SelectOnlyRange(int a, int b) {
+        bool touched = false;
+        {
+            ByteLockGuard guard(this->Lock());
+            touched = MarkRangeUnlocked(a, b, true);
+        }
+        if (touched) OnSelectionChanged();
+    }
+    int ClampToRows(std::int64_t i) const {
+        const int size = this->Size();
+        if (size <= 0) return -1;
+        return static_cast<int>(std::clamp<std::int64_t>(i, 0, size - 1));
+    }
+    int MovedCaret(int d) const {
+        const int caret = caret_.load();
+        return ClampToRows(caret == -1 ? 0 : std::int64_t{caret} + d);
+    }
+    void PutCaret(int caret) {
+        caret_.store(caret);
+        Select(caret);
+        anchor_.store(caret);
+    }
+    void ExtendTo(int caret) {
+        if (anchor_.load() == -1) anchor_.store(std::max(caret_.load(), 0));
+        caret_.store(caret);
+        SelectOnlyRange(anchor_.load(), caret);
+    }
+
     std::atomic<int> lastFixed_{-1};
     std::atomic<int> caret_{-1};
     std::atomic<int> anchor_{-1};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/util/ByteLock.h"
+#include "library/collections/ListRef.h"
+#include "library/tracks/LocalTrack.h"
+#include "library/tracks/OnlineTrack.h"
+
+// The search filter of the list views: which entries a typed text finds, and the filling of a
+// view's filtered copy with copies of them.
+
+// The typed text as the matcher takes it: search punctuation removed, simplified Chinese, ASCII
+// upper case. Empty when nothing is left (an empty key finds nothing). Any thread.
+std::u16string ListFilterKey(std::u16string_view typed);
+
+// The text an entry is found by: a local entry's tag title, an online track's title, a list's name.
+inline const std::u16string& ListFilterText(const LocalTrack& entry) { return entry.tags.title; }
+inline const std::u16string& ListFilterText(const OnlineTrack& track) { return track.track.name; }
+inline const std::u16string& ListFilterText(const ListRef& ref) { return ref.name; }
+
+// Whether the text holds the key, a key letter also matching a Chinese character whose pinyin
+// starts with it. An empty text or key matches nothing. Any thread.
+bool ListFilterMatches(std::u16string_view text, std::u16string_view key);
+
+// Empties `copy` and fills it, in order, with copies (flags included, so the selection comes
+// along) of the entries of `full` that the key finds; gives their number. Holds full's lock for
+// the walk and the copy's while it fills (the copy is the view's own; no other thread takes its
+// lock, so the two are never taken the other way round).
+template <typename L>
+int FillFilteredCopy(const L& full, L& copy, std::u16string_view key) {
+    copy.Clear();
+    if (key.empty()) return 0;
+    int count = 0;
+    ByteLockGuard fullGuard(full.Lock());
+    ByteLockGuard copyGuard(copy.Lock());
+    const int size = full.Size();
+    for (int i = 0; i < size; ++i) {
+        // The entries lie apart on the heap and their texts apart again: ask for the entry 16
+        // ahead and the text of the one 8 ahead, so the walk is not a chain of cache misses.
+        if (i + 16 < size) __builtin_prefetch(&full.GetAtUnlocked(i + 16));
+        if (i + 8 < size) __builtin_prefetch(ListFilterText(full.GetAtUnlocked(i + 8)).data());
+        const auto& item = full.GetAtUnlocked(i);
+        if (ListFilterMatches(ListFilterText(item), key) && copy.PushBack(item)) ++count;
+    }
+    return count;
+}
