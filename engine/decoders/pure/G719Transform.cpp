@@ -1,0 +1,179 @@
+#include "engine/decoders/pure/G719Transform.h"
+
+#include <cmath>
+#include <initializer_list>
+#include <numbers>
+
+namespace g719 {
+
+namespace {
+
+Complex Root(double turns) {
+    const double a = -2.0 * std::numbers::pi * turns;
+    return {static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a))};
+}
+
+// Multiplication by -i.
+Complex MinusI(Complex v) { return {v.imag(), -v.real()}; }
+
+}  // namespace
+
+Fft::Fft(int length) : length_(length) {
+    int n = length, stride = 1;
+    while (n > 1) {
+        int radix = 0;
+        for (const int p : {4, 2, 3, 5})
+            if (n % p == 0) {
+                radix = p;
+                break;
+            }
+        if (radix == 0) break;  // a length with other factors is not used
+        Stage s{radix, n / radix, stride, {}};
+        s.twiddle.resize(static_cast<std::size_t>(n));
+        for (int q = 0; q < s.span; ++q)
+            for (int k = 0; k < radix; ++k) s.twiddle[q * radix + k] = Root(static_cast<double>(q * k) / n);
+        stages_.push_back(std::move(s));
+        n /= radix;
+        stride *= radix;
+    }
+}
+
+// Stockham's self-sorting decimation in frequency: each stage takes radix-point DFTs of the
+// values span apart and multiplies by the twiddles, writing in an order that leaves the result
+// in natural order at the end.
+void Fft::Run(Complex* data, Complex* work) const {
+    Complex* x = data;
+    Complex* y = work;
+    const Complex r3 = Root(1.0 / 3), r5a = Root(1.0 / 5), r5b = Root(2.0 / 5);
+    for (const Stage& st : stages_) {
+        const int m = st.span, s = st.stride, p = st.radix;
+        for (int q = 0; q < m; ++q) {
+            const Complex* w = &st.twiddle[q * p];
+            for (int t = 0; t < s; ++t) {
+                const Complex* a = x + t + s * q;
+                Complex* b = y + t + s * p * q;
+                const int gap = s * m;
+                if (p == 4) {
+                    const Complex a0 = a[0], a1 = a[gap], a2 = a[2 * gap], a3 = a[3 * gap];
+                    const Complex s02 = a0 + a2, d02 = a0 - a2, s13 = a1 + a3, d13 = MinusI(a1 - a3);
+                    b[0] = s02 + s13;
+                    b[s] = (d02 + d13) * w[1];
+                    b[2 * s] = (s02 - s13) * w[2];
+                    b[3 * s] = (d02 - d13) * w[3];
+                } else if (p == 2) {
+                    const Complex a0 = a[0], a1 = a[gap];
+                    b[0] = a0 + a1;
+                    b[s] = (a0 - a1) * w[1];
+                } else if (p == 3) {
+                    const Complex a0 = a[0], a1 = a[gap], a2 = a[2 * gap];
+                    b[0] = a0 + a1 + a2;
+                    b[s] = (a0 + a1 * r3 + a2 * std::conj(r3)) * w[1];
+                    b[2 * s] = (a0 + a1 * std::conj(r3) + a2 * r3) * w[2];
+                } else {
+                    const Complex a0 = a[0], a1 = a[gap], a2 = a[2 * gap], a3 = a[3 * gap], a4 = a[4 * gap];
+                    const Complex r1 = r5a, r2 = r5b, r3c = std::conj(r5b), r4 = std::conj(r5a);
+                    b[0] = a0 + a1 + a2 + a3 + a4;
+                    b[s] = (a0 + a1 * r1 + a2 * r2 + a3 * r3c + a4 * r4) * w[1];
+                    b[2 * s] = (a0 + a1 * r2 + a2 * r4 + a3 * r1 + a4 * r3c) * w[2];
+                    b[3 * s] = (a0 + a1 * r3c + a2 * r1 + a3 * r4 + a4 * r2) * w[3];
+                    b[4 * s] = (a0 + a1 * r4 + a2 * r3c + a3 * r2 + a4 * r1) * w[4];
+                }
+            }
+        }
+        std::swap(x, y);
+    }
+    if (x != data)
+        for (int i = 0; i < length_; ++i) data[i] = x[i];
+}
+
+// The DCT-IV through a complex FFT of half its length: pairs x[2n] + i x[N-1-2n] turned by
+// exp(-i pi (4n + 1) / 4N), transformed, turned by exp(-i pi k / N); the real parts are the even
+// outputs, the negated imaginary parts the odd ones from the top.
+DctIv::DctIv(int length, float gain) : length_(length), fft_(length / 2) {
+    const int half = length / 2;
+    before_.resize(half);
+    after_.resize(half);
+    for (int n = 0; n < half; ++n) {
+        before_[n] = Root((4.0 * n + 1) / (8.0 * length)) * gain;
+        after_[n] = Root(n / (2.0 * length));
+    }
+}
+
+void DctIv::Run(const float* in, float* out) const {
+    const int n = length_, half = n / 2;
+    Complex z[kFrameLength / 2], work[kFrameLength / 2];
+    for (int i = 0; i < half; ++i) z[i] = Complex(in[2 * i], in[n - 1 - 2 * i]) * before_[i];
+    fft_.Run(z, work);
+    for (int k = 0; k < half; ++k) {
+        const Complex y = z[k] * after_[k];
+        out[2 * k] = y.real();
+        out[n - 1 - 2 * k] = -y.imag();
+    }
+}
+
+namespace {
+
+// The scale of the codec's transform: twice the orthonormal DCT-IV, and the output's 2^-9.
+float TransformGain(int length) { return static_cast<float>(2.0 * std::sqrt(2.0 / length) / 512.0); }
+
+}  // namespace
+
+InverseTransform::InverseTransform()
+    : long_(kFrameLength, TransformGain(kFrameLength)),
+      short_(kFrameLength / 4, TransformGain(kFrameLength / 4)) {
+    window_.resize(2 * kFrameLength);
+    for (int i = 0; i < 2 * kFrameLength; ++i)
+        window_[i] = static_cast<float>(std::sin(std::numbers::pi * (i + 0.5) / (2 * kFrameLength)));
+    const int shortLength = kFrameLength / 2;
+    shortWindow_.resize(shortLength);
+    for (int i = 0; i < shortLength; ++i)
+        shortWindow_[i] = static_cast<float>(std::sin(std::numbers::pi * (i + 0.5) / shortLength));
+}
+
+void InverseTransform::Run(const float (&coefficients)[kFrameLength], bool transient,
+                           float (&out)[2 * kFrameLength]) const {
+    constexpr int kN = kFrameLength, kHalf = kN / 2;
+    float alias[kN];
+    if (!transient) {
+        long_.Run(coefficients, alias);
+    } else {
+        // Four short transforms of 240 coefficients, each unfolded to 480 values, windowed and
+        // overlapped 240 apart; the first block's first quarter and the last block's last quarter
+        // lie outside the frame, the quarters next to them are left unwindowed. Then reversed.
+        constexpr int kShort = kN / 4, kSeg = kN / 2, kQ = kSeg / 4;
+        for (float& v : alias) v = 0.0f;
+        for (int block = 0; block < 4; ++block) {
+            float a[kShort];
+            short_.Run(coefficients + block * kShort, a);
+            float unfolded[kSeg];
+            for (int i = 0; i < kQ; ++i) {
+                unfolded[i] = a[kQ + i];
+                unfolded[kQ + i] = -a[2 * kQ - 1 - i];
+                unfolded[2 * kQ + i] = -a[kQ - 1 - i];
+                unfolded[3 * kQ + i] = -a[i];
+            }
+            const int origin = block * kShort - kQ;  // where unfolded[0] lies in the frame
+            for (int i = 0; i < kSeg; ++i) {
+                const int at = origin + i;
+                if (at < 0 || at >= kN) continue;
+                const bool flat = (block == 0 && i < 2 * kQ) || (block == 3 && i >= 2 * kQ);
+                alias[at] += flat ? unfolded[i] : unfolded[i] * shortWindow_[i];
+            }
+        }
+        for (int i = 0; i < kHalf; ++i) std::swap(alias[i], alias[kN - 1 - i]);
+    }
+    // Unfold the 960 aliased values to the 1,920 of the lapped transform.
+    for (int i = 0; i < kHalf; ++i) {
+        out[i] = alias[kHalf + i];
+        out[kHalf + i] = -alias[kN - 1 - i];
+        out[kN + i] = -alias[kHalf - 1 - i];
+        out[3 * kHalf + i] = -alias[i];
+    }
+}
+
+const InverseTransform& SharedInverseTransform() {
+    static const InverseTransform transform;
+    return transform;
+}
+
+}  // namespace g719

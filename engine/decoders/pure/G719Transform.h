@@ -1,0 +1,65 @@
+#pragma once
+
+#include <complex>
+#include <vector>
+
+#include "engine/decoders/pure/G719Tables.h"
+
+// The inverse transform of the G.719 codec: DCT-IVs of 960 and 240 points through complex FFTs
+// of 480 and 120 points (mixed radix, 480 = 4 x 4 x 2 x 3 x 5 and 120 = 4 x 2 x 3 x 5), the time
+// domain aliasing of the modulated lapped transform and the four short blocks of a transient
+// frame. Built once; then const, any thread.
+namespace g719 {
+
+using Complex = std::complex<float>;
+
+// A forward DFT (exp(-2 pi i nk / N)) of a length whose factors are 2, 3, 4 and 5, unscaled.
+class Fft {
+public:
+    explicit Fft(int length);
+    int Length() const { return length_; }
+    // Transforms `data` in place; `work` holds Length() values of scratch.
+    void Run(Complex* data, Complex* work) const;
+
+private:
+    struct Stage {
+        int radix;
+        int span;  // m: the length of the sub-transforms after this stage
+        int stride;
+        std::vector<Complex> twiddle;  // span x radix
+    };
+    int length_;
+    std::vector<Stage> stages_;
+};
+
+// A DCT-IV of `length` points, X[k] = gain x sum x[n] cos(pi / N (n + 1/2)(k + 1/2)).
+class DctIv {
+public:
+    DctIv(int length, float gain);
+    void Run(const float* in, float* out) const;
+
+private:
+    int length_;
+    Fft fft_;
+    std::vector<Complex> before_, after_;
+};
+
+// The time signal of one frame before its window: 1,920 values, from the 960 coefficients of a
+// stationary frame or the four blocks of 240 of a transient one. In output sample units.
+class InverseTransform {
+public:
+    InverseTransform();
+    void Run(const float (&coefficients)[kFrameLength], bool transient, float (&out)[2 * kFrameLength]) const;
+
+    // The sine window of the long transform (1,920 values).
+    const float* Window() const { return window_.data(); }
+
+private:
+    DctIv long_, short_;
+    std::vector<float> window_, shortWindow_;
+};
+
+// The process's one transform (its tables are made on first use).
+const InverseTransform& SharedInverseTransform();
+
+}  // namespace g719
