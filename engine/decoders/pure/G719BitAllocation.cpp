@@ -1,6 +1,7 @@
 #include "engine/decoders/pure/G719BitAllocation.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 
 namespace g719 {
@@ -107,40 +108,54 @@ void AllocateBits(int (&weighted)[kBands], int bandCount, int bits, int (&order)
     // ranked ones, each bit lowering its weight by 2 (6 dB), until the budget or the bands run
     // out. The counter of rounds is also the counter of the search for a live band below, as
     // the standard has it, so a search that runs through the bands shortens the rounds.
-    int reach = 1;
+    // `seen` mirrors y[0..reach] and holds the lowest weight beyond, so that the search for the
+    // highest weight runs over a fixed width.
+    constexpr int kSeen = 48;
+    std::int16_t seen[kSeen];
+    std::fill(std::begin(seen), std::end(seen), kMin16);
+    int reach = 0;
+    auto setReach = [&](int to) {
+        to = std::min(to, n);
+        for (int m = reach + 1; m <= to; ++m) seen[m] = static_cast<std::int16_t>(y[m]);
+        for (int m = to + 1; m <= reach; ++m) seen[m] = kMin16;
+        reach = to;
+    };
+    auto setWeight = [&](int k, int v) {
+        y[k] = v;
+        seen[k] = static_cast<std::int16_t>(v);
+    };
+    seen[0] = static_cast<std::int16_t>(y[0]);
+    setReach(1);
     int left = bits, before = bits;
     const int rounds = bits >> 3;
     for (int i = 0; i < rounds; ++i) {
+        // The first of the highest weights among y[0..reach].
+        std::int16_t top = kMin16;
+        for (int m = 0; m < kSeen; ++m) top = std::max(top, seen[m]);
         int k = 0;
-        int top = y[0];
-        for (int m = 1; m <= reach; ++m) {
-            if (y[m] - top > 0) k = m;
-            top = std::max(top, y[m]);
-        }
-        if (k == reach) ++reach;
+        while (seen[k] != top) ++k;
+        if (k == reach) setReach(reach + 1);
         const int band = order[k];
         const int size = BandWidth(band);
         if (k < n && left >= size && perBand[band] < kMaxBitsPerCoefficient) {
-            y[k] -= 2;
             ++perBand[band];
-            if (perBand[band] >= kMaxBitsPerCoefficient) y[k] = kMin16;
+            setWeight(k, perBand[band] >= kMaxBitsPerCoefficient ? kMin16 : std::max(kMin16, y[k] - 2));
             left -= size;
         } else {
-            if (k < n) y[k] = kMin16;
+            if (k < n) setWeight(k, kMin16);
             ++k;
-            if (k == reach) ++reach;
+            if (k == reach) setReach(reach + 1);
         }
         if (left < 8 || before == left) break;
         before = left;
         if (k > n - 2) {
             for (i = 0; i < n; ++i) {
                 if (y[i] > kMin16) {
-                    reach = i + 1;
+                    setReach(i + 1);
                     break;
                 }
             }
         }
-        reach = std::min(reach, n);
     }
 
     // What is left goes one bit per coefficient to uncoded bands, then a second bit, of 16 and

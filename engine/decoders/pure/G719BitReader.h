@@ -6,31 +6,40 @@
 
 namespace g719 {
 
-// Reads a coded frame's bits, most significant bit of each byte first. Past the frame's last
-// bit it reads zeros, so a damaged frame that asks for more bits than it has cannot read outside
-// it. One thread.
+// The longest frame: 128 kbit/s, 2,560 bits.
+constexpr int kMaxFrameBytes = 320;
+
+// A coded frame copied with zeros behind it, for the reader.
+struct PaddedFrame {
+    // `bits` is a multiple of 8; more than kMaxFrameBytes x 8 are cut.
+    PaddedFrame(const std::uint8_t* frame, int bits);
+    std::uint8_t bytes[kMaxFrameBytes + 4] = {};
+    int bits;
+};
+
+// Reads a frame's bits, most significant bit of each byte first. Past the frame's last bit it
+// reads zeros, so a damaged frame that asks for more bits than it has cannot read outside it.
+// Small enough to copy into a loop's registers. One thread.
 class BitReader {
 public:
-    BitReader(const std::uint8_t* bytes, int bits) : bytes_(bytes), bits_(bits) {}
+    explicit BitReader(const PaddedFrame& frame) : bytes_(frame.bytes), bits_(frame.bits) {}
 
-    int Bit() {
-        const int at = position_++;
-        if (at >= bits_) return 0;
-        return (bytes_[at >> 3] >> (7 - (at & 7))) & 1;
+    // The next `count` (1..24) bits as an unsigned number, the first most significant, without
+    // taking them.
+    int Peek(int count) const {
+        if (position_ >= bits_) return 0;
+        const std::uint8_t* p = bytes_ + (position_ >> 3);
+        const std::uint32_t window = (static_cast<std::uint32_t>(p[0]) << 24) |
+                                     (static_cast<std::uint32_t>(p[1]) << 16) |
+                                     (static_cast<std::uint32_t>(p[2]) << 8) | p[3];
+        return static_cast<int>((window << (position_ & 7)) >> (32 - count));
     }
-
-    // `count` (0..16) bits as an unsigned number, the first bit most significant.
     int Bits(int count) {
-        int v = 0;
-        for (int i = 0; i < count; ++i) v = (v << 1) | Bit();
+        const int v = Peek(count);
+        position_ += count;
         return v;
     }
-
-    // The next `count` bits without taking them.
-    int Peek(int count) const {
-        BitReader copy = *this;
-        return copy.Bits(count);
-    }
+    int Bit() { return Bits(1); }
 
     void Skip(int count) { position_ += count; }
     int Position() const { return position_; }

@@ -34,7 +34,8 @@ void DecodeChannelFrame(const std::uint8_t* packed, ChannelDecoderState& state, 
         // Every good frame sets the budgets again from its own size.
         state.stationaryBudget = state.frameBits - 3;
         state.transientBudget = state.frameBits - 1;
-        BitReader reader(packed, state.frameBits);
+        const PaddedFrame frame(packed, state.frameBits);
+        BitReader reader(frame);
         transient = reader.Bit() != 0;
         DecodeSpectrum(reader, transient ? state.transientBudget : state.stationaryBudget, transient,
                        coefficients);

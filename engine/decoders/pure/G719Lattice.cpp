@@ -12,55 +12,45 @@ namespace {
 
 constexpr int kOffset = 4;  // the shift of the lattice, in the normalised scale
 
-int Saturate16(int v) { return std::clamp(v, -32768, 32767); }
-int Shift16(int v, int by) { return by >= 0 ? Saturate16(v * (1 << by)) : v >> std::min(-by, 15); }
-int Mult(int a, int b) { return (a * b) >> 15; }
-
-// The point of D8 (integer vectors of even sum) nearest to x / 2^fraction, x in fixed point
-// with `fraction` bits: each component rounded to the nearest integer (halves toward zero), and
-// when the sum comes out odd, the component rounded the furthest goes the other way.
-void NearestD8(const int (&x)[8], int fraction, int (&c)[8]) {
-    const int mask = (1 << fraction) - 1;
-    const int half = 1 << (fraction - 1);
-    int sum = 0;
-    for (int i = 0; i < 8; ++i) {
-        const int rest = (x[i] & mask) - half;
-        int up = rest > 0 ? 1 : 0;
-        if (rest == 0 && x[i] < 0) up = 1;
-        c[i] = (x[i] >> fraction) + up;
-        sum += c[i];
-    }
-    if ((sum & 1) == 0) return;
-    int worst = 0, error = 0;
-    for (int i = 0; i < 8; ++i) {
-        const int e = x[i] - c[i] * (1 << fraction);
-        if (std::abs(e) > error) {
-            error = std::abs(e);
-            worst = i;
-        }
-    }
-    const int e = x[worst] - c[worst] * (1 << fraction);
-    c[worst] += e >= 0 ? 1 : -1;
-}
-
 }  // namespace
 
+// The index is the point's coordinates in the lattice's generator basis modulo 2^bits; the point
+// is what is left after taking away the nearest multiple of 2^bits of D8 (integer vectors of
+// even sum). That multiple is found in the standard's fixed point, x = point / 2^bits with
+// 13 - bits fraction bits (from 7 bits on the lowest bits of the point fall away, which decides
+// its halves): each component rounded to the nearest integer, halves toward zero, and when the
+// sum comes out odd, the component rounded the furthest goes the other way. Indices below 2^bits
+// keep every value well inside 16 bits, so the standard's saturations never act here.
 void DequantiseLattice(const int* index, int bits, int (&out)[8]) {
-    // The index is the point's coordinates in the lattice's generator basis modulo 2^bits; the
-    // point is what is left after taking away the nearest multiple of 2^bits of D8.
     const int fraction = 13 - bits;
-    const int scale = fraction - bits;
+    const int mask = (1 << fraction) - 1, half = 1 << (fraction - 1);
     int point[8];
     point[0] = 2 * index[0];
-    for (int i = 1; i < 8; ++i) point[0] += index[i];
-    for (int i = 1; i < 8; ++i) point[i] = index[i];
-    int scaled[8];
-    for (int i = 0; i < 8; ++i) scaled[i] = Shift16(point[i], scale);
-    int wrap[8];
-    NearestD8(scaled, fraction, wrap);
+    for (int i = 1; i < 8; ++i) {
+        point[0] += index[i];
+        point[i] = index[i];
+    }
+    int x[8], c[8], sum = 0;
     for (int i = 0; i < 8; ++i) {
-        const int y = Saturate16(point[i] - Shift16(wrap[i], bits));
-        out[i] = Saturate16(Mult(Shift16(y, fraction), 6144) + kOffset);
+        x[i] = fraction >= bits ? point[i] << (fraction - bits) : point[i] >> (bits - fraction);
+        const int rest = (x[i] & mask) - half;
+        c[i] = (x[i] >> fraction) + ((rest > 0) | ((rest == 0) & (x[i] < 0)));
+        sum += c[i];
+    }
+    if (sum & 1) {
+        int worst = 0, error = 0;
+        for (int i = 0; i < 8; ++i) {
+            const int e = std::abs(x[i] - c[i] * (1 << fraction));
+            if (e > error) {
+                error = e;
+                worst = i;
+            }
+        }
+        c[worst] += x[worst] - c[worst] * (1 << fraction) >= 0 ? 1 : -1;
+    }
+    for (int i = 0; i < 8; ++i) {
+        const int y = point[i] - c[i] * (1 << bits);
+        out[i] = ((y * (1 << fraction) * 6144) >> 15) + kOffset;
     }
 }
 
@@ -70,7 +60,7 @@ void DequantiseLowRate(int index, bool flat, int (&out)[8]) {
         return;
     }
     const auto& v = LowRateVectors().v[index & 255];
-    for (int i = 0; i < 8; ++i) out[i] = Saturate16(Mult(v[i] * 256, 29789) + kOffset);
+    for (int i = 0; i < 8; ++i) out[i] = ((v[i] * 256 * 29789) >> 15) + kOffset;
 }
 
 }  // namespace g719

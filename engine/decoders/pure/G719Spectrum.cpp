@@ -66,17 +66,21 @@ void ReadNorms(BitReader& reader, bool huffman, bool transient, int (&norm)[kBan
 // vector of 8.
 void ReadIndices(BitReader& reader, const int (&bits)[kBands], int bandCount, bool huffman,
                  int (&index)[kCodedLength]) {
+    BitReader r = reader;  // a local copy stays in registers
     for (int band = 0; band < bandCount; ++band) {
         const int v = bits[band];
         const int start = kBandStart[band], width = BandWidth(band);
-        if (v > 1) {
-            const bool coded = huffman && v <= 5;
-            for (int i = 0; i < width; ++i)
-                index[start + i] = coded ? IndexDecoder(v).Decode(reader) : reader.Bits(v);
+        int* to = index + start;
+        if (v > 1 && huffman && v <= 5) {
+            const PrefixDecoder& code = IndexDecoder(v);
+            for (int i = 0; i < width; ++i) to[i] = code.Decode(r);
+        } else if (v > 1) {
+            for (int i = 0; i < width; ++i) to[i] = r.Bits(v);
         } else if (v == 1) {
-            for (int i = 0; i < width; i += 8) index[start + i] = reader.Bits(8);
+            for (int i = 0; i < width; i += 8) to[i] = r.Bits(8);
         }
     }
+    reader = r;
 }
 
 // One band at one bit per coefficient: vectors of the low-rate codebook.
@@ -133,11 +137,16 @@ void FillSpectrum(const int (&bits)[kBands], bool transient, int noiseLevel, int
             for (int j = kBandStart[band]; j < kBandStart[band + 1]; ++j) c[j] >>= noiseLevel;
 }
 
-// The gain of norm index n: 2^(17 - n / 2), with the codec's own value of the half step.
-float NormGain(int n) {
-    const float whole = std::ldexp(1.0f, 17 - (n >> 1));
-    return (n & 1) ? whole * (23170.0f / 32768.0f) : whole;
-}
+// The gain of each norm index n: 2^(17 - n / 2), with the codec's own value of the half step.
+struct NormGains {
+    float gain[kNormLevels];
+    NormGains() {
+        for (int n = 0; n < kNormLevels; ++n) {
+            const float whole = std::ldexp(1.0f, 17 - (n >> 1));
+            gain[n] = (n & 1) ? whole * (23170.0f / 32768.0f) : whole;
+        }
+    }
+};
 
 // A transient frame's coefficients come as the four blocks' bands side by side; this is where
 // each coded coefficient belongs in the four blocks of 240.
@@ -178,7 +187,7 @@ void DecodeSpectrum(BitReader& reader, int budget, bool transient, float (&coeff
     const int allocated = budget - 3 - 5 - normBits;
     AllocateBits(weighted, bandCount, allocated, order, bits);
 
-    int index[kCodedLength] = {};
+    int index[kCodedLength];  // read for the bands with bits only
     const int indexStart = reader.Position();
     ReadIndices(reader, bits, bandCount, huffmanIndices, index);
     int spare = allocated - (reader.Position() - indexStart);
@@ -219,17 +228,19 @@ void DecodeSpectrum(BitReader& reader, int budget, bool transient, float (&coeff
     const int noiseLevel = transient ? 0 : reader.Bits(2);
     FillSpectrum(bits, transient, noiseLevel, c);
 
+    static const NormGains gains;
     float spectrum[kCodedLength];
     for (int band = 0; band < kBands; ++band) {
-        const float gain = NormGain(norm[band]);
+        const float gain = gains.gain[norm[band]];
         for (int j = kBandStart[band]; j < kBandStart[band + 1]; ++j)
             spectrum[j] = static_cast<float>(c[j]) * gain;
     }
-    std::fill(std::begin(coefficients), std::end(coefficients), 0.0f);
     if (!transient) {
         std::copy(std::begin(spectrum), std::end(spectrum), coefficients);
+        std::fill(coefficients + kCodedLength, std::end(coefficients), 0.0f);
         return;
     }
+    std::fill(std::begin(coefficients), std::end(coefficients), 0.0f);
     static const TransientCoefficientOrder order4;
     for (int j = 0; j < kCodedLength; ++j) coefficients[order4.to[j]] = spectrum[j];
 }

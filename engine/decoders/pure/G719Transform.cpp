@@ -3,6 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <numbers>
+#include <utility>
 
 namespace g719 {
 
@@ -14,7 +15,7 @@ Complex Root(double turns) {
 }
 
 // Multiplication by -i.
-Complex MinusI(Complex v) { return {v.imag(), -v.real()}; }
+Complex MinusI(Complex v) { return {v.im, -v.re}; }
 
 }  // namespace
 
@@ -38,47 +39,79 @@ Fft::Fft(int length) : length_(length) {
     }
 }
 
+namespace {
+
+// One radix-p DFT of the values a[0], a[gap], ..., each output k times its twiddle w[k].
+template <int P>
+inline void Butterfly(const Complex* a, int gap, const Complex* w, Complex* b, int s) {
+    if constexpr (P == 4) {
+        const Complex a0 = a[0], a1 = a[gap], a2 = a[2 * gap], a3 = a[3 * gap];
+        const Complex s02 = a0 + a2, d02 = a0 - a2, s13 = a1 + a3, d13 = MinusI(a1 - a3);
+        b[0] = s02 + s13;
+        b[s] = (d02 + d13) * w[1];
+        b[2 * s] = (s02 - s13) * w[2];
+        b[3 * s] = (d02 - d13) * w[3];
+    } else if constexpr (P == 2) {
+        const Complex a0 = a[0], a1 = a[gap];
+        b[0] = a0 + a1;
+        b[s] = (a0 - a1) * w[1];
+    } else if constexpr (P == 3) {
+        // cos(2 pi / 3) = -1/2, sin(2 pi / 3) = sqrt(3) / 2
+        constexpr float kSin = 0.86602540378443864676f;
+        const Complex a0 = a[0], a1 = a[gap], a2 = a[2 * gap];
+        const Complex sum = a1 + a2, diff = a1 - a2;
+        const Complex mid = a0 - sum * 0.5f;
+        const Complex turn = MinusI(diff) * kSin;
+        b[0] = a0 + sum;
+        b[s] = (mid + turn) * w[1];
+        b[2 * s] = (mid - turn) * w[2];
+    } else {
+        constexpr float kC1 = 0.30901699437494742410f, kC2 = -0.80901699437494742410f;  // cos 2pi/5, 4pi/5
+        constexpr float kS1 = 0.95105651629515357212f, kS2 = 0.58778525229247312917f;   // sin 2pi/5, 4pi/5
+        const Complex a0 = a[0], a1 = a[gap], a2 = a[2 * gap], a3 = a[3 * gap], a4 = a[4 * gap];
+        const Complex s14 = a1 + a4, d14 = a1 - a4, s23 = a2 + a3, d23 = a2 - a3;
+        const Complex m1 = a0 + s14 * kC1 + s23 * kC2, m2 = a0 + s14 * kC2 + s23 * kC1;
+        const Complex t1 = MinusI(d14 * kS1 + d23 * kS2), t2 = MinusI(d14 * kS2 - d23 * kS1);
+        b[0] = a0 + s14 + s23;
+        b[s] = (m1 + t1) * w[1];
+        b[2 * s] = (m2 + t2) * w[2];
+        b[3 * s] = (m2 - t2) * w[3];
+        b[4 * s] = (m1 - t1) * w[4];
+    }
+}
+
+template <int P>
+void RunStage(const Complex* x, Complex* y, int m, int s, const Complex* twiddle) {
+    const int gap = s * m;
+    for (int q = 0; q < m; ++q) {
+        const Complex* w = twiddle + q * P;
+        for (int t = 0; t < s; ++t) Butterfly<P>(x + t + s * q, gap, w, y + t + s * P * q, s);
+    }
+}
+
+}  // namespace
+
 // Stockham's self-sorting decimation in frequency: each stage takes radix-point DFTs of the
 // values span apart and multiplies by the twiddles, writing in an order that leaves the result
 // in natural order at the end.
 void Fft::Run(Complex* data, Complex* work) const {
     Complex* x = data;
     Complex* y = work;
-    const Complex r3 = Root(1.0 / 3), r5a = Root(1.0 / 5), r5b = Root(2.0 / 5);
     for (const Stage& st : stages_) {
-        const int m = st.span, s = st.stride, p = st.radix;
-        for (int q = 0; q < m; ++q) {
-            const Complex* w = &st.twiddle[q * p];
-            for (int t = 0; t < s; ++t) {
-                const Complex* a = x + t + s * q;
-                Complex* b = y + t + s * p * q;
-                const int gap = s * m;
-                if (p == 4) {
-                    const Complex a0 = a[0], a1 = a[gap], a2 = a[2 * gap], a3 = a[3 * gap];
-                    const Complex s02 = a0 + a2, d02 = a0 - a2, s13 = a1 + a3, d13 = MinusI(a1 - a3);
-                    b[0] = s02 + s13;
-                    b[s] = (d02 + d13) * w[1];
-                    b[2 * s] = (s02 - s13) * w[2];
-                    b[3 * s] = (d02 - d13) * w[3];
-                } else if (p == 2) {
-                    const Complex a0 = a[0], a1 = a[gap];
-                    b[0] = a0 + a1;
-                    b[s] = (a0 - a1) * w[1];
-                } else if (p == 3) {
-                    const Complex a0 = a[0], a1 = a[gap], a2 = a[2 * gap];
-                    b[0] = a0 + a1 + a2;
-                    b[s] = (a0 + a1 * r3 + a2 * std::conj(r3)) * w[1];
-                    b[2 * s] = (a0 + a1 * std::conj(r3) + a2 * r3) * w[2];
-                } else {
-                    const Complex a0 = a[0], a1 = a[gap], a2 = a[2 * gap], a3 = a[3 * gap], a4 = a[4 * gap];
-                    const Complex r1 = r5a, r2 = r5b, r3c = std::conj(r5b), r4 = std::conj(r5a);
-                    b[0] = a0 + a1 + a2 + a3 + a4;
-                    b[s] = (a0 + a1 * r1 + a2 * r2 + a3 * r3c + a4 * r4) * w[1];
-                    b[2 * s] = (a0 + a1 * r2 + a2 * r4 + a3 * r1 + a4 * r3c) * w[2];
-                    b[3 * s] = (a0 + a1 * r3c + a2 * r1 + a3 * r4 + a4 * r2) * w[3];
-                    b[4 * s] = (a0 + a1 * r4 + a2 * r3c + a3 * r2 + a4 * r1) * w[4];
-                }
-            }
+        const Complex* w = st.twiddle.data();
+        switch (st.radix) {
+            case 4:
+                RunStage<4>(x, y, st.span, st.stride, w);
+                break;
+            case 2:
+                RunStage<2>(x, y, st.span, st.stride, w);
+                break;
+            case 3:
+                RunStage<3>(x, y, st.span, st.stride, w);
+                break;
+            default:
+                RunStage<5>(x, y, st.span, st.stride, w);
+                break;
         }
         std::swap(x, y);
     }
@@ -102,12 +135,12 @@ DctIv::DctIv(int length, float gain) : length_(length), fft_(length / 2) {
 void DctIv::Run(const float* in, float* out) const {
     const int n = length_, half = n / 2;
     Complex z[kFrameLength / 2], work[kFrameLength / 2];
-    for (int i = 0; i < half; ++i) z[i] = Complex(in[2 * i], in[n - 1 - 2 * i]) * before_[i];
+    for (int i = 0; i < half; ++i) z[i] = Complex{in[2 * i], in[n - 1 - 2 * i]} * before_[i];
     fft_.Run(z, work);
     for (int k = 0; k < half; ++k) {
         const Complex y = z[k] * after_[k];
-        out[2 * k] = y.real();
-        out[n - 1 - 2 * k] = -y.imag();
+        out[2 * k] = y.re;
+        out[n - 1 - 2 * k] = -y.im;
     }
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <complex>
 #include <vector>
 
 #include "engine/decoders/pure/G719Tables.h"
@@ -11,7 +10,17 @@
 // frame. Built once; then const, any thread.
 namespace g719 {
 
-using Complex = std::complex<float>;
+// A complex number with plain arithmetic (no care for infinities, which the codec never has).
+struct Complex {
+    float re = 0, im = 0;
+};
+inline Complex operator+(Complex a, Complex b) { return {a.re + b.re, a.im + b.im}; }
+inline Complex operator-(Complex a, Complex b) { return {a.re - b.re, a.im - b.im}; }
+inline Complex operator*(Complex a, Complex b) {
+    return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
+}
+inline Complex operator*(Complex a, float g) { return {a.re * g, a.im * g}; }
+inline Complex Conj(Complex a) { return {a.re, -a.im}; }
 
 // A forward DFT (exp(-2 pi i nk / N)) of a length whose factors are 2, 3, 4 and 5, unscaled.
 class Fft {
