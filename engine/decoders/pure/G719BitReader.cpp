@@ -20,4 +20,31 @@ PrefixDecoder::PrefixDecoder(const HuffmanCode* codes, int count) {
     }
 }
 
+void PrefixDecoder::DecodeRun(BitReader& reader, int count, int* out) const {
+    int at = reader.position_;
+    const int shift = 64 - maxLength_;
+    int i = 0;
+    while (i < count) {
+        if (at >= reader.bits_) {  // only zeros are left
+            for (; i < count; ++i) {
+                out[i] = table_[0].symbol;
+                at += table_[0].length;
+            }
+            break;
+        }
+        // 57 bits or more from here on, the bytes behind the frame being zeros.
+        std::uint64_t window;
+        std::memcpy(&window, reader.bytes_ + (at >> 3), sizeof window);
+        window = __builtin_bswap64(window) << (at & 7);
+        const int n = std::min(count - i, (64 - (at & 7)) / maxLength_);
+        for (int j = 0; j < n; ++j) {
+            const Entry e = table_[window >> shift];
+            out[i++] = e.symbol;
+            window <<= e.length;
+            at += e.length;
+        }
+    }
+    reader.position_ = at;
+}
+
 }  // namespace g719

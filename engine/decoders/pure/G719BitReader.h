@@ -13,7 +13,7 @@ constexpr int kMaxFrameBytes = 320;
 struct PaddedFrame {
     // `bits` is a multiple of 8; more than kMaxFrameBytes x 8 are cut.
     PaddedFrame(const std::uint8_t* frame, int bits);
-    std::uint8_t bytes[kMaxFrameBytes + 4] = {};
+    std::uint8_t bytes[kMaxFrameBytes + 8] = {};
     int bits;
 };
 
@@ -45,6 +45,7 @@ public:
     int Position() const { return position_; }
 
 private:
+    friend class PrefixDecoder;
     const std::uint8_t* bytes_;
     int bits_;
     int position_ = 0;
@@ -61,6 +62,9 @@ public:
         reader.Skip(e.length);
         return e.symbol;
     }
+
+    // Decodes `count` symbols in a row into `out`, several from each load of the frame.
+    void DecodeRun(BitReader& reader, int count, int* out) const;
 
 private:
     struct Entry {

@@ -21,9 +21,12 @@ constexpr int kOffset = 4;  // the shift of the lattice, in the normalised scale
 // its halves): each component rounded to the nearest integer, halves toward zero, and when the
 // sum comes out odd, the component rounded the furthest goes the other way. Indices below 2^bits
 // keep every value well inside 16 bits, so the standard's saturations never act here.
-void DequantiseLattice(const int* index, int bits, int (&out)[8]) {
-    const int fraction = 13 - bits;
-    const int mask = (1 << fraction) - 1, half = 1 << (fraction - 1);
+namespace {
+
+template <int kBits>
+void Dequantise(const int* index, int (&out)[8]) {
+    constexpr int kFraction = 13 - kBits;
+    constexpr int kMask = (1 << kFraction) - 1, kHalf = 1 << (kFraction - 1);
     int point[8];
     point[0] = 2 * index[0];
     for (int i = 1; i < 8; ++i) {
@@ -32,25 +35,51 @@ void DequantiseLattice(const int* index, int bits, int (&out)[8]) {
     }
     int x[8], c[8], sum = 0;
     for (int i = 0; i < 8; ++i) {
-        x[i] = fraction >= bits ? point[i] << (fraction - bits) : point[i] >> (bits - fraction);
-        const int rest = (x[i] & mask) - half;
-        c[i] = (x[i] >> fraction) + ((rest > 0) | ((rest == 0) & (x[i] < 0)));
+        if constexpr (kFraction >= kBits)
+            x[i] = point[i] << (kFraction - kBits);
+        else
+            x[i] = point[i] >> (kBits - kFraction);
+        const int rest = (x[i] & kMask) - kHalf;
+        c[i] = (x[i] >> kFraction) + ((rest > 0) | ((rest == 0) & (x[i] < 0)));
         sum += c[i];
     }
     if (sum & 1) {
         int worst = 0, error = 0;
         for (int i = 0; i < 8; ++i) {
-            const int e = std::abs(x[i] - c[i] * (1 << fraction));
+            const int e = std::abs(x[i] - c[i] * (1 << kFraction));
             if (e > error) {
                 error = e;
                 worst = i;
             }
         }
-        c[worst] += x[worst] - c[worst] * (1 << fraction) >= 0 ? 1 : -1;
+        c[worst] += x[worst] - c[worst] * (1 << kFraction) >= 0 ? 1 : -1;
     }
     for (int i = 0; i < 8; ++i) {
-        const int y = point[i] - c[i] * (1 << bits);
-        out[i] = ((y * (1 << fraction) * 6144) >> 15) + kOffset;
+        const int y = point[i] - c[i] * (1 << kBits);
+        out[i] = ((y * ((1 << kFraction) * 6144)) >> 15) + kOffset;
+    }
+}
+
+}  // namespace
+
+void DequantiseLattice(const int* index, int bits, int (&out)[8]) {
+    switch (bits) {
+        case 2:
+            return Dequantise<2>(index, out);
+        case 3:
+            return Dequantise<3>(index, out);
+        case 4:
+            return Dequantise<4>(index, out);
+        case 5:
+            return Dequantise<5>(index, out);
+        case 6:
+            return Dequantise<6>(index, out);
+        case 7:
+            return Dequantise<7>(index, out);
+        case 8:
+            return Dequantise<8>(index, out);
+        default:
+            return Dequantise<9>(index, out);
     }
 }
 

@@ -72,8 +72,7 @@ void ReadIndices(BitReader& reader, const int (&bits)[kBands], int bandCount, bo
         const int start = kBandStart[band], width = BandWidth(band);
         int* to = index + start;
         if (v > 1 && huffman && v <= 5) {
-            const PrefixDecoder& code = IndexDecoder(v);
-            for (int i = 0; i < width; ++i) to[i] = code.Decode(r);
+            IndexDecoder(v).DecodeRun(r, width, to);
         } else if (v > 1) {
             for (int i = 0; i < width; ++i) to[i] = r.Bits(v);
         } else if (v == 1) {

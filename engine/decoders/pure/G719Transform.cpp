@@ -41,51 +41,63 @@ Fft::Fft(int length) : length_(length) {
 
 namespace {
 
-// One radix-p DFT of the values a[0], a[gap], ..., each output k times its twiddle w[k].
+// One radix-P DFT of a[0..P-1], output k times its twiddle w[k] (w[0] is 1).
 template <int P>
-inline void Butterfly(const Complex* a, int gap, const Complex* w, Complex* b, int s) {
+inline void Butterfly(const Complex (&a)[P], const Complex* w, Complex (&b)[P]) {
     if constexpr (P == 4) {
-        const Complex a0 = a[0], a1 = a[gap], a2 = a[2 * gap], a3 = a[3 * gap];
-        const Complex s02 = a0 + a2, d02 = a0 - a2, s13 = a1 + a3, d13 = MinusI(a1 - a3);
+        const Complex s02 = a[0] + a[2], d02 = a[0] - a[2], s13 = a[1] + a[3], d13 = MinusI(a[1] - a[3]);
         b[0] = s02 + s13;
-        b[s] = (d02 + d13) * w[1];
-        b[2 * s] = (s02 - s13) * w[2];
-        b[3 * s] = (d02 - d13) * w[3];
+        b[1] = (d02 + d13) * w[1];
+        b[2] = (s02 - s13) * w[2];
+        b[3] = (d02 - d13) * w[3];
     } else if constexpr (P == 2) {
-        const Complex a0 = a[0], a1 = a[gap];
-        b[0] = a0 + a1;
-        b[s] = (a0 - a1) * w[1];
+        b[0] = a[0] + a[1];
+        b[1] = (a[0] - a[1]) * w[1];
     } else if constexpr (P == 3) {
         // cos(2 pi / 3) = -1/2, sin(2 pi / 3) = sqrt(3) / 2
         constexpr float kSin = 0.86602540378443864676f;
-        const Complex a0 = a[0], a1 = a[gap], a2 = a[2 * gap];
-        const Complex sum = a1 + a2, diff = a1 - a2;
-        const Complex mid = a0 - sum * 0.5f;
+        const Complex sum = a[1] + a[2], diff = a[1] - a[2];
+        const Complex mid = a[0] - sum * 0.5f;
         const Complex turn = MinusI(diff) * kSin;
-        b[0] = a0 + sum;
-        b[s] = (mid + turn) * w[1];
-        b[2 * s] = (mid - turn) * w[2];
+        b[0] = a[0] + sum;
+        b[1] = (mid + turn) * w[1];
+        b[2] = (mid - turn) * w[2];
     } else {
         constexpr float kC1 = 0.30901699437494742410f, kC2 = -0.80901699437494742410f;  // cos 2pi/5, 4pi/5
         constexpr float kS1 = 0.95105651629515357212f, kS2 = 0.58778525229247312917f;   // sin 2pi/5, 4pi/5
-        const Complex a0 = a[0], a1 = a[gap], a2 = a[2 * gap], a3 = a[3 * gap], a4 = a[4 * gap];
-        const Complex s14 = a1 + a4, d14 = a1 - a4, s23 = a2 + a3, d23 = a2 - a3;
-        const Complex m1 = a0 + s14 * kC1 + s23 * kC2, m2 = a0 + s14 * kC2 + s23 * kC1;
+        const Complex s14 = a[1] + a[4], d14 = a[1] - a[4], s23 = a[2] + a[3], d23 = a[2] - a[3];
+        const Complex m1 = a[0] + s14 * kC1 + s23 * kC2, m2 = a[0] + s14 * kC2 + s23 * kC1;
         const Complex t1 = MinusI(d14 * kS1 + d23 * kS2), t2 = MinusI(d14 * kS2 - d23 * kS1);
-        b[0] = a0 + s14 + s23;
-        b[s] = (m1 + t1) * w[1];
-        b[2 * s] = (m2 + t2) * w[2];
-        b[3 * s] = (m2 - t2) * w[3];
-        b[4 * s] = (m1 - t1) * w[4];
+        b[0] = a[0] + s14 + s23;
+        b[1] = (m1 + t1) * w[1];
+        b[2] = (m2 + t2) * w[2];
+        b[3] = (m2 - t2) * w[3];
+        b[4] = (m1 - t1) * w[4];
     }
 }
 
+// One stage over split real and imaginary parts: the loop over t runs along memory, which lets
+// the compiler take several butterflies at once.
 template <int P>
-void RunStage(const Complex* x, Complex* y, int m, int s, const Complex* twiddle) {
+void RunStage(const float* __restrict xr, const float* __restrict xi, float* __restrict yr,
+              float* __restrict yi, int m, int s, const Complex* twiddle) {
     const int gap = s * m;
     for (int q = 0; q < m; ++q) {
-        const Complex* w = twiddle + q * P;
-        for (int t = 0; t < s; ++t) Butterfly<P>(x + t + s * q, gap, w, y + t + s * P * q, s);
+        Complex w[P];
+        for (int k = 0; k < P; ++k) w[k] = twiddle[q * P + k];
+        const float* ar = xr + s * q;
+        const float* ai = xi + s * q;
+        float* br = yr + s * P * q;
+        float* bi = yi + s * P * q;
+        for (int t = 0; t < s; ++t) {
+            Complex a[P], b[P];
+            for (int j = 0; j < P; ++j) a[j] = {ar[t + j * gap], ai[t + j * gap]};
+            Butterfly<P>(a, w, b);
+            for (int k = 0; k < P; ++k) {
+                br[t + k * s] = b[k].re;
+                bi[t + k * s] = b[k].im;
+            }
+        }
     }
 }
 
@@ -94,29 +106,32 @@ void RunStage(const Complex* x, Complex* y, int m, int s, const Complex* twiddle
 // Stockham's self-sorting decimation in frequency: each stage takes radix-point DFTs of the
 // values span apart and multiplies by the twiddles, writing in an order that leaves the result
 // in natural order at the end.
-void Fft::Run(Complex* data, Complex* work) const {
-    Complex* x = data;
-    Complex* y = work;
+void Fft::Run(float* re, float* im, float* workRe, float* workIm) const {
+    float *xr = re, *xi = im, *yr = workRe, *yi = workIm;
     for (const Stage& st : stages_) {
         const Complex* w = st.twiddle.data();
         switch (st.radix) {
             case 4:
-                RunStage<4>(x, y, st.span, st.stride, w);
+                RunStage<4>(xr, xi, yr, yi, st.span, st.stride, w);
                 break;
             case 2:
-                RunStage<2>(x, y, st.span, st.stride, w);
+                RunStage<2>(xr, xi, yr, yi, st.span, st.stride, w);
                 break;
             case 3:
-                RunStage<3>(x, y, st.span, st.stride, w);
+                RunStage<3>(xr, xi, yr, yi, st.span, st.stride, w);
                 break;
             default:
-                RunStage<5>(x, y, st.span, st.stride, w);
+                RunStage<5>(xr, xi, yr, yi, st.span, st.stride, w);
                 break;
         }
-        std::swap(x, y);
+        std::swap(xr, yr);
+        std::swap(xi, yi);
     }
-    if (x != data)
-        for (int i = 0; i < length_; ++i) data[i] = x[i];
+    if (xr != re)
+        for (int i = 0; i < length_; ++i) {
+            re[i] = xr[i];
+            im[i] = xi[i];
+        }
 }
 
 // The DCT-IV through a complex FFT of half its length: pairs x[2n] + i x[N-1-2n] turned by
@@ -124,23 +139,28 @@ void Fft::Run(Complex* data, Complex* work) const {
 // outputs, the negated imaginary parts the odd ones from the top.
 DctIv::DctIv(int length, float gain) : length_(length), fft_(length / 2) {
     const int half = length / 2;
-    before_.resize(half);
-    after_.resize(half);
     for (int n = 0; n < half; ++n) {
-        before_[n] = Root((4.0 * n + 1) / (8.0 * length)) * gain;
-        after_[n] = Root(n / (2.0 * length));
+        const Complex before = Root((4.0 * n + 1) / (8.0 * length)) * gain;
+        const Complex after = Root(n / (2.0 * length));
+        beforeRe_.push_back(before.re);
+        beforeIm_.push_back(before.im);
+        afterRe_.push_back(after.re);
+        afterIm_.push_back(after.im);
     }
 }
 
 void DctIv::Run(const float* in, float* out) const {
     const int n = length_, half = n / 2;
-    Complex z[kFrameLength / 2], work[kFrameLength / 2];
-    for (int i = 0; i < half; ++i) z[i] = Complex{in[2 * i], in[n - 1 - 2 * i]} * before_[i];
-    fft_.Run(z, work);
+    float zr[kFrameLength / 2], zi[kFrameLength / 2], wr[kFrameLength / 2], wi[kFrameLength / 2];
+    for (int i = 0; i < half; ++i) {
+        const float a = in[2 * i], b = in[n - 1 - 2 * i];
+        zr[i] = a * beforeRe_[i] - b * beforeIm_[i];
+        zi[i] = a * beforeIm_[i] + b * beforeRe_[i];
+    }
+    fft_.Run(zr, zi, wr, wi);
     for (int k = 0; k < half; ++k) {
-        const Complex y = z[k] * after_[k];
-        out[2 * k] = y.re;
-        out[n - 1 - 2 * k] = -y.im;
+        out[2 * k] = zr[k] * afterRe_[k] - zi[k] * afterIm_[k];
+        out[n - 1 - 2 * k] = -(zr[k] * afterIm_[k] + zi[k] * afterRe_[k]);
     }
 }
 

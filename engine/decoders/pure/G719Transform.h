@@ -27,8 +27,9 @@ class Fft {
 public:
     explicit Fft(int length);
     int Length() const { return length_; }
-    // Transforms `data` in place; `work` holds Length() values of scratch.
-    void Run(Complex* data, Complex* work) const;
+    // Transforms the values with real parts `re` and imaginary parts `im` in place; the work
+    // arrays hold Length() values of scratch each.
+    void Run(float* re, float* im, float* workRe, float* workIm) const;
 
 private:
     struct Stage {
@@ -50,7 +51,7 @@ public:
 private:
     int length_;
     Fft fft_;
-    std::vector<Complex> before_, after_;
+    std::vector<float> beforeRe_, beforeIm_, afterRe_, afterIm_;
 };
 
 // The time signal of one frame before its window: 1,920 values, from the 960 coefficients of a
