@@ -35,6 +35,19 @@ void AverageFours(int (&v)[kBands]) {
     }
 }
 
+// The weights the allocation searches, in 16 bits and padded to a width the compiler can take a
+// few at a time.
+constexpr int kMirror = 48;
+
+// The index of the first of the highest values.
+int FirstOfHighest(const std::int16_t (&v)[kMirror]) {
+    std::int16_t top = kMin16;
+    for (int m = 0; m < kMirror; ++m) top = std::max(top, v[m]);
+    int first = 0;
+    while (v[first] != top) ++first;
+    return first;
+}
+
 // The first band of each weight band, and one past the last.
 constexpr int kWeightBandStart[kWeightBands + 1] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9, 10,
                                                     12, 14, 16, 18, 20, 24, 27, 30, 35, 44};
@@ -89,17 +102,21 @@ void WeightNorms(const int (&normLog2)[kBands], bool transient, int (&weighted)[
 void AllocateBits(int (&weighted)[kBands], int bandCount, int bits, int (&order)[kBands],
                   int (&perBand)[kBands]) {
     const int n = bandCount;
-    // Rank: a selection sort that keeps the earlier of equal weights first.
+    // Rank: a selection sort, each place taking the first of the highest weights left (so the
+    // swaps decide the order of equal weights, as in the standard). `rest` holds the weights not
+    // yet placed and the lowest weight elsewhere.
     int y[kBands + 2];
+    std::int16_t rest[kMirror];
+    std::fill(std::begin(rest), std::end(rest), kMin16);
     for (int b = 0; b < kBands; ++b) order[b] = b;
-    for (int b = 0; b < n; ++b) y[b] = weighted[b];
+    for (int b = 0; b < n; ++b) rest[b] = static_cast<std::int16_t>(y[b] = weighted[b]);
     for (int b = n; b < kBands + 2; ++b) y[b] = kMin16;  // never chosen
     for (int i = 0; i + 1 < n; ++i) {
-        int best = i;
-        for (int j = i + 1; j < n; ++j)
-            if (y[best] < y[j]) best = j;
+        const int best = FirstOfHighest(rest);
         std::swap(y[i], y[best]);
         std::swap(order[i], order[best]);
+        rest[best] = rest[i];
+        rest[i] = kMin16;
     }
     for (int b = 0; b < n; ++b) weighted[b] = y[b];
     std::fill(std::begin(perBand), std::end(perBand), 0);
@@ -110,8 +127,7 @@ void AllocateBits(int (&weighted)[kBands], int bandCount, int bits, int (&order)
     // the standard has it, so a search that runs through the bands shortens the rounds.
     // `seen` mirrors y[0..reach] and holds the lowest weight beyond, so that the search for the
     // highest weight runs over a fixed width.
-    constexpr int kSeen = 48;
-    std::int16_t seen[kSeen];
+    std::int16_t seen[kMirror];
     std::fill(std::begin(seen), std::end(seen), kMin16);
     int reach = 0;
     auto setReach = [&](int to) {
@@ -130,10 +146,7 @@ void AllocateBits(int (&weighted)[kBands], int bandCount, int bits, int (&order)
     const int rounds = bits >> 3;
     for (int i = 0; i < rounds; ++i) {
         // The first of the highest weights among y[0..reach].
-        std::int16_t top = kMin16;
-        for (int m = 0; m < kSeen; ++m) top = std::max(top, seen[m]);
-        int k = 0;
-        while (seen[k] != top) ++k;
+        int k = FirstOfHighest(seen);
         if (k == reach) setReach(reach + 1);
         const int band = order[k];
         const int size = BandWidth(band);

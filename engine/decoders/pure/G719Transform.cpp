@@ -1,6 +1,7 @@
 #include "engine/decoders/pure/G719Transform.h"
 
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <numbers>
 #include <utility>
@@ -13,9 +14,6 @@ Complex Root(double turns) {
     const double a = -2.0 * std::numbers::pi * turns;
     return {static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a))};
 }
-
-// Multiplication by -i.
-Complex MinusI(Complex v) { return {v.im, -v.re}; }
 
 }  // namespace
 
@@ -41,11 +39,40 @@ Fft::Fft(int length) : length_(length) {
 
 namespace {
 
+// A complex value, or four of them side by side (GCC's and Clang's vector extension), for the
+// butterflies below.
+using Lanes = float __attribute__((vector_size(16)));
+template <typename T>
+struct Cx {
+    T re, im;
+};
+template <typename T>
+inline Cx<T> operator+(Cx<T> a, Cx<T> b) {
+    return {a.re + b.re, a.im + b.im};
+}
+template <typename T>
+inline Cx<T> operator-(Cx<T> a, Cx<T> b) {
+    return {a.re - b.re, a.im - b.im};
+}
+template <typename T>
+inline Cx<T> operator*(Cx<T> a, float g) {
+    return {a.re * g, a.im * g};
+}
+template <typename T>
+inline Cx<T> operator*(Cx<T> a, Complex w) {
+    return {a.re * w.re - a.im * w.im, a.re * w.im + a.im * w.re};
+}
+// Multiplication by -i.
+template <typename T>
+inline Cx<T> TimesMinusI(Cx<T> a) {
+    return {a.im, -a.re};
+}
+
 // One radix-P DFT of a[0..P-1], output k times its twiddle w[k] (w[0] is 1).
-template <int P>
-inline void Butterfly(const Complex (&a)[P], const Complex* w, Complex (&b)[P]) {
+template <int P, typename T>
+inline void Butterfly(const Cx<T> (&a)[P], const Complex* w, Cx<T> (&b)[P]) {
     if constexpr (P == 4) {
-        const Complex s02 = a[0] + a[2], d02 = a[0] - a[2], s13 = a[1] + a[3], d13 = MinusI(a[1] - a[3]);
+        const Cx<T> s02 = a[0] + a[2], d02 = a[0] - a[2], s13 = a[1] + a[3], d13 = TimesMinusI(a[1] - a[3]);
         b[0] = s02 + s13;
         b[1] = (d02 + d13) * w[1];
         b[2] = (s02 - s13) * w[2];
@@ -56,18 +83,18 @@ inline void Butterfly(const Complex (&a)[P], const Complex* w, Complex (&b)[P]) 
     } else if constexpr (P == 3) {
         // cos(2 pi / 3) = -1/2, sin(2 pi / 3) = sqrt(3) / 2
         constexpr float kSin = 0.86602540378443864676f;
-        const Complex sum = a[1] + a[2], diff = a[1] - a[2];
-        const Complex mid = a[0] - sum * 0.5f;
-        const Complex turn = MinusI(diff) * kSin;
+        const Cx<T> sum = a[1] + a[2], diff = a[1] - a[2];
+        const Cx<T> mid = a[0] - sum * 0.5f;
+        const Cx<T> turn = TimesMinusI(diff) * kSin;
         b[0] = a[0] + sum;
         b[1] = (mid + turn) * w[1];
         b[2] = (mid - turn) * w[2];
     } else {
         constexpr float kC1 = 0.30901699437494742410f, kC2 = -0.80901699437494742410f;  // cos 2pi/5, 4pi/5
         constexpr float kS1 = 0.95105651629515357212f, kS2 = 0.58778525229247312917f;   // sin 2pi/5, 4pi/5
-        const Complex s14 = a[1] + a[4], d14 = a[1] - a[4], s23 = a[2] + a[3], d23 = a[2] - a[3];
-        const Complex m1 = a[0] + s14 * kC1 + s23 * kC2, m2 = a[0] + s14 * kC2 + s23 * kC1;
-        const Complex t1 = MinusI(d14 * kS1 + d23 * kS2), t2 = MinusI(d14 * kS2 - d23 * kS1);
+        const Cx<T> s14 = a[1] + a[4], d14 = a[1] - a[4], s23 = a[2] + a[3], d23 = a[2] - a[3];
+        const Cx<T> m1 = a[0] + s14 * kC1 + s23 * kC2, m2 = a[0] + s14 * kC2 + s23 * kC1;
+        const Cx<T> t1 = TimesMinusI(d14 * kS1 + d23 * kS2), t2 = TimesMinusI(d14 * kS2 - d23 * kS1);
         b[0] = a[0] + s14 + s23;
         b[1] = (m1 + t1) * w[1];
         b[2] = (m2 + t2) * w[2];
@@ -76,29 +103,45 @@ inline void Butterfly(const Complex (&a)[P], const Complex* w, Complex (&b)[P]) 
     }
 }
 
-// One stage over split real and imaginary parts: the loop over t runs along memory, which lets
-// the compiler take several butterflies at once.
-template <int P>
-void RunStage(const float* __restrict xr, const float* __restrict xi, float* __restrict yr,
-              float* __restrict yi, int m, int s, const Complex* twiddle) {
+inline float Load(const float* p, float) { return *p; }
+inline Lanes Load(const float* p, Lanes) {
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void Store(float* p, float v) { *p = v; }
+inline void Store(float* p, Lanes v) { std::memcpy(p, &v, sizeof v); }
+
+// One stage over split real and imaginary parts, T lanes of t at a time (the stride s is a
+// multiple of 4 in every stage but the first).
+template <int P, typename T>
+void RunStage(const float* xr, const float* xi, float* yr, float* yi, int m, int s, const Complex* twiddle) {
+    constexpr int kLanes = sizeof(T) / sizeof(float);
     const int gap = s * m;
     for (int q = 0; q < m; ++q) {
-        Complex w[P];
-        for (int k = 0; k < P; ++k) w[k] = twiddle[q * P + k];
+        const Complex* w = twiddle + q * P;
         const float* ar = xr + s * q;
         const float* ai = xi + s * q;
         float* br = yr + s * P * q;
         float* bi = yi + s * P * q;
-        for (int t = 0; t < s; ++t) {
-            Complex a[P], b[P];
-            for (int j = 0; j < P; ++j) a[j] = {ar[t + j * gap], ai[t + j * gap]};
-            Butterfly<P>(a, w, b);
+        for (int t = 0; t < s; t += kLanes) {
+            Cx<T> a[P], b[P];
+            for (int j = 0; j < P; ++j) a[j] = {Load(ar + t + j * gap, T{}), Load(ai + t + j * gap, T{})};
+            Butterfly<P, T>(a, w, b);
             for (int k = 0; k < P; ++k) {
-                br[t + k * s] = b[k].re;
-                bi[t + k * s] = b[k].im;
+                Store(br + t + k * s, b[k].re);
+                Store(bi + t + k * s, b[k].im);
             }
         }
     }
+}
+
+template <int P>
+void RunStage(const float* xr, const float* xi, float* yr, float* yi, int m, int s, const Complex* twiddle) {
+    if (s % 4 == 0)
+        RunStage<P, Lanes>(xr, xi, yr, yi, m, s, twiddle);
+    else
+        RunStage<P, float>(xr, xi, yr, yi, m, s, twiddle);
 }
 
 }  // namespace
