@@ -6,7 +6,9 @@
 #include "engine/decoders/pure/PureChannelCodec.h"
 
 // One channel of a PURE stream: an ITU-T G.719 decoder (full band, 48,000 Hz, 20 ms frames of
-// 960 samples) at one of the twenty rates of 32 to 128 kbit/s, in floating point.
+// 960 samples) at one of the twenty rates of 32 to 128 kbit/s, in floating point. A state is used
+// by one thread at a time (the PURE decoder's streaming thread); the functions share nothing else
+// but constant tables.
 namespace g719 {
 
 struct ChannelDecoderState {
