@@ -1,3 +1,6 @@
+#include <cstdlib>
+
+#include "engine/decoders/pure/G719ChannelDecoder.h"
 #include "engine/decoders/pure/PureFormat.h"
 #include "tests/engine/G719Fixtures.h"
 #include "tests/engine/PlaybackFixture.h"
@@ -35,6 +38,38 @@ TEST_F(PlaybackTest, APureStreamPlaysBothChannels) {
     const std::vector<std::int16_t> capture = PlayToEnd(0);
     for (std::size_t i = 0; i < kBlockSamples; ++i) ASSERT_EQ(capture[i], 0) << i;
     ExpectBothVectors(capture, kBlockSamples);
+}
+
+// A list entry that starts 2 s in seeks the stream there (frame 100): both channels start from
+// silence in their overlap memory, as a fresh codec decodes frame 100 on, not as the unbroken
+// stream does.
+TEST_F(PlaybackTest, APureStreamStartingLaterDecodesFromSilence) {
+    const std::string left = ChannelFrames(G719Fixture("a-48.frames"), 48, 0, kFrames);
+    const std::string right = ChannelFrames(G719Fixture("b-48.frames"), 48, 0, kFrames);
+    AddEntry(dir_.Write("two.pure", MakePureStream(48, left, right)), 2000);
+    const std::vector<std::int16_t> capture = PlayToEnd(0);
+    auto alone = [](const std::string& frames, std::size_t first) {
+        G719ChannelCodec codec;
+        codec.Init(48);
+        std::vector<std::int16_t> out(PureChannelCodec::kFrameSamples * (kFrames - first));
+        for (std::size_t f = first; f < kFrames; ++f)
+            codec.DecodeFrame(reinterpret_cast<const std::uint8_t*>(frames.data()) + f * 120,
+                              out.data() + (f - first) * PureChannelCodec::kFrameSamples, true);
+        return out;
+    };
+    const std::vector<std::int16_t> fromSilence[2] = {alone(left, 100), alone(right, 100)};
+    const std::vector<std::int16_t> unbroken[2] = {alone(left, 0), alone(right, 0)};
+    ASSERT_GE(capture.size(), kBlockSamples + 2 * fromSilence[0].size());
+    int differs = 0;
+    for (std::size_t i = 0; i < fromSilence[0].size(); ++i)
+        for (int c = 0; c < 2; ++c) {
+            const int heard = capture[kBlockSamples + 2 * i + c];
+            ASSERT_NEAR(heard, fromSilence[c][i], 1) << "sample " << i << " channel " << c;
+            if (i < PureChannelCodec::kFrameSamples &&
+                std::abs(heard - unbroken[c][100 * PureChannelCodec::kFrameSamples + i]) > 2)
+                ++differs;
+        }
+    EXPECT_GT(differs, 100);  // the first frame is not the unbroken stream's
 }
 
 // kelvaro-probe play takes a PURE file by its magic whatever its name.
