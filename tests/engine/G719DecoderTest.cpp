@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/decoders/pure/G719BitReader.h"
 #include "engine/decoders/pure/G719ChannelDecoder.h"
 #include "engine/decoders/pure/G719Transform.h"
 #include "tests/engine/G719Fixtures.h"
@@ -160,6 +161,47 @@ TEST(G719Decoder, RecoversFromDamagedFrames) {
                                      out.data(), true);
             if (f > 0) EXPECT_EQ(out, reference[f]) << f;
         }
+    }
+}
+
+// The hand-kept tables: every prefix code is complete (its lengths fill the code space exactly)
+// and each code reads back as its own symbol; the one-bit lattice codebook holds 256 different
+// points of D8 (even sums), 16 of norm 4 and 240 of norm 8.
+TEST(G719Tables, CodesAndCodebookAreWhole) {
+    struct Book {
+        const g719::HuffmanCode* codes;
+        int count;
+    };
+    const Book books[] = {{g719::kNormCode, 32},
+                          {g719::kIndexCode + g719::kIndexCodeStart[2], 4},
+                          {g719::kIndexCode + g719::kIndexCodeStart[3], 8},
+                          {g719::kIndexCode + g719::kIndexCodeStart[4], 16},
+                          {g719::kIndexCode + g719::kIndexCodeStart[5], 32}};
+    for (const Book& book : books) {
+        const g719::PrefixDecoder decoder(book.codes, book.count);
+        double space = 0;
+        for (int symbol = 0; symbol < book.count; ++symbol) {
+            const g719::HuffmanCode code = book.codes[symbol];
+            space += std::ldexp(1.0, -code.length);
+            std::uint8_t bytes[4] = {static_cast<std::uint8_t>(code.code << (8 - code.length)), 0xFF, 0xFF,
+                                     0xFF};
+            const g719::PaddedFrame frame(bytes, 32);
+            g719::BitReader reader(frame);
+            EXPECT_EQ(decoder.Decode(reader), symbol) << book.count;
+            EXPECT_EQ(reader.Position(), code.length) << book.count << " " << symbol;
+        }
+        EXPECT_EQ(space, 1.0) << book.count;
+    }
+    const auto& v = g719::LowRateVectors().v;
+    for (int i = 0; i < 256; ++i) {
+        int sum = 0, norm = 0;
+        for (const int x : v[i]) {
+            sum += x;
+            norm += x * x;
+        }
+        EXPECT_EQ(sum % 2, 0) << i;
+        EXPECT_EQ(norm, i < 16 ? 4 : 8) << i;
+        for (int j = 0; j < i; ++j) EXPECT_NE(std::memcmp(v[i], v[j], 8), 0) << i << " " << j;
     }
 }
 
