@@ -19,7 +19,7 @@ struct StreamInfo;
 // Decoder.
 class PureDecoder final : public BufferedDecoder {
 public:
-    // With the program's channel codec (none yet: the decoder then stays closed, length 0).
+    // With the program's channel codec (G.719).
     PureDecoder(InputStream& stream, StreamInfo& info);
     // With channel codecs from `makeCodec` (tests).
     PureDecoder(InputStream& stream, PureCodecMaker makeCodec);

@@ -3,11 +3,13 @@
 #include <cstring>
 #include <vector>
 
-#include "core/text/Crc8.h"
 #include "engine/decoders/DecoderFactory.h"
 #include "engine/decoders/PureDecoder.h"
 #include "engine/decoders/StreamInfo.h"
+#include "engine/decoders/pure/G719ChannelDecoder.h"
+#include "tests/engine/G719Fixtures.h"
 #include "tests/support/DecodeAll.h"
+#include "tests/support/PureWriter.h"
 #include "tests/support/StreamOverBytes.h"
 
 // The PURE container with a test channel codec: its frames carry a frame number, which the codec
@@ -28,7 +30,8 @@ public:
         if (good) {
             const int n = packed[0] | (packed[1] << 8);
             const int sign = packed[2] ? -1 : 1;
-            for (int i = 0; i < kFrameSamples; ++i) last_[i] = static_cast<std::int16_t>(sign * (n * 5 + 3 * i));
+            for (int i = 0; i < kFrameSamples; ++i)
+                last_[i] = static_cast<std::int16_t>(sign * (n * 5 + 3 * i));
         } else {
             for (int i = 0; i < kFrameSamples; ++i) last_[i] = static_cast<std::int16_t>(last_[i] / 2);
         }
@@ -47,32 +50,20 @@ std::int16_t Expected(int frame, int i, bool right) {
 
 // A stream of `frames` frames at rate q whose PCM is `totalPcm` bytes.
 std::string MakePure(std::uint8_t q, std::uint32_t frames, std::uint32_t totalPcm) {
-    std::string s = "PURE";
-    s += static_cast<char>(pure::kVersion);
-    s += static_cast<char>(q);
-    for (const std::uint32_t v : {frames, totalPcm})
-        for (int b = 0; b < 4; ++b) s += static_cast<char>(v >> (8 * b));
-    s += std::string(2, '\0');
     const std::uint32_t half = pure::PayloadBytes(q) / 2;
+    std::string left, right;
     for (std::uint32_t n = 0; n < frames; ++n) {
-        std::vector<std::uint8_t> payload(pure::PayloadBytes(q));
-        for (std::size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<std::uint8_t>(i * 7 + n);
-        for (const std::uint32_t at : {0u, half}) {
-            payload[at] = static_cast<std::uint8_t>(n);
-            payload[at + 1] = static_cast<std::uint8_t>(n >> 8);
-            payload[at + 2] = at == 0 ? 0 : 1;
+        for (std::string* side : {&left, &right}) {
+            const std::uint32_t at = side == &left ? 0 : half;
+            std::string bytes(half, '\0');
+            for (std::uint32_t i = 0; i < half; ++i) bytes[i] = static_cast<char>((at + i) * 7 + n);
+            bytes[0] = static_cast<char>(n);
+            bytes[1] = static_cast<char>(n >> 8);
+            bytes[2] = side == &left ? 0 : 1;
+            *side += bytes;
         }
-        const std::uint8_t a = Crc8(payload.data(), payload.size());
-        const auto v = static_cast<std::uint16_t>(0x1234 + n * 977);
-        pure::Descramble(payload.data(), payload.size(), v);  // scrambling is the same operation
-        const auto c = static_cast<std::uint8_t>((v & 0xFF) ^ a ^ q);
-        s += static_cast<char>(a);
-        s += static_cast<char>(v & 0xFF);
-        s += static_cast<char>(v >> 8);
-        s += static_cast<char>(c);
-        s.append(reinterpret_cast<const char*>(payload.data()), payload.size());
     }
-    return s;
+    return MakePureStream(q, left, right, totalPcm);
 }
 
 // Frame number of each whole delivered frame (-1 for one that matches no good frame).
@@ -186,15 +177,89 @@ TEST(PureDecoder, RefusesOtherVersionsAndRates) {
     }
 }
 
-// A file named .mp3 whose payload starts with "PURE" is typed PURE by the factory; without the
-// frame codec in the program there is no own decoder for it yet.
+// A file named .mp3 whose payload starts with "PURE" is typed PURE by the factory and gets the
+// PURE decoder with the program's own frame codec.
 TEST(PureDecoder, TheFactoryTypesItByItsMagic) {
     auto stream = StreamOverBytes(MakePure(64, 4, 4 * 3840));
     StreamInfo info;
     DecoderSlot slot;
     slot.info = &info;
-    EXPECT_FALSE(CreateDecoder(stream.get(), slot, CodecTypeFromExtension(u"x.mp3")));
+    ASSERT_TRUE(CreateDecoder(stream.get(), slot, CodecTypeFromExtension(u"x.mp3")));
     EXPECT_EQ(info.codecType, CodecType::Pure);
+    ASSERT_TRUE(slot.decoder);
+    EXPECT_EQ(slot.decoder->GetLength(), 4u * 3840);
+}
+
+// With the program's codec every rate of the format opens (the frames here are noise to it).
+TEST(PureDecoder, TheProgramsCodecOpensEveryRate) {
+    for (std::uint8_t q = 32; q <= 128; q = static_cast<std::uint8_t>(q + (q < 88 ? 4 : 8))) {
+        auto stream = StreamOverBytes(MakePure(q, 3, 3 * 3840));
+        StreamInfo info;
+        PureDecoder d(*stream, info);
+        EXPECT_EQ(d.GetLength(), 3u * 3840) << int(q);
+        EXPECT_EQ(DecodeAll(d).size(), 3u * 3840) << int(q);
+    }
+}
+
+// Two channels of the reference vectors in one stream (a at 48 kbit/s left, b right): each comes
+// out as the channel codec decodes it alone, within 40 dB of the reference decoder's output.
+class PureStreamOfVectors : public ::testing::Test {
+protected:
+    static constexpr std::size_t kFrames = 150;  // b's length
+
+    void SetUp() override {
+        leftFrames_ = ChannelFrames(G719Fixture("a-48.frames"), 48, 0, kFrames);
+        rightFrames_ = ChannelFrames(G719Fixture("b-48.frames"), 48, 0, kFrames);
+        file_ = MakePureStream(48, leftFrames_, rightFrames_);
+    }
+
+    // One channel's frames decoded alone from frame `first` on, by a fresh channel codec.
+    static std::vector<std::int16_t> Alone(const std::string& frames, std::size_t first) {
+        G719ChannelCodec codec;
+        codec.Init(48);
+        std::vector<std::int16_t> out;
+        std::int16_t samples[PureChannelCodec::kFrameSamples];
+        for (std::size_t f = first; f < kFrames; ++f) {
+            codec.DecodeFrame(reinterpret_cast<const std::uint8_t*>(frames.data()) + f * 120, samples, true);
+            out.insert(out.end(), samples, samples + PureChannelCodec::kFrameSamples);
+        }
+        return out;
+    }
+
+    std::string Decode(std::uint64_t seek) {
+        auto stream = StreamOverBytes(file_);
+        StreamInfo info;
+        PureDecoder d(*stream, info);
+        if (seek) {
+            d.MarkSeek();
+            EXPECT_EQ(d.SeekChecked(seek), Decoder::kOk);
+        }
+        return DecodeAll(d);
+    }
+
+    std::string leftFrames_, rightFrames_, file_;
+};
+
+TEST_F(PureStreamOfVectors, EachChannelDecodesAsItsOwnVector) {
+    const std::string pcm = Decode(0);
+    ASSERT_EQ(pcm.size(), kFrames * 3840);
+    const std::vector<std::int16_t> left = Samples16(pcm, 0, 2), right = Samples16(pcm, 1, 2);
+    EXPECT_EQ(left, Alone(leftFrames_, 0));
+    EXPECT_EQ(right, Alone(rightFrames_, 0));
+    EXPECT_GE(SnrDb(left, Samples16(G719Fixture("a-48.dec"))), 40.0);
+    EXPECT_GE(SnrDb(right, Samples16(G719Fixture("b-48.dec"))), 40.0);
+}
+
+// A seek resets both channel codecs: the frame it lands in decodes from silence in the overlap
+// memory, as a fresh codec decodes it, and from the next frame on the stream is as unbroken.
+TEST_F(PureStreamOfVectors, ASeekRestartsBothChannelsFromSilence) {
+    const std::string whole = Decode(0);
+    const std::string pcm = Decode(40 * 3840);
+    ASSERT_EQ(pcm.size(), (kFrames - 40) * 3840);
+    EXPECT_EQ(Samples16(pcm, 0, 2), Alone(leftFrames_, 40));
+    EXPECT_EQ(Samples16(pcm, 1, 2), Alone(rightFrames_, 40));
+    EXPECT_NE(pcm.substr(0, 3840), whole.substr(40 * 3840, 3840));
+    EXPECT_TRUE(pcm.substr(3840) == whole.substr(41 * 3840));
 }
 
 }  // namespace

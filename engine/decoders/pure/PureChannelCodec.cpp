@@ -1,3 +1,5 @@
 #include "engine/decoders/pure/PureChannelCodec.h"
 
-std::unique_ptr<PureChannelCodec> MakeDefaultPureCodec() { return nullptr; }
+#include "engine/decoders/pure/G719ChannelDecoder.h"
+
+std::unique_ptr<PureChannelCodec> MakeDefaultPureCodec() { return std::make_unique<G719ChannelCodec>(); }

@@ -25,6 +25,5 @@ public:
 // Makes one channel codec; null when none can be had.
 using PureCodecMaker = std::unique_ptr<PureChannelCodec> (*)();
 
-// The codec the player's PURE decoder uses. Null for now: the transform codec is not part of the
-// program yet, so PURE streams get no own decoder (length 0).
+// The codec the player's PURE decoder uses: the G.719 decoder (G719ChannelDecoder.h).
 std::unique_ptr<PureChannelCodec> MakeDefaultPureCodec();

@@ -1,0 +1,34 @@
+#include "tests/engine/G719Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "tests/support/TempDir.h"
+
+std::string G719Fixture(const std::string& name) {
+    const std::string bytes = ReadWholeFile(std::string(KELVARO_FIXTURES_DIR) + "/g719/" + name);
+    EXPECT_FALSE(bytes.empty()) << "no fixture g719/" << name;
+    return bytes;
+}
+
+std::vector<std::int16_t> Samples16(const std::string& bytes, std::size_t first, std::size_t step) {
+    std::vector<std::int16_t> out;
+    for (std::size_t i = first; 2 * i + 1 < bytes.size(); i += step)
+        out.push_back(static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[2 * i]) |
+                                                (static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8)));
+    return out;
+}
+
+double SnrDb(const std::vector<std::int16_t>& decoded, const std::vector<std::int16_t>& reference) {
+    const std::size_t n = std::min(decoded.size(), reference.size());
+    double signal = 0, noise = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        signal += static_cast<double>(reference[i]) * reference[i];
+        const double d = static_cast<double>(decoded[i]) - reference[i];
+        noise += d * d;
+    }
+    if (noise == 0) return 200;
+    return 10 * std::log10(signal / noise);
+}
