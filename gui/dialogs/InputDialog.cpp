@@ -12,6 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
 #include "platform/window/NativeWindow.h"
+#include "platform/window/WindowMessages.h"
 #include "platform/window/VirtualKeys.h"
 
 namespace {
@@ -109,6 +110,15 @@ bool InputDialog::OnWmKeyDown(std::uint32_t vk, std::intptr_t lParam) {
         return true;
     }
     return DialogWindow::OnWmKeyDown(vk, lParam);
+}
+
+std::intptr_t InputDialog::HandleMessage(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
+    const std::intptr_t result = DialogWindow::HandleMessage(msg, wParam, lParam);
+    // Losing the keyboard drops the window's focused widget; a dialog of one field gives it back
+    // when the keyboard returns (a desktop may move the focus about while it maps the windows).
+    if (msg == platform::WM_SETFOCUS && Hwnd() != platform::kNoWindow && field_.IsCreated() && !Focused())
+        field_.SetFocus();
+    return result;
 }
 
 void InputDialog::PaintBackground(bool) {

@@ -27,6 +27,8 @@ public:
     // The field, the two buttons and the window.
     void Destroy() override;
 
+    // Also: the field takes the focus again whenever the dialog gets the keyboard back.
+    std::intptr_t HandleMessage(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) override;
     void PaintBackground(bool partial) override;
     void OnEditNotify(GuiWidget* child) override;
     void OnButtonClick(GuiWidget* child) override;

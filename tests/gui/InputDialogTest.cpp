@@ -82,6 +82,21 @@ TEST_F(InputDialogTest, OkAndEnterNeedNonBlankText) {
     EXPECT_TRUE(dialog.IsAccepted());
 }
 
+TEST_F(InputDialogTest, TheFieldTakesTheFocusAgainWhenTheDialogGetsTheKeyboardBack) {
+    InputDialog dialog;
+    ASSERT_TRUE(dialog.Open(kNoWindow, u"abc", u"", 64));
+    FakeActivate(kNoWindow);
+    Pump();
+    EXPECT_FALSE(dialog.Field().HasFocus());
+    FakeActivate(dialog.Hwnd());
+    Pump();
+    EXPECT_TRUE(dialog.Field().HasFocus());
+    EXPECT_EQ(dialog.Field().SelectionEnd(), 3);
+    FakeText(u"x");
+    Pump();
+    EXPECT_EQ(dialog.Field().Text(), u"x");
+}
+
 TEST_F(InputDialogTest, TheButtonsEndTheDialog) {
     InputDialog dialog;
     ASSERT_TRUE(dialog.Open(kNoWindow, u"a", u"", 64));
