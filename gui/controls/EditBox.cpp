@@ -69,7 +69,9 @@ void EditBox::SetPlaceholder(const char16_t* text) {
     else placeholder_.clear();
 }
 
-void EditBox::SetText(const char16_t* text) { SetText(text ? std::u16string_view(text) : std::u16string_view()); }
+void EditBox::SetText(const char16_t* text) {
+    SetText(text ? std::u16string_view(text) : std::u16string_view());
+}
 
 void EditBox::SetText(std::u16string_view text) {
     if (!created_) return;
@@ -96,7 +98,8 @@ std::int64_t EditBox::GetInt() const {
     for (; i < text_.size() && text_[i] >= u'0' && text_[i] <= u'9'; ++i) {
         const int digit = text_[i] - u'0';
         if (value > (std::numeric_limits<std::int64_t>::max() - digit) / 10) {
-            return negative ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+            return negative ? std::numeric_limits<std::int64_t>::min()
+                            : std::numeric_limits<std::int64_t>::max();
         }
         value = value * 10 + digit;
     }
@@ -248,8 +251,8 @@ std::int32_t EditBox::InsertFiltered(std::u16string_view units) {
 
 void EditBox::Copy() {
     if (!created_ || !HasSelection()) return;
-    platform::SetClipboardText(
-        std::u16string_view(text_).substr(static_cast<std::size_t>(selStart_), static_cast<std::size_t>(selEnd_ - selStart_)));
+    platform::SetClipboardText(std::u16string_view(text_).substr(
+        static_cast<std::size_t>(selStart_), static_cast<std::size_t>(selEnd_ - selStart_)));
 }
 
 void EditBox::Cut() {
@@ -313,7 +316,8 @@ std::int32_t EditBox::SnapToCharacter(std::int32_t i) const {
 
 std::int32_t EditBox::PrefixWidth(std::int32_t n) const {
     if (n <= 0) return 0;
-    const float w = MeasureTextWidth(GetGuiFont(kGuiFontNormal), std::u16string_view(text_).substr(0, static_cast<std::size_t>(n)));
+    const float w = MeasureTextWidth(GetGuiFont(kGuiFontNormal),
+                                     std::u16string_view(text_).substr(0, static_cast<std::size_t>(n)));
     return static_cast<std::int32_t>(std::lround(w));
 }
 

@@ -16,7 +16,9 @@ constexpr std::int32_t kBlinkShownAbove = 450;
 constexpr std::int32_t kBlinkRest = 512;
 constexpr std::int32_t kHoverFadeStep = 24;
 
-std::uint32_t WithAlpha(std::uint32_t rgb, std::uint32_t alpha) { return (rgb & 0x00FFFFFFu) | (alpha << 24); }
+std::uint32_t WithAlpha(std::uint32_t rgb, std::uint32_t alpha) {
+    return (rgb & 0x00FFFFFFu) | (alpha << 24);
+}
 
 }  // namespace
 

@@ -15,8 +15,8 @@ constexpr std::int32_t kDiscRow = 19;
 
 }  // namespace
 
-void DrawFrameCapColumns(Surface& target, Surface& caps, std::int32_t sx, std::int32_t sw, std::int32_t dx, std::int32_t y,
-                    std::uint8_t discAlpha) {
+void DrawFrameCapColumns(Surface& target, Surface& caps, std::int32_t sx, std::int32_t sw, std::int32_t dx,
+                         std::int32_t y, std::uint8_t discAlpha) {
     {
         CellScope disc(caps, Rect{sx, kDiscRow, sw, RoundedEditBox::kHeight});
         if (disc.active()) target.DrawSurfaceAlpha(caps, dx, y, discAlpha);
@@ -59,7 +59,8 @@ void RoundedEditBox::Paint() {
             const Rect r = AbsoluteRect();
             DrawFrameCapColumns(*canvas, caps, 0, 9, r.x - kMargin, r.y, frameHighlight_);
             DrawFrameCapColumns(*canvas, caps, 10, 9, r.x + r.w, r.y, frameHighlight_);
-            for (std::int32_t x = r.x; x <= r.x + r.w - 1; ++x) DrawFrameCapColumns(*canvas, caps, 9, 1, x, r.y, frameHighlight_);
+            for (std::int32_t x = r.x; x <= r.x + r.w - 1; ++x)
+                DrawFrameCapColumns(*canvas, caps, 9, 1, x, r.y, frameHighlight_);
         }
     }
     EditBox::Paint();

@@ -34,8 +34,8 @@ std::int32_t InputDialog::WidthForPrompt(const std::u16string& prompt) {
     return std::clamp(static_cast<std::int32_t>(std::lround(width)), kMinWidth, kMaxWidth);
 }
 
-bool InputDialog::Open(platform::WindowHandle parentHwnd, const std::u16string& text, const std::u16string& prompt,
-                       std::int32_t maxLength) {
+bool InputDialog::Open(platform::WindowHandle parentHwnd, const std::u16string& text,
+                       const std::u16string& prompt, std::int32_t maxLength) {
     Destroy();
     prompt_ = prompt;
     running_ = true;

@@ -266,7 +266,8 @@ TEST_F(EditTest, AReadOnlyBoxOnlySelectsAndCopies) {
 
 std::vector<std::pair<std::int32_t, bool>> Entries(const PopupMenu& menu) {
     std::vector<std::pair<std::int32_t, bool>> out;
-    for (const MenuItem& item : menu.Items()) out.emplace_back(item.IsSeparator() ? -1 : item.id, item.enabled);
+    for (const MenuItem& item : menu.Items())
+        out.emplace_back(item.IsSeparator() ? -1 : item.id, item.enabled);
     return out;
 }
 
@@ -275,18 +276,23 @@ TEST_F(EditTest, TheContextMenuOffersWhatTheBoxCanDoNow) {
     Make(box, 10, u"abc");
     const PopupMenu fresh = box.ContextMenu(false);
     ASSERT_EQ(fresh.Size(), 8);
-    const std::vector<std::u16string> texts = {u"撤销", u"", u"剪切", u"复制", u"粘贴", u"删除", u"", u"全选"};
+    const std::vector<std::u16string> texts = {u"撤销", u"",     u"剪切", u"复制",
+                                               u"粘贴", u"删除", u"",     u"全选"};
     for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(fresh.Items()[i].text, texts[i]);
     EXPECT_EQ(fresh.Kind(), 0);
     using Row = std::vector<std::pair<std::int32_t, bool>>;
-    EXPECT_EQ(Entries(fresh), (Row{{0, false}, {-1, true}, {1, false}, {2, false}, {3, false}, {4, false}, {-1, true}, {5, true}}));
+    EXPECT_EQ(
+        Entries(fresh),
+        (Row{{0, false}, {-1, true}, {1, false}, {2, false}, {3, false}, {4, false}, {-1, true}, {5, true}}));
     Type(box, u"d");
     box.Select(1, 3, 3);
-    EXPECT_EQ(Entries(box.ContextMenu(true)),
-              (Row{{0, true}, {-1, true}, {1, true}, {2, true}, {3, true}, {4, true}, {-1, true}, {5, true}}));
+    EXPECT_EQ(
+        Entries(box.ContextMenu(true)),
+        (Row{{0, true}, {-1, true}, {1, true}, {2, true}, {3, true}, {4, true}, {-1, true}, {5, true}}));
     box.SetReadOnly(true);
-    EXPECT_EQ(Entries(box.ContextMenu(true)),
-              (Row{{0, false}, {-1, true}, {1, false}, {2, true}, {3, false}, {4, false}, {-1, true}, {5, true}}));
+    EXPECT_EQ(
+        Entries(box.ContextMenu(true)),
+        (Row{{0, false}, {-1, true}, {1, false}, {2, true}, {3, false}, {4, false}, {-1, true}, {5, true}}));
     EditBox empty;
     Make(empty, 5);
     EXPECT_FALSE(empty.ContextMenu(false).Items()[7].enabled);
@@ -412,8 +418,8 @@ TEST_F(EditTest, TheCaretBlinksOnlyWhileFocusedAndShowsAtOnceAfterAKey) {
         shown.push_back(box.IsCaretShown());
     }
     // From 512 by 38 a tick: shown while above 450, wrapping past 1023.
-    EXPECT_EQ(shown, (std::vector<bool>{true, true, true, true, true, true, true, true, true, true, true, true, true,
-                                        false, false, false}));
+    EXPECT_EQ(shown, (std::vector<bool>{true, true, true, true, true, true, true, true, true, true, true,
+                                        true, true, false, false, false}));
     box.KeyDown(VK_HOME, 0);
     EXPECT_EQ(box.BlinkCounter(), 512);
     box.KillFocus();

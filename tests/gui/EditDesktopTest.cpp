@@ -36,7 +36,8 @@ namespace {
 class EditDesktopTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (const std::string tool = XvfbDesktop::MissingTool({"xdotool", "xwd", "xwininfo", "xclip"}); !tool.empty())
+        if (const std::string tool = XvfbDesktop::MissingTool({"xdotool", "xwd", "xwininfo", "xclip"});
+            !tool.empty())
             GTEST_SKIP() << tool << " is not installed (tools/setup-deps installs it)";
         desktop_ = std::make_unique<XvfbDesktop>();
         ASSERT_TRUE(desktop_->ok());
@@ -147,8 +148,11 @@ TEST_F(EditDesktopTest, TypedChineseLandsInABoxAndCopyAndPasteGoThroughTheXClipb
     TempDir dir;
     const std::string file = dir.path() + "clip.txt";
     { std::ofstream(file) << "外部 text"; }
-    std::unique_ptr<ChildProcess> owner = desktop_->Start({"xclip", "-quiet", "-selection", "clipboard", "-i", file});
-    ASSERT_TRUE(PumpUntil([&] { return RunPumping({"xclip", "-o", "-selection", "clipboard"}) == "外部 text"; }));
+    std::unique_ptr<ChildProcess> owner =
+        desktop_->Start({"xclip", "-quiet", "-selection", "clipboard", "-i", file});
+    ASSERT_TRUE(PumpUntil([&] {
+        return RunPumping({"xclip", "-o", "-selection", "clipboard"}) == "外部 text";
+    }));
     RunPumping({"xdotool", "mousemove", "200", "130", "click", "1", "key", "--delay", "60", "End", "ctrl+v"});
     PumpUntil([&] { return first.Text() == typed + u"外部 text"; });
     EXPECT_EQ(WideToUtf8(first.Text()), WideToUtf8(typed + u"外部 text"));
@@ -229,7 +233,8 @@ TEST_F(EditDesktopTest, AnInputDialogReturnsTheTypedTextOnEnterAndNothingOnEscap
     // The texts start with a letter of the keyboard: xdotool types other characters by binding
     // them to a spare key first, and the very first such binding can race the program's reading
     // of the new key map.
-    for (const Case& c : {Case{u"Mix 新的歌单", "Return", true, "input-dialog.png"}, Case{u"abandoned", "Escape", false, ""}}) {
+    for (const Case& c : {Case{u"Mix 新的歌单", "Return", true, "input-dialog.png"},
+                          Case{u"abandoned", "Escape", false, ""}}) {
         SCOPED_TRACE(c.key);
         DialogUser user(*desktop_, c.typed, c.key, c.screenshot);
         user.viewable = [this](platform::WindowHandle h) { return Viewable(h); };

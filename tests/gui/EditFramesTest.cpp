@@ -26,7 +26,8 @@ protected:
         bool painted = false;
         for (std::int32_t y = r.y; y < r.y + r.h; ++y) {
             for (std::int32_t x = r.x - left; x < r.x; ++x) painted |= PixelAt(window.Hwnd(), x, y) != body;
-            for (std::int32_t x = r.x + r.w; x < r.x + r.w + right; ++x) painted |= PixelAt(window.Hwnd(), x, y) != body;
+            for (std::int32_t x = r.x + r.w; x < r.x + r.w + right; ++x)
+                painted |= PixelAt(window.Hwnd(), x, y) != body;
             if (PixelAt(window.Hwnd(), r.x - left - 1, y) != body) return false;
             if (PixelAt(window.Hwnd(), r.x + r.w + right, y) != body) return false;
         }
@@ -62,7 +63,8 @@ TEST_F(EditFramesTest, EachFrameIsPaintedInItsMarginsAndARedrawPresentsThem) {
         c.box->SetFocus();
         Type(*c.box, u"x");
         const Rect r = c.box->AbsoluteRect();
-        EXPECT_EQ(State(window.Hwnd()).lastPart, (platform::ScreenRect{r.x - c.left, r.y, r.w + c.left + c.right, r.h}));
+        EXPECT_EQ(State(window.Hwnd()).lastPart,
+                  (platform::ScreenRect{r.x - c.left, r.y, r.w + c.left + c.right, r.h}));
     }
 }
 

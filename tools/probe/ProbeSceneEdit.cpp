@@ -24,8 +24,8 @@ bool BuildEditScene(ProbeScene& scene) {
     search->SetBounds(24, 80, 252, 19);
     empty->SetBounds(18, 112, 284, 19);
     if (!window->Create(platform::kNoWindow)) return false;
-    if (!rounded->Create(64, window.get()) || !framed->Create(64, window.get()) || !search->Create(window.get()) ||
-        !empty->Create(64, window.get()))
+    if (!rounded->Create(64, window.get()) || !framed->Create(64, window.get()) ||
+        !search->Create(window.get()) || !empty->Create(64, window.get()))
         return false;
     rounded->SetText(u"Selected text 选中的文字");
     rounded->Select(9, 18, 18);
