@@ -45,6 +45,9 @@ protected:
         Remember("QT_QPA_PLATFORM");
         ::setenv("DISPLAY", desktop_->display().c_str(), 1);
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        // An application an earlier test of this process left on another platform (offscreen)
+        // would never see this desktop's keys: the one made here talks to the X server.
+        platform::ShutdownGuiApplication();
         ASSERT_TRUE(platform::EnsureGuiApplication());
         Gui::Start();
     }
