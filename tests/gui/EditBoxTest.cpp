@@ -239,6 +239,37 @@ TEST_F(EditTest, ScrollingKeepsTheCaretInsideTheBox) {
     EXPECT_EQ(box.TextWidth(), 72);
 }
 
+TEST_F(EditTest, ASelectionDraggedPastTheEdgeFollowsTheHeldMouseEachTick) {
+    EditBox box;
+    Make(box, 40, u"0123456789", 30);  // five digits wide
+    box.KeyDown(VK_HOME, 0);
+    for (int i = 0; i < 5; ++i) box.KeyDown(VK_RIGHT, 0);
+    ASSERT_EQ(box.ScrollX(), 1);
+    window.MouseMove(10 + 29, 15);
+    ASSERT_TRUE(window.LButtonDown());
+    ASSERT_EQ(box.Caret(), 5);
+    // Held right of the box: the selection reaches the end and the text scrolls with the caret.
+    window.MouseMove(10 + 80, 15);
+    EXPECT_EQ(box.SelectionStart(), 5);
+    EXPECT_EQ(box.SelectionEnd(), 10);
+    EXPECT_EQ(box.ScrollX(), 31);
+    // Held just left of it: each tick the caret steps into the text scrolled out at the left.
+    window.MouseMove(10 - 4, 15);
+    std::vector<std::int32_t> carets{box.Caret()};
+    for (int i = 0; i < 4; ++i) {
+        Tick();
+        carets.push_back(box.Caret());
+    }
+    EXPECT_EQ(carets, (std::vector<std::int32_t>{4, 3, 2, 1, 0}));
+    EXPECT_EQ(box.ScrollX(), 0);
+    EXPECT_EQ(box.SelectionStart(), 0);
+    EXPECT_EQ(box.SelectionEnd(), 5);
+    window.LButtonUp();
+    Tick();
+    EXPECT_FALSE(box.IsDragging());
+    EXPECT_EQ(box.SelectionEnd(), 5);
+}
+
 TEST_F(EditTest, AReadOnlyBoxOnlySelectsAndCopies) {
     EditBox box;
     Make(box, 10, u"abc");
