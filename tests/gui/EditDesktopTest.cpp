@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "core/text/TextConvert.h"
+#include "gui/controls/FramedEditBox.h"
+#include "gui/dialogs/InputDialog.h"
+#include "gui/toolkit/GuiLoop.h"
+#include "gui/toolkit/TextDrawing.h"
+#include "gui/toolkit/TickList.h"
+#include "gui/windows/DialogWindow.h"
+#include "platform/Application.h"
+#include "platform/Clock.h"
+#include "platform/Composition.h"
+#include "platform/ImageEncoder.h"
+#include "platform/window/NativeWindow.h"
+#include "platform/window/NativeWindowTesting.h"
+#include "platform/window/VirtualKeys.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/XvfbDesktop.h"
+
+// Edit boxes and the input dialog on a real X desktop (Xvfb, openbox, xcompmgr) through the Qt
+// backend: keys typed with xdotool, the X clipboard read with xclip.
+namespace {
+
+class EditDesktopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const std::string tool = XvfbDesktop::MissingTool({"xdotool", "xwd", "xwininfo", "xclip"});
+            !tool.empty())
+            GTEST_SKIP() << tool << " is not installed (tools/setup-deps installs it)";
+        desktop_ = std::make_unique<XvfbDesktop>();
+        ASSERT_TRUE(desktop_->ok());
+        Remember("DISPLAY");
+        Remember("QT_QPA_PLATFORM");
+        ::setenv("DISPLAY", desktop_->display().c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        // An application an earlier test of this process left on another platform (offscreen)
+        // would never see this desktop's keys: the one made here talks to the X server.
+        platform::ShutdownGuiApplication();
+        ASSERT_TRUE(platform::EnsureGuiApplication());
+        Gui::Start();
+    }
+    void TearDown() override {
+        if (!desktop_) return;
+        for (int i = 0; i < 5; ++i) platform::PumpMessages();
+        Gui::Shutdown();
+        StopGdiplus();
+        platform::ShutdownGuiApplication();
+        desktop_.reset();
+        // The tests after this one in the same process find the environment they started with,
+        // and ask their own desktop whether it composes.
+        platform::UseFakeWindowsForTesting(false);
+        for (const auto& [name, value] : saved_) {
+            if (value) ::setenv(name.c_str(), value->c_str(), 1);
+            else ::unsetenv(name.c_str());
+        }
+    }
+    void Remember(const std::string& name) {
+        const char* value = std::getenv(name.c_str());
+        saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+
+    // Pumps and ticks until `done` holds (the desktop answers in its own time), at most ~20 s.
+    template <class Done>
+    static bool PumpUntil(Done done) {
+        for (int i = 0; i < 4000; ++i) {
+            if (done()) return true;
+            platform::PumpMessages();
+            Gui::Tick(false);
+            platform::SleepMs(5);
+        }
+        return done();
+    }
+    // Runs a program on the desktop while the UI keeps pumping (it may ask this process for the
+    // clipboard); its standard output.
+    std::string RunPumping(std::vector<std::string> args) {
+        std::unique_ptr<ChildProcess> p = desktop_->Start(std::move(args));
+        PumpUntil([&] { return p->Wait(0).has_value(); });
+        return p->Stdout();
+    }
+    bool Viewable(platform::WindowHandle window) const {
+        const std::uint64_t id = platform::GetNativeWindowSystemId(window);
+        std::string out;
+        return id != 0 && desktop_->Run({"xwininfo", "-id", std::to_string(id)}, &out) == 0 &&
+               out.find("IsViewable") != std::string::npos;
+    }
+    // The window as the desktop shows it, kept in the build's artefacts folder.
+    void KeepScreenshot(platform::WindowHandle window, const std::string& name) const {
+        TempDir dir;
+        const std::string shot = dir.path() + "shot.xwd";
+        const std::uint64_t id = platform::GetNativeWindowSystemId(window);
+        ASSERT_EQ(desktop_->Run({"xwd", "-id", std::to_string(id), "-silent", "-out", shot}), 0);
+        XwdPicture picture;
+        ASSERT_TRUE(picture.Load(shot));
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(picture.w) * picture.h);
+        for (std::int32_t y = 0; y < picture.h; ++y)
+            for (std::int32_t x = 0; x < picture.w; ++x)
+                pixels[static_cast<std::size_t>(y) * picture.w + x] = picture.At(x, y) | 0xFF000000u;
+        const std::string folder = std::string(KELVARO_BINARY_DIR) + "/artefacts";
+        ::mkdir(folder.c_str(), 0755);
+        EXPECT_TRUE(platform::WritePngFile(folder + "/" + name, pixels.data(), picture.w, picture.h));
+    }
+
+    std::unique_ptr<XvfbDesktop> desktop_;
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(EditDesktopTest, TypedChineseLandsInABoxAndCopyAndPasteGoThroughTheXClipboard) {
+    DialogWindow window;
+    window.SetBounds(100, 100, 360, 100);
+    FramedEditBox first, second;
+    first.SetBounds(20, 20, 320, 19);
+    second.SetBounds(20, 60, 320, 19);
+    ASSERT_TRUE(window.Create(platform::kNoWindow));
+    ASSERT_TRUE(first.Create(64, &window));
+    ASSERT_TRUE(second.Create(64, &window));
+    window.TakeFocus();
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(window.Hwnd()); }));
+
+    RunPumping({"xdotool", "mousemove", "200", "130", "click", "1"});
+    ASSERT_TRUE(PumpUntil([&] { return first.HasFocus(); }));
+    const std::u16string typed = u"Hello 中文 歌单";
+    RunPumping({"xdotool", "type", "--delay", "150", WideToUtf8(typed)});
+    PumpUntil([&] { return first.Text() == typed; });
+    EXPECT_EQ(WideToUtf8(first.Text()), WideToUtf8(typed));
+
+    // Ctrl+A, Ctrl+C: the X clipboard holds the text for other programs.
+    RunPumping({"xdotool", "key", "--delay", "60", "ctrl+a", "ctrl+c"});
+    EXPECT_EQ(RunPumping({"xclip", "-o", "-selection", "clipboard"}), WideToUtf8(typed));
+
+    // Ctrl+V into the other box.
+    RunPumping({"xdotool", "mousemove", "200", "170", "click", "1"});
+    ASSERT_TRUE(PumpUntil([&] { return second.HasFocus(); }));
+    RunPumping({"xdotool", "key", "--delay", "60", "ctrl+v"});
+    PumpUntil([&] { return second.Text() == typed; });
+    EXPECT_EQ(WideToUtf8(second.Text()), WideToUtf8(typed));
+
+    // A text another program holds on the clipboard pastes too.
+    // (xclip in the foreground, so that it is ended by its process id with the test.)
+    TempDir dir;
+    const std::string file = dir.path() + "clip.txt";
+    { std::ofstream(file) << "外部 text"; }
+    std::unique_ptr<ChildProcess> owner =
+        desktop_->Start({"xclip", "-quiet", "-selection", "clipboard", "-i", file});
+    ASSERT_TRUE(PumpUntil([&] {
+        return RunPumping({"xclip", "-o", "-selection", "clipboard"}) == "外部 text";
+    }));
+    RunPumping({"xdotool", "mousemove", "200", "130", "click", "1", "key", "--delay", "60", "End", "ctrl+v"});
+    PumpUntil([&] { return first.Text() == typed + u"外部 text"; });
+    EXPECT_EQ(WideToUtf8(first.Text()), WideToUtf8(typed + u"外部 text"));
+    KeepScreenshot(window.Hwnd(), "edit-boxes.png");
+    window.Destroy();
+}
+
+// Plays the user of an input dialog from inside its loop: once the dialog is on the screen it
+// types the text, keeps a screenshot when asked to, then presses the final key. Ends the dialog
+// itself (Escape) should the desktop never deliver the keys.
+class DialogUser : public TickListener {
+public:
+    DialogUser(const XvfbDesktop& desktop, std::u16string text, std::string finalKey, std::string screenshot)
+        : desktop_(desktop), text_(std::move(text)), finalKey_(std::move(finalKey)),
+          screenshot_(std::move(screenshot)) {}
+    std::function<bool(platform::WindowHandle)> viewable;
+    std::function<void(platform::WindowHandle, const std::string&)> keep;
+    bool typedSeen = false;
+    std::u16string lastText;
+    int lastStep = -1;
+
+    void Tick(bool) override {
+        InputDialog* dialog = FindDialog();
+        if (!dialog) return;
+        if (++ticks_ > 1000) {
+            lastText = dialog->Field().Text();
+            lastStep = step_;
+            dialog->OnWmKeyDown(platform::VK_ESCAPE, 0);
+            return;
+        }
+        if (child_ && !child_->Wait(0).has_value()) return;
+        // Keys typed before the desktop gave the dialog the focus would go nowhere: the focus is
+        // awaited, and kept for a few ticks (the desktop moves it about while mapping windows).
+        if (step_ == 0) {
+            const bool ready = platform::GetKeyboardFocus() == dialog->Hwnd() && dialog->Field().HasFocus();
+            focusedTicks_ = ready ? focusedTicks_ + 1 : 0;
+        }
+        if (step_ == 0 && focusedTicks_ >= 5 && viewable(dialog->Hwnd())) {
+            child_ = desktop_.Start({"xdotool", "type", "--delay", "150", WideToUtf8(text_)});
+            step_ = 1;
+        } else if (step_ == 1 && dialog->Field().Text() == text_) {
+            typedSeen = true;
+            if (!screenshot_.empty()) keep(dialog->Hwnd(), screenshot_);
+            child_ = desktop_.Start({"xdotool", "key", finalKey_});
+            step_ = 2;
+        }
+    }
+
+    // The last key has been sent whole (its release too).
+    bool KeysDone() const { return !child_ || child_->Wait(0).has_value(); }
+
+private:
+    static InputDialog* FindDialog() {
+        for (const platform::WindowHandle h : Gui::WindowRegistry()) {
+            GuiWindow* w = Gui::WindowFromHandle(h);
+            if (w && (w->Flags() & kElementDialog)) return static_cast<InputDialog*>(w);
+        }
+        return nullptr;
+    }
+
+    const XvfbDesktop& desktop_;
+    std::u16string text_;
+    std::string finalKey_;
+    std::string screenshot_;
+    std::unique_ptr<ChildProcess> child_;
+    int step_ = 0;
+    int ticks_ = 0;
+    int focusedTicks_ = 0;
+};
+
+TEST_F(EditDesktopTest, AnInputDialogReturnsTheTypedTextOnEnterAndNothingOnEscape) {
+    struct Case {
+        std::u16string typed;
+        std::string key;
+        bool accepted;
+        std::string screenshot;
+    };
+    // The texts start with a letter of the keyboard: xdotool types other characters by binding
+    // them to a spare key first, and the very first such binding can race the program's reading
+    // of the new key map.
+    for (const Case& c : {Case{u"Mix 新的歌单", "Return", true, "input-dialog.png"},
+                          Case{u"abandoned", "Escape", false, ""}}) {
+        SCOPED_TRACE(c.key);
+        DialogUser user(*desktop_, c.typed, c.key, c.screenshot);
+        user.viewable = [this](platform::WindowHandle h) { return Viewable(h); };
+        user.keep = [this](platform::WindowHandle h, const std::string& name) { KeepScreenshot(h, name); };
+        Gui::AddTickListener(&user);
+        std::u16string text = u"旧名字";
+        const bool accepted = RunInputDialog(text, platform::kNoWindow, u"请输入新列表的名称", 64);
+        Gui::RemoveTickListener(&user);
+        // The next dialog opens only once the last key's release has gone out.
+        EXPECT_TRUE(PumpUntil([&] { return user.KeysDone(); }));
+        EXPECT_TRUE(user.typedSeen) << WideToUtf8(user.lastText) << " step " << user.lastStep;
+        EXPECT_EQ(accepted, c.accepted);
+        EXPECT_EQ(WideToUtf8(text), WideToUtf8(c.accepted ? c.typed : u"旧名字"));
+    }
+}
+
+}  // namespace
