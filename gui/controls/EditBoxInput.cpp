@@ -236,8 +236,9 @@ void EditBox::RButtonUp() {
     const PopupMenu menu = ContextMenu(platform::ClipboardHasText());
     std::int32_t x = 0, y = 0;
     platform::GetCursorPosition(x, y);
-    const platform::WindowHandle window = TopHwnd();
-    RunMenuCommand(TrackPopupMenu(menu, x, y, window, window));
+    // The box runs the id it gets back; posting it to the window as well would reach whatever
+    // that window does with its own menus' ids, which overlap these.
+    RunMenuCommand(TrackPopupMenu(menu, x, y, TopHwnd(), platform::kNoWindow));
 }
 
 PopupMenu EditBox::ContextMenu(bool clipboardHasText) const {
