@@ -125,8 +125,6 @@ public:
     std::int32_t CaretFromX(std::int32_t x) const;
 
 protected:
-    // The repaint of the box's rectangle widened by a frame's margins (the subclasses' Redraw).
-    void RedrawWidened(std::int32_t left, std::int32_t right);
     // Text width, caret x with the scrolling that keeps it visible, selection x and width.
     void Measure();
 

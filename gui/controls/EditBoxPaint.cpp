@@ -86,28 +86,3 @@ void EditBox::PaintText(Surface& canvas, const Rect& r) {
         canvas.SetClipRect(saved.x, saved.y, saved.w, saved.h);
     }
 }
-
-void EditBox::RedrawWidened(std::int32_t left, std::int32_t right) {
-    if (!Parent() || !IsShownInWindow()) return;
-    GuiWindow* window = TopWindow();
-    if (!window || window->IsDirty() || window->IsPainting() || window->OpenAnimation() != 0) return;
-    // A layered window is always presented whole: the next tick repaints it.
-    if (window->Flags() & kElementDocking) {
-        window->Invalidate();
-        return;
-    }
-    if (window->Hwnd() == platform::kNoWindow) return;
-    Canvas& buffer = window->BackBuffer(false);
-    const Rect saved = buffer.ClipRect();
-    const Rect abs = AbsoluteRect();
-    Rect area{abs.x - left, abs.y, abs.w + left + right, abs.h};
-    Rect clip;
-    if (AbsoluteClipRect(clip) && !RectIntersect(area, clip)) return;
-    if (buffer.SetClipRect(area.x, area.y, area.w, area.h)) {
-        PaintBackground(true);
-        Paint();
-        window->PaintOverlay();
-        PresentBlt(buffer, *window, area.x, area.y, area.w, area.h);
-    }
-    buffer.SetClipRect(saved.x, saved.y, saved.w, saved.h);
-}

@@ -57,7 +57,9 @@ void GuiWidget::PaintBackground(bool partial) {
     if (partial && parent_) parent_->PaintBackground(true);
 }
 
-void GuiWidget::Redraw() {
+void GuiWidget::Redraw() { RedrawWidened(0, 0); }
+
+void GuiWidget::RedrawWidened(std::int32_t left, std::int32_t right) {
     if (!parent_ || !IsShownInWindow()) return;
     GuiWindow* window = TopWindow();
     if (!window || window->IsDirty() || window->IsPainting() || window->OpenAnimation() != 0) return;
@@ -69,7 +71,9 @@ void GuiWidget::Redraw() {
     if (window->Hwnd() == platform::kNoWindow) return;
     Canvas& buffer = window->BackBuffer(false);
     const Rect saved = buffer.ClipRect();
-    Rect area = AbsoluteRect();
+    const Rect abs = AbsoluteRect();
+    const Rect widened{abs.x - left, abs.y, abs.w + left + right, abs.h};
+    Rect area = widened;
     Rect clip;
     if (AbsoluteClipRect(clip)) {
         Rect narrowed = area;
@@ -79,8 +83,7 @@ void GuiWidget::Redraw() {
         PaintBackground(true);
         Paint();
         window->PaintOverlay();
-        const Rect abs = AbsoluteRect();
-        PresentBlt(buffer, *window, abs.x, abs.y, abs.w, abs.h);
+        PresentBlt(buffer, *window, widened.x, widened.y, widened.w, widened.h);
     }
     buffer.SetClipRect(saved.x, saved.y, saved.w, saved.h);
 }

@@ -103,6 +103,10 @@ public:
     Canvas* OwnCanvas() const { return ownCanvas_.get(); }
 
 protected:
+    // Redraw of the widget's rectangle widened by `left` and `right` pixels: for frames drawn
+    // beside the widget (an edit box's caps).
+    void RedrawWidened(std::int32_t left, std::int32_t right);
+
     ElementFlags flags_ = 0;
     bool hovered_ = false;
     bool enabled_ = true;
