@@ -13,6 +13,7 @@
 #include "library/stores/TrackNameCache.h"
 #include "online/OnlineLinks.h"
 #include "online/http/HttpLayer.h"
+#include "online/lists/OnlineListFetch.h"
 #include "online/service/ApiAccess.h"
 #include "platform/Clock.h"
 
@@ -71,7 +72,11 @@ void StopServices(bool shell) {
     // 3. Tell every worker to end.
     SetServicesRunning(false);
     // 4. Wait for every worker before anything they may still read is emptied.
-    WaitWhile([] { return AreFillingWorkersRunning() || IsTrackNameFetchRunning() || IsPlayerThreadRunning(); });
+    WaitWhile([] {
+        return AreFillingWorkersRunning() || IsTrackNameFetchRunning() || IsOnlineListFetchRunning() ||
+               IsPlayerThreadRunning();
+    });
+    JoinOnlineListFetch();
     // 5. Empty the library and the caches.
     if (!shell) ClearLibrary();
     EmptyCacheFolder();
