@@ -3,6 +3,7 @@
 #include "core/settings/SettingsHooks.h"
 #include "online/account/AccountSession.h"
 #include "online/account/ProxyChoice.h"
+#include "online/lists/OnlineListFetch.h"
 #include "online/lists/OnlineListFile.h"
 #include "online/lists/OnlineListLoad.h"
 
@@ -13,5 +14,6 @@ void InstallOnlineLinks() {
     files.load = &LoadOnlineList;
     files.readCacheFile = &ReadOnlineListFile;
     files.writeCacheFile = &WriteOnlineListFile;
+    files.isFetchRunning = &IsOnlineListFetchRunning;
     SetOnlineListFiles(files);
 }

@@ -9,6 +9,7 @@
 #include "engine/player/PlayerCommands.h"
 #include "library/collections/OpenLists.h"
 #include "library/lists/LocalList.h"
+#include "library/lists/MarkedLists.h"
 #include "library/lists/OnlineList.h"
 
 namespace {
@@ -155,7 +156,14 @@ bool OpenCurrentOnlineItem() {
         index = 0;
         list->SetFocusIndex(0);
     }
-    while (list->IsValidIndex(index) && !list->GetAt(index).IsPlayable()) {
+    // Tracks the service does not let play, and those marked never to play again (unless the
+    // never-play-again list itself plays), are stepped over.
+    const bool skipBanned = list.get() != &gBannedList;
+    auto skipped = [&](int i) {
+        const OnlineTrack entry = list->GetAt(i);
+        return !entry.IsPlayable() || (skipBanned && IsBanned(entry.track.id));
+    };
+    while (list->IsValidIndex(index) && skipped(index)) {
         ++index;
         list->SetFocusIndex(index);
     }
@@ -168,7 +176,13 @@ bool OpenCurrentOnlineItem() {
     c.opening.store(true);
     // A track whose address cannot be had counts as failed, so repeat all and shuffle do not ask
     // for it again without end.
+    const bool hadTitle = !track.track.name.empty();
     bool opened = track.GetStreamUrl(url);
+    // A track known only by its id is described by the stream answer.
+    if (!hadTitle && !track.track.name.empty()) {
+        SetNowPlayingFromOnline(track);
+        NotifyMainWindow(NOTIFY_NOW_PLAYING_CHANGED, 1);
+    }
     if (opened) {
         PlayRequest request;
         request.path = url;

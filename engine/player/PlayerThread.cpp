@@ -14,6 +14,7 @@
 #include "engine/player/PlayListStart.h"
 #include "engine/player/PlayerCommands.h"
 #include "engine/player/Player.h"
+#include "library/lists/OnlineList.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -65,6 +66,8 @@ void RunCommand(const PlayerCommand& command) {
         case PLAYER_CMD_PLAY_ONLINE:
             StopAndClosePlayer();
             c.source.store(2);
+            // A list still being fetched is loaded by the fetch worker when its answer is in.
+            while (AreServicesRunning() && IsOnlineListFetchUnderWay()) platform::SleepMs(100);
             ReopenAndPlay();
             break;
         case PLAYER_CMD_PLAY_RADIO:

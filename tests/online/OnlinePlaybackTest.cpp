@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "app/startup/LibraryLinks.h"
+#include "engine/player/NowPlaying.h"
+#include "engine/player/PlayListStart.h"
+#include "engine/player/Player.h"
+#include "engine/player/PlayerCommands.h"
+#include "engine/player/SteppedPlayback.h"
+#include "library/lists/MarkedLists.h"
+#include "tests/online/OnlineListFixture.h"
+#include "tests/support/WavWriter.h"
+
+namespace {
+
+// The conversion a 16-bit sample takes to float and back at volume 1.0.
+std::int16_t ThroughTheMixer(std::int16_t v) {
+    if (v >= 0) return v;
+    return static_cast<std::int16_t>(32767.0f * (static_cast<float>(v) / 32768.0f));
+}
+
+// 48 kHz 16-bit stereo samples that never come out as 0, so that the capture without its silence
+// is exactly the tracks heard one after another.
+std::string Samples(std::uint32_t frames, std::uint32_t seed) {
+    std::string out;
+    for (std::uint32_t i = 0; i < frames * 2; ++i) {
+        int v = static_cast<int>((i * 7919u + seed * 104729u) % 60000u) - 30000;
+        if (v > -2 && v < 2) v = 2;
+        const auto u = static_cast<std::uint16_t>(v);
+        out.push_back(static_cast<char>(u & 0xFF));
+        out.push_back(static_cast<char>(u >> 8));
+    }
+    return out;
+}
+
+// The program's clock, run fast (half a second every 5 ms) while the test wants it, so that the
+// download's stall restart takes no real seconds.
+class FastClock {
+public:
+    FastClock() {
+        platform::SetClockForTesting([this] {
+            const auto now = std::chrono::steady_clock::now().time_since_epoch();
+            return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()) +
+                   offset_.load();
+        });
+        ticker_ = std::thread([this] {
+            while (running_.load()) {
+                offset_ += 500;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+    }
+    ~FastClock() {
+        running_.store(false);
+        ticker_.join();
+        platform::SetClockForTesting({});
+    }
+
+private:
+    std::atomic<std::uint64_t> offset_{0};
+    std::atomic<bool> running_{true};
+    std::thread ticker_;
+};
+
+// An album of the test service played through the player thread into the stepped virtual output.
+class OnlinePlaybackTest : public OnlineListTest {
+protected:
+    void SetUp() override {
+        OnlineListTest::SetUp();
+        LinkLibraryToServices();
+        LinkMediaStreamsToHttpLayer();
+        SetPlayOrder(0);
+        playback_ = std::make_unique<SteppedPlayback>();
+        SetVolume(1.0f);
+    }
+    void TearDown() override {
+        playback_.reset();
+        SetServicesRunning(true);  // the fixture's own stop follows
+        gBannedList.Clear();
+        OnlineListTest::TearDown();
+    }
+
+    // The album's tracks (the service names them tr<N>1, tr<N>2, tr<N>3 for al<N>), each `frames`
+    // long; gives what they sound like through the mixer, one after another.
+    std::vector<std::int16_t> ServeAlbum(const std::string& number, std::uint32_t frames) {
+        WavOptions o;
+        o.rate = 48000;
+        std::vector<std::int16_t> heard;
+        for (int t = 1; t <= 3; ++t) {
+            const std::string samples = Samples(frames, static_cast<std::uint32_t>(t));
+            std::ofstream(service_.filesFolder() + "tr" + number + std::to_string(t) + ".wav", std::ios::binary)
+                << MakeWav(o, samples);
+            for (const std::int16_t v : Int16Samples(samples)) heard.push_back(ThroughTheMixer(v));
+        }
+        return heard;
+    }
+
+    void PlayAlbum(const std::string& id) {
+        ListRef ref;
+        ref.kind = LIST_KIND_ALBUM;
+        ref.data = Utf8ToWide(id);
+        PlayListRef(&ref, 0);
+    }
+
+    // The capture without its silent samples.
+    std::vector<std::int16_t> Heard() const {
+        std::vector<std::int16_t> heard;
+        for (const std::int16_t v : playback_->Capture()) {
+            if (v != 0) heard.push_back(v);
+        }
+        return heard;
+    }
+
+    std::unique_ptr<SteppedPlayback> playback_;
+};
+
+TEST_F(OnlinePlaybackTest, AnAlbumPlaysThroughTheHttpStreamSampleForSample) {
+    const std::vector<std::int16_t> expected = ServeAlbum("8", 24000);
+    PlayAlbum("al8");
+    ASSERT_TRUE(playback_->RunUntil([] { return gPlayer.IsOpen(); }));
+    // The now-playing record describes the service's track.
+    const NowPlaying now = NowPlayingSnapshot();
+    EXPECT_EQ(now.track.track.id, u"tr81");
+    EXPECT_EQ(now.track.track.name, u"曲目 tr81");
+    EXPECT_EQ(now.artistText, u"艺人一");
+    EXPECT_EQ(now.track.album.name, u"专辑一");
+    EXPECT_TRUE(now.fileName.empty());
+    ASSERT_TRUE(playback_->RunUntilListEnds());
+    const std::vector<std::int16_t> heard = Heard();
+    ASSERT_EQ(heard.size(), expected.size());
+    for (std::size_t i = 0; i < heard.size(); ++i) ASSERT_EQ(heard[i], expected[i]) << "sample " << i;
+    // Each track's stream was asked for once, and the album once.
+    EXPECT_EQ(CountRequests(ElementPath("al8")), 1);
+    for (const char* t : {"tr81", "tr82", "tr83"}) {
+        EXPECT_EQ(CountRequests(std::string("/0.4/track/get_stream/") + t + ".json"), 1) << t;
+    }
+}
+
+TEST_F(OnlinePlaybackTest, BannedAndFailingTracksAreSteppedOverAndAStallBuffersAndGoesOn) {
+    // 10 s each, so that the stall comes in the middle of the second track.
+    const std::uint32_t frames = 480000;
+    std::vector<std::int16_t> all = ServeAlbum("9", frames);
+    const std::size_t trackSamples = frames * 2;
+    // Track 1 is never to play again; track 3's file is not there (its stream fails); track 2's
+    // download stalls after 1 MB and is taken up again from there.
+    OnlineTrack banned;
+    banned.track.id = u"tr91";
+    gBannedList.Add(banned, true);
+    std::remove((service_.filesFolder() + "tr93.wav").c_str());
+    ASSERT_TRUE(service_.SetAnswer("/files/tr93.wav", R"({"status": 404, "body": "<html>gone</html>"})"));
+    ASSERT_TRUE(service_.SetAnswer("/files/tr92.wav", R"([{"file": "tr92.wav", "stall": 1000000}, {"file": "tr92.wav"}])"));
+    FastClock clock;
+    PlayAlbum("al9");
+    bool buffered = false;
+    ASSERT_TRUE(playback_->RunUntil([&] {
+        buffered = buffered || (gPlayer.IsOpen() && gPlayer.IsBuffering());
+        return playback_->ListEnded();
+    }));
+    EXPECT_TRUE(buffered);
+    const std::vector<std::int16_t> expected(all.begin() + static_cast<std::ptrdiff_t>(trackSamples),
+                                             all.begin() + static_cast<std::ptrdiff_t>(2 * trackSamples));
+    const std::vector<std::int16_t> heard = Heard();
+    ASSERT_EQ(heard.size(), expected.size());
+    for (std::size_t i = 0; i < heard.size(); ++i) ASSERT_EQ(heard[i], expected[i]) << "sample " << i;
+    std::shared_ptr<OnlineList> list = GetPlayingOnlineList();
+    ASSERT_TRUE(list);
+    EXPECT_FALSE(list->GetAt(1).IsFailed());
+    EXPECT_TRUE(list->GetAt(2).IsFailed());
+    EXPECT_EQ(CountRequests("/0.4/track/get_stream/tr91.json"), 0);
+}
+
+}  // namespace
