@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/startup/LibraryLinks.h"
 #include "core/services/ServiceState.h"
 #include "core/settings/DataFolders.h"
 #include "core/text/TextConvert.h"
@@ -14,12 +15,13 @@
 #include "tests/online/ServiceFixture.h"
 
 // The test service plus a data folder of the test's own (root dir/data/KELVARO/), the services
-// marked running and the service client linked in. The fetch worker has ended after each test.
+// marked running and the service client linked in (also below the library). The fetch worker has ended after each test.
 class OnlineListTest : public ServiceTest {
 protected:
     void SetUp() override {
         ServiceTest::SetUp();
         InstallOnlineLinks();
+        LinkLibraryToServices();
         DataFolderPlaces places;
         places.appDataFolder = Utf8ToWide(dir_.path() + "data/");
         std::filesystem::create_directories(dir_.path() + "data");

@@ -71,7 +71,6 @@ class OnlinePlaybackTest : public OnlineListTest {
 protected:
     void SetUp() override {
         OnlineListTest::SetUp();
-        LinkLibraryToServices();
         LinkMediaStreamsToHttpLayer();
         SetPlayOrder(0);
         playback_ = std::make_unique<SteppedPlayback>();
