@@ -11,7 +11,9 @@
 #include "engine/player/Player.h"
 #include "engine/player/PlayerCommands.h"
 #include "engine/player/SteppedPlayback.h"
+#include "library/collections/RadioSlots.h"
 #include "library/lists/MarkedLists.h"
+#include "online/radio/RadioStation.h"
 #include "tests/online/OnlineListFixture.h"
 #include "tests/support/WavWriter.h"
 
@@ -78,6 +80,9 @@ protected:
     }
     void TearDown() override {
         playback_.reset();
+        CloseRadios();
+        ResetRadioSharedStateForTesting();
+        SetRadioRefusalReport(nullptr);
         SetServicesRunning(true);  // the fixture's own stop follows
         gBannedList.Clear();
         OnlineListTest::TearDown();
@@ -96,6 +101,28 @@ protected:
             for (const std::int16_t v : Int16Samples(samples)) heard.push_back(ThroughTheMixer(v));
         }
         return heard;
+    }
+
+    // The featured radio's picks (the service names them tr<N>1 ... tr<N>5 for rd<N>), each
+    // `frames` long; what they sound like, in that order.
+    std::vector<std::int16_t> ServeRadio(const std::string& number, std::uint32_t frames) {
+        WavOptions o;
+        o.rate = 48000;
+        std::vector<std::int16_t> heard;
+        for (int t = 1; t <= 5; ++t) {
+            const std::string samples = Samples(frames, static_cast<std::uint32_t>(10 + t));
+            std::ofstream(service_.filesFolder() + "tr" + number + std::to_string(t) + ".wav", std::ios::binary)
+                << MakeWav(o, samples);
+            for (const std::int16_t v : Int16Samples(samples)) heard.push_back(ThroughTheMixer(v));
+        }
+        return heard;
+    }
+
+    void PlayRadio(const std::string& id) {
+        ListRef ref;
+        ref.kind = LIST_KIND_FEATURED_RADIO;
+        ref.data = Utf8ToWide(id);
+        PlayListRef(&ref, -1);
     }
 
     void PlayAlbum(const std::string& id) {
@@ -170,6 +197,65 @@ TEST_F(OnlinePlaybackTest, BannedAndFailingTracksAreSteppedOverAndAStallBuffersA
     EXPECT_FALSE(list->GetAt(1).IsFailed());
     EXPECT_TRUE(list->GetAt(2).IsFailed());
     EXPECT_EQ(CountRequests("/0.4/track/get_stream/tr91.json"), 0);
+}
+
+int DrawZero() { return 0; }
+int gRefusals = 0;
+bool CountRefusal(std::u16string_view) {
+    ++gRefusals;
+    return true;
+}
+
+TEST_F(OnlinePlaybackTest, ARadioPlaysItsPicksOneAfterAnother) {
+    // The draw takes the pool's first id each time: the picks come in the pool's order.
+    SetRadioDrawForTesting(DrawZero);
+    const std::vector<std::int16_t> all = ServeRadio("5", 12000);
+    PlayRadio("rd5");
+    ASSERT_TRUE(playback_->RunUntil([] {
+        RadioSlot* radio = GetCurrentRadio();
+        return radio && radio->Index() == 3 && gPlayer.IsOpen();
+    }));
+    std::string playing;
+    EXPECT_TRUE(GetRadioTrackIdUtf8(playing));
+    EXPECT_EQ(playing, "tr54");
+    EXPECT_EQ(NowPlayingSnapshot().track.track.name, u"曲目 tr54");
+    RequestStop();
+    ASSERT_TRUE(playback_->RunUntil([] { return IsPlayerSettled(); }));
+    const std::vector<std::int16_t> heard = Heard();
+    const std::size_t three = all.size() / 5 * 3;
+    ASSERT_GE(heard.size(), three);
+    for (std::size_t i = 0; i < three; ++i) ASSERT_EQ(heard[i], all[i]) << "sample " << i;
+    EXPECT_EQ(CountRequests("/0.4/radio/turn_on/rd5.json"), 1);
+}
+
+TEST_F(OnlinePlaybackTest, ARadioWhoseStreamsAllFailStopsAtTheFailureLimit) {
+    // No file is served: every stream address answers 404.
+    PlayRadio("rd6");
+    ASSERT_TRUE(playback_->RunUntilListEnds());
+    int opens = 0;
+    for (const auto& r : Requests()) opens += r.path.rfind("/files/", 0) == 0;
+    // Each failed open counts one; past the limit nothing is filled, so the pick ready at that point
+    // is the last one tried.
+    EXPECT_EQ(opens, RadioStation::kFailureLimit + 2);
+    EXPECT_GT(FirstRadioStation().Failures(), RadioStation::kFailureLimit);
+    // 12 picks from pools of 5: three turn-ons, and not one more.
+    EXPECT_EQ(CountRequests("/0.4/radio/turn_on/rd6.json"), 3);
+    EXPECT_FALSE(gPlayer.IsOpen());
+}
+
+TEST_F(OnlinePlaybackTest, ARefusedRadioIsReportedOnceAndStaysOff) {
+    gRefusals = 0;
+    SetRadioRefusalReport(CountRefusal);
+    ASSERT_TRUE(service_.SetAnswer("/0.4/radio/turn_on/rd7.json", R"({"json": {"err_code": -5}})"));
+    PlayRadio("rd7");
+    ASSERT_TRUE(playback_->RunUntil([] { return IsPlayerSettled(); }));
+    // Asked to play again, it asks the service for nothing.
+    RequestPlay();
+    ASSERT_TRUE(playback_->RunUntil([] { return IsPlayerSettled(); }));
+    EXPECT_EQ(gRefusals, 1);
+    EXPECT_EQ(CountRequests("/0.4/radio/turn_on/rd7.json"), 1);
+    EXPECT_FALSE(gPlayer.IsOpen());
+    for (const auto& r : Requests()) EXPECT_NE(r.path.rfind("/0.4/track/", 0), 0u) << r.path;
 }
 
 }  // namespace
