@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "library/lists/MarkedLists.h"
 #include "online/radio/RadioStation.h"
 #include "tests/online/OnlineListFixture.h"
+#include "tests/support/ToolRun.h"
+#include "tests/support/WavWriter.h"
 
 namespace {
 
@@ -175,6 +178,33 @@ TEST_F(RadioStationTest, TheQueueKeepsTheNextTrackReadyAndMovesOverBannedAndFail
     station_.RecordOpen(0, entry, true);  // not the entry at 0: its flag stays
     EXPECT_EQ(station_.Failures(), 0);
     EXPECT_FALSE(station_.Next());
+}
+
+TEST_F(RadioStationTest, TheProbePlaysTheRadiosPicksAndSaysWhenItIsRefused) {
+    ScopedEnv xdg("XDG_DATA_HOME", dir_.path() + "xdg");
+    WavOptions o;
+    o.rate = 48000;
+    for (int t = 1; t <= 5; ++t) {
+        std::ofstream(service_.filesFolder() + "tr8" + std::to_string(t) + ".wav", std::ios::binary)
+            << MakeWavWithFrames(o, 9600, static_cast<std::uint32_t>(t));
+    }
+    const std::string capture = dir_.path() + "radio.wav";
+    const Json::Value report = RunProbeJson(dir_, {"radio", "rd8", "--tracks", "2", "--out", capture});
+    ASSERT_EQ(report["picks"].size(), 2u);
+    for (const Json::Value& pick : report["picks"]) {
+        const std::string id = pick["id"].asString();
+        EXPECT_EQ(id.rfind("tr8", 0), 0u) << id;
+        EXPECT_EQ(pick["name"].asString(), "曲目 " + id);
+        EXPECT_FALSE(pick["failed"].asBool());
+    }
+    EXPECT_NE(report["picks"][0]["id"], report["picks"][1]["id"]);
+    EXPECT_FALSE(report["stopped"].asBool());
+    // Two picks of 0.2 s each were heard (and the start of the third).
+    EXPECT_GE(ReadWholeFile(capture).size(), 44u + 2 * 9600 * 4);
+
+    ASSERT_TRUE(service_.SetAnswer("/0.4/radio/turn_on/rd9.json", R"({"json": {"err_code": -5}})"));
+    RunProbeJson(dir_, {"radio", "rd9"}, 1);
+    RunProbeJson(dir_, {"radio", "../x"}, 1);
 }
 
 }  // namespace
