@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/startup/LibraryLinks.h"
+#include "core/settings/SettingsHooks.h"
 #include "engine/player/NowPlaying.h"
 #include "engine/player/PlayListStart.h"
 #include "engine/player/Player.h"
@@ -218,6 +219,12 @@ TEST_F(OnlinePlaybackTest, ARadioPlaysItsPicksOneAfterAnother) {
     std::string playing;
     EXPECT_TRUE(GetRadioTrackIdUtf8(playing));
     EXPECT_EQ(playing, "tr54");
+    // The settings remember it, and the next start's first pick is that track.
+    Settings settings;
+    CollectSettings(settings);
+    EXPECT_EQ(settings.lastNode.radioTrack, u"tr54");
+    ApplySettingsGroup(SettingsGroup::LastNode, settings);
+    EXPECT_EQ(TakeRadioResumeTrack(), u"tr54");
     EXPECT_EQ(NowPlayingSnapshot().track.track.name, u"曲目 tr54");
     RequestStop();
     ASSERT_TRUE(playback_->RunUntil([] { return IsPlayerSettled(); }));
