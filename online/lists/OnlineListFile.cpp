@@ -60,6 +60,8 @@ bool FillOnlineListFromJson(OnlineList& list, const Json::Value& document, bool*
 
     list.Clear();
     ByteLockGuard guard(list.Lock());
+    // A list opened by its id keeps it: the file is named by that id, whatever the answer in it says.
+    if (!list.info.id.empty()) info.id = list.info.id;
     list.info = info;
     list.owner = owner;
     list.artists = std::move(artists);

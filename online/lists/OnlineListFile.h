@@ -23,7 +23,8 @@ inline constexpr int kMaxOnlineListTracks = 20000;
 inline constexpr std::size_t kMaxOnlineListArtists = 256;
 inline constexpr std::size_t kMaxOnlineListLabels = 256;
 
-// Replaces the list's content with the document's: the descriptive fields, the tracks (a
+// Replaces the list's content with the document's: the descriptive fields (a list that has an id
+// already keeps it), the tracks (a
 // "track_index" missing or 0 becomes the position + 1, a "track_total" missing or 0 the number of
 // tracks) and the focus. Takes the list's lock. False when the document is no object; `complete`
 // is false when tracks were left out past kMaxOnlineListTracks.

@@ -57,6 +57,15 @@ TEST_F(OnlineListTest, AListFileFillsIndexesTotalsAndUniqueArtistsAndLabelsAndWr
     EXPECT_EQ(back.GetFocusIndex(), 2);
 }
 
+TEST_F(OnlineListTest, AListKeepsTheIdItWasOpenedByWhateverItsFileSays) {
+    dir_.Write("data/KELVARO/CACHE/pl8", R"({"id": "../../x", "name": "八", "tracks": [{"id": "tr1"}]})");
+    OnlineList list;
+    list.SetId(u"pl8");
+    ASSERT_TRUE(list.Load());
+    EXPECT_EQ(list.GetId(), u"pl8");
+    EXPECT_EQ(list.info.name, u"八");
+}
+
 TEST_F(OnlineListTest, FixedListsLoadFromTheLocalFolderAndMissingOrDamagedOnesLoadEmptyWithoutARequest) {
     for (std::u16string_view id : {kAuditionListId, kFavoriteListId, kBannedListId}) {
         OnlineList list;
