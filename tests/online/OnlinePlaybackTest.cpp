@@ -172,14 +172,14 @@ TEST_F(OnlinePlaybackTest, BannedAndFailingTracksAreSteppedOverAndAStallBuffersA
     const std::uint32_t frames = 480000;
     std::vector<std::int16_t> all = ServeAlbum("9", frames);
     const std::size_t trackSamples = frames * 2;
-    // Track 1 is never to play again; track 3's file is not there (its stream fails); track 2's
-    // download stalls after 1 MB and is taken up again from there.
+    // Track 1 is never to play again; track 2's file is not there (its stream fails, and the next
+    // plays); track 3's download stalls after 1 MB and is taken up again from there.
     OnlineTrack banned;
     banned.track.id = u"tr91";
     gBannedList.Add(banned, true);
-    std::remove((service_.filesFolder() + "tr93.wav").c_str());
-    ASSERT_TRUE(service_.SetAnswer("/files/tr93.wav", R"({"status": 404, "body": "<html>gone</html>"})"));
-    ASSERT_TRUE(service_.SetAnswer("/files/tr92.wav", R"([{"file": "tr92.wav", "stall": 1000000}, {"file": "tr92.wav"}])"));
+    std::remove((service_.filesFolder() + "tr92.wav").c_str());
+    ASSERT_TRUE(service_.SetAnswer("/files/tr92.wav", R"({"status": 404, "body": "<html>gone</html>"})"));
+    ASSERT_TRUE(service_.SetAnswer("/files/tr93.wav", R"([{"file": "tr93.wav", "stall": 1000000}, {"file": "tr93.wav"}])"));
     FastClock clock;
     PlayAlbum("al9");
     bool buffered = false;
@@ -188,15 +188,15 @@ TEST_F(OnlinePlaybackTest, BannedAndFailingTracksAreSteppedOverAndAStallBuffersA
         return playback_->ListEnded();
     }));
     EXPECT_TRUE(buffered);
-    const std::vector<std::int16_t> expected(all.begin() + static_cast<std::ptrdiff_t>(trackSamples),
-                                             all.begin() + static_cast<std::ptrdiff_t>(2 * trackSamples));
+    const std::vector<std::int16_t> expected(all.begin() + static_cast<std::ptrdiff_t>(2 * trackSamples), all.end());
     const std::vector<std::int16_t> heard = Heard();
     ASSERT_EQ(heard.size(), expected.size());
     for (std::size_t i = 0; i < heard.size(); ++i) ASSERT_EQ(heard[i], expected[i]) << "sample " << i;
     std::shared_ptr<OnlineList> list = GetPlayingOnlineList();
     ASSERT_TRUE(list);
-    EXPECT_FALSE(list->GetAt(1).IsFailed());
-    EXPECT_TRUE(list->GetAt(2).IsFailed());
+    EXPECT_TRUE(list->GetAt(1).IsFailed());
+    EXPECT_FALSE(list->GetAt(2).IsFailed());
+    EXPECT_GE(CountRequests("/files/tr93.wav"), 2);
     EXPECT_EQ(CountRequests("/0.4/track/get_stream/tr91.json"), 0);
 }
 
