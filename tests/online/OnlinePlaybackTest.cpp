@@ -145,25 +145,37 @@ protected:
     std::unique_ptr<SteppedPlayback> playback_;
 };
 
-TEST_F(OnlinePlaybackTest, AnAlbumPlaysThroughTheHttpStreamSampleForSample) {
+TEST_F(OnlinePlaybackTest, AnAlbumAndAPlaylistPlayThroughTheHttpStreamSampleForSample) {
+    // The service gives al8 and pl8 the same three tracks.
     const std::vector<std::int16_t> expected = ServeAlbum("8", 24000);
-    PlayAlbum("al8");
-    ASSERT_TRUE(playback_->RunUntil([] { return gPlayer.IsOpen(); }));
-    // The now-playing record describes the service's track.
-    const NowPlaying now = NowPlayingSnapshot();
-    EXPECT_EQ(now.track.track.id, u"tr81");
-    EXPECT_EQ(now.track.track.name, u"曲目 tr81");
-    EXPECT_EQ(now.artistText, u"艺人一");
-    EXPECT_EQ(now.track.album.name, u"专辑一");
-    EXPECT_TRUE(now.fileName.empty());
-    ASSERT_TRUE(playback_->RunUntilListEnds());
-    const std::vector<std::int16_t> heard = Heard();
-    ASSERT_EQ(heard.size(), expected.size());
-    for (std::size_t i = 0; i < heard.size(); ++i) ASSERT_EQ(heard[i], expected[i]) << "sample " << i;
-    // Each track's stream was asked for once, and the album once.
-    EXPECT_EQ(CountRequests(ElementPath("al8")), 1);
+    for (const ListKind kind : {LIST_KIND_ALBUM, LIST_KIND_PLAYLIST}) {
+        const std::string id = kind == LIST_KIND_ALBUM ? "al8" : "pl8";
+        SCOPED_TRACE(id);
+        playback_->TakeCapture();
+        playback_->ClearListEnded();
+        ListRef ref;
+        ref.kind = kind;
+        ref.data = Utf8ToWide(id);
+        PlayListRef(&ref, 0);
+        ASSERT_TRUE(playback_->RunUntil([] { return gPlayer.IsOpen(); }));
+        // The now-playing record describes the service's track.
+        const NowPlaying now = NowPlayingSnapshot();
+        EXPECT_EQ(now.track.track.id, u"tr81");
+        EXPECT_EQ(now.track.track.name, u"曲目 tr81");
+        EXPECT_EQ(now.artistText, u"艺人一");
+        EXPECT_EQ(now.track.album.name, u"专辑一");
+        EXPECT_TRUE(now.fileName.empty());
+        ASSERT_TRUE(playback_->RunUntilListEnds());
+        const std::vector<std::int16_t> heard = Heard();
+        ASSERT_EQ(heard.size(), expected.size());
+        for (std::size_t i = 0; i < heard.size(); ++i) ASSERT_EQ(heard[i], expected[i]) << "sample " << i;
+        // The list was asked for once and saved as it came.
+        EXPECT_EQ(CountRequests(ElementPath(id)), 1);
+        EXPECT_FALSE(ReadWholeFile(CacheFile(id)).empty());
+    }
+    // Each list's entry asked for its stream once.
     for (const char* t : {"tr81", "tr82", "tr83"}) {
-        EXPECT_EQ(CountRequests(std::string("/0.4/track/get_stream/") + t + ".json"), 1) << t;
+        EXPECT_EQ(CountRequests(std::string("/0.4/track/get_stream/") + t + ".json"), 2) << t;
     }
 }
 
