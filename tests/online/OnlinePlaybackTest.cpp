@@ -157,7 +157,7 @@ TEST_F(OnlinePlaybackTest, AnAlbumAndAPlaylistPlayThroughTheHttpStreamSampleForS
         ref.kind = kind;
         ref.data = Utf8ToWide(id);
         PlayListRef(&ref, 0);
-        ASSERT_TRUE(playback_->RunUntil([] { return gPlayer.IsOpen(); }));
+        ASSERT_TRUE(playback_->RunUntil([] { return IsPlayerSettled() && gPlayer.IsOpen(); }));
         // The now-playing record describes the service's track.
         const NowPlaying now = NowPlayingSnapshot();
         EXPECT_EQ(now.track.track.id, u"tr81");
@@ -225,8 +225,9 @@ TEST_F(OnlinePlaybackTest, ARadioPlaysItsPicksOneAfterAnother) {
     const std::vector<std::int16_t> all = ServeRadio("5", 12000);
     PlayRadio("rd5");
     ASSERT_TRUE(playback_->RunUntil([] {
+        // Settled: the pass that moved the index on has opened the new pick too.
         RadioSlot* radio = GetCurrentRadio();
-        return radio && radio->Index() == 3 && gPlayer.IsOpen();
+        return radio && radio->Index() == 3 && IsPlayerSettled() && gPlayer.IsOpen();
     }));
     std::string playing;
     EXPECT_TRUE(GetRadioTrackIdUtf8(playing));
