@@ -38,8 +38,10 @@ FetchState& State() {
 // Caller holds the lock.
 bool FailedRecentlyLocked(FetchState& s, std::u16string_view id) {
     const std::uint64_t now = platform::NowMs();
-    std::erase_if(s.failed, [now](const auto& entry) { return now >= entry.second + kOnlineListRetryPauseMs; });
-    return std::any_of(s.failed.begin(), s.failed.end(), [id](const auto& entry) { return entry.first == id; });
+    std::erase_if(s.failed,
+                  [now](const auto& entry) { return now >= entry.second + kOnlineListRetryPauseMs; });
+    return std::any_of(s.failed.begin(), s.failed.end(),
+                       [id](const auto& entry) { return entry.first == id; });
 }
 
 void LoadIfWaiting(const std::shared_ptr<OnlineList>& list, std::u16string_view id) {

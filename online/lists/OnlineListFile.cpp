@@ -36,7 +36,8 @@ bool FillOnlineListFromJson(OnlineList& list, const Json::Value& document, bool*
             if (artists.size() == kMaxOnlineListArtists) break;
             IdName artist;
             artist.FromJson(member);
-            const bool known = std::any_of(artists.begin(), artists.end(), [&](const IdName& a) { return a.SameId(artist); });
+            const bool known = std::any_of(artists.begin(), artists.end(),
+                                           [&](const IdName& a) { return a.SameId(artist); });
             if (member.isObject() && !known) artists.push_back(artist);
         }
     }
@@ -46,7 +47,8 @@ bool FillOnlineListFromJson(OnlineList& list, const Json::Value& document, bool*
         for (const Json::Value& member : labelArray) {
             if (labels.size() == kMaxOnlineListLabels) break;
             std::u16string label;
-            if (JsonGetWString(member, label) && std::find(labels.begin(), labels.end(), label) == labels.end()) {
+            if (JsonGetWString(member, label) &&
+                std::find(labels.begin(), labels.end(), label) == labels.end()) {
                 labels.push_back(std::move(label));
             }
         }

@@ -15,7 +15,8 @@ bool LoadOnlineList(OnlineList& list) {
     const std::u16string id = list.GetId();
     const bool fixed = IsFixedOnlineListId(id);
     if (id.empty() || (!fixed && !IsServiceIdForm(id))) {
-        if (!id.empty()) LogLine("the online list id %s is not of the service's form", WideToUtf8(id).c_str());
+        if (!id.empty())
+            LogLine("the online list id %s is not of the service's form", WideToUtf8(id).c_str());
         list.MarkLoaded();
         return false;
     }

@@ -65,7 +65,8 @@ bool EndsWithRadio(std::u16string_view id) {
 
 // Under the caller's lock: the queued entries that failed to open.
 int CountFailedLocked(const std::vector<OnlineTrack>& queue) {
-    return static_cast<int>(std::count_if(queue.begin(), queue.end(), [](const OnlineTrack& t) { return t.IsFailed(); }));
+    return static_cast<int>(
+        std::count_if(queue.begin(), queue.end(), [](const OnlineTrack& t) { return t.IsFailed(); }));
 }
 
 RadioStation gFirst;
@@ -181,7 +182,8 @@ void RadioStation::SetMembers(const std::vector<IdName>& members) {
     ByteLockGuard guard(lock_);
     members_.clear();
     for (const IdName& member : members) {
-        const bool known = std::any_of(members_.begin(), members_.end(), [&](const IdName& m) { return m.SameId(member); });
+        const bool known =
+            std::any_of(members_.begin(), members_.end(), [&](const IdName& m) { return m.SameId(member); });
         if (!known) members_.push_back(member);
     }
     membersModified_ = true;
@@ -227,7 +229,8 @@ bool RadioStation::TurnOn() {
         ByteLockGuard guard(lock_);
         for (std::u16string& track : fresh) {
             if (pool_.size() >= kMaxPool) break;
-            if (std::find(pool_.begin(), pool_.end(), track) == pool_.end()) pool_.push_back(std::move(track));
+            if (std::find(pool_.begin(), pool_.end(), track) == pool_.end())
+                pool_.push_back(std::move(track));
         }
     } else if (code != API_NO_ANSWER) {
         // 5. The service refused the radio: it is reported once and filled no more.
@@ -312,7 +315,8 @@ void RadioStation::KeepQueueFilled(bool force) {
         bool fill;
         {
             ByteLockGuard guard(lock_);
-            fill = i >= static_cast<int>(queue_.size()) || queue_[static_cast<std::size_t>(i)].track.id.empty();
+            fill =
+                i >= static_cast<int>(queue_.size()) || queue_[static_cast<std::size_t>(i)].track.id.empty();
         }
         if (fill) {
             FillQueueSlot(i);
@@ -347,8 +351,10 @@ void RadioStation::RecordOpen(int i, const OnlineTrack& track, bool opened) {
             }
         }
     }
-    if (opened) ResetFailures();
-    else CountFailure();
+    if (opened)
+        ResetFailures();
+    else
+        CountFailure();
 }
 
 bool RadioStation::HasNext() const {

@@ -5,9 +5,9 @@
 
 #include "library/collections/ListRef.h"
 #include "online/http/HttpLayer.h"
-#include "tests/support/ToolRun.h"
 #include "online/lists/OnlineListLoad.h"
 #include "tests/online/OnlineListFixture.h"
+#include "tests/support/ToolRun.h"
 
 namespace {
 
@@ -54,14 +54,16 @@ TEST_F(OnlineListTest, BadAnswersSaveNothingLoseNothingAndAreAskedAgainOnlyAfter
     dir_.Write("data/KELVARO/CACHE/pl1", R"({"id": "pl1", "tracks": [{"id": "tr1"}]})");
 
     std::string huge = R"({"json": {"err_code": 0, "id": "pl4", "tracks": [)";
-    for (int i = 0; i < 50000; ++i) huge += (i ? "," : "") + std::string(R"({"id": "tr)") + std::to_string(i) + "\"}";
+    for (int i = 0; i < 50000; ++i)
+        huge += (i ? "," : "") + std::string(R"({"id": "tr)") + std::to_string(i) + "\"}";
     huge += "]}}";
     const struct {
         const char* id;
         std::string answer;
     } cases[] = {
         {"pl2", R"({"type": "text/html", "body": "<html><body>{\"err_code\": 0, oops</body></html>"})"},
-        {"pl3", R"({"json": {"err_code": 0, "id": "pl3", "tracks": [{"id": "tr1"}, {"id": "tr2"}]}, "cut": 20})"},
+        {"pl3",
+         R"({"json": {"err_code": 0, "id": "pl3", "tracks": [{"id": "tr1"}, {"id": "tr2"}]}, "cut": 20})"},
         {"pl4", huge},
         {"pl5", R"({"json": {"err_code": -5}})"},
     };

@@ -83,7 +83,8 @@ TEST_F(OnlineListTest, FixedListsLoadFromTheLocalFolderAndMissingOrDamagedOnesLo
     EXPECT_EQ(favourites.Size(), 0);
     EXPECT_EQ(ReadWholeFile(LocalFile("favorite.playlist.damaged")), R"({"tracks": [{"id": "tr1")");
     // A good one is read.
-    dir_.Write("data/KELVARO/LOCAL/banned.playlist", R"({"id": "banned.playlist", "tracks": [{"id": "tr5"}]})");
+    dir_.Write("data/KELVARO/LOCAL/banned.playlist",
+               R"({"id": "banned.playlist", "tracks": [{"id": "tr5"}]})");
     OnlineList banned;
     banned.SetId(kBannedListId);
     EXPECT_TRUE(banned.Load());
@@ -92,7 +93,8 @@ TEST_F(OnlineListTest, FixedListsLoadFromTheLocalFolderAndMissingOrDamagedOnesLo
 }
 
 TEST_F(OnlineListTest, IdsNotOfTheServicesFormReachNoPathAndNoRequest) {
-    for (const char16_t* id : {u"", u"../al1", u"al1/../../x", u"al1?x=1", u"al 1", u"favorite.playlist/..", u"x.playlist"}) {
+    for (const char16_t* id :
+         {u"", u"../al1", u"al1/../../x", u"al1?x=1", u"al 1", u"favorite.playlist/..", u"x.playlist"}) {
         OnlineList list;
         list.SetId(id);
         EXPECT_FALSE(list.Load()) << WideToUtf8(id);
@@ -106,7 +108,8 @@ TEST_F(OnlineListTest, IdsNotOfTheServicesFormReachNoPathAndNoRequest) {
 
 TEST_F(OnlineListTest, AListOfTheCapsLengthIsCutThereAndTheUsersFileKept) {
     std::string text = R"({"tracks": [)";
-    for (int i = 0; i <= kMaxOnlineListTracks; ++i) text += (i ? "," : "") + std::string(R"({"id": "tr)") + std::to_string(i) + "\"}";
+    for (int i = 0; i <= kMaxOnlineListTracks; ++i)
+        text += (i ? "," : "") + std::string(R"({"id": "tr)") + std::to_string(i) + "\"}";
     text += "]}";
     dir_.Write("data/KELVARO/LOCAL/audition.playlist", text);
     OnlineList list;

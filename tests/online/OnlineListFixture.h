@@ -15,7 +15,8 @@
 #include "tests/online/ServiceFixture.h"
 
 // The test service plus a data folder of the test's own (root dir/data/KELVARO/), the services
-// marked running and the service client linked in (also below the library). The fetch worker has ended after each test.
+// marked running and the service client linked in (also below the library). The fetch worker has ended after
+// each test.
 class OnlineListTest : public ServiceTest {
 protected:
     void SetUp() override {
@@ -49,5 +50,7 @@ protected:
     std::string Root() const { return dir_.path() + "data/KELVARO/"; }
     std::string CacheFile(const std::string& id) const { return Root() + "CACHE/" + id; }
     std::string LocalFile(const std::string& name) const { return Root() + "LOCAL/" + name; }
-    static std::string ElementPath(const std::string& id) { return "/0.4/playlist/get_element/" + id + ".json"; }
+    static std::string ElementPath(const std::string& id) {
+        return "/0.4/playlist/get_element/" + id + ".json";
+    }
 };

@@ -47,7 +47,8 @@ public:
     FastClock() {
         platform::SetClockForTesting([this] {
             const auto now = std::chrono::steady_clock::now().time_since_epoch();
-            return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()) +
+            return static_cast<std::uint64_t>(
+                       std::chrono::duration_cast<std::chrono::milliseconds>(now).count()) +
                    offset_.load();
         });
         ticker_ = std::thread([this] {
@@ -97,7 +98,8 @@ protected:
         std::vector<std::int16_t> heard;
         for (int t = 1; t <= 3; ++t) {
             const std::string samples = Samples(frames, static_cast<std::uint32_t>(t));
-            std::ofstream(service_.filesFolder() + "tr" + number + std::to_string(t) + ".wav", std::ios::binary)
+            std::ofstream(service_.filesFolder() + "tr" + number + std::to_string(t) + ".wav",
+                          std::ios::binary)
                 << MakeWav(o, samples);
             for (const std::int16_t v : Int16Samples(samples)) heard.push_back(ThroughTheMixer(v));
         }
@@ -112,7 +114,8 @@ protected:
         std::vector<std::int16_t> heard;
         for (int t = 1; t <= 5; ++t) {
             const std::string samples = Samples(frames, static_cast<std::uint32_t>(10 + t));
-            std::ofstream(service_.filesFolder() + "tr" + number + std::to_string(t) + ".wav", std::ios::binary)
+            std::ofstream(service_.filesFolder() + "tr" + number + std::to_string(t) + ".wav",
+                          std::ios::binary)
                 << MakeWav(o, samples);
             for (const std::int16_t v : Int16Samples(samples)) heard.push_back(ThroughTheMixer(v));
         }
@@ -191,7 +194,8 @@ TEST_F(OnlinePlaybackTest, BannedAndFailingTracksAreSteppedOverAndAStallBuffersA
     gBannedList.Add(banned, true);
     std::remove((service_.filesFolder() + "tr92.wav").c_str());
     ASSERT_TRUE(service_.SetAnswer("/files/tr92.wav", R"({"status": 404, "body": "<html>gone</html>"})"));
-    ASSERT_TRUE(service_.SetAnswer("/files/tr93.wav", R"([{"file": "tr93.wav", "stall": 1000000}, {"file": "tr93.wav"}])"));
+    ASSERT_TRUE(service_.SetAnswer("/files/tr93.wav",
+                                   R"([{"file": "tr93.wav", "stall": 1000000}, {"file": "tr93.wav"}])"));
     FastClock clock;
     PlayAlbum("al9");
     bool buffered = false;
@@ -200,7 +204,8 @@ TEST_F(OnlinePlaybackTest, BannedAndFailingTracksAreSteppedOverAndAStallBuffersA
         return playback_->ListEnded();
     }));
     EXPECT_TRUE(buffered);
-    const std::vector<std::int16_t> expected(all.begin() + static_cast<std::ptrdiff_t>(2 * trackSamples), all.end());
+    const std::vector<std::int16_t> expected(all.begin() + static_cast<std::ptrdiff_t>(2 * trackSamples),
+                                             all.end());
     const std::vector<std::int16_t> heard = Heard();
     ASSERT_EQ(heard.size(), expected.size());
     for (std::size_t i = 0; i < heard.size(); ++i) ASSERT_EQ(heard[i], expected[i]) << "sample " << i;

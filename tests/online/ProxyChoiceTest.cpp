@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/settings/ConfigFile.h"
 #include "core/json/JsonDocument.h"
+#include "core/settings/ConfigFile.h"
 #include "online/OnlineLinks.h"
 #include "online/account/AccountSession.h"
 #include "online/account/ProxyChoice.h"
@@ -114,8 +114,10 @@ TEST_F(ProxyChoiceTest, SocksProxiesOfTheSettingsCarryTheRequests) {
 
 TEST_F(ProxyChoiceTest, ReadingTheSettingsAppliesTheirProxy) {
     InstallOnlineLinks();
-    const std::string config = R"({"version": 4096, "proxy": {"config": 2, "type": "http", "address": "127.0.0.1",
-        "port": )" + std::to_string(service_.port()) + R"(, "username": "user", "password": "秘密"}})";
+    const std::string config =
+        R"({"version": 4096, "proxy": {"config": 2, "type": "http", "address": "127.0.0.1",
+        "port": )" +
+        std::to_string(service_.port()) + R"(, "username": "user", "password": "秘密"}})";
     Json::Value root;
     ASSERT_TRUE(ParseJsonText(root, config.c_str(), static_cast<std::int64_t>(config.size())));
     Settings settings;

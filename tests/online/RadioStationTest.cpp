@@ -129,7 +129,8 @@ TEST_F(RadioStationTest, ARefusalIsReportedOnceAndFailedTurnOnsStopTheFilling) {
     // No answer only counts: three in a row (15) stop the filling until a track opens.
     RadioStation quiet;
     quiet.SetStationId(u"rd4");
-    ASSERT_TRUE(service_.SetAnswer("/0.4/radio/turn_on/rd4.json", R"({"type": "text/html", "body": "<html></html>"})"));
+    ASSERT_TRUE(service_.SetAnswer("/0.4/radio/turn_on/rd4.json",
+                                   R"({"type": "text/html", "body": "<html></html>"})"));
     for (int i = 0; i < 5; ++i) quiet.KeepQueueFilled(true);
     EXPECT_EQ(TurnOns("rd4"), 3);
     EXPECT_EQ(quiet.Failures(), 3 * RadioStation::kTurnOnFailure);

@@ -27,7 +27,8 @@ bool CaptureFile::Finish() {
     if (!file_) return !failed_;
     std::uint8_t header[44];
     WriteWavFileHeader(header, PlayedPcmFormat(), written_);
-    if (std::fseek(file_.get(), 0, SEEK_SET) != 0 || std::fwrite(header, 1, sizeof header, file_.get()) != sizeof header ||
+    if (std::fseek(file_.get(), 0, SEEK_SET) != 0 ||
+        std::fwrite(header, 1, sizeof header, file_.get()) != sizeof header ||
         std::fflush(file_.get()) != 0) {
         failed_ = true;
     }

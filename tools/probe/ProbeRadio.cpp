@@ -8,8 +8,8 @@
 #include "core/settings/DataFolders.h"
 #include "core/text/TextConvert.h"
 #include "engine/player/PlayListStart.h"
-#include "engine/player/PlayerCommands.h"
 #include "engine/player/Player.h"
+#include "engine/player/PlayerCommands.h"
 #include "engine/player/SteppedPlayback.h"
 #include "library/collections/RadioSlots.h"
 #include "online/OnlineLinks.h"
@@ -44,7 +44,8 @@ int RunRadio(const std::vector<std::string>& args) {
             }
             char* end = nullptr;
             tracks = std::strtol(value.c_str(), &end, 10);
-            if (value.empty() || *end != '\0' || tracks < 1 || tracks > 1000) return ProbeFail("--tracks takes 1 to 1000");
+            if (value.empty() || *end != '\0' || tracks < 1 || tracks > 1000)
+                return ProbeFail("--tracks takes 1 to 1000");
         } else if (a.rfind("--", 0) == 0 || !id.empty()) {
             return ProbeFail(std::string("usage: radio ") + kUsage);
         } else {
@@ -54,10 +55,14 @@ int RunRadio(const std::vector<std::string>& args) {
     ListRef ref;
     ref.data = Utf8ToWide(id);
     const int kind = GetServiceIdKind(ref.data);
-    if (kind == kIdKindRadio && IsServiceIdForm(ref.data)) ref.kind = LIST_KIND_FEATURED_RADIO;
-    else if (kind == kIdKindArtist && IsServiceIdForm(ref.data)) ref.kind = LIST_KIND_ARTIST_RADIO;
-    else if (id.size() > 6 && id.substr(id.size() - 6) == ".radio") ref.kind = LIST_KIND_ELEMENT_RADIO;
-    else return ProbeFail("not a radio: " + id);
+    if (kind == kIdKindRadio && IsServiceIdForm(ref.data))
+        ref.kind = LIST_KIND_FEATURED_RADIO;
+    else if (kind == kIdKindArtist && IsServiceIdForm(ref.data))
+        ref.kind = LIST_KIND_ARTIST_RADIO;
+    else if (id.size() > 6 && id.substr(id.size() - 6) == ".radio")
+        ref.kind = LIST_KIND_ELEMENT_RADIO;
+    else
+        return ProbeFail("not a radio: " + id);
 
     CaptureFile out;
     if (!outPath.empty() && !out.Open(outPath)) return ProbeFail("cannot write " + outPath);
