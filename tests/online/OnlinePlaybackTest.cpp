@@ -40,17 +40,24 @@ std::string Samples(std::uint32_t frames, std::uint32_t seed) {
     return out;
 }
 
-// The program's clock, run fast (half a second every 5 ms) while the test wants it, so that the
-// download's stall restart takes no real seconds.
+// The program's clock: the real one until Run, then half a second faster every 5 ms, so that the
+// download's stall restart (20 s without data) takes no real seconds.
 class FastClock {
 public:
     FastClock() {
         platform::SetClockForTesting([this] {
             const auto now = std::chrono::steady_clock::now().time_since_epoch();
-            return static_cast<std::uint64_t>(
-                       std::chrono::duration_cast<std::chrono::milliseconds>(now).count()) +
+            return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()) +
                    offset_.load();
         });
+    }
+    ~FastClock() {
+        running_.store(false);
+        if (ticker_.joinable()) ticker_.join();
+        platform::SetClockForTesting({});
+    }
+    void Run() {
+        running_.store(true);
         ticker_ = std::thread([this] {
             while (running_.load()) {
                 offset_ += 500;
@@ -58,15 +65,10 @@ public:
             }
         });
     }
-    ~FastClock() {
-        running_.store(false);
-        ticker_.join();
-        platform::SetClockForTesting({});
-    }
 
 private:
     std::atomic<std::uint64_t> offset_{0};
-    std::atomic<bool> running_{true};
+    std::atomic<bool> running_{false};
     std::thread ticker_;
 };
 
@@ -198,12 +200,11 @@ TEST_F(OnlinePlaybackTest, BannedAndFailingTracksAreSteppedOverAndAStallBuffersA
                                    R"([{"file": "tr93.wav", "stall": 1000000}, {"file": "tr93.wav"}])"));
     FastClock clock;
     PlayAlbum("al9");
-    bool buffered = false;
-    ASSERT_TRUE(playback_->RunUntil([&] {
-        buffered = buffered || (gPlayer.IsOpen() && gPlayer.IsBuffering());
-        return playback_->ListEnded();
-    }));
-    EXPECT_TRUE(buffered);
+    // The output runs dry long before the download's 20 s stall time-out: the player buffers.
+    ASSERT_TRUE(playback_->RunUntil([] { return gPlayer.IsOpen() && gPlayer.IsBuffering(); }));
+    // Then the download is taken up again where it stalled, and the track goes on.
+    clock.Run();
+    ASSERT_TRUE(playback_->RunUntilListEnds());
     const std::vector<std::int16_t> expected(all.begin() + static_cast<std::ptrdiff_t>(2 * trackSamples),
                                              all.end());
     const std::vector<std::int16_t> heard = Heard();
