@@ -14,10 +14,10 @@
 #include "library/links/ServiceLink.h"
 #include "online/http/HttpLayer.h"
 #include "online/http/HttpProxy.h"
+#include "online/radio/RadioStation.h"
 #include "online/service/ApiAccess.h"
 #include "online/service/ServiceAddress.h"
 #include "online/service/ServiceIds.h"
-#include "online/radio/RadioStation.h"
 #include "platform/FilePickers.h"
 
 namespace {

@@ -2,12 +2,12 @@
 // volume and the last played list are the player's) and the library's playback link.
 
 #include "core/settings/SettingsHooks.h"
+#include "core/text/TextConvert.h"
 #include "engine/output/DsOutput.h"
 #include "engine/player/ControllerState.h"
 #include "engine/player/PlayListStart.h"
 #include "engine/player/Player.h"
 #include "engine/player/PlayerCommands.h"
-#include "core/text/TextConvert.h"
 #include "library/collections/OpenLists.h"
 #include "library/collections/RadioSlots.h"
 #include "library/links/PlaybackLink.h"
