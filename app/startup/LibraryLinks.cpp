@@ -1,5 +1,6 @@
 #include "app/startup/LibraryLinks.h"
 
+#include "app/hub/RadioRefusedReport.h"
 #include "app/startup/ArchiveMemberList.h"
 #include "core/text/TextConvert.h"
 #include "engine/decoders/CodecType.h"
@@ -13,6 +14,7 @@
 #include "library/links/ServiceLink.h"
 #include "online/http/HttpLayer.h"
 #include "online/http/HttpProxy.h"
+#include "online/radio/RadioStation.h"
 #include "online/service/ApiAccess.h"
 #include "online/service/ServiceAddress.h"
 #include "online/service/ServiceIds.h"
@@ -94,6 +96,7 @@ void LinkLibraryToServices() {
     link.idKind = &GetServiceIdKind;
     link.isIdForm = &IsServiceIdForm;
     SetServiceLink(link);
+    SetRadioRefusalReport(&ReportRadioRefused);
     LinkLibraryToMedia();
 }
 

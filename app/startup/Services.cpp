@@ -11,7 +11,9 @@
 #include "library/filling/FillingWorkers.h"
 #include "library/stores/ListStore.h"
 #include "library/stores/TrackNameCache.h"
+#include "online/OnlineLinks.h"
 #include "online/http/HttpLayer.h"
+#include "online/lists/OnlineListFetch.h"
 #include "online/service/ApiAccess.h"
 #include "platform/Clock.h"
 
@@ -38,7 +40,9 @@ void StartServices(bool shell) {
     // 3. Empty result lists; nothing is fetched.
     pending::ResetSearch();
     pending::ResetTopHits();
-    // 4-5. The data folder and the settings in it.
+    // 4-5. The data folder and the settings in it (the service client's settings hooks first, so
+    // that the proxy and the remembered account take effect as they are read).
+    InstallOnlineLinks();
     SetupDataFolders();
     LoadSettings();
     // 6. The library and the daily update check, or for a host the equaliser off.
@@ -68,7 +72,11 @@ void StopServices(bool shell) {
     // 3. Tell every worker to end.
     SetServicesRunning(false);
     // 4. Wait for every worker before anything they may still read is emptied.
-    WaitWhile([] { return AreFillingWorkersRunning() || IsTrackNameFetchRunning() || IsPlayerThreadRunning(); });
+    WaitWhile([] {
+        return AreFillingWorkersRunning() || IsTrackNameFetchRunning() || IsOnlineListFetchRunning() ||
+               IsPlayerThreadRunning();
+    });
+    JoinOnlineListFetch();
     // 5. Empty the library and the caches.
     if (!shell) ClearLibrary();
     EmptyCacheFolder();

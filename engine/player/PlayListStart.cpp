@@ -72,12 +72,15 @@ void PlayLocalListAt(int index) {
 void PlayAlbumAt(int index) { PlayOnlineListAt(index, gAlbums); }
 void PlayPlaylistAt(int index) { PlayOnlineListAt(index, gPlaylists); }
 
-void PlayRadioAt(int) {
+void PlayRadioAt(int index) {
     ControllerState& c = Controller();
     c.savedTrack.store(-1);
     StartingScope starting;
     ClearNowPlayingAndNotify();
     c.startedList.store(nullptr);
+    if (RadioSlot* radio = GetCurrentRadio()) {
+        radio->SetIndex(index < 0 ? radio->Index() : index);
+    }
     NotifyMainWindow(NOTIFY_LIST_CHANGED, 0);
     PostPlayerCommand({PLAYER_CMD_PLAY_RADIO, 0, 0});
 }
@@ -101,6 +104,8 @@ void PlayListRef(const ListRef* ref, int index) {
         case LIST_KIND_FEATURED_RADIO:
         case LIST_KIND_ELEMENT_RADIO:
             OpenRadio(copy);
+            // Played from its start: a fresh queue and pool.
+            if (RadioSlot* radio = GetCurrentRadio()) radio->ClearQueue();
             PlayRadioAt(index);
             break;
         case LIST_KIND_ALBUM:

@@ -12,8 +12,8 @@ void PlayLocalListAt(int index);
 // The playing online list as an album or as a playlist.
 void PlayAlbumAt(int index);
 void PlayPlaylistAt(int index);
-// The current radio (its queue is not part of the program yet: the radio is made current and the
-// command posted, but nothing opens).
+// The current radio from its queue position `index` (negative: where it stands); the player thread
+// keeps the queue filled and plays its current track.
 void PlayRadioAt(int index);
 // Opens the list the reference names for playing and starts it at the index; a null reference
 // empties the last played list.

@@ -8,7 +8,9 @@
 #include "engine/player/Player.h"
 #include "engine/player/PlayerCommands.h"
 #include "library/collections/OpenLists.h"
+#include "library/collections/RadioSlots.h"
 #include "library/lists/LocalList.h"
+#include "library/lists/MarkedLists.h"
 #include "library/lists/OnlineList.h"
 
 namespace {
@@ -155,7 +157,14 @@ bool OpenCurrentOnlineItem() {
         index = 0;
         list->SetFocusIndex(0);
     }
-    while (list->IsValidIndex(index) && !list->GetAt(index).IsPlayable()) {
+    // Tracks the service does not let play, and those marked never to play again (unless the
+    // never-play-again list itself plays), are stepped over.
+    const bool skipBanned = list.get() != &gBannedList;
+    auto skipped = [&](int i) {
+        const OnlineTrack entry = list->GetAt(i);
+        return !entry.IsPlayable() || (skipBanned && IsBanned(entry.track.id));
+    };
+    while (list->IsValidIndex(index) && skipped(index)) {
         ++index;
         list->SetFocusIndex(index);
     }
@@ -168,7 +177,13 @@ bool OpenCurrentOnlineItem() {
     c.opening.store(true);
     // A track whose address cannot be had counts as failed, so repeat all and shuffle do not ask
     // for it again without end.
+    const bool hadTitle = !track.track.name.empty();
     bool opened = track.GetStreamUrl(url);
+    // A track known only by its id is described by the stream answer.
+    if (!hadTitle && !track.track.name.empty()) {
+        SetNowPlayingFromOnline(track);
+        NotifyMainWindow(NOTIFY_NOW_PLAYING_CHANGED, 1);
+    }
     if (opened) {
         PlayRequest request;
         request.path = url;
@@ -185,6 +200,32 @@ bool OpenCurrentOnlineItem() {
             }
         }
     }
+    if (!opened) NotifyMainWindow(NOTIFY_LIST_CHANGED, 0);
+    c.opening.store(false);
+    return !opened;
+}
+
+// Source 3: the current radio's current track. True when a skip is to be posted.
+bool OpenCurrentRadioItem() {
+    ControllerState& c = Controller();
+    RadioSlot* radio = GetCurrentRadio();
+    if (!radio) return false;
+    OnlineTrack track;
+    if (!radio->CurrentTrack(track)) return false;
+    const int index = radio->Index();
+    SetNowPlayingFromOnline(track);
+    NotifyMainWindow(NOTIFY_NOW_PLAYING_CHANGED, 1);
+    std::u16string url;
+    c.opening.store(true);
+    // A pick whose stream cannot be had counts as a failure of the radio like one that does not
+    // open, so that a radio of nothing but such picks reaches its failure limit.
+    bool opened = track.GetStreamUrl(url);
+    if (opened) {
+        PlayRequest request;
+        request.path = url;
+        opened = gPlayer.Open(request);
+    }
+    radio->RecordOpen(index, track, opened);
     if (!opened) NotifyMainWindow(NOTIFY_LIST_CHANGED, 0);
     c.opening.store(false);
     return !opened;
@@ -231,8 +272,10 @@ void OpenCurrentItem() {
         case 2:
             skip = OpenCurrentOnlineItem();
             break;
+        case 3:
+            skip = OpenCurrentRadioItem();
+            break;
         default:
-            // Radios: their queues are not part of the program yet, so nothing opens.
             break;
     }
     if (skip) {
@@ -263,6 +306,12 @@ void PlayNext(bool user) {
             ReopenAndPlay();
             return;
         }
+    } else if (source == 3) {
+        RadioSlot* radio = GetCurrentRadio();
+        if (radio && radio->Next()) {
+            ReopenAndPlay();
+            return;
+        }
     }
     // 3. Nothing follows.
     if (Player* player = c.active.load()) player->Close();
@@ -286,6 +335,12 @@ void PlayPrevious() {
         std::shared_ptr<OnlineList> list = GetPlayingOnlineList();
         if (list && StepBackOnlineList(*list)) {
             c.savedTrack.store(list->GetFocusIndex());
+            ReopenAndPlay();
+            return;
+        }
+    } else if (source == 3) {
+        RadioSlot* radio = GetCurrentRadio();
+        if (radio && radio->Previous()) {
             ReopenAndPlay();
             return;
         }

@@ -9,6 +9,7 @@
 #include "engine/output/PlaybackPosition.h"
 #include "engine/player/ControllerState.h"
 #include "engine/player/Player.h"
+#include "library/collections/RadioSlots.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 
@@ -156,9 +157,11 @@ int GetBufferingPercent() {
 }
 
 bool GetRadioTrackIdUtf8(std::string& out) {
-    // No radio station plays in this build: the radios' queues are not part of the program yet.
     out.clear();
-    return false;
+    RadioSlot* radio = IsRadioSource() ? GetCurrentRadio() : nullptr;
+    OnlineTrack track;
+    if (radio && radio->TrackAt(radio->Index(), track)) out = WideToUtf8(track.track.id);
+    return !out.empty();
 }
 
 std::uint64_t GetOpenedTrackCount() { return Controller().openedTracks.load(); }

@@ -2,12 +2,14 @@
 // volume and the last played list are the player's) and the library's playback link.
 
 #include "core/settings/SettingsHooks.h"
+#include "core/text/TextConvert.h"
 #include "engine/output/DsOutput.h"
 #include "engine/player/ControllerState.h"
 #include "engine/player/PlayListStart.h"
 #include "engine/player/Player.h"
 #include "engine/player/PlayerCommands.h"
 #include "library/collections/OpenLists.h"
+#include "library/collections/RadioSlots.h"
 #include "library/links/PlaybackLink.h"
 
 namespace {
@@ -42,6 +44,7 @@ void ApplyLastNode(const Settings& settings) {
     ref.owner.id = node.owner.id;
     ref.owner.name = node.owner.name;
     ref.owner.status = node.owner.status;
+    SetRadioResumeTrack(node.radioTrack);
     ByteLockGuard guard(c.lastListLock);
     c.lastPlayed = ref;
 }
@@ -63,7 +66,8 @@ void CollectLastNode(Settings& settings) {
     Player* player = c.active.load();
     const bool playing = player && player->IsOpen() && !player->IsStopped();
     node.offset = playing ? static_cast<std::int32_t>(GetPlayPositionMs()) : -1;
-    node.radioTrack.clear();
+    std::string radioTrack;
+    node.radioTrack = GetRadioTrackIdUtf8(radioTrack) ? Utf8ToWide(radioTrack) : std::u16string();
 }
 
 void LinkPlayLocalListAt(int index) { PlayLocalListAt(index); }

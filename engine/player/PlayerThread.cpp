@@ -14,6 +14,8 @@
 #include "engine/player/PlayListStart.h"
 #include "engine/player/PlayerCommands.h"
 #include "engine/player/Player.h"
+#include "library/collections/RadioSlots.h"
+#include "library/lists/OnlineList.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -65,12 +67,21 @@ void RunCommand(const PlayerCommand& command) {
         case PLAYER_CMD_PLAY_ONLINE:
             StopAndClosePlayer();
             c.source.store(2);
+            // A list still being fetched is loaded by the fetch worker when its answer is in.
+            while (AreServicesRunning() && IsOnlineListFetchUnderWay()) platform::SleepMs(100);
             ReopenAndPlay();
             break;
         case PLAYER_CMD_PLAY_RADIO:
             StopAndClosePlayer();
             c.source.store(3);
+            if (RadioSlot* radio = GetCurrentRadio()) radio->KeepQueueFilled(true);
             ReopenAndPlay();
+            break;
+        case PLAYER_CMD_IDLE:
+            // A playing radio keeps its next track ready (at most one pick per refill period).
+            if (c.source.load() == 3) {
+                if (RadioSlot* radio = GetCurrentRadio()) radio->KeepQueueFilled(false);
+            }
             break;
         default:
             break;

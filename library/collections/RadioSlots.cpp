@@ -1,6 +1,7 @@
 #include "library/collections/RadioSlots.h"
 
 #include <atomic>
+#include <utility>
 
 #include "core/util/ByteLock.h"
 #include "library/collections/OpenLists.h"
@@ -11,6 +12,8 @@ namespace {
 ByteLock gRadioLock;
 RadioSlot* gSlots[2] = {nullptr, nullptr};
 std::atomic<RadioSlot*> gCurrentRadio{nullptr};
+// Guarded by gRadioLock.
+std::u16string gResumeTrack;
 
 }  // namespace
 
@@ -61,4 +64,14 @@ void CloseRadios() {
         if (slot) slot->Reset();
     }
     gCurrentRadio.store(nullptr);
+}
+
+void SetRadioResumeTrack(std::u16string_view trackId) {
+    ByteLockGuard guard(gRadioLock);
+    gResumeTrack = trackId;
+}
+
+std::u16string TakeRadioResumeTrack() {
+    ByteLockGuard guard(gRadioLock);
+    return std::exchange(gResumeTrack, std::u16string());
 }

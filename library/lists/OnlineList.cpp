@@ -12,6 +12,8 @@ OnlineListFiles gFiles;
 
 void SetOnlineListFiles(const OnlineListFiles& files) { gFiles = files; }
 
+bool IsOnlineListFetchUnderWay() { return gFiles.isFetchRunning && gFiles.isFetchRunning(); }
+
 OnlineList::~OnlineList() { Reset(); }
 
 std::u16string OnlineList::GetId() const {

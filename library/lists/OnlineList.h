@@ -21,8 +21,14 @@ struct OnlineListFiles {
     bool (*readCacheFile)(OnlineList& list, std::u16string_view path) = nullptr;
     // Writes the list to `path`; true when the file was written whole.
     bool (*writeCacheFile)(OnlineList& list, std::u16string_view path) = nullptr;
+    // Whether the fetch of a list not in its file yet is under way.
+    bool (*isFetchRunning)() = nullptr;
 };
 void SetOnlineListFiles(const OnlineListFiles& files);
+
+// The fetch of a list is under way (the player waits for it before it starts an album or
+// playlist). False until the files are linked. Any thread.
+bool IsOnlineListFetchUnderWay();
 
 // An album or playlist of the service, the favourites and never-play-again lists, the audition list
 // and the track-name cache: OnlineTrack entries with the list's own descriptive fields. Changed on

@@ -5,9 +5,10 @@
 
 namespace {
 
-// Guards the private copy.
+// Guards the private copy and the environment switch.
 ByteLock gProxyLock;
 ProxySettings gProxy;
+bool gFollowEnvironment = false;
 
 long CurlProxyType(std::uint32_t type) {
     switch (type) {
@@ -24,6 +25,7 @@ long CurlProxyType(std::uint32_t type) {
 
 void SetHttpProxy(const ProxySettings* settings) {
     ByteLockGuard guard(gProxyLock);
+    gFollowEnvironment = false;
     if (settings) {
         gProxy = *settings;
     } else {
@@ -31,11 +33,18 @@ void SetHttpProxy(const ProxySettings* settings) {
     }
 }
 
+void UseEnvironmentHttpProxy() {
+    ByteLockGuard guard(gProxyLock);
+    gFollowEnvironment = true;
+}
+
 void ApplyHttpProxy(CURL* handle) {
     if (!handle) return;
     ProxySettings proxy;
     {
         ByteLockGuard guard(gProxyLock);
+        // libcurl reads the proxy variables itself for a handle whose proxy was never set.
+        if (gFollowEnvironment) return;
         proxy = gProxy;
     }
     if (proxy.host.empty()) {

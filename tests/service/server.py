@@ -14,7 +14,9 @@ Answers, first match wins:
 1. A canned answer (see below) for "PATH?QUERY", then for "PATH". The canned file is read again
    before every request, so a test may replace it (by rename) between requests.
 2. The built-in routes: every /0.4/ endpoint of the service, the /0.2/ lyric search with its
-   signature check, and /files/NAME from the files folder (byte ranges honoured).
+   signature check, and /files/NAME from the files folder (byte ranges honoured). A track's
+   stream address (track/get_stream) names the first of TID.wav, TID.mp3, TID.flac and TID.pure
+   that the files folder holds, so a test puts any audio file there under the track's id.
 3. Anything else under /0.4/: 404 with {"err_code": -404}; elsewhere 404 with an HTML body.
 
 Proxy mode: an absolute-form request ("GET http://HOST/PATH") is served as if forwarded to the
@@ -215,9 +217,18 @@ class Routes:
 
     def stream(self, tid):
         answer = dict(self.track(tid), err_code=0, expired=600)
-        answer["url"] = [self.base + "/files/" + tid + ".pure"]
+        answer["url"] = [self.base + "/files/" + self.stream_file(tid)]
         answer["lrc"] = [[0, "lrc", self.base + "/files/" + tid + ".lrc"]]
         return answer
+
+    def stream_file(self, tid):
+        """The track's audio in the files folder: the first of TID.wav, .mp3, .flac and .pure there
+        (.pure when none is)."""
+        for ext in (".wav", ".mp3", ".flac", ".pure"):
+            path = self.service.file_path(tid + ext)
+            if path and os.path.isfile(path):
+                return tid + ext
+        return tid + ".pure"
 
     def element(self, lid):
         return {"err_code": 0, "id": lid, "name": "列表 " + lid, "status": 1,

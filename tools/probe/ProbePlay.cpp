@@ -1,6 +1,5 @@
 #include <json/json.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -16,16 +15,11 @@
 #include "library/lists/LocalList.h"
 #include "library/playlists/LocalListFile.h"
 #include "tools/probe/ProbeCommand.h"
-#include "tools/probe/WavFileHeader.h"
+#include "tools/probe/CaptureFile.h"
 
 namespace {
 
 constexpr const char* kUsage = "FILE|LIST.locallist... [--order N] [--volume V] [--seek-at MS:TO_MS] [--out CAPTURE.wav]";
-
-struct FileClose {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileClose>;
 
 bool ParseNumber(const std::string& text, double& out) {
     char* end = nullptr;
@@ -75,14 +69,8 @@ int RunPlay(const std::vector<std::string>& args) {
     }
     if (files.empty()) return ProbeFail(std::string("usage: play ") + kUsage);
 
-    FilePtr out;
-    if (!outPath.empty()) {
-        out.reset(std::fopen(outPath.c_str(), "wb"));
-        if (!out) return ProbeFail("cannot write " + outPath);
-        std::uint8_t header[44];
-        WriteWavFileHeader(header, PlayedPcmFormat(), 0);
-        std::fwrite(header, 1, sizeof header, out.get());
-    }
+    CaptureFile out;
+    if (!outPath.empty() && !out.Open(outPath)) return ProbeFail("cannot write " + outPath);
 
     auto list = std::make_shared<LocalList>();
     // What each entry came from, for the report: the file, or the list file and the entry's file.
@@ -105,8 +93,6 @@ int RunPlay(const std::vector<std::string>& args) {
     }
     SetPlayingLocalList(list);
     SetPlayOrder(static_cast<int>(order));
-    std::uint64_t written = 0;
-    bool writeFailed = false;
     bool finished = false;
     {
         SteppedPlayback playback;
@@ -116,18 +102,7 @@ int RunPlay(const std::vector<std::string>& args) {
         bool seekDone = seekAt < 0;
         // Block by block: every 25 blocks (one second) what was heard goes to the file.
         std::uint64_t flushedAt = 0;
-        auto flush = [&] {
-            const std::vector<std::int16_t> samples = playback.TakeCapture();
-            if (!out || samples.empty()) return;
-            std::vector<std::uint8_t> bytes(samples.size() * 2);
-            for (std::size_t i = 0; i < samples.size(); ++i) {
-                const auto u = static_cast<std::uint16_t>(samples[i]);
-                bytes[2 * i] = static_cast<std::uint8_t>(u);
-                bytes[2 * i + 1] = static_cast<std::uint8_t>(u >> 8);
-            }
-            if (std::fwrite(bytes.data(), 1, bytes.size(), out.get()) != bytes.size()) writeFailed = true;
-            written += bytes.size();
-        };
+        auto flush = [&] { out.Append(playback.TakeCapture()); };
         finished = playback.RunUntil([&] {
             if (!seekDone && GetPlayPositionMs() >= seekAt) {
                 seekDone = true;
@@ -155,15 +130,7 @@ int RunPlay(const std::vector<std::string>& args) {
         std::cout << Json::FastWriter().write(report);
     }
     SetPlayingLocalList(nullptr);
-    if (out) {
-        std::uint8_t header[44];
-        WriteWavFileHeader(header, PlayedPcmFormat(), written);
-        if (std::fseek(out.get(), 0, SEEK_SET) != 0 || std::fwrite(header, 1, sizeof header, out.get()) != sizeof header ||
-            std::fflush(out.get()) != 0) {
-            writeFailed = true;
-        }
-    }
-    if (writeFailed) return ProbeFail("writing " + outPath + " failed");
+    if (!out.Finish()) return ProbeFail("writing " + outPath + " failed");
     return finished ? 0 : ProbeFail("playback did not end");
 }
 
