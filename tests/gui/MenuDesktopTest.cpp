@@ -183,6 +183,10 @@ protected:
     // Right-clicks the opener at (x, y), then runs the steps inside the menu's loop; true once the
     // menu has returned and every step ran.
     bool RightClickAndRun(std::int32_t x, std::int32_t y, std::vector<Script::Step> steps) {
+        // The opener is active first: the window manager's own activation of a clicked window
+        // arrives in its own time, and arriving after the menu's it would close the menu.
+        platform::SetKeyboardFocus(opener_.Hwnd());
+        if (!PumpUntil([&] { return platform::GetKeyboardFocus() == opener_.Hwnd(); })) return false;
         const std::size_t before = opener_.results.size();
         Script script(*desktop_, std::move(steps));
         std::unique_ptr<ChildProcess> click = desktop_->Start(Xdotool("mousemove " + Xy(x, y) + " click 3"));
