@@ -104,7 +104,9 @@ std::intptr_t AppMessageWindow::HandleMessage(std::uint32_t message, std::uintpt
             OnHubTimer();
             return 0;
         case WM_APP_COMMAND:
-            // The menu tag in wParam is not looked at.
+            // Only the main menu and the tray menu name the hub as the window to report to; every
+            // context menu reports to the window that opened it, and its ids would collide with
+            // these commands. The menu tag in wParam is not looked at.
             DispatchMenuCommand(lParam);
             return 0;
         case WM_APP_NOTIFY:

@@ -1,3 +1,4 @@
+#include "core/services/AppMessages.h"
 #include "gui/windows/Blur.h"
 #include "gui/windows/GuiWindow.h"
 #include "gui/windows/MoveSizeLoop.h"
@@ -48,6 +49,10 @@ std::intptr_t GuiWindow::HandleMessage(std::uint32_t msg, std::uintptr_t wParam,
             // With or without glass behind it, the window paints its body differently.
             Invalidate();
             break;
+        case WM_APP_COMMAND:
+            // A menu's choice reaches the window that opened the menu; the windows that open menus
+            // take it in their own handling, and nothing else acts on it.
+            return 0;
         case platform::WM_DROP_ENTER:
         case platform::WM_DROP_OVER:
         case platform::WM_DROP_LEAVE:

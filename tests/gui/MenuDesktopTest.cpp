@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/services/AppMessages.h"
+#include "gui/menus/MenuWindow.h"
+#include "gui/menus/PopupMenu.h"
+#include "gui/menus/TrackPopupMenu.h"
+#include "gui/toolkit/GuiLoop.h"
+#include "gui/toolkit/TextDrawing.h"
+#include "platform/Application.h"
+#include "platform/Clock.h"
+#include "platform/Composition.h"
+#include "platform/Cursor.h"
+#include "platform/ImageEncoder.h"
+#include "platform/window/NativeWindow.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/XvfbDesktop.h"
+
+// Popup menus on a real X desktop (Xvfb, openbox, xcompmgr, the Qt backend): a window whose right
+// click runs TrackPopupMenu, driven with xdotool. The menu runs its own modal loop, so the steps
+// of the pointer and the keyboard are taken by a tick listener, each once the desktop shows what
+// the step needs.
+namespace {
+
+struct Command {
+    std::uintptr_t kind;
+    std::intptr_t id;
+    bool operator==(const Command&) const = default;
+};
+
+// A white window that opens its menu at the pointer on a right click, reporting to itself.
+class Opener : public GuiWindow {
+public:
+    void Paint() override {
+        dirty_ = false;
+        if (Hwnd() == platform::kNoWindow) return;
+        Canvas& b = BackBuffer(true);
+        b.Fill(0xFFF0F0F0u);
+        PresentBlt(b, *this, 0, 0, GetWidth(), GetHeight());
+    }
+    void WindowRButtonUp() override {
+        std::int32_t x = 0, y = 0;
+        platform::GetCursorPosition(x, y);
+        results.push_back(TrackPopupMenu(*menu, x, y, Hwnd(), Hwnd()));
+    }
+
+    std::intptr_t HandleMessage(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) override {
+        if (msg == WM_APP_COMMAND) commands.push_back({wParam, lParam});
+        return GuiWindow::HandleMessage(msg, wParam, lParam);
+    }
+
+    const PopupMenu* menu = nullptr;
+    std::vector<std::int32_t> results;
+    std::vector<Command> commands;
+};
+
+// The menu windows open now: the top one, or the submenu of depth 1.
+MenuWindow* OpenMenu(bool submenu) {
+    for (platform::WindowHandle h : Gui::WindowRegistry()) {
+        auto* menu = dynamic_cast<MenuWindow*>(Gui::WindowFromHandle(h));
+        if (menu && (menu->ParentMenu() != nullptr) == submenu) return menu;
+    }
+    return nullptr;
+}
+
+// Steps run from the toolkit's tick: each waits until its condition holds (checked on every
+// tick), then starts its command and lets it finish before the next step is looked at.
+class Script : public TickListener {
+public:
+    struct Step {
+        std::function<bool()> ready;
+        std::function<std::vector<std::string>()> command;
+    };
+    Script(const XvfbDesktop& desktop, std::vector<Step> steps)
+        : desktop_(desktop), steps_(std::move(steps)) {
+        Gui::AddTickListener(this);
+    }
+    ~Script() { Gui::RemoveTickListener(this); }
+    void Tick(bool) override {
+        // A hang guard: a menu still open after 20 s is closed, and the test fails on its result.
+        if (++ticks_ > 500)
+            if (MenuWindow* menu = OpenMenu(false))
+                platform::PostMessage(menu->Hwnd(), platform::WM_CLOSE, 0, 0);
+        if (running_ && !running_->Wait(0).has_value()) return;
+        running_.reset();
+        if (next_ < steps_.size() && steps_[next_].ready()) {
+            std::vector<std::string> command = steps_[next_].command();
+            ++next_;
+            if (!command.empty()) running_ = desktop_.Start(std::move(command));
+        }
+    }
+    bool Done() const { return next_ == steps_.size() && !running_; }
+
+private:
+    const XvfbDesktop& desktop_;
+    std::vector<Step> steps_;
+    std::size_t next_ = 0;
+    int ticks_ = 0;
+    std::unique_ptr<ChildProcess> running_;
+};
+
+std::string Xy(std::int32_t x, std::int32_t y) { return std::to_string(x) + " " + std::to_string(y); }
+
+std::vector<std::string> Xdotool(const std::string& args) { return {"sh", "-c", "xdotool " + args}; }
+
+class MenuDesktopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const std::string tool = XvfbDesktop::MissingTool({"xdotool", "xwd", "xwininfo"}); !tool.empty())
+            GTEST_SKIP() << tool << " is not installed (tools/setup-deps installs it)";
+        desktop_ = std::make_unique<XvfbDesktop>();
+        ASSERT_TRUE(desktop_->ok());
+        ::setenv("DISPLAY", desktop_->display().c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        for (int i = 0; i < 500 && !platform::IsCompositionAvailable(); ++i) platform::SleepMs(20);
+        ASSERT_TRUE(platform::IsCompositionAvailable());
+        ASSERT_TRUE(platform::EnsureGuiApplication());
+        Gui::Start();
+        sub_ = PopupMenu(7);
+        for (const char16_t* text : {u"按标题", u"按歌手"}) {
+            MenuItem item;
+            item.text = text;
+            item.id = 71 + sub_.Size();
+            AppendMenuItem(sub_, item);
+        }
+        // Rows: 0 "打开" (1), 21 "播放" (2), 42 disabled (3), 63 separator, 72 "排序方式" with the
+        // submenu, 93 "退出" (5).
+        const char16_t* texts[] = {u"打开", u"播放", u"重命名", u"", u"排序方式", u"退出"};
+        for (int i = 0; i < 6; ++i) {
+            MenuItem item;
+            item.text = texts[i];
+            item.id = i + 1;
+            item.enabled = i != 2;
+            if (i == 4) item.submenu = &sub_;
+            AppendMenuItem(menu_, item);
+        }
+        opener_.menu = &menu_;
+        opener_.SetBounds(100, 100, 500, 300);
+        ASSERT_TRUE(opener_.Create(platform::kNoWindow, false, kCreatePopup));
+        ASSERT_TRUE(PumpUntil([&] { return ShownAt(opener_.Hwnd(), 100, 100); }));
+    }
+    void TearDown() override {
+        if (!desktop_) return;
+        opener_.Destroy();
+        for (int i = 0; i < 5; ++i) platform::PumpMessages();
+        Gui::Shutdown();
+        StopGdiplus();
+        platform::ShutdownGuiApplication();
+        desktop_.reset();
+    }
+
+    // True once the desktop shows the window mapped at (x, y).
+    bool ShownAt(platform::WindowHandle window, std::int32_t x, std::int32_t y) {
+        const std::uint64_t id = platform::GetNativeWindowSystemId(window);
+        std::string out;
+        if (id == 0 || desktop_->Run({"xwininfo", "-id", std::to_string(id)}, &out) != 0) return false;
+        return out.find("IsViewable") != std::string::npos &&
+               out.find("Absolute upper-left X:  " + std::to_string(x) + "\n") != std::string::npos &&
+               out.find("Absolute upper-left Y:  " + std::to_string(y) + "\n") != std::string::npos;
+    }
+    // The menu is on the screen where it says and holds the keyboard: keys typed now reach it.
+    bool Ready(const MenuWindow* menu) {
+        return menu && menu->Hwnd() != platform::kNoWindow && platform::GetKeyboardFocus() == menu->Hwnd() &&
+               ShownAt(menu->Hwnd(), menu->GetX(), menu->GetY());
+    }
+    template <class Done>
+    static bool PumpUntil(Done done) {
+        for (int i = 0; i < 4000; ++i) {
+            if (done()) return true;
+            platform::PumpMessages();
+            Gui::Tick(false);
+            platform::SleepMs(5);
+        }
+        return done();
+    }
+    // Right-clicks the opener at (x, y), then runs the steps inside the menu's loop; true once the
+    // menu has returned and every step ran.
+    bool RightClickAndRun(std::int32_t x, std::int32_t y, std::vector<Script::Step> steps) {
+        // The opener is active first: the window manager's own activation of a clicked window
+        // arrives in its own time, and arriving after the menu's it would close the menu.
+        platform::SetKeyboardFocus(opener_.Hwnd());
+        if (!PumpUntil([&] { return platform::GetKeyboardFocus() == opener_.Hwnd(); })) return false;
+        const std::size_t before = opener_.results.size();
+        Script script(*desktop_, std::move(steps));
+        std::unique_ptr<ChildProcess> click = desktop_->Start(Xdotool("mousemove " + Xy(x, y) + " click 3"));
+        return PumpUntil([&] { return opener_.results.size() > before && script.Done(); });
+    }
+
+    std::unique_ptr<XvfbDesktop> desktop_;
+    PopupMenu menu_;
+    PopupMenu sub_;
+    Opener opener_;
+};
+
+TEST_F(MenuDesktopTest, TheArrowKeysAndEnterChooseEscapeAndAClickOutsideGiveNothing) {
+    // Down, Down: "打开", then "播放".
+    ASSERT_TRUE(RightClickAndRun(
+        150, 150,
+        {{[&] { return Ready(OpenMenu(false)); }, [] { return Xdotool("key Down Down Return"); }}}));
+    EXPECT_EQ(opener_.results.back(), 2);
+    PumpUntil([&] { return !opener_.commands.empty(); });
+    EXPECT_EQ(opener_.commands, (std::vector<Command>{{0, 2}}));
+
+    ASSERT_TRUE(RightClickAndRun(
+        160, 160, {{[&] { return Ready(OpenMenu(false)); }, [] { return Xdotool("key Down Escape"); }}}));
+    EXPECT_EQ(opener_.results.back(), -1);
+
+    // A click on the opener beside the menu activates the opener: the menu closes.
+    ASSERT_TRUE(RightClickAndRun(
+        170, 170,
+        {{[&] { return Ready(OpenMenu(false)); }, [] { return Xdotool("mousemove 500 350 click 1"); }}}));
+    EXPECT_EQ(opener_.results.back(), -1);
+    platform::SleepMs(100);
+    for (int i = 0; i < 20; ++i) platform::PumpMessages();
+    EXPECT_EQ(opener_.commands.size(), 1u);
+}
+
+TEST_F(MenuDesktopTest, ASubmenuOpensOnHoverAndItsChoiceReachesTheOpener) {
+    TempDir dir;
+    const std::string shot = dir.path() + "menu.xwd";
+    XwdPicture picture;
+    bool kept = false;
+    // Once the submenu is on the screen, the screen is kept and the pointer chooses "按歌手" in it.
+    const auto submenuShown = [&] {
+        const MenuWindow* child = OpenMenu(true);
+        if (!child || !ShownAt(child->Hwnd(), child->GetX(), child->GetY())) return false;
+        kept = desktop_->Run({"xwd", "-root", "-silent", "-out", shot}) == 0 && picture.Load(shot);
+        return true;
+    };
+    ASSERT_TRUE(RightClickAndRun(
+        150, 150,
+        {{[&] { return Ready(OpenMenu(false)); },
+          [&] {
+              const MenuWindow* menu = OpenMenu(false);
+              return Xdotool("mousemove " + Xy(menu->GetX() + 30, menu->GetY() + menu->RowY(4) + 10));
+          }},
+         {submenuShown, [&] {
+              const MenuWindow* child = OpenMenu(true);
+              return Xdotool("mousemove " + Xy(child->GetX() + 20, child->GetY() + 30) + " click 1");
+          }}}));
+    EXPECT_EQ(opener_.results.back(), -1);
+    PumpUntil([&] { return !opener_.commands.empty(); });
+    EXPECT_EQ(opener_.commands, (std::vector<Command>{{7, 72}}));
+    EXPECT_EQ(OpenMenu(false), nullptr);
+
+    // The open menu with its submenu, as the desktop showed it, kept as an artefact of the build.
+    ASSERT_TRUE(kept);
+    const std::int32_t w = 460, h = 260;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
+    for (std::int32_t y = 0; y < h; ++y)
+        for (std::int32_t x = 0; x < w; ++x)
+            pixels[static_cast<std::size_t>(y) * w + x] = picture.At(100 + x, 100 + y);
+    const std::string folder = std::string(KELVARO_BINARY_DIR) + "/artefacts";
+    ::mkdir(folder.c_str(), 0755);
+    EXPECT_TRUE(platform::WritePngFile(folder + "/menu-desktop.png", pixels.data(), w, h));
+}
+
+}  // namespace
