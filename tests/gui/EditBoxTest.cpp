@@ -356,6 +356,27 @@ TEST_F(EditTest, TheChosenMenuCommandRunsAndTheBoxTakesTheFocusAgain) {
     EXPECT_TRUE(window.edits.empty());
 }
 
+TEST_F(EditTest, ARightClickOpensTheMenuWhoseChoiceRunsInTheBox) {
+    OpenWindow();
+    EditBox box;
+    Make(box, 10, u"abcd");
+    box.Select(1, 3, 3);
+    // Right click, then Down to the first enabled item ("剪切", undo being unavailable), Down to
+    // "复制", Enter: the menu's loop runs inside the release and hands the box the id.
+    FakeMouseMove(100 + 15, 100 + 15);
+    FakeMouseButton(1, true);
+    FakeMouseButton(1, false);
+    FakeKey(VK_DOWN, true);
+    FakeKey(VK_DOWN, true);
+    FakeKey(VK_RETURN, true);
+    Pump();
+    EXPECT_EQ(Clipboard(), u"bc");
+    EXPECT_EQ(box.Text(), u"abcd");
+    EXPECT_TRUE(box.HasFocus());
+    // The choice went to the box alone: nothing was posted to its window.
+    EXPECT_TRUE(window.commands.empty());
+}
+
 TEST_F(EditTest, TheFirstClickIntoABoxKeepsItsSelectionAndTheNextPlacesTheCaret) {
     EditBox box, other;
     Make(box, 10, u"abcdef");

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/services/AppMessages.h"
 #include "gui/controls/EditBox.h"
 #include "platform/Clipboard.h"
 #include "platform/KeyboardState.h"
@@ -13,10 +14,15 @@
 class EditRecordingWindow : public GuiWindow {
 public:
     std::vector<GuiWidget*> edits, focused, blurred, paths;
+    std::vector<std::intptr_t> commands;
     void OnEditNotify(GuiWidget* child) override { edits.push_back(child); }
     void OnChildFocus(GuiWidget* child) override { focused.push_back(child); }
     void OnChildBlur(GuiWidget* child) override { blurred.push_back(child); }
     void OnPathChanged(GuiWidget* child) override { paths.push_back(child); }
+    std::intptr_t HandleMessage(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) override {
+        if (msg == WM_APP_COMMAND) commands.push_back(lParam);
+        return GuiWindow::HandleMessage(msg, wParam, lParam);
+    }
 };
 
 // Edit-box tests: the fake desktop with fake text, so that every Latin letter is 6 px wide and
