@@ -17,6 +17,7 @@
 #include "platform/window/NativeWindow.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ToolkitDesktopTest.h"
 #include "tests/support/XvfbDesktop.h"
 
 // A list view on a real X desktop (Xvfb, openbox, xcompmgr): rows clicked, Shift-clicked and
@@ -29,41 +30,11 @@ constexpr std::int32_t kViewX = 8;
 constexpr std::int32_t kViewY = 8;
 constexpr std::int32_t kRow = 24;
 
-class ListViewDesktopTest : public ::testing::Test {
+class ListViewDesktopTest : public ToolkitDesktopTest {
 protected:
-    void SetUp() override {
-        if (const std::string tool = XvfbDesktop::MissingTool({"xdotool", "xwd", "xwininfo"}); !tool.empty())
-            GTEST_SKIP() << tool << " is not installed (tools/setup-deps installs it)";
-        desktop_ = std::make_unique<XvfbDesktop>();
-        ASSERT_TRUE(desktop_->ok());
-        ::setenv("DISPLAY", desktop_->display().c_str(), 1);
-        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-        ASSERT_TRUE(platform::EnsureGuiApplication());
-        Gui::Start();
-    }
-    void TearDown() override {
-        if (!desktop_) return;
-        for (int i = 0; i < 5; ++i) platform::PumpMessages();
-        Gui::Shutdown();
-        StopGdiplus();
-        platform::ShutdownGuiApplication();
-        desktop_.reset();
-    }
-
-    // Pumps and ticks until `done` holds (the desktop answers in its own time), at most ~20 s.
-    template <class Done>
-    static bool PumpUntil(Done done) {
-        for (int i = 0; i < 4000; ++i) {
-            if (done()) return true;
-            platform::PumpMessages();
-            Gui::Tick(false);
-            platform::SleepMs(5);
-        }
-        return done();
-    }
     // Runs xdotool with these steps while the UI loop keeps pumping; true when it ended well.
     bool Drive(const std::string& steps) {
-        std::unique_ptr<ChildProcess> p = desktop_->Start({"sh", "-c", "xdotool " + steps});
+        std::unique_ptr<ChildProcess> p = desktop().Start({"sh", "-c", "xdotool " + steps});
         std::optional<int> status;
         for (int i = 0; i < 20000 && !status; ++i) {
             platform::PumpMessages();
@@ -82,15 +53,6 @@ protected:
         return "mousemove " + std::to_string(kWindowX + kViewX + 60) + " " +
                std::to_string(kWindowY + kViewY + row * kRow + kRow / 2) + " sleep 0.1 click 1 sleep 0.1 ";
     }
-    bool ShownAt(const GuiWindow& window) {
-        const std::uint64_t id = platform::GetNativeWindowSystemId(window.Hwnd());
-        std::string out;
-        if (id == 0 || desktop_->Run({"xwininfo", "-id", std::to_string(id)}, &out) != 0) return false;
-        return out.find("IsViewable") != std::string::npos &&
-               out.find("Absolute upper-left X:  " + std::to_string(kWindowX) + "\n") != std::string::npos;
-    }
-
-    std::unique_ptr<XvfbDesktop> desktop_;
 };
 
 std::vector<int> Selected(const LocalList& list) {
@@ -121,7 +83,7 @@ TEST_F(ListViewDesktopTest, ClickShiftClickAndCtrlClickSelectRows) {
     view.Create(&window, kRow, true);
     view.BindList(list);
     ASSERT_TRUE(window.Create(platform::kNoWindow, false, kCreatePopup));
-    ASSERT_TRUE(PumpUntil([&] { return ShownAt(window); }));
+    ASSERT_TRUE(PumpUntil([&] { return ShownAt(window.Hwnd(), kWindowX, kWindowY); }));
 
     ASSERT_TRUE(Drive(ClickRow(1)));
     EXPECT_EQ(Selected(*list), (std::vector<int>{1}));
@@ -135,22 +97,12 @@ TEST_F(ListViewDesktopTest, ClickShiftClickAndCtrlClickSelectRows) {
     ASSERT_TRUE(Drive("mousemove " + std::to_string(kWindowX + kViewX + 60) + " " +
                       std::to_string(kWindowY + kViewY + 7 * kRow + 5)));
 
-    TempDir dir;
-    const std::string shot = dir.path() + "list.xwd";
-    const std::uint64_t id = platform::GetNativeWindowSystemId(window.Hwnd());
-    ASSERT_EQ(desktop_->Run({"xwd", "-id", std::to_string(id), "-silent", "-out", shot}), 0);
     XwdPicture picture;
-    ASSERT_TRUE(picture.Load(shot));
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(picture.w) * picture.h);
-    for (std::int32_t py = 0; py < picture.h; ++py)
-        for (std::int32_t px = 0; px < picture.w; ++px)
-            pixels[static_cast<std::size_t>(py) * picture.w + px] = picture.At(px, py) | 0xFF000000u;
+    ASSERT_TRUE(DumpWindow(window.Hwnd(), picture));
     // A selected row and an unselected one differ where no text is drawn.
     const std::int32_t px = 250;
     EXPECT_NE(picture.At(px, kViewY + 1 * kRow + 2), picture.At(px, kViewY + 2 * kRow + 2));
-    const std::string folder = std::string(KELVARO_BINARY_DIR) + "/artefacts";
-    ::mkdir(folder.c_str(), 0755);
-    EXPECT_TRUE(platform::WritePngFile(folder + "/list-view.png", pixels.data(), picture.w, picture.h));
+    KeepPicture(picture, "list-view.png");
     view.Detach();
     window.Destroy();
 }

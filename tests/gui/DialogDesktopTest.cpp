@@ -20,6 +20,7 @@
 #include "platform/window/NativeWindow.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ToolkitDesktopTest.h"
 #include "tests/support/XvfbDesktop.h"
 
 // The message dialog, the combo box and the expandable text view on a real X desktop (Xvfb,
@@ -27,57 +28,12 @@
 // screen is read back with xwd and kept as pictures in the artefacts folder.
 namespace {
 
-class DialogDesktopTest : public ::testing::Test {
+class DialogDesktopTest : public ToolkitDesktopTest {
 protected:
-    void SetUp() override {
-        if (const std::string tool = XvfbDesktop::MissingTool({"xdotool", "xwd", "xwininfo"}); !tool.empty())
-            GTEST_SKIP() << tool << " is not installed (tools/setup-deps installs it)";
-        desktop_ = std::make_unique<XvfbDesktop>();
-        ASSERT_TRUE(desktop_->ok());
-        ::setenv("DISPLAY", desktop_->display().c_str(), 1);
-        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-        ASSERT_TRUE(PumpUntil([] { return platform::IsCompositionAvailable(); }, false));
-        ASSERT_TRUE(platform::EnsureGuiApplication());
-        Gui::Start();
-    }
-    void TearDown() override {
-        if (!desktop_) return;
-        for (int i = 0; i < 5; ++i) platform::PumpMessages();
-        Gui::Shutdown();
-        StopGdiplus();
-        platform::ShutdownGuiApplication();
-        desktop_.reset();
-    }
-
-    // Pumps and ticks until `done` holds (the desktop answers in its own time), at most ~20 s.
-    template <class Done>
-    static bool PumpUntil(Done done, bool pump = true) {
-        for (int i = 0; i < 4000; ++i) {
-            if (done()) return true;
-            if (pump) {
-                platform::PumpMessages();
-                Gui::Tick(false);
-            }
-            platform::SleepMs(5);
-        }
-        return done();
-    }
     // True once the desktop shows the window mapped with its top-left corner where it was put.
-    bool Shown(const GuiWindow& window) {
-        const std::uint64_t id = platform::GetNativeWindowSystemId(window.Hwnd());
-        std::string out;
-        if (id == 0 || desktop_->Run({"xwininfo", "-id", std::to_string(id)}, &out) != 0) return false;
-        return out.find("IsViewable") != std::string::npos &&
-               out.find("Absolute upper-left X:  " + std::to_string(window.GetX()) + "\n") !=
-                   std::string::npos &&
-               out.find("Absolute upper-left Y:  " + std::to_string(window.GetY()) + "\n") !=
-                   std::string::npos;
-    }
+    bool Shown(const GuiWindow& window) const { return ShownAt(window.Hwnd(), window.GetX(), window.GetY()); }
     // xdotool, run while the UI loop keeps pumping.
-    void Xdotool(const std::string& script) {
-        std::unique_ptr<ChildProcess> p = desktop_->Start({"sh", "-c", "xdotool " + script});
-        PumpUntil([&] { return p->Wait(0).has_value(); });
-    }
+    void Xdotool(const std::string& script) { RunPumping({"sh", "-c", "xdotool " + script}); }
     static std::string Xy(std::int32_t x, std::int32_t y) {
         return std::to_string(x) + " " + std::to_string(y);
     }
@@ -88,11 +44,7 @@ protected:
     // their premultiplied alpha. (A dump of the root shows the layered windows without their
     // alpha.)
     void KeepScreenshot(const std::string& name, const std::vector<DialogWindow*>& dialogs) {
-        for (int i = 0; i < 20; ++i) {
-            platform::PumpMessages();
-            Gui::Tick(false);
-            platform::SleepMs(10);
-        }
+        Settle();
         Rect area;
         for (DialogWindow* d : dialogs) {
             const Rect r{d->GetX() - 40, d->GetY() - 40, d->GetWidth() + 80, d->GetHeight() + 80};
@@ -105,14 +57,10 @@ protected:
             area.h = y1 - area.y;
         }
         std::vector<std::uint32_t> pixels(static_cast<std::size_t>(area.w) * area.h, 0xFF3A6EA5u);
-        TempDir dir;
         const auto compose = [&](const GuiWindow& w, bool layered) {
-            const std::uint64_t id = platform::GetNativeWindowSystemId(w.Hwnd());
-            if (id == 0) return;
-            const std::string shot = dir.path() + "window.xwd";
+            if (platform::GetNativeWindowSystemId(w.Hwnd()) == 0) return;
             XwdPicture picture;
-            ASSERT_EQ(desktop_->Run({"xwd", "-id", std::to_string(id), "-silent", "-out", shot}), 0);
-            ASSERT_TRUE(picture.Load(shot));
+            ASSERT_TRUE(DumpWindow(w.Hwnd(), picture));
             for (std::int32_t y = 0; y < picture.h; ++y) {
                 for (std::int32_t x = 0; x < picture.w; ++x) {
                     const std::int32_t dx = w.GetX() + x - area.x, dy = w.GetY() + y - area.y;
@@ -142,8 +90,6 @@ protected:
         ::mkdir(folder.c_str(), 0755);
         EXPECT_TRUE(platform::WritePngFile(folder + "/" + name + ".png", pixels.data(), area.w, area.h));
     }
-
-    std::unique_ptr<XvfbDesktop> desktop_;
 };
 
 TEST_F(DialogDesktopTest, AMessageDialogIsAnsweredByAClickOnOkAndByEsc) {

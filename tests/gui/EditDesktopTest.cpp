@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <utility>
 #include <string>
 #include <vector>
@@ -15,105 +12,32 @@
 #include "gui/controls/FramedEditBox.h"
 #include "gui/dialogs/InputDialog.h"
 #include "gui/toolkit/GuiLoop.h"
-#include "gui/toolkit/TextDrawing.h"
 #include "gui/toolkit/TickList.h"
 #include "gui/windows/DialogWindow.h"
-#include "platform/Application.h"
 #include "platform/Clock.h"
-#include "platform/Composition.h"
-#include "platform/ImageEncoder.h"
 #include "platform/window/NativeWindow.h"
 #include "platform/window/NativeWindowTesting.h"
 #include "platform/window/VirtualKeys.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ToolkitDesktopTest.h"
 #include "tests/support/XvfbDesktop.h"
 
 // Edit boxes and the input dialog on a real X desktop (Xvfb, openbox, xcompmgr) through the Qt
 // backend: keys typed with xdotool, the X clipboard read with xclip.
 namespace {
 
-class EditDesktopTest : public ::testing::Test {
+class EditDesktopTest : public ToolkitDesktopTest {
 protected:
-    void SetUp() override {
-        if (const std::string tool = XvfbDesktop::MissingTool({"xdotool", "xwd", "xwininfo", "xclip"});
-            !tool.empty())
-            GTEST_SKIP() << tool << " is not installed (tools/setup-deps installs it)";
-        desktop_ = std::make_unique<XvfbDesktop>();
-        ASSERT_TRUE(desktop_->ok());
-        Remember("DISPLAY");
-        Remember("QT_QPA_PLATFORM");
-        ::setenv("DISPLAY", desktop_->display().c_str(), 1);
-        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-        // An application an earlier test of this process left on another platform (offscreen)
-        // would never see this desktop's keys: the one made here talks to the X server.
-        platform::ShutdownGuiApplication();
-        ASSERT_TRUE(platform::EnsureGuiApplication());
-        Gui::Start();
-    }
-    void TearDown() override {
-        if (!desktop_) return;
-        for (int i = 0; i < 5; ++i) platform::PumpMessages();
-        Gui::Shutdown();
-        StopGdiplus();
-        platform::ShutdownGuiApplication();
-        desktop_.reset();
-        // The tests after this one in the same process find the environment they started with,
-        // and ask their own desktop whether it composes.
-        platform::UseFakeWindowsForTesting(false);
-        for (const auto& [name, value] : saved_) {
-            if (value) ::setenv(name.c_str(), value->c_str(), 1);
-            else ::unsetenv(name.c_str());
-        }
-    }
-    void Remember(const std::string& name) {
-        const char* value = std::getenv(name.c_str());
-        saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-    }
+    EditDesktopTest() : ToolkitDesktopTest({"xclip"}) {}
 
-    // Pumps and ticks until `done` holds (the desktop answers in its own time), at most ~20 s.
-    template <class Done>
-    static bool PumpUntil(Done done) {
-        for (int i = 0; i < 4000; ++i) {
-            if (done()) return true;
-            platform::PumpMessages();
-            Gui::Tick(false);
-            platform::SleepMs(5);
-        }
-        return done();
-    }
-    // Runs a program on the desktop while the UI keeps pumping (it may ask this process for the
-    // clipboard); its standard output.
-    std::string RunPumping(std::vector<std::string> args) {
-        std::unique_ptr<ChildProcess> p = desktop_->Start(std::move(args));
-        PumpUntil([&] { return p->Wait(0).has_value(); });
-        return p->Stdout();
-    }
-    bool Viewable(platform::WindowHandle window) const {
-        const std::uint64_t id = platform::GetNativeWindowSystemId(window);
+    // What a program run on the desktop prints (the UI pumping meanwhile, since it may ask this
+    // process for the clipboard).
+    std::string Output(std::vector<std::string> args) {
         std::string out;
-        return id != 0 && desktop_->Run({"xwininfo", "-id", std::to_string(id)}, &out) == 0 &&
-               out.find("IsViewable") != std::string::npos;
+        RunPumping(std::move(args), &out);
+        return out;
     }
-    // The window as the desktop shows it, kept in the build's artefacts folder.
-    void KeepScreenshot(platform::WindowHandle window, const std::string& name) const {
-        TempDir dir;
-        const std::string shot = dir.path() + "shot.xwd";
-        const std::uint64_t id = platform::GetNativeWindowSystemId(window);
-        ASSERT_EQ(desktop_->Run({"xwd", "-id", std::to_string(id), "-silent", "-out", shot}), 0);
-        XwdPicture picture;
-        ASSERT_TRUE(picture.Load(shot));
-        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(picture.w) * picture.h);
-        for (std::int32_t y = 0; y < picture.h; ++y)
-            for (std::int32_t x = 0; x < picture.w; ++x)
-                pixels[static_cast<std::size_t>(y) * picture.w + x] = picture.At(x, y) | 0xFF000000u;
-        const std::string folder = std::string(KELVARO_BINARY_DIR) + "/artefacts";
-        ::mkdir(folder.c_str(), 0755);
-        EXPECT_TRUE(platform::WritePngFile(folder + "/" + name, pixels.data(), picture.w, picture.h));
-    }
-
-    std::unique_ptr<XvfbDesktop> desktop_;
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
 TEST_F(EditDesktopTest, TypedChineseLandsInABoxAndCopyAndPasteGoThroughTheXClipboard) {
@@ -137,7 +61,7 @@ TEST_F(EditDesktopTest, TypedChineseLandsInABoxAndCopyAndPasteGoThroughTheXClipb
 
     // Ctrl+A, Ctrl+C: the X clipboard holds the text for other programs.
     RunPumping({"xdotool", "key", "--delay", "60", "ctrl+a", "ctrl+c"});
-    EXPECT_EQ(RunPumping({"xclip", "-o", "-selection", "clipboard"}), WideToUtf8(typed));
+    EXPECT_EQ(Output({"xclip", "-o", "-selection", "clipboard"}), WideToUtf8(typed));
 
     // Ctrl+V into the other box.
     RunPumping({"xdotool", "mousemove", "200", "170", "click", "1"});
@@ -152,14 +76,14 @@ TEST_F(EditDesktopTest, TypedChineseLandsInABoxAndCopyAndPasteGoThroughTheXClipb
     const std::string file = dir.path() + "clip.txt";
     { std::ofstream(file) << "外部 text"; }
     std::unique_ptr<ChildProcess> owner =
-        desktop_->Start({"xclip", "-quiet", "-selection", "clipboard", "-i", file});
+        desktop().Start({"xclip", "-quiet", "-selection", "clipboard", "-i", file});
     ASSERT_TRUE(PumpUntil([&] {
-        return RunPumping({"xclip", "-o", "-selection", "clipboard"}) == "外部 text";
+        return Output({"xclip", "-o", "-selection", "clipboard"}) == "外部 text";
     }));
     RunPumping({"xdotool", "mousemove", "200", "130", "click", "1", "key", "--delay", "60", "End", "ctrl+v"});
     PumpUntil([&] { return first.Text() == typed + u"外部 text"; });
     EXPECT_EQ(WideToUtf8(first.Text()), WideToUtf8(typed + u"外部 text"));
-    KeepScreenshot(window.Hwnd(), "edit-boxes.png");
+    KeepWindowScreenshot(window.Hwnd(), "edit-boxes.png");
     window.Destroy();
 }
 
@@ -239,9 +163,9 @@ TEST_F(EditDesktopTest, AnInputDialogReturnsTheTypedTextOnEnterAndNothingOnEscap
     for (const Case& c : {Case{u"Mix 新的歌单", "Return", true, "input-dialog.png"},
                           Case{u"abandoned", "Escape", false, ""}}) {
         SCOPED_TRACE(c.key);
-        DialogUser user(*desktop_, c.typed, c.key, c.screenshot);
+        DialogUser user(desktop(), c.typed, c.key, c.screenshot);
         user.viewable = [this](platform::WindowHandle h) { return Viewable(h); };
-        user.keep = [this](platform::WindowHandle h, const std::string& name) { KeepScreenshot(h, name); };
+        user.keep = [this](platform::WindowHandle h, const std::string& name) { KeepWindowScreenshot(h, name); };
         Gui::AddTickListener(&user);
         std::u16string text = u"旧名字";
         const bool accepted = RunInputDialog(text, platform::kNoWindow, u"请输入新列表的名称", 64);

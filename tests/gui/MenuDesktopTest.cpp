@@ -21,6 +21,7 @@
 #include "platform/window/NativeWindow.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ToolkitDesktopTest.h"
 #include "tests/support/XvfbDesktop.h"
 
 // Popup menus on a real X desktop (Xvfb, openbox, xcompmgr, the Qt backend): a window whose right
@@ -110,19 +111,11 @@ std::string Xy(std::int32_t x, std::int32_t y) { return std::to_string(x) + " " 
 
 std::vector<std::string> Xdotool(const std::string& args) { return {"sh", "-c", "xdotool " + args}; }
 
-class MenuDesktopTest : public ::testing::Test {
+class MenuDesktopTest : public ToolkitDesktopTest {
 protected:
     void SetUp() override {
-        if (const std::string tool = XvfbDesktop::MissingTool({"xdotool", "xwd", "xwininfo"}); !tool.empty())
-            GTEST_SKIP() << tool << " is not installed (tools/setup-deps installs it)";
-        desktop_ = std::make_unique<XvfbDesktop>();
-        ASSERT_TRUE(desktop_->ok());
-        ::setenv("DISPLAY", desktop_->display().c_str(), 1);
-        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-        for (int i = 0; i < 500 && !platform::IsCompositionAvailable(); ++i) platform::SleepMs(20);
-        ASSERT_TRUE(platform::IsCompositionAvailable());
-        ASSERT_TRUE(platform::EnsureGuiApplication());
-        Gui::Start();
+        ToolkitDesktopTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         sub_ = PopupMenu(7);
         for (const char16_t* text : {u"按标题", u"按歌手"}) {
             MenuItem item;
@@ -147,38 +140,13 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return ShownAt(opener_.Hwnd(), 100, 100); }));
     }
     void TearDown() override {
-        if (!desktop_) return;
         opener_.Destroy();
-        for (int i = 0; i < 5; ++i) platform::PumpMessages();
-        Gui::Shutdown();
-        StopGdiplus();
-        platform::ShutdownGuiApplication();
-        desktop_.reset();
-    }
-
-    // True once the desktop shows the window mapped at (x, y).
-    bool ShownAt(platform::WindowHandle window, std::int32_t x, std::int32_t y) {
-        const std::uint64_t id = platform::GetNativeWindowSystemId(window);
-        std::string out;
-        if (id == 0 || desktop_->Run({"xwininfo", "-id", std::to_string(id)}, &out) != 0) return false;
-        return out.find("IsViewable") != std::string::npos &&
-               out.find("Absolute upper-left X:  " + std::to_string(x) + "\n") != std::string::npos &&
-               out.find("Absolute upper-left Y:  " + std::to_string(y) + "\n") != std::string::npos;
+        ToolkitDesktopTest::TearDown();
     }
     // The menu is on the screen where it says and holds the keyboard: keys typed now reach it.
     bool Ready(const MenuWindow* menu) {
         return menu && menu->Hwnd() != platform::kNoWindow && platform::GetKeyboardFocus() == menu->Hwnd() &&
                ShownAt(menu->Hwnd(), menu->GetX(), menu->GetY());
-    }
-    template <class Done>
-    static bool PumpUntil(Done done) {
-        for (int i = 0; i < 4000; ++i) {
-            if (done()) return true;
-            platform::PumpMessages();
-            Gui::Tick(false);
-            platform::SleepMs(5);
-        }
-        return done();
     }
     // Right-clicks the opener at (x, y), then runs the steps inside the menu's loop; true once the
     // menu has returned and every step ran.
@@ -188,12 +156,11 @@ protected:
         platform::SetKeyboardFocus(opener_.Hwnd());
         if (!PumpUntil([&] { return platform::GetKeyboardFocus() == opener_.Hwnd(); })) return false;
         const std::size_t before = opener_.results.size();
-        Script script(*desktop_, std::move(steps));
-        std::unique_ptr<ChildProcess> click = desktop_->Start(Xdotool("mousemove " + Xy(x, y) + " click 3"));
+        Script script(desktop(), std::move(steps));
+        std::unique_ptr<ChildProcess> click = desktop().Start(Xdotool("mousemove " + Xy(x, y) + " click 3"));
         return PumpUntil([&] { return opener_.results.size() > before && script.Done(); });
     }
 
-    std::unique_ptr<XvfbDesktop> desktop_;
     PopupMenu menu_;
     PopupMenu sub_;
     Opener opener_;
@@ -231,7 +198,7 @@ TEST_F(MenuDesktopTest, ASubmenuOpensOnHoverAndItsChoiceReachesTheOpener) {
     const auto submenuShown = [&] {
         const MenuWindow* child = OpenMenu(true);
         if (!child || !ShownAt(child->Hwnd(), child->GetX(), child->GetY())) return false;
-        kept = desktop_->Run({"xwd", "-root", "-silent", "-out", shot}) == 0 && picture.Load(shot);
+        kept = desktop().Run({"xwd", "-root", "-silent", "-out", shot}) == 0 && picture.Load(shot);
         return true;
     };
     ASSERT_TRUE(RightClickAndRun(

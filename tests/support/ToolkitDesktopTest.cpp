@@ -1,0 +1,108 @@
+#include "tests/support/ToolkitDesktopTest.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+#include "gui/toolkit/TextDrawing.h"
+#include "platform/Application.h"
+#include "platform/Composition.h"
+#include "platform/ImageEncoder.h"
+#include "platform/window/NativeWindow.h"
+#include "platform/window/NativeWindowTesting.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempDir.h"
+
+void ToolkitDesktopTest::SetUp() {
+    std::vector<std::string> tools = {"xdotool", "xwd", "xwininfo"};
+    tools.insert(tools.end(), tools_.begin(), tools_.end());
+    if (const std::string tool = XvfbDesktop::MissingTool(tools); !tool.empty())
+        GTEST_SKIP() << tool << " is not installed (tools/setup-deps installs it)";
+    desktop_ = std::make_unique<XvfbDesktop>();
+    ASSERT_TRUE(desktop_->ok());
+    for (const char* name : {"DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(name);
+        saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    ::setenv("DISPLAY", desktop_->display().c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    // An application an earlier test of this process left on another platform (offscreen) would
+    // never see this desktop: the one made here talks to its X server.
+    platform::ShutdownGuiApplication();
+    for (int i = 0; i < 500 && !platform::IsCompositionAvailable(); ++i) platform::SleepMs(20);
+    ASSERT_TRUE(platform::IsCompositionAvailable());
+    ASSERT_TRUE(platform::EnsureGuiApplication());
+    Gui::Start();
+}
+
+void ToolkitDesktopTest::TearDown() {
+    if (!desktop_) return;
+    for (int i = 0; i < 5; ++i) platform::PumpMessages();
+    Gui::Shutdown();
+    StopGdiplus();
+    platform::ShutdownGuiApplication();
+    desktop_.reset();
+    // The tests after this one in the same process find the environment they started with, and
+    // ask their own desktop whether it composes.
+    platform::UseFakeWindowsForTesting(false);
+    for (const auto& [name, value] : saved_) {
+        if (value) ::setenv(name.c_str(), value->c_str(), 1);
+        else ::unsetenv(name.c_str());
+    }
+}
+
+void ToolkitDesktopTest::Settle(int rounds) {
+    for (int i = 0; i < rounds; ++i) {
+        platform::PumpMessages();
+        Gui::Tick(false);
+        platform::SleepMs(10);
+    }
+}
+
+bool ToolkitDesktopTest::Viewable(platform::WindowHandle window) const {
+    const std::uint64_t id = platform::GetNativeWindowSystemId(window);
+    std::string out;
+    return id != 0 && desktop_->Run({"xwininfo", "-id", std::to_string(id)}, &out) == 0 &&
+           out.find("IsViewable") != std::string::npos;
+}
+
+bool ToolkitDesktopTest::ShownAt(platform::WindowHandle window, std::int32_t x, std::int32_t y) const {
+    const std::uint64_t id = platform::GetNativeWindowSystemId(window);
+    std::string out;
+    if (id == 0 || desktop_->Run({"xwininfo", "-id", std::to_string(id)}, &out) != 0) return false;
+    return out.find("IsViewable") != std::string::npos &&
+           out.find("Absolute upper-left X:  " + std::to_string(x) + "\n") != std::string::npos &&
+           out.find("Absolute upper-left Y:  " + std::to_string(y) + "\n") != std::string::npos;
+}
+
+int ToolkitDesktopTest::RunPumping(std::vector<std::string> args, std::string* out) const {
+    std::unique_ptr<ChildProcess> p = desktop_->Start(std::move(args));
+    std::optional<int> status;
+    PumpUntil([&] { return (status = p->Wait(0)).has_value(); });
+    if (out) *out = p->Stdout();
+    return status.value_or(-1000);
+}
+
+bool ToolkitDesktopTest::DumpWindow(platform::WindowHandle window, XwdPicture& out) const {
+    const std::uint64_t id = platform::GetNativeWindowSystemId(window);
+    if (id == 0) return false;
+    TempDir dir;
+    const std::string shot = dir.path() + "window.xwd";
+    return desktop_->Run({"xwd", "-id", std::to_string(id), "-silent", "-out", shot}) == 0 && out.Load(shot);
+}
+
+void ToolkitDesktopTest::KeepPicture(const XwdPicture& picture, const std::string& name) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(picture.w) * picture.h);
+    for (std::int32_t y = 0; y < picture.h; ++y)
+        for (std::int32_t x = 0; x < picture.w; ++x)
+            pixels[static_cast<std::size_t>(y) * picture.w + x] = picture.At(x, y) | 0xFF000000u;
+    const std::string folder = std::string(KELVARO_BINARY_DIR) + "/artefacts";
+    ::mkdir(folder.c_str(), 0755);
+    EXPECT_TRUE(platform::WritePngFile(folder + "/" + name, pixels.data(), picture.w, picture.h));
+}
+
+void ToolkitDesktopTest::KeepWindowScreenshot(platform::WindowHandle window, const std::string& name) const {
+    XwdPicture picture;
+    ASSERT_TRUE(DumpWindow(window, picture));
+    KeepPicture(picture, name);
+}
