@@ -19,6 +19,9 @@ bool DialogShadowWindow::Create(DialogWindow& dialog, std::int32_t side) {
     Destroy();
     dialog_ = &dialog;
     side_ = side;
+    drawnW_ = drawnH_ = 0;
+    depth_ = dialog.Depth();
+    strength_ = depth_ * 6 + 128;
     Place();
     if (!GuiWindow::Create(dialog.Hwnd(), false, kCreatePopup | kCreateLayered)) return false;
     // A shadow on a desktop that does not compose would be a black band.
@@ -31,15 +34,28 @@ void DialogShadowWindow::Place() {
     const Rect d = dialog_->GetRect();
     constexpr std::int32_t t = kThickness;
     switch (side_) {
-        case 0: SetBounds(d.x - t, d.y - t, d.w + 2 * t, t); break;
-        case 1: SetBounds(d.x - t, d.y + d.h, d.w + 2 * t, t); break;
-        case 2: SetBounds(d.x - t, d.y, t, d.h); break;
-        default: SetBounds(d.x + d.w, d.y, t, d.h); break;
+        case 0:
+            SetBounds(d.x - t, d.y - t, d.w + 2 * t, t);
+            break;
+        case 1:
+            SetBounds(d.x - t, d.y + d.h, d.w + 2 * t, t);
+            break;
+        case 2:
+            SetBounds(d.x - t, d.y, t, d.h);
+            break;
+        default:
+            SetBounds(d.x + d.w, d.y, t, d.h);
+            break;
     }
 }
 
-std::intptr_t DialogShadowWindow::HandleMessage(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
+std::intptr_t DialogShadowWindow::HandleMessage(std::uint32_t msg, std::uintptr_t wParam,
+                                                std::intptr_t lParam) {
     const std::intptr_t result = GuiWindow::HandleMessage(msg, wParam, lParam);
+    // The desktop tells sizes after the fact, and may tell one the window has already left (an
+    // older request's answer after a newer one): the shadow is drawn again at whatever it tells.
+    if (msg == platform::WM_SIZE && Hwnd() != platform::kNoWindow && (drawnW_ != w_ || drawnH_ != h_))
+        Paint();
     if (msg == platform::WM_DWMCOMPOSITIONCHANGED && Hwnd() != platform::kNoWindow) {
         platform::ShowNativeWindow(Hwnd(), platform::IsCompositionOn() && !hidden_);
         Paint();
@@ -50,8 +66,10 @@ std::intptr_t DialogShadowWindow::HandleMessage(std::uint32_t msg, std::uintptr_
 void DialogShadowWindow::Paint() {
     dirty_ = false;
     if (Hwnd() == platform::kNoWindow || !platform::IsCompositionOn()) return;
+    // A canvas of a new size holds whatever memory it was given: it is drawn before it is shown.
+    if (drawnW_ != w_ || drawnH_ != h_) PaintShadow(depth_, strength_);
+    if (drawnW_ != w_ || drawnH_ != h_) return;
     Canvas& canvas = BackBuffer(false);
-    if (canvas.Width() != w_ || canvas.Height() != h_) return;  // not drawn at this size yet
     // Black with alpha only: already premultiplied.
     canvas.SetClipRect(0, 0, w_, h_);
     PresentLayered(canvas, *this);
@@ -61,8 +79,13 @@ void DialogShadowWindow::PaintShadow(std::int32_t depth, std::int32_t a) {
     // 1.
     depth = std::clamp(depth, 0, 28);
     Canvas& s = BackBuffer(true);
+    drawnW_ = drawnH_ = 0;
     if (s.IsEmpty()) return;
     s.Fill(0);
+    drawnW_ = w_;
+    drawnH_ = h_;
+    depth_ = depth;
+    strength_ = a;
     // 2. A quarter of a radial falloff centred 27 pixels inside the dialog's corner.
     std::uint8_t table[56][56] = {};
     const std::int32_t b = depth + 28;
@@ -72,7 +95,9 @@ void DialogShadowWindow::PaintShadow(std::int32_t depth, std::int32_t a) {
             if (si >= b || ii >= b) continue;
             const double r = std::sqrt(double(si) * si + double(ii) * ii);
             const double f = (depth + 27) - r;
-            if (f > 0 && f < c) table[si][ii] = static_cast<std::uint8_t>(std::min<double>(255, std::trunc(a * f * f / (double(c) * c))));
+            if (f > 0 && f < c)
+                table[si][ii] =
+                    static_cast<std::uint8_t>(std::min<double>(255, std::trunc(a * f * f / (double(c) * c))));
         }
     const auto raise = [](std::uint8_t& v) { v = v < 223 ? static_cast<std::uint8_t>(v + 32) : 255; };
     for (std::int32_t si = 0; si <= 28; ++si) raise(table[si][28]);

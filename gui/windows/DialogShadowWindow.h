@@ -22,7 +22,8 @@ public:
     void Place();
     // Draws the side's shadow at the depth (0..28) with the strength into the canvas.
     void PaintShadow(std::int32_t depth, std::int32_t strength);
-    // Presents the canvas.
+    // Presents the canvas, drawing the shadow again first (at the last depth and strength) when
+    // the window's size has changed since it was drawn.
     void Paint() override;
     std::intptr_t HandleMessage(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) override;
 
@@ -31,4 +32,7 @@ public:
 private:
     DialogWindow* dialog_ = nullptr;
     std::int32_t side_ = 0;
+    // The size the canvas holds a shadow of (0 x 0: none), and the depth and strength it was drawn with.
+    std::int32_t drawnW_ = 0, drawnH_ = 0;
+    std::int32_t depth_ = 0, strength_ = 0;
 };

@@ -39,10 +39,8 @@ protected:
     }
     void ClickAt(std::int32_t x, std::int32_t y) { Xdotool("mousemove " + Xy(x, y) + " sleep 0.2 click 1"); }
 
-    // Keeps the dialogs with their shadows, as the desktop shows them over a plain colour, as
-    // artefacts/NAME.png: each window's own copy (xwd) composed in stacking order, the shadows by
-    // their premultiplied alpha. (A dump of the root shows the layered windows without their
-    // alpha.)
+    // Keeps the dialogs with their shadows, as the desktop shows them, as artefacts/NAME.png: the
+    // part of the screen around them.
     void KeepScreenshot(const std::string& name, const std::vector<DialogWindow*>& dialogs) {
         Settle();
         Rect area;
@@ -56,39 +54,7 @@ protected:
             area.w = x1 - area.x;
             area.h = y1 - area.y;
         }
-        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(area.w) * area.h, 0xFF3A6EA5u);
-        const auto compose = [&](const GuiWindow& w, bool layered) {
-            if (platform::GetNativeWindowSystemId(w.Hwnd()) == 0) return;
-            XwdPicture picture;
-            ASSERT_TRUE(DumpWindow(w.Hwnd(), picture));
-            for (std::int32_t y = 0; y < picture.h; ++y) {
-                for (std::int32_t x = 0; x < picture.w; ++x) {
-                    const std::int32_t dx = w.GetX() + x - area.x, dy = w.GetY() + y - area.y;
-                    if (dx < 0 || dy < 0 || dx >= area.w || dy >= area.h) continue;
-                    std::uint32_t& dst = pixels[static_cast<std::size_t>(dy) * area.w + dx];
-                    const std::uint32_t src = picture.At(x, y);
-                    if (!layered) {
-                        dst = src | 0xFF000000u;
-                        continue;
-                    }
-                    const std::uint32_t inv = 255 - (src >> 24);
-                    std::uint32_t out = 0xFF000000u;
-                    for (int shift = 0; shift < 24; shift += 8) {
-                        const std::uint32_t c =
-                            ((src >> shift) & 0xFF) + (((dst >> shift) & 0xFF) * inv + 127) / 255;
-                        out |= std::min<std::uint32_t>(c, 255) << shift;
-                    }
-                    dst = out;
-                }
-            }
-        };
-        for (DialogWindow* d : dialogs) {
-            for (std::int32_t side = 0; side < 4; ++side) compose(d->Shadow(side), true);
-            compose(*d, false);
-        }
-        const std::string folder = std::string(KELVARO_BINARY_DIR) + "/artefacts";
-        ::mkdir(folder.c_str(), 0755);
-        EXPECT_TRUE(platform::WritePngFile(folder + "/" + name + ".png", pixels.data(), area.w, area.h));
+        KeepScreenArea(area, name + ".png");
     }
 };
 

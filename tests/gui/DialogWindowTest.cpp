@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gui/windows/DialogWindow.h"
+#include "tests/gui/ShadowProfile.h"
 #include "tests/gui/WindowTestSupport.h"
 
 namespace {
@@ -93,7 +94,8 @@ TEST_F(DialogWindowTest, ShadowAlphaFollowsTheFalloffTable) {
         const double f = 55 - r;
         return f > 0 && f < 63 ? std::min(255.0, std::trunc(296 * f * f / (63.0 * 63))) : 0.0;
     };
-    EXPECT_EQ(AlphaAt(top, 100, 27), std::min<std::uint32_t>(255, static_cast<std::uint32_t>(value(28)) + 32));
+    EXPECT_EQ(AlphaAt(top, 100, 27),
+              std::min<std::uint32_t>(255, static_cast<std::uint32_t>(value(28)) + 32));
     EXPECT_EQ(AlphaAt(top, 100, 0), static_cast<std::uint32_t>(value(55)));
     EXPECT_EQ(AlphaAt(top, 100, 10), static_cast<std::uint32_t>(value(45)));
     const auto right = d.Shadow(3).Hwnd();
@@ -175,6 +177,27 @@ TEST_F(DialogWindowTest, WithoutCompositionTheShadowsAreNotShown) {
     Ticks(12);
     for (int side = 0; side < 4; ++side) EXPECT_FALSE(State(d.Shadow(side).Hwnd()).mapped) << side;
     EXPECT_TRUE(State(d.Hwnd()).mapped);
+}
+
+// Composed over white, the shadow is a grey-to-white gradient on every side, the same profile
+// the desktop test finds on the X screen; also after the dialog moved and grew.
+TEST_F(DialogWindowTest, TheComposedShadowIsAGradientAlsoAfterAMoveAndAResize) {
+    DialogWindow d;
+    Open(d);
+    platform::SetKeyboardFocus(d.Hwnd());
+    Ticks(12);
+    const auto profile = [&] {
+        const platform::ScreenRect area{0, 0, 1000, 800};
+        const std::vector<std::uint32_t> screen = platform::FakeComposeDesktop(area, 0xFFFFFFFFu);
+        return CheckShadowProfile(
+            [&](std::int32_t x, std::int32_t y) { return screen[static_cast<std::size_t>(y) * area.w + x]; },
+            d.GetRect());
+    };
+    EXPECT_EQ(profile(), "");
+    d.SetBounds(420, 310, 340, 240);
+    Ticks(2);
+    EXPECT_EQ(d.GetRect(), (Rect{420, 310, 340, 240}));
+    EXPECT_EQ(profile(), "");
 }
 
 }  // namespace

@@ -20,7 +20,6 @@
 #include "platform/ImageEncoder.h"
 #include "platform/window/NativeWindow.h"
 #include "tests/support/ChildProcess.h"
-#include "tests/support/TempDir.h"
 #include "tests/support/ToolkitDesktopTest.h"
 #include "tests/support/XvfbDesktop.h"
 
@@ -190,15 +189,14 @@ TEST_F(MenuDesktopTest, TheArrowKeysAndEnterChooseEscapeAndAClickOutsideGiveNoth
 }
 
 TEST_F(MenuDesktopTest, ASubmenuOpensOnHoverAndItsChoiceReachesTheOpener) {
-    TempDir dir;
-    const std::string shot = dir.path() + "menu.xwd";
     XwdPicture picture;
     bool kept = false;
     // Once the submenu is on the screen, the screen is kept and the pointer chooses "按歌手" in it.
     const auto submenuShown = [&] {
         const MenuWindow* child = OpenMenu(true);
         if (!child || !ShownAt(child->Hwnd(), child->GetX(), child->GetY())) return false;
-        kept = desktop().Run({"xwd", "-root", "-silent", "-out", shot}) == 0 && picture.Load(shot);
+        Settle();  // the compositor draws it in its own time
+        kept = desktop().ReadScreen(picture);
         return true;
     };
     ASSERT_TRUE(RightClickAndRun(
@@ -219,14 +217,7 @@ TEST_F(MenuDesktopTest, ASubmenuOpensOnHoverAndItsChoiceReachesTheOpener) {
 
     // The open menu with its submenu, as the desktop showed it, kept as an artefact of the build.
     ASSERT_TRUE(kept);
-    const std::int32_t w = 460, h = 260;
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
-    for (std::int32_t y = 0; y < h; ++y)
-        for (std::int32_t x = 0; x < w; ++x)
-            pixels[static_cast<std::size_t>(y) * w + x] = picture.At(100 + x, 100 + y);
-    const std::string folder = std::string(KELVARO_BINARY_DIR) + "/artefacts";
-    ::mkdir(folder.c_str(), 0755);
-    EXPECT_TRUE(platform::WritePngFile(folder + "/menu-desktop.png", pixels.data(), w, h));
+    KeepPicturePart(picture, {100, 100, 460, 260}, "menu-desktop.png");
 }
 
 }  // namespace

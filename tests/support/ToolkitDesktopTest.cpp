@@ -91,14 +91,27 @@ bool ToolkitDesktopTest::DumpWindow(platform::WindowHandle window, XwdPicture& o
     return desktop_->Run({"xwd", "-id", std::to_string(id), "-silent", "-out", shot}) == 0 && out.Load(shot);
 }
 
-void ToolkitDesktopTest::KeepPicture(const XwdPicture& picture, const std::string& name) {
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(picture.w) * picture.h);
-    for (std::int32_t y = 0; y < picture.h; ++y)
-        for (std::int32_t x = 0; x < picture.w; ++x)
-            pixels[static_cast<std::size_t>(y) * picture.w + x] = picture.At(x, y) | 0xFF000000u;
+void ToolkitDesktopTest::KeepPicturePart(const XwdPicture& picture, const Rect& area, const std::string& name) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(area.w) * area.h, 0xFF000000u);
+    for (std::int32_t y = 0; y < area.h; ++y)
+        for (std::int32_t x = 0; x < area.w; ++x) {
+            const std::int32_t sx = area.x + x, sy = area.y + y;
+            if (sx >= 0 && sy >= 0 && sx < picture.w && sy < picture.h)
+                pixels[static_cast<std::size_t>(y) * area.w + x] = picture.At(sx, sy) | 0xFF000000u;
+        }
     const std::string folder = std::string(KELVARO_BINARY_DIR) + "/artefacts";
     ::mkdir(folder.c_str(), 0755);
-    EXPECT_TRUE(platform::WritePngFile(folder + "/" + name, pixels.data(), picture.w, picture.h));
+    EXPECT_TRUE(platform::WritePngFile(folder + "/" + name, pixels.data(), area.w, area.h));
+}
+
+void ToolkitDesktopTest::KeepPicture(const XwdPicture& picture, const std::string& name) {
+    KeepPicturePart(picture, {0, 0, picture.w, picture.h}, name);
+}
+
+void ToolkitDesktopTest::KeepScreenArea(const Rect& area, const std::string& name) const {
+    XwdPicture screen;
+    ASSERT_TRUE(desktop_->ReadScreen(screen));
+    KeepPicturePart(screen, area, name);
 }
 
 void ToolkitDesktopTest::KeepWindowScreenshot(platform::WindowHandle window, const std::string& name) const {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "gui/surface/Rect.h"
 #include "gui/toolkit/GuiLoop.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
@@ -52,10 +53,16 @@ protected:
     // The window's pixels as the desktop holds them (xwd of the window); false when they cannot be
     // read.
     bool DumpWindow(platform::WindowHandle window, XwdPicture& out) const;
-    // Writes the picture, made opaque, as artefacts/NAME in the build folder.
+    // Writes the picture (or the part of it), made opaque, as artefacts/NAME in the build folder;
+    // what lies outside the picture is black.
     static void KeepPicture(const XwdPicture& picture, const std::string& name);
-    // DumpWindow and KeepPicture in one.
+    static void KeepPicturePart(const XwdPicture& picture, const Rect& area, const std::string& name);
+    // DumpWindow and KeepPicture in one: a window's own pixels (a layered window's without the
+    // desktop behind it).
     void KeepWindowScreenshot(platform::WindowHandle window, const std::string& name) const;
+    // The part of the screen as the compositor drew it (layered windows over what lies below),
+    // kept as artefacts/NAME.
+    void KeepScreenArea(const Rect& area, const std::string& name) const;
 
 private:
     std::vector<std::string> tools_;

@@ -36,8 +36,10 @@ std::string XvfbDesktop::FindProgram(const std::string& program) {
     const std::string rest = path;
     for (std::size_t start = 0; start <= rest.size();) {
         const std::size_t end = rest.find(':', start);
-        const std::string folder = rest.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!folder.empty() && ::access((folder + "/" + program).c_str(), X_OK) == 0) return folder + "/" + program;
+        const std::string folder =
+            rest.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!folder.empty() && ::access((folder + "/" + program).c_str(), X_OK) == 0)
+            return folder + "/" + program;
         if (end == std::string::npos) break;
         start = end + 1;
     }
@@ -56,6 +58,8 @@ XvfbDesktop::XvfbDesktop() {
     const std::string lockPath = "/tmp/kelvaro-test-desktop-" + std::to_string(::getuid()) + ".lock";
     lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (lockFd_ >= 0) ::flock(lockFd_, LOCK_EX);
+    char folder[] = "/tmp/kelvaro-xvfb-XXXXXX";
+    if (::mkdtemp(folder)) fbDir_ = folder;
     int fds[2];
     if (::pipe(fds) != 0) return;
     xvfb_ = ::fork();
@@ -64,8 +68,14 @@ XvfbDesktop::XvfbDesktop() {
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         ::close(fds[0]);
         const std::string fd = std::to_string(fds[1]);
-        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-br", "-screen", "0", "1024x768x24",
-                 static_cast<char*>(nullptr));
+        // -fbdir keeps the screen's memory in a file: what the compositor put on the screen, read
+        // without asking the server (whose GetImage paints redirected windows in again).
+        if (fbDir_.empty())
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-br", "-screen", "0",
+                     "1024x768x24", static_cast<char*>(nullptr));
+        else
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-br", "-screen", "0",
+                     "1024x768x24", "-fbdir", fbDir_.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(fds[1]);
@@ -93,13 +103,15 @@ XvfbDesktop::XvfbDesktop() {
         ok_ = !out.empty() && out != "0\n";
         if (ok_) break;
         if (compositor_->Wait(0).has_value() && starts < 5) {
-            std::fprintf(stderr, "xcompmgr ended at its start (%s); starting it again\n", compositor_->Stderr().c_str());
+            std::fprintf(stderr, "xcompmgr ended at its start (%s); starting it again\n",
+                         compositor_->Stderr().c_str());
             compositor_ = Start({"xcompmgr"});
             ++starts;
         }
         platform::SleepMs(20);
     }
-    if (!ok_) std::fprintf(stderr, "no compositor on %s: %s\n", display_.c_str(), compositor_->Stderr().c_str());
+    if (!ok_)
+        std::fprintf(stderr, "no compositor on %s: %s\n", display_.c_str(), compositor_->Stderr().c_str());
 }
 
 XvfbDesktop::~XvfbDesktop() {
@@ -108,6 +120,10 @@ XvfbDesktop::~XvfbDesktop() {
     if (xvfb_ > 0) {
         ::kill(xvfb_, SIGTERM);
         ::waitpid(xvfb_, nullptr, 0);
+    }
+    if (!fbDir_.empty()) {
+        ::unlink((fbDir_ + "/Xvfb_screen0").c_str());
+        ::rmdir(fbDir_.c_str());
     }
     if (lockFd_ >= 0) ::close(lockFd_);  // releases the lock
 }
@@ -138,13 +154,17 @@ bool XvfbDesktop::WaitForRootProperty(const std::string& name, const std::string
     return false;
 }
 
+bool XvfbDesktop::ReadScreen(XwdPicture& picture) const {
+    return !fbDir_.empty() && picture.Load(fbDir_ + "/Xvfb_screen0");
+}
+
 bool XwdPicture::Load(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     data.assign(std::istreambuf_iterator<char>(in), {});
     if (data.size() < 100) return false;
     const auto be32 = [&](std::size_t at) {
-        return (std::uint32_t{data[at]} << 24) | (std::uint32_t{data[at + 1]} << 16) | (std::uint32_t{data[at + 2]} << 8) |
-               data[at + 3];
+        return (std::uint32_t{data[at]} << 24) | (std::uint32_t{data[at + 1]} << 16) |
+               (std::uint32_t{data[at + 2]} << 8) | data[at + 3];
     };
     const std::uint32_t headerSize = be32(0);
     depth = static_cast<std::int32_t>(be32(12));

@@ -7,6 +7,8 @@
 
 #include "tests/support/ChildProcess.h"
 
+struct XwdPicture;
+
 // A real X desktop for a test: Xvfb on a free display with a window manager (openbox) and a
 // compositor (xcompmgr), each started and stopped through its process id. Waits are bounded
 // hang guards; nothing depends on how fast the machine is.
@@ -34,11 +36,17 @@ public:
     // True once `xprop -root NAME` prints the text (bounded).
     bool WaitForRootProperty(const std::string& name, const std::string& text) const;
 
+    // The screen as it is shown: the memory Xvfb keeps the screen in (what the compositor drew),
+    // not a GetImage of the root, which shows redirected windows drawn straight into it with
+    // their alpha dropped. False when it cannot be read.
+    bool ReadScreen(XwdPicture& picture) const;
+
 private:
     // One desktop at a time on this machine: window managers and compositors started side by side
     // have been seen to miss each other's start. Held from the start to the end of the desktop.
     int lockFd_ = -1;
     pid_t xvfb_ = -1;
+    std::string fbDir_;
     std::string display_;
     std::unique_ptr<ChildProcess> wm_;
     std::unique_ptr<ChildProcess> compositor_;
