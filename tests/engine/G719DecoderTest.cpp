@@ -9,7 +9,7 @@
 #include "engine/decoders/pure/G719BitReader.h"
 #include "engine/decoders/pure/G719ChannelDecoder.h"
 #include "engine/decoders/pure/G719Transform.h"
-#include "tests/engine/G719Fixtures.h"
+#include "tests/support/G719Fixtures.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToolRun.h"
 

@@ -7,7 +7,7 @@
 #include "engine/decoders/PureDecoder.h"
 #include "engine/decoders/StreamInfo.h"
 #include "engine/decoders/pure/G719ChannelDecoder.h"
-#include "tests/engine/G719Fixtures.h"
+#include "tests/support/G719Fixtures.h"
 #include "tests/support/DecodeAll.h"
 #include "tests/support/PureWriter.h"
 #include "tests/support/StreamOverBytes.h"

@@ -2,7 +2,7 @@
 
 #include "engine/decoders/pure/G719ChannelDecoder.h"
 #include "engine/decoders/pure/PureFormat.h"
-#include "tests/engine/G719Fixtures.h"
+#include "tests/support/G719Fixtures.h"
 #include "tests/engine/PlaybackFixture.h"
 #include "tests/support/PureWriter.h"
 #include "tests/support/ToolRun.h"

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -16,6 +17,8 @@
 #include "library/lists/MarkedLists.h"
 #include "online/radio/RadioStation.h"
 #include "tests/online/OnlineListFixture.h"
+#include "tests/support/G719Fixtures.h"
+#include "tests/support/PureWriter.h"
 #include "tests/support/WavWriter.h"
 
 namespace {
@@ -216,6 +219,44 @@ TEST_F(OnlinePlaybackTest, BannedAndFailingTracksAreSteppedOverAndAStallBuffersA
     EXPECT_FALSE(list->GetAt(2).IsFailed());
     EXPECT_GE(CountRequests("/files/tr93.wav"), 2);
     EXPECT_EQ(CountRequests("/0.4/track/get_stream/tr91.json"), 0);
+}
+
+TEST_F(OnlinePlaybackTest, AServiceTrackInThePureFormatPlaysBothChannels) {
+    // The album's first track is a PURE stream of two reference vectors (a at 48 kbit/s left, b
+    // right, 3 s); the two after it are short WAVs.
+    constexpr std::size_t kFrames = 150;
+    const std::string left = ChannelFrames(G719Fixture("a-48.frames"), 48, 0, kFrames);
+    const std::string right = ChannelFrames(G719Fixture("b-48.frames"), 48, 0, kFrames);
+    std::ofstream(service_.filesFolder() + "tr61.pure", std::ios::binary) << MakePureStream(48, left, right);
+    WavOptions o;
+    o.rate = 48000;
+    for (const char* t : {"tr62", "tr63"})
+        std::ofstream(service_.filesFolder() + t + ".wav", std::ios::binary) << MakeWav(o, Samples(4800, 7));
+    PlayAlbum("al6");
+    ASSERT_TRUE(playback_->RunUntilListEnds());
+    const std::vector<std::int16_t>& capture = playback_->Capture();
+    const std::vector<std::int16_t> wantLeft = Samples16(G719Fixture("a-48.dec"));
+    const std::vector<std::int16_t> wantRight = Samples16(G719Fixture("b-48.dec"));
+    // The track starts after whatever silence the stream's start took: find it by the first loud
+    // sample of the left vector.
+    std::size_t loud = 0;
+    while (loud < wantLeft.size() && std::abs(wantLeft[loud]) < 4000) ++loud;
+    ASSERT_LT(loud, wantLeft.size());
+    std::size_t start = capture.size();
+    for (std::size_t i = 2 * loud; i + 2 < capture.size(); i += 2) {
+        if (std::abs(capture[i] - wantLeft[loud]) <= 2 && std::abs(capture[i + 2] - wantLeft[loud + 1]) <= 2) {
+            start = i - 2 * loud;
+            break;
+        }
+    }
+    ASSERT_LE(start + 2 * kFrames * 960, capture.size());
+    std::vector<std::int16_t> heardLeft, heardRight;
+    for (std::size_t i = 0; i < kFrames * 960; ++i) {
+        heardLeft.push_back(capture[start + 2 * i]);
+        heardRight.push_back(capture[start + 2 * i + 1]);
+    }
+    EXPECT_GE(SnrDb(heardLeft, wantLeft), 40.0);
+    EXPECT_GE(SnrDb(heardRight, wantRight), 40.0);
 }
 
 int DrawZero() { return 0; }

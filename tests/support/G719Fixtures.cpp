@@ -1,4 +1,4 @@
-#include "tests/engine/G719Fixtures.h"
+#include "tests/support/G719Fixtures.h"
 
 #include <gtest/gtest.h>
 
