@@ -6,6 +6,7 @@
 #include "core/text/TextConvert.h"
 #include "online/lyrics/LyricDocument.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ToolRun.h"
 #include "tests/support/ZipWriter.h"
 
 namespace {
@@ -203,6 +204,26 @@ TEST(LyricDocument, FindsTheCurrentLineAndWhereEachLineEnds) {
     doc.ParseLine(u"[35791:23.647]end");  // the largest time: no overflow past it
     doc.SortLines();
     EXPECT_EQ(doc.LineEnd(2), 2147483647);
+}
+
+TEST(LyricDocument, TheProbeShowsTheDocumentAndTheLineAtATime) {
+    TempDir dir;
+    const std::string file =
+        dir.Write("s.lrc", "[ti: Song ]\n[offset:-250]\n[00:03]b\n[00:01]\xe4\xb8\xad\n");
+    const Json::Value out = RunProbeJson(dir, {"lrc", file, "--at", "3500"});
+    EXPECT_EQ(out["ti"].asString(), "Song");
+    EXPECT_EQ(out["offset"].asInt(), -250);
+    ASSERT_EQ(out["lines"].size(), 2u);
+    EXPECT_EQ(out["lines"][0]["time"].asInt(), 1000);
+    EXPECT_EQ(out["lines"][0]["end"].asInt(), 3000);
+    EXPECT_EQ(out["lines"][0]["text"].asString(), "\xe4\xb8\xad");
+    EXPECT_EQ(out["lines"][1]["end"].asInt(), 13000);
+    EXPECT_EQ(out["current"].asInt(), 1);
+    EXPECT_EQ(out["currentText"].asString(), "b");
+
+    EXPECT_EQ(RunProbeJson(dir, {"lrc", file, "--at", "10"})["current"].asInt(), -1);
+    RunProbeJson(dir, {"lrc", file, "--at", "soon"}, 1);
+    RunProbeJson(dir, {"lrc", dir.Write("s.txt", "[00:01]x\n")}, 1);
 }
 
 }  // namespace
