@@ -108,11 +108,15 @@ bool LyricDocument::LoadFile(std::u16string_view path, const std::u16string* pac
 bool LyricDocument::ParseLrc(std::u16string_view path, std::u16string_view archive) {
     LocalStream stream;
     if (!stream.Open(path, archive)) return false;
+    ParseLrcStream(stream);
+    return true;
+}
+
+void LyricDocument::ParseLrcStream(InputStream& stream) {
     std::u16string line;
     while (stream.ReadTextLine(line)) ParseLine(line);
     SortLines();
     // The widths stay -1: fonts belong to the UI thread, and the display measures what is missing.
-    return true;
 }
 
 void LyricDocument::ParseLine(std::u16string_view line) {

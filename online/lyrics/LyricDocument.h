@@ -7,6 +7,8 @@
 
 #include "core/util/ByteLock.h"
 
+class InputStream;
+
 // One time-stamped line of a lyric: where it starts and which text it shows. Several lines may
 // share one text (an LRC line with several time stamps).
 struct LyricLine {
@@ -54,6 +56,10 @@ public:
     // sorts them. False when it cannot be opened; true otherwise, also without a time stamp.
     // The caller holds the lock.
     bool ParseLrc(std::u16string_view path, std::u16string_view package);
+
+    // Parses the stream's text from its start (the line reader detects the encoding) and sorts
+    // the lines. The caller holds the lock.
+    void ParseLrcStream(InputStream& stream);
 
     // Parses one line of LRC text (the caller holds the lock).
     void ParseLine(std::u16string_view line);
