@@ -20,6 +20,18 @@ std::vector<std::string> Lines(const LyricDocument& doc) {
     return out;
 }
 
+// The text's UTF-16 code units as bytes, in either order.
+std::string Utf16Bytes(std::u16string_view text, bool bigEndian) {
+    std::string out;
+    for (char16_t unit : text) {
+        const char low = static_cast<char>(unit & 0xFF);
+        const char high = static_cast<char>(unit >> 8);
+        out += bigEndian ? high : low;
+        out += bigEndian ? low : high;
+    }
+    return out;
+}
+
 bool Load(LyricDocument& doc, const TempDir& dir, const std::string& name, const std::string& bytes) {
     return doc.LoadFile(Utf8ToWide(dir.Write(name, bytes)), nullptr);
 }
@@ -129,22 +141,8 @@ TEST(LyricDocument, ReadsChineseTextInEachEncodingWithoutASetting) {
         {"utf8.lrc", line + "\n"},
         {"bom8.lrc", "\xef\xbb\xbf" + line + "\n"},
         {"gb.lrc", std::string("[00:01.50]\xd6\xd0\xce\xc4\n")},  // GB18030, no mark
-        {"le.lrc", std::string("\xff\xfe[\0"
-                               "0\0"
-                               "0\0:\0"
-                               "0\0"
-                               "1\0.\0"
-                               "5\0"
-                               "0\0]\0\x2d\x4e\x87\x65\n\0",
-                               2 + 30)},
-        {"be.lrc", std::string("\xfe\xff\0[\0"
-                               "0\0"
-                               "0\0:\0"
-                               "0\0"
-                               "1\0.\0"
-                               "5\0"
-                               "0\0]\x4e\x2d\x65\x87\0\n",
-                               2 + 30)},
+        {"le.lrc", Utf16Bytes(u"\ufeff[00:01.50]\u4e2d\u6587\n", false)},
+        {"be.lrc", Utf16Bytes(u"\ufeff[00:01.50]\u4e2d\u6587\n", true)},
     };
     TempDir dir;
     for (const Case& c : cases) {
