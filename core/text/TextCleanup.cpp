@@ -18,6 +18,14 @@ void UpperCaseAscii(std::u16string& text) {
     }
 }
 
+bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (LowerAscii(text[i]) != LowerAscii(prefix[i])) return false;
+    }
+    return true;
+}
+
 std::u16string StripControlCharacters(std::u16string_view text) {
     std::u16string out;
     out.reserve(text.size());

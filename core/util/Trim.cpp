@@ -26,3 +26,10 @@ void TrimString(std::u16string& text) {
     while (lead < text.size() && IsBlank(text[lead])) ++lead;
     text.erase(0, lead);
 }
+
+std::u16string_view TrimBlanks(std::u16string_view text) {
+    std::size_t begin = 0, end = text.size();
+    while (begin < end && IsBlank(text[begin])) ++begin;
+    while (end > begin && IsBlank(text[end - 1])) --end;
+    return text.substr(begin, end - begin);
+}

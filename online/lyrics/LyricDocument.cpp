@@ -3,7 +3,9 @@
 #include <limits>
 #include <utility>
 
+#include "core/text/TextCleanup.h"
 #include "core/util/PathParts.h"
+#include "core/util/Trim.h"
 #include "engine/input/LocalStream.h"
 
 namespace {
@@ -11,25 +13,6 @@ namespace {
 constexpr std::int64_t kMaxMs = std::numeric_limits<std::int32_t>::max();
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-
-char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
-
-bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (Lower(text[i]) != prefix[i]) return false;
-    }
-    return true;
-}
-
-// Characters up to 32 removed at both ends.
-std::u16string TrimControls(std::u16string_view text) {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && text[begin] <= 32) ++begin;
-    while (end > begin && text[end - 1] <= 32) --end;
-    return std::u16string(text.substr(begin, end - begin));
-}
 
 // Adds a digit to a field, saturating at the largest millisecond count a line can hold.
 std::int64_t AddDigit(std::int64_t field, char16_t digit) {
@@ -145,10 +128,10 @@ void LyricDocument::ParseLine(std::u16string_view line) {
         if (tag == u":") break;
         if (StartsWithNoCase(tag, u"ar:") || StartsWithNoCase(tag, u"ti:") || StartsWithNoCase(tag, u"al:") ||
             StartsWithNoCase(tag, u"by:")) {
-            std::u16string value = TrimControls(tag.substr(3));
-            switch (Lower(tag[0])) {
+            std::u16string value = std::u16string(TrimBlanks(tag.substr(3)));
+            switch (LowerAscii(tag[0])) {
                 case u'a':
-                    (Lower(tag[1]) == u'r' ? ar : al) = std::move(value);
+                    (LowerAscii(tag[1]) == u'r' ? ar : al) = std::move(value);
                     break;
                 case u't':
                     ti = std::move(value);
