@@ -17,14 +17,13 @@ public:
 };
 
 // A window at (100, 100) with a 150 px wide combo box at (20, 30): its list opens at (120, 148).
-class ComboBoxTest : public FakeDesktopTest {
+class ComboBoxTest : public FakeTextDesktopTest {
 protected:
     static constexpr std::int32_t kListX = 120;
     static constexpr std::int32_t kListY = 148;
 
     void SetUp() override {
-        platform::UseFakeTextForTesting(true);
-        FakeDesktopTest::SetUp();
+        FakeTextDesktopTest::SetUp();
         window.SetBounds(100, 100, 300, 200);
         ASSERT_TRUE(window.Create(platform::kNoWindow, false, kCreatePopup));
         combo.SetBounds(20, 30, 150, 30);
@@ -35,8 +34,7 @@ protected:
     void TearDown() override {
         combo.DropDown().Close();
         window.Destroy();
-        FakeDesktopTest::TearDown();
-        platform::UseFakeTextForTesting(false);
+        FakeTextDesktopTest::TearDown();
     }
     void AddItems(int n) {
         for (int i = 0; i < n; ++i)

@@ -27,17 +27,15 @@ public:
 
 // Edit-box tests: the fake desktop with fake text, so that every Latin letter is 6 px wide and
 // every Chinese character (and each half of a surrogate pair) 12 px, and the in-memory clipboard.
-class EditTest : public FakeDesktopTest {
+class EditTest : public FakeTextDesktopTest {
 protected:
     void SetUp() override {
-        platform::UseFakeTextForTesting(true);
-        FakeDesktopTest::SetUp();
+        FakeTextDesktopTest::SetUp();
         window.SetBounds(100, 100, 400, 120);
     }
     void TearDown() override {
         window.Destroy();
-        FakeDesktopTest::TearDown();
-        platform::UseFakeTextForTesting(false);
+        FakeTextDesktopTest::TearDown();
     }
     void OpenWindow() {
         ASSERT_TRUE(window.Create(platform::kNoWindow, false, kCreatePopup));

@@ -20,11 +20,10 @@ public:
 };
 
 // Fake text: a Chinese character is 12 px wide, so the 100 px a 110 px view wraps to hold 8.
-class ExpandableTextViewTest : public FakeDesktopTest {
+class ExpandableTextViewTest : public FakeTextDesktopTest {
 protected:
     void SetUp() override {
-        platform::UseFakeTextForTesting(true);
-        FakeDesktopTest::SetUp();
+        FakeTextDesktopTest::SetUp();
         window.SetBounds(100, 100, 300, 300);
         ASSERT_TRUE(window.Create(platform::kNoWindow, false, kCreatePopup));
         view.SetBounds(10, 10, 110, 0);
@@ -32,8 +31,7 @@ protected:
     }
     void TearDown() override {
         window.Destroy();
-        FakeDesktopTest::TearDown();
-        platform::UseFakeTextForTesting(false);
+        FakeTextDesktopTest::TearDown();
     }
     static std::u16string Chinese(int lines) {
         return std::u16string(static_cast<std::size_t>(lines) * 8, u'文');

@@ -56,11 +56,10 @@ private:
     platform::WindowHandle handle_;
 };
 
-class MenuTest : public FakeDesktopTest {
+class MenuTest : public FakeTextDesktopTest {
 protected:
     void SetUp() override {
-        platform::UseFakeTextForTesting(true);
-        FakeDesktopTest::SetUp();
+        FakeTextDesktopTest::SetUp();
         // A guard against a menu that never closes: the toolkit stops, which ends every modal loop.
         platform::SetClockForTesting([this] {
             if (++reads_ > 2000000) Gui::Shutdown();
@@ -72,8 +71,7 @@ protected:
     }
     void TearDown() override {
         owner_.Destroy();
-        FakeDesktopTest::TearDown();
-        platform::UseFakeTextForTesting(false);
+        FakeTextDesktopTest::TearDown();
     }
 
     // The menu of the modal tests, at (100, 100): rows 0..20 "打开" (1), 21..41 disabled (2),

@@ -11,16 +11,8 @@ namespace {
 
 // Fake text (font 0: 6 px per Latin letter, 12 px per Chinese character) on the 1920 x 1080 fake
 // monitor.
-class MessageDialogTest : public FakeDesktopTest {
+class MessageDialogTest : public FakeTextDesktopTest {
 protected:
-    void SetUp() override {
-        platform::UseFakeTextForTesting(true);
-        FakeDesktopTest::SetUp();
-    }
-    void TearDown() override {
-        FakeDesktopTest::TearDown();
-        platform::UseFakeTextForTesting(false);
-    }
     // Queues a click on the middle of the button, in desktop coordinates.
     static void ClickButton(MessageDialog& d, PushButton& b) {
         const Rect r = b.GetRect();

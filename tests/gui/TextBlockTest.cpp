@@ -9,18 +9,7 @@
 
 namespace {
 
-// Fake text: in font 0 (12 px) a UTF-16 unit below U+1100 is 6 px wide, any other 12 px.
-class TextBlockTest : public FakeDesktopTest {
-protected:
-    void SetUp() override {
-        platform::UseFakeTextForTesting(true);
-        FakeDesktopTest::SetUp();
-    }
-    void TearDown() override {
-        FakeDesktopTest::TearDown();
-        platform::UseFakeTextForTesting(false);
-    }
-};
+using TextBlockTest = FakeTextDesktopTest;
 
 struct WrapCase {
     const char* what;

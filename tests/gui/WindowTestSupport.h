@@ -12,6 +12,7 @@
 #include "gui/windows/GuiWindow.h"
 #include "platform/Clock.h"
 #include "platform/Monitors.h"
+#include "platform/TextRenderer.h"
 #include "platform/window/NativeWindowTesting.h"
 
 // Window tests run on the fake desktop: one 1920 x 1080 monitor, a clock that only moves when the
@@ -70,4 +71,18 @@ protected:
     static std::uint32_t AlphaAt(platform::WindowHandle w, std::int32_t x, std::int32_t y) { return PixelAt(w, x, y) >> 24; }
 
     std::uint64_t now_ = 0;
+};
+
+// The fake desktop with fake text, so that text widths are exact: in font 0 (12 px) a UTF-16 unit
+// below U+1100 is 6 px wide, any other 12 px.
+class FakeTextDesktopTest : public FakeDesktopTest {
+protected:
+    void SetUp() override {
+        platform::UseFakeTextForTesting(true);
+        FakeDesktopTest::SetUp();
+    }
+    void TearDown() override {
+        FakeDesktopTest::TearDown();
+        platform::UseFakeTextForTesting(false);
+    }
 };
