@@ -157,10 +157,10 @@ TEST_F(EditDesktopTest, AnInputDialogReturnsTheTypedTextOnEnterAndNothingOnEscap
         bool accepted;
         std::string screenshot;
     };
-    // The texts start with a letter of the keyboard: xdotool types other characters by binding
-    // them to a spare key first, and the very first such binding can race the program's reading
-    // of the new key map.
-    for (const Case& c : {Case{u"Mix 新的歌单", "Return", true, "input-dialog.png"},
+    // Letters of the keyboard only: xdotool types other characters by binding them to a spare key
+    // first, and on a loaded machine such a binding can race the program's reading of the new key
+    // map and lose the character. (Chinese typing has its own test above.)
+    for (const Case& c : {Case{u"Mix 2026 list", "Return", true, "input-dialog.png"},
                           Case{u"abandoned", "Escape", false, ""}}) {
         SCOPED_TRACE(c.key);
         DialogUser user(desktop(), c.typed, c.key, c.screenshot);
