@@ -7,6 +7,7 @@
 #include "engine/player/NowPlaying.h"
 #include "engine/player/Player.h"
 #include "engine/player/PlayerCommands.h"
+#include "engine/player/TrackOpenLink.h"
 #include "library/collections/OpenLists.h"
 #include "library/collections/RadioSlots.h"
 #include "library/lists/LocalList.h"
@@ -135,7 +136,9 @@ bool OpenCurrentLocalItem() {
     // The track a list starts with is played like every pick after it, so shuffle does not
     // choose it again at once.
     AddToShuffleHistory(*list, index);
+    TrackOpenLoadLocalLyric(&entry);
     SetNowPlayingFromLocal(entry);
+    TrackOpenLoadLocalPictures(entry);
     NotifyMainWindow(NOTIFY_NOW_PLAYING_CHANGED, 1);
     c.opening.store(true);
     const bool opened = gPlayer.Open(RequestFor(entry));
@@ -172,6 +175,7 @@ bool OpenCurrentOnlineItem() {
     AddToShuffleHistory(*list, index);
     OnlineTrack track = list->GetAt(index);
     SetNowPlayingFromOnline(track);
+    TrackOpenFetchOnlinePictures(track);
     NotifyMainWindow(NOTIFY_NOW_PLAYING_CHANGED, 1);
     std::u16string url;
     c.opening.store(true);
@@ -185,6 +189,7 @@ bool OpenCurrentOnlineItem() {
         NotifyMainWindow(NOTIFY_NOW_PLAYING_CHANGED, 1);
     }
     if (opened) {
+        TrackOpenLoadOnlineLyric(&track);
         PlayRequest request;
         request.path = url;
         opened = gPlayer.Open(request);
@@ -214,6 +219,7 @@ bool OpenCurrentRadioItem() {
     if (!radio->CurrentTrack(track)) return false;
     const int index = radio->Index();
     SetNowPlayingFromOnline(track);
+    TrackOpenFetchOnlinePictures(track);
     NotifyMainWindow(NOTIFY_NOW_PLAYING_CHANGED, 1);
     std::u16string url;
     c.opening.store(true);
@@ -221,6 +227,7 @@ bool OpenCurrentRadioItem() {
     // open, so that a radio of nothing but such picks reaches its failure limit.
     bool opened = track.GetStreamUrl(url);
     if (opened) {
+        TrackOpenLoadOnlineLyric(&track);
         PlayRequest request;
         request.path = url;
         opened = gPlayer.Open(request);

@@ -1,0 +1,29 @@
+#pragma once
+
+class LocalTrack;
+class OnlineTrack;
+
+// What the player asks of the lyric and picture modules (they lie above the engine) when a track
+// opens. Filled in by the service start with plain functions, one module per pair; until then, and
+// for a slot left empty, the call does nothing. Called on the player thread; set on the UI thread
+// before the player thread starts or while no track opens.
+struct TrackOpenLink {
+    // The lyrics of a local track: found and loaded, or queued for download (null: no track, the
+    // now-playing lyrics are emptied).
+    void (*loadLocalLyric)(const LocalTrack* track) = nullptr;
+    // The now-playing pictures of a local track.
+    void (*loadLocalPictures)(const LocalTrack& track) = nullptr;
+    // The lyrics of a service track from the service (null: emptied).
+    void (*loadOnlineLyric)(const OnlineTrack* track) = nullptr;
+    // The now-playing pictures of a service track, fetched by identifier.
+    void (*fetchOnlinePictures)(const OnlineTrack& track) = nullptr;
+};
+
+// Replaces the slots that `link` sets; the others stay as they are, so the lyric and the picture
+// modules install their halves independently.
+void SetTrackOpenLink(const TrackOpenLink& link);
+
+void TrackOpenLoadLocalLyric(const LocalTrack* track);
+void TrackOpenLoadLocalPictures(const LocalTrack& track);
+void TrackOpenLoadOnlineLyric(const OnlineTrack* track);
+void TrackOpenFetchOnlinePictures(const OnlineTrack& track);

@@ -1,0 +1,4 @@
+#include "online/lyrics/NowPlayingLyrics.h"
+
+LyricView gNowPlayingLyrics;
+LyricView gLyricPreview;
