@@ -12,8 +12,10 @@
 #include "library/tracks/LocalTrack.h"
 #include "online/lyrics/EmbeddedLyrics.h"
 #include "online/lyrics/NowPlayingLyrics.h"
+#include "tests/online/ServiceFixture.h"
 #include "tests/support/RarWriter.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ToolRun.h"
 #include "tests/support/ZipWriter.h"
 
 namespace {
@@ -281,6 +283,37 @@ TEST_F(LyricLookupTest, ChineseFilesWithoutAMarkReadThroughTheLookup) {
         ASSERT_TRUE(LoadLocalTrackLyric(Track(name))) << name;
         EXPECT_EQ(Lines(gNowPlayingLyrics), kChineseLines) << name;
     }
+}
+
+TEST_F(LyricLookupTest, TheProbeShowsTheEntryAndWhereItsLyricsWereFound) {
+    ScopedEnv data("XDG_DATA_HOME", dir_.path() + "xdg");
+    const std::string song = dir_.Write("m/Song.mp3", Mp3WithUtf16Lyrics(kChineseLyrics));
+    Json::Value out = RunProbeJson(dir_, {"lyric-lookup", song});
+    EXPECT_EQ(out["track"]["filename"].asString(), song);
+    EXPECT_TRUE(out["track"]["tags_have_lyrics"].asBool());
+    EXPECT_EQ(out["track"]["title"].asString(), "Song");  // no title tag: the file's title
+    EXPECT_EQ(out["found"].asString(), "tags");
+    EXPECT_EQ(out["lyric_folder"].asString(), dir_.path() + "xdg/KELVARO/LYRIC/");
+    ASSERT_EQ(out["lines"].size(), 2u);
+    EXPECT_EQ(out["lines"][0]["time"].asInt(), 1000);
+    EXPECT_EQ(out["lines"][1]["text"].asString(), "\xe7\xac\xac\xe4\xba\x8c\xe8\xa1\x8c");
+
+    const std::string lrc = dir_.Write("m/SONG.lrc", "[00:04]beside\n");
+    out = RunProbeJson(dir_, {"lyric-lookup", song});
+    EXPECT_EQ(out["found"].asString(), "file");
+    EXPECT_EQ(out["path"].asString(), lrc);
+    EXPECT_EQ(out["lines"][0]["text"].asString(), "beside");
+
+    const std::string zip = dir_.Write("a.zip", MakeZip({{"x.mp3", std::string(64, '\0')}, {"X.LRC", "[00:01]z\n"}}));
+    out = RunProbeJson(dir_, {"lyric-lookup", "x.mp3", "--package", zip});
+    EXPECT_EQ(out["found"].asString(), "file");
+    EXPECT_EQ(out["path"].asString(), "x.LRC");
+    EXPECT_EQ(out["found_package"].asString(), zip);
+
+    out = RunProbeJson(dir_, {"lyric-lookup", dir_.Write("m/none.wav", std::string(64, '\0'))});
+    EXPECT_EQ(out["found"].asString(), "none");
+    EXPECT_FALSE(out["has_lines"].asBool());
+    RunProbeJson(dir_, {"lyric-lookup", dir_.File("m/missing.mp3")}, 1);
 }
 
 }  // namespace
