@@ -55,7 +55,8 @@ const NoCaseFileFinder::Listing& NoCaseFileFinder::ListFolder(const std::string&
         // The folder as written is missing: look for its last part in the parent without case.
         const std::string_view trimmed(folder.data(), folder.size() - 1);
         const std::size_t slash = trimmed.rfind('/');
-        const std::string parent(slash == std::string_view::npos ? std::string_view() : trimmed.substr(0, slash + 1));
+        const std::string parent(slash == std::string_view::npos ? std::string_view()
+                                                                 : trimmed.substr(0, slash + 1));
         const std::string_view part = slash == std::string_view::npos ? trimmed : trimmed.substr(slash + 1);
         if (!part.empty() && part != "." && part != "..") {
             const Listing& above = ListFolder(parent);
@@ -97,8 +98,8 @@ bool NoCaseFileFinder::Find(std::u16string_view path, std::u16string& found) {
     if (!ToNativePath(path, native)) return false;
     const std::size_t slash = native.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : native.substr(0, slash + 1);
-    const std::string_view name = slash == std::string::npos ? std::string_view(native)
-                                                              : std::string_view(native).substr(slash + 1);
+    const std::string_view name =
+        slash == std::string::npos ? std::string_view(native) : std::string_view(native).substr(slash + 1);
     if (name.empty()) return false;
     const Listing& listing = ListFolder(folder);
     if (!listing.readable) return false;

@@ -30,9 +30,9 @@ public:
 private:
     struct Listing {
         bool readable = false;
-        std::string folder;                // as found on disk (UTF-8, ends with "/"; empty: ".")
-        std::string names;                 // every entry's name, one after the other
-        std::vector<std::uint32_t> ends;   // where each name ends in `names`
+        std::string folder;               // as found on disk (UTF-8, ends with "/"; empty: ".")
+        std::string names;                // every entry's name, one after the other
+        std::vector<std::uint32_t> ends;  // where each name ends in `names`
     };
 
     // The listing of `folder` (UTF-8, empty or ending with "/"), read at the first ask.

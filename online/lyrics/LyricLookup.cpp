@@ -23,7 +23,8 @@ bool IsUrl(std::u16string_view path) { return path.find(u"://") != std::u16strin
 // Where the folder part of the track's name ends. Archive members may be written with "\" (the
 // archive lookup takes it as "/"); on disk only "/" separates.
 std::size_t FolderPartEnd(std::u16string_view name, bool member) {
-    const std::size_t slash = name.find_last_of(member ? std::u16string_view(u"/\\") : std::u16string_view(u"/"));
+    const std::size_t slash =
+        name.find_last_of(member ? std::u16string_view(u"/\\") : std::u16string_view(u"/"));
     return slash == std::u16string_view::npos ? 0 : slash + 1;
 }
 

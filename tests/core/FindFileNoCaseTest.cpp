@@ -1,11 +1,10 @@
-#include "core/io/FindFileNoCase.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/io/FindFileNoCase.h"
 #include "core/io/MemoryFileRegistry.h"
 #include "core/text/TextConvert.h"
 #include "tests/support/TempDir.h"
@@ -31,12 +30,12 @@ TEST(FindFileNoCase, TheNameAsGivenFirstThenOneEqualWithoutCase) {
         const char* found;
     };
     const Case cases[] = {
-        {{"a.lrc", "A.LRC"}, "a.lrc", "a.lrc"},            // the exact name wins
+        {{"a.lrc", "A.LRC"}, "a.lrc", "a.lrc"},  // the exact name wins
         {{"A.LRC"}, "a.lrc", "A.LRC"},
         {{"Cover.JPG"}, "cover.jpg", "Cover.JPG"},
-        {{"a.LRC", "A.lrc"}, "a.Lrc", "A.lrc"},            // several: the first in byte order
-        {{"d/lrc/x.Lrc"}, "d/LRC/x.lrc", "d/lrc/x.Lrc"},   // a folder differing in case too
-        {{"D/Lrc/x.lrc"}, "d/LRC/x.lrc", "D/Lrc/x.lrc"},   // ... at every level
+        {{"a.LRC", "A.lrc"}, "a.Lrc", "A.lrc"},                     // several: the first in byte order
+        {{"d/lrc/x.Lrc"}, "d/LRC/x.lrc", "d/lrc/x.Lrc"},            // a folder differing in case too
+        {{"D/Lrc/x.lrc"}, "d/LRC/x.lrc", "D/Lrc/x.lrc"},            // ... at every level
         {{"\xc3\x89t\xc3\xa9.lrc"}, "\xc3\xa9t\xc3\xa9.LRC", "-"},  // only A-Z fold: É is not é
         {{"\xe6\xad\x8c.LRC"}, "\xe6\xad\x8c.lrc", "\xe6\xad\x8c.LRC"},
         {{"ab.lrc"}, "a.lrc", "-"},

@@ -1,5 +1,3 @@
-#include "online/lyrics/LyricLookup.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +9,7 @@
 #include "core/text/TextConvert.h"
 #include "library/tracks/LocalTrack.h"
 #include "online/lyrics/EmbeddedLyrics.h"
+#include "online/lyrics/LyricLookup.h"
 #include "online/lyrics/NowPlayingLyrics.h"
 #include "tests/online/ServiceFixture.h"
 #include "tests/support/RarWriter.h"
@@ -47,14 +46,19 @@ std::string BigEndian32(std::uint32_t value) {
 // An MP3 file holding only an ID3v2.3 tag with one USLT frame of UTF-16 text (with its mark),
 // then a little silence the MPEG reader may look at.
 std::string Mp3WithUtf16Lyrics(std::u16string_view lyrics) {
-    const std::string frameData = std::string("\x01" "chi", 4) + Utf16LeBytes(u"\ufeff") + std::string(2, '\0') +
-                                  Utf16LeBytes(u"\ufeff") + Utf16LeBytes(lyrics);
-    const std::string frame = "USLT" + BigEndian32(static_cast<std::uint32_t>(frameData.size())) +
-                              std::string(2, '\0') + frameData;
+    const std::string frameData = std::string(
+                                      "\x01"
+                                      "chi",
+                                      4) +
+                                  Utf16LeBytes(u"\ufeff") + std::string(2, '\0') + Utf16LeBytes(u"\ufeff") +
+                                  Utf16LeBytes(lyrics);
+    const std::string frame =
+        "USLT" + BigEndian32(static_cast<std::uint32_t>(frameData.size())) + std::string(2, '\0') + frameData;
     const std::uint32_t size = static_cast<std::uint32_t>(frame.size());
-    const std::string header = std::string("ID3\x03\x00\x00", 6) +
-                               std::string{static_cast<char>((size >> 21) & 0x7F), static_cast<char>((size >> 14) & 0x7F),
-                                           static_cast<char>((size >> 7) & 0x7F), static_cast<char>(size & 0x7F)};
+    const std::string header =
+        std::string("ID3\x03\x00\x00", 6) +
+        std::string{static_cast<char>((size >> 21) & 0x7F), static_cast<char>((size >> 14) & 0x7F),
+                    static_cast<char>((size >> 7) & 0x7F), static_cast<char>(size & 0x7F)};
     return header + frame + std::string(512, '\0');
 }
 
@@ -107,10 +111,10 @@ TEST_F(LyricLookupTest, BesideTheFileInTheOrderOfTheNamesWithoutCase) {
     const Case cases[] = {
         {{"m/a.mp3.LRC", "m/a.LRC"}, "m/a.mp3.LRC"},
         {{"m/a.lrc"}, "m/a.lrc"},
-        {{"m/A.MP3.lrc", "m/a.LRC"}, "m/A.MP3.lrc"},      // the order of the names holds over case
+        {{"m/A.MP3.lrc", "m/a.LRC"}, "m/A.MP3.lrc"},  // the order of the names holds over case
         {{"m/a.Lrc", "m/LRC/a.mp3.LRC"}, "m/a.Lrc"},
         {{"m/LRC/a.mp3.LRC", "m/LRC/a.LRC"}, "m/LRC/a.mp3.LRC"},
-        {{"m/lrc/a.lrc"}, "m/lrc/a.lrc"},                 // the sub-folder in lower case
+        {{"m/lrc/a.lrc"}, "m/lrc/a.lrc"},  // the sub-folder in lower case
         {{"m/a.txt", "m/b.lrc", "m/LRC.lrc"}, "-"},
     };
     for (const Case& c : cases) {
@@ -171,8 +175,9 @@ TEST_F(LyricLookupTest, AMemberOfTheTracksArchiveWithTheArchiveAsPackage) {
                                                              {"d/s.LRC", "[00:02]two\n[00:01]one\n"},
                                                              {"e/t.mp3", std::string(64, '\0')},
                                                              {"e/lrc/T.lrc", "[00:03]three\n"}}));
-    const std::string rar = dir_.Write("album.rar", MakeRar4({{"d\\s.mp3", std::string(64, '\0')},
-                                                              {"d\\S.lrc", "[00:02]two\n[00:01]one\n"}}));
+    const std::string rar =
+        dir_.Write("album.rar",
+                   MakeRar4({{"d\\s.mp3", std::string(64, '\0')}, {"d\\S.lrc", "[00:02]two\n[00:01]one\n"}}));
     dir_.Write("d/s.LRC", "[00:01]on disk, not in the archive\n");
     for (const std::string& archive : {zip, rar}) {
         LocalTrack track;
@@ -278,7 +283,8 @@ TEST_F(LyricLookupTest, AnUnreadableOrForeignFileFallsToTheTagsAndNothingEmpties
 
 TEST_F(LyricLookupTest, ChineseFilesWithoutAMarkReadThroughTheLookup) {
     dir_.Write("m/gb.lrc", std::string("[00:01.00]\xb8\xe8\xb4\xca\n[00:02.50]\xb5\xda\xb6\xfe\xd0\xd0\n"));
-    dir_.Write("m/u8.LRC", "[00:01.00]\xe6\xad\x8c\xe8\xaf\x8d\n[00:02.50]\xe7\xac\xac\xe4\xba\x8c\xe8\xa1\x8c\n");
+    dir_.Write("m/u8.LRC",
+               "[00:01.00]\xe6\xad\x8c\xe8\xaf\x8d\n[00:02.50]\xe7\xac\xac\xe4\xba\x8c\xe8\xa1\x8c\n");
     for (const char* name : {"m/gb.mp3", "m/u8.mp3"}) {
         ASSERT_TRUE(LoadLocalTrackLyric(Track(name))) << name;
         EXPECT_EQ(Lines(gNowPlayingLyrics), kChineseLines) << name;
@@ -304,7 +310,8 @@ TEST_F(LyricLookupTest, TheProbeShowsTheEntryAndWhereItsLyricsWereFound) {
     EXPECT_EQ(out["path"].asString(), lrc);
     EXPECT_EQ(out["lines"][0]["text"].asString(), "beside");
 
-    const std::string zip = dir_.Write("a.zip", MakeZip({{"x.mp3", std::string(64, '\0')}, {"X.LRC", "[00:01]z\n"}}));
+    const std::string zip =
+        dir_.Write("a.zip", MakeZip({{"x.mp3", std::string(64, '\0')}, {"X.LRC", "[00:01]z\n"}}));
     out = RunProbeJson(dir_, {"lyric-lookup", "x.mp3", "--package", zip});
     EXPECT_EQ(out["found"].asString(), "file");
     EXPECT_EQ(out["path"].asString(), "x.LRC");

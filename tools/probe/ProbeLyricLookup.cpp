@@ -78,7 +78,8 @@ int RunLyricLookup(const std::vector<std::string>& args) {
     out["lyric_folder"] = WideToUtf8(lyricFolder);
 
     ByteLockGuard guard(gNowPlayingLyrics.lock);
-    const bool fromFile = fileFound && !gNowPlayingLyrics.sourcePath.empty() && gNowPlayingLyrics.sourcePath == path;
+    const bool fromFile =
+        fileFound && !gNowPlayingLyrics.sourcePath.empty() && gNowPlayingLyrics.sourcePath == path;
     out["found"] = fromFile ? "file" : hasLines ? "tags" : "none";
     out["path"] = fromFile ? WideToUtf8(path) : std::string();
     out["found_package"] = fromFile ? WideToUtf8(package) : std::string();
@@ -99,6 +100,7 @@ int RunLyricLookup(const std::vector<std::string>& args) {
     return 0;
 }
 
-const ProbeCommandRegistration kRegistration("lyric-lookup", "AUDIO_FILE [--package ARCHIVE]", RunLyricLookup);
+const ProbeCommandRegistration kRegistration("lyric-lookup", "AUDIO_FILE [--package ARCHIVE]",
+                                             RunLyricLookup);
 
 }  // namespace
