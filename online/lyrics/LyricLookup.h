@@ -10,7 +10,7 @@ class LocalTrack;
 // that is found and read ends the search even when it holds no time stamp (the tags are then not
 // read). True when the lyrics hold at least one line; false otherwise, so that the caller may
 // fetch them (with nothing found, the lyrics are emptied, their file and tags included). Player
-// thread only: the embedded lyrics go through the memory-file registry.
+// thread.
 bool LoadLocalTrackLyric(const LocalTrack& track);
 
 // The lyric file of a local track (not the tags), first hit wins: the entry's lyric path, else
