@@ -72,9 +72,11 @@ public:
     void WindowWheel(std::int32_t notches) override;
     void OnImageButtonClick(GuiWidget* child) override;
     // Dropped files and folders go to the default local list, which plays the first one added.
-    void DragEnter(const DragData& data, std::int32_t x, std::int32_t y, std::uint32_t keys, std::uint32_t& effect) override;
+    void DragEnter(const DragData& data, std::int32_t x, std::int32_t y, std::uint32_t keys,
+                   std::uint32_t& effect) override;
     void DragOver(std::int32_t x, std::int32_t y, std::uint32_t keys, std::uint32_t& effect) override;
-    void Drop(const DragData& data, std::int32_t x, std::int32_t y, std::uint32_t keys, std::uint32_t& effect) override;
+    void Drop(const DragData& data, std::int32_t x, std::int32_t y, std::uint32_t keys,
+              std::uint32_t& effect) override;
 
     // The seek bar's report (SeekBar::UserPositionSet).
     void OnSeekPlaced();
@@ -92,6 +94,7 @@ public:
     const BusySpinner& Spinner() const { return spinner_; }
     const PlayOrderIndicator& OrderIndicator() const { return order_; }
     const VolumeColumn& Volume() const { return volume_; }
+    const PicturePanel& Picture() const { return picture_; }
     const ImageButton& FavouriteButton() const { return favourite_; }
     const ImageButton& NeverPlayButton() const { return neverPlay_; }
     std::uint8_t BusyFade() const { return busyFade_; }
