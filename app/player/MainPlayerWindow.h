@@ -72,11 +72,9 @@ public:
     void WindowWheel(std::int32_t notches) override;
     void OnImageButtonClick(GuiWidget* child) override;
     // Dropped files and folders go to the default local list, which plays the first one added.
-    void DragEnter(const DragData& data, std::int32_t x, std::int32_t y, std::uint32_t keys,
-                   std::uint32_t& effect) override;
+    void DragEnter(const DragData& data, std::int32_t x, std::int32_t y, std::uint32_t keys, std::uint32_t& effect) override;
     void DragOver(std::int32_t x, std::int32_t y, std::uint32_t keys, std::uint32_t& effect) override;
-    void Drop(const DragData& data, std::int32_t x, std::int32_t y, std::uint32_t keys,
-              std::uint32_t& effect) override;
+    void Drop(const DragData& data, std::int32_t x, std::int32_t y, std::uint32_t keys, std::uint32_t& effect) override;
 
     // The seek bar's report (SeekBar::UserPositionSet).
     void OnSeekPlaced();
