@@ -28,6 +28,7 @@ void HandleNotify(std::uintptr_t code, std::intptr_t argument) {
         case NOTIFY_UPDATE_AVAILABLE: ShowUpdateNotice(); break;
         case NOTIFY_NOW_PLAYING_CHANGED: RefreshNowPlaying(argument != 0); break;
         case NOTIFY_VOLUME_CHANGED: GetMainPlayerWindow().RefreshVolume(); break;
+        case NOTIFY_IMAGE_READY: GetMainPlayerWindow().RefreshPictureIfArrived(); break;
         case NOTIFY_LOGIN_SUCCEEDED: ShowLoginMessage(); break;
         // The music list, lyric, information and navigator windows that the other codes update
         // are not part of the program yet.

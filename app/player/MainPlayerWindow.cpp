@@ -15,6 +15,7 @@
 #include "gui/toolkit/Theme.h"
 #include "gui/windows/Docking.h"
 #include "library/filling/FillingWorkers.h"
+#include "online/images/NowPlayingPictures.h"
 #include "platform/window/NativeWindow.h"
 
 namespace {
@@ -46,7 +47,7 @@ void PostToMainWindow(std::uintptr_t code) {
 
 void SeekBar::UserPositionSet() { owner_.OnSeekPlaced(); }
 
-MainPlayerWindow::MainPlayerWindow() : progress_(*this) {
+MainPlayerWindow::MainPlayerWindow() : progress_(*this), panelPictures_(GetNowPlayingPictures()) {
     const Rect r = MainPlayerLayout::kDefaultRect;
     x_ = r.x;
     y_ = r.y;
@@ -102,6 +103,7 @@ void MainPlayerWindow::CreateElements() {
     const MainPlayerLayout l = ComputeMainPlayerLayout(w_);
     // Painted in this order: the picture at the bottom, the volume column over it.
     SetBoundsFromRect(l.picture, picture_);
+    picture_.SetPictures(&panelPictures_);
     picture_.Create(this);
     SetBoundsFromRect(l.ticker, ticker_);
     ticker_.Create(this, TickerStrip::Variant::kMain);
@@ -178,8 +180,18 @@ void MainPlayerWindow::Layout() {
     Invalidate();
 }
 
-void MainPlayerWindow::RefreshPicture(bool) {
-    if (Hwnd() != platform::kNoWindow) picture_.Refresh();
+void MainPlayerWindow::RefreshPicture(bool placeholderOnly) {
+    if (Hwnd() == platform::kNoWindow) return;
+    if (placeholderOnly) {
+        picture_.Refresh();
+    } else {
+        picture_.RefreshFromFirst();
+    }
+}
+
+void MainPlayerWindow::RefreshPictureIfArrived() {
+    if (Hwnd() != platform::kNoWindow && !picture_.ShowsPicture() && panelPictures_.PictureCount() > 0)
+        picture_.RefreshFromFirst();
 }
 
 void MainPlayerWindow::RefreshVolume() {

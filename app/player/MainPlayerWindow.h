@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "app/player/MainPlayerLayout.h"
+#include "app/player/NowPlayingPanelPictures.h"
 #include "app/skins/PicturePanel.h"
 #include "app/skins/PlayOrderIndicator.h"
 #include "app/skins/TickerStrip.h"
@@ -48,6 +49,8 @@ public:
     // On a now-playing change (placeholderOnly false) or a colour change (true): the cover picture
     // is picked again.
     void RefreshPicture(bool placeholderOnly);
+    // On NOTIFY_IMAGE_READY: while the placeholder shows, the picture that arrived blends in.
+    void RefreshPictureIfArrived();
     // On NOTIFY_VOLUME_CHANGED: the volume column reads the player's volume again.
     void RefreshVolume();
     // Whether a track is loaded (the ticker shows its texts) or nothing plays (the idle texts).
@@ -89,6 +92,7 @@ public:
     const BusySpinner& Spinner() const { return spinner_; }
     const PlayOrderIndicator& OrderIndicator() const { return order_; }
     const VolumeColumn& Volume() const { return volume_; }
+    const PicturePanel& Picture() const { return picture_; }
     const ImageButton& FavouriteButton() const { return favourite_; }
     const ImageButton& NeverPlayButton() const { return neverPlay_; }
     std::uint8_t BusyFade() const { return busyFade_; }
@@ -110,6 +114,7 @@ private:
     PlayOrderIndicator order_;
     VolumeColumn volume_;
     BusySpinner spinner_;
+    NowPlayingPanelPictures panelPictures_;
     PicturePanel picture_;
 
     bool loaded_ = false;

@@ -44,6 +44,13 @@ public:
     // On a now-playing change: starts the blend onto the current picture, or onto the
     // placeholder when there is none.
     void Refresh();
+    // On a track change: the same from the first picture.
+    void RefreshFromFirst() {
+        index_ = 0;
+        Refresh();
+    }
+    // A picture shows (false: the placeholder, since the last refresh found none).
+    bool ShowsPicture() const { return havePicture_; }
     // The window's strongest fade (hover, busy); above 71 it dims the picture.
     void SetWindowFade(std::uint8_t fade) { windowFade_ = fade; }
 

@@ -12,7 +12,6 @@ void ApplyWindowLayout(bool) {}
 void ResetSearch() {}
 void ResetTopHits() {}
 void StartDailyUpdateCheck() {}
-void PurgeImageCache() {}
 void PurgeOnlineLyricCache() {}
 void ClearLyricResults() {}
 void RemoveKeyboardHook() {}

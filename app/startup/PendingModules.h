@@ -18,7 +18,6 @@ void ResetSearch();
 void ResetTopHits();
 // Online caches and jobs.
 void StartDailyUpdateCheck();
-void PurgeImageCache();
 void PurgeOnlineLyricCache();
 void ClearLyricResults();
 // Hotkeys and hooks.

@@ -2,6 +2,7 @@
 
 #include "app/startup/LibraryLinks.h"
 #include "app/startup/PendingModules.h"
+#include "app/startup/PictureLinks.h"
 #include "core/services/ServiceState.h"
 #include "core/settings/DataFolders.h"
 #include "core/settings/SettingsStore.h"
@@ -13,6 +14,7 @@
 #include "library/stores/TrackNameCache.h"
 #include "online/OnlineLinks.h"
 #include "online/http/HttpLayer.h"
+#include "online/images/ImageCachePurge.h"
 #include "online/lists/OnlineListFetch.h"
 #include "online/service/ApiAccess.h"
 #include "platform/Clock.h"
@@ -43,6 +45,7 @@ void StartServices(bool shell) {
     // 4-5. The data folder and the settings in it (the service client's settings hooks first, so
     // that the proxy and the remembered account take effect as they are read).
     InstallOnlineLinks();
+    InstallPictureLinks();
     SetupDataFolders();
     LoadSettings();
     // 6. The library and the daily update check, or for a host the equaliser off.
@@ -77,10 +80,11 @@ void StopServices(bool shell) {
                IsPlayerThreadRunning();
     });
     JoinOnlineListFetch();
+    JoinPictureWorkers();
     // 5. Empty the library and the caches.
     if (!shell) ClearLibrary();
     EmptyCacheFolder();
-    pending::PurgeImageCache();
+    PurgeImageCache();
     pending::PurgeOnlineLyricCache();
     DeleteApiCacheFiles();
     pending::ClearLyricResults();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "app/player/MainPlayerLayout.h"
@@ -8,10 +9,14 @@
 #include "app/player/PlayerLink.h"
 #include "core/services/AppMessages.h"
 #include "core/services/ServiceState.h"
+#include "core/text/TextConvert.h"
 #include "engine/player/PlayerCommands.h"
+#include "online/images/NowPlayingPictures.h"
+#include "platform/ImageEncoder.h"
 #include "platform/Cursor.h"
 #include "platform/window/WindowBackend.h"
 #include "tests/gui/WindowTestSupport.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -369,6 +374,43 @@ TEST_F(MainPlayerWindowTest, TheBodyHasTheNonGlassAlphaWithoutBlurAndTheCoverIsO
             EXPECT_GE(AlphaAt(window_.Hwnd(), x, y), 250u) << x << "," << y;
         window_.Close();
     }
+}
+
+TEST_F(MainPlayerWindowTest, TheCoverShowsTheNowPlayingPictureOnceItArrivesAndTheFirstAfterATrackChange) {
+    TempDir dir;
+    const auto png = [&dir](const std::string& name, std::uint32_t argb) {
+        const std::vector<std::uint32_t> pixels(32 * 32, argb);
+        EXPECT_TRUE(platform::WritePngFile(dir.File(name), pixels.data(), 32, 32));
+        return Utf8ToWide(dir.File(name));
+    };
+    NowPlayingPictures& pictures = GetNowPlayingPictures();
+    pictures.Clear();
+    ASSERT_TRUE(window_.Open());
+    Ticks(30);
+    const PicturePanel& panel = window_.Picture();
+    EXPECT_FALSE(panel.ShowsPicture());
+    const auto middle = [&panel] { return panel.Shown().GetPixel(panel.Shown().Width() / 2, panel.Shown().Height() / 2); };
+
+    // A service track's picture arrives after the track change: it blends in.
+    ASSERT_TRUE(pictures.AddPictureFile(png("red.png", 0xFFE00000u)));
+    window_.RefreshPictureIfArrived();
+    Ticks(30);
+    EXPECT_TRUE(panel.ShowsPicture());
+    EXPECT_GT((middle() >> 16) & 0xFF, 0xC0u);
+    EXPECT_LT((middle() >> 8) & 0xFF, 0x20u);
+    // A second arrival does not start the blend again.
+    ASSERT_TRUE(pictures.AddPictureFile(png("green.png", 0xFF00E000u)));
+    window_.RefreshPictureIfArrived();
+    EXPECT_GT(panel.TickCount(), 25);
+
+    // A track change starts from the first picture, and one without pictures shows the placeholder.
+    Ticks(PicturePanel::kSlideTicks - 25);
+    EXPECT_EQ(panel.PictureIndex(), 1u);
+    window_.RefreshPicture(false);
+    EXPECT_EQ(panel.PictureIndex(), 0u);
+    pictures.Clear();
+    window_.RefreshPicture(false);
+    EXPECT_FALSE(panel.ShowsPicture());
 }
 
 }  // namespace

@@ -17,6 +17,8 @@ Answers, first match wins:
    signature check, and /files/NAME from the files folder (byte ranges honoured). A track's
    stream address (track/get_stream) names the first of TID.wav, TID.mp3, TID.flac and TID.pure
    that the files folder holds, so a test puts any audio file there under the track's id.
+   A picture's address (KIND/get_images) names ID.image as "h"; a test that puts ID.m.image in
+   the files folder gets it as "m", with "h" empty unless ID.image is there too.
 3. Anything else under /0.4/: 404 with {"err_code": -404}; elsewhere 404 with an HTML body.
 
 Proxy mode: an absolute-form request ("GET http://HOST/PATH") is served as if forwarded to the
@@ -178,8 +180,7 @@ class Routes:
             return answer_json({"err_code": 0, "total": 0, "result": []})
         m = re.fullmatch(r"/0\.4/([a-z]+)/get_images/([^/]*)\.json", path)
         if m and m.group(1) in SEGMENTS:
-            return self.by_id(m.group(2), SEGMENTS[m.group(1)],
-                              lambda i: {"err_code": 0, "h": self.base + "/files/" + i + ".image", "m": ""})
+            return self.by_id(m.group(2), SEGMENTS[m.group(1)], self.images)
         m = re.fullmatch(r"/0\.4/([a-z]+)/get_top_hits\.json", path)
         if m and m.group(1) in SEGMENTS:
             return answer_json({"err_code": 0, "result": []})
@@ -214,6 +215,17 @@ class Routes:
         if not is_service_id(sid) or (prefix is not None and not sid.startswith(prefix)):
             return answer_json({"err_code": -400}, 400)
         return answer_json(make(sid))
+
+    def images(self, sid):
+        """"h" names /files/ID.image. When the files folder holds ID.m.image, "m" names it, and "h"
+        stays empty unless ID.image is there as well: a test chooses the variants by its files."""
+        def exists(name):
+            path = self.service.file_path(name)
+            return bool(path) and os.path.isfile(path)
+        h = self.base + "/files/" + sid + ".image"
+        if not exists(sid + ".m.image"):
+            return {"err_code": 0, "h": h, "m": ""}
+        return {"err_code": 0, "h": h if exists(sid + ".image") else "", "m": self.base + "/files/" + sid + ".m.image"}
 
     def stream(self, tid):
         answer = dict(self.track(tid), err_code=0, expired=600)
