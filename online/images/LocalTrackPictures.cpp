@@ -1,6 +1,7 @@
 // NowPlayingPictures::LoadForLocalTrack: the pictures of a local track, from its entry, the
 // picture folders, its own folder and its tags.
 
+#include "core/io/FindFileNoCase.h"
 #include "core/io/FileSource.h"
 #include "core/settings/Settings.h"
 #include "core/util/PathParts.h"
@@ -8,7 +9,6 @@
 #include "library/tags/ReadTags.h"
 #include "library/tags/TagExtrasSink.h"
 #include "library/tracks/LocalTrack.h"
-#include "online/images/FolderFileNoCase.h"
 #include "online/images/NowPlayingPictures.h"
 #include "online/images/PicturePaths.h"
 
@@ -40,9 +40,11 @@ constexpr const char16_t* kFolderPictureNames[] = {u"cover.jpg", u"cover.jpeg", 
 void AddFolderPicture(PictureSet& set, const LocalTrack& track) {
     const std::u16string folder = GetFolderPart(track.fileName);
     if (folder.empty()) return;
+    // One finder, so the folder is read at most once for the four names.
+    NoCaseFileFinder finder;
     for (const char16_t* name : kFolderPictureNames) {
         std::u16string path;
-        if (FindFolderFileNoCase(folder, name, path) && set.AddFromFile(path)) return;
+        if (finder.Find(folder + name, path) && set.AddFromFile(path)) return;
     }
 }
 
