@@ -13,8 +13,6 @@ void ResetSearch() {}
 void ResetTopHits() {}
 void StartDailyUpdateCheck() {}
 void PurgeImageCache() {}
-void PurgeOnlineLyricCache() {}
-void ClearLyricResults() {}
 void RemoveKeyboardHook() {}
 void RemoveMouseHook() {}
 

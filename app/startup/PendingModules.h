@@ -19,8 +19,6 @@ void ResetTopHits();
 // Online caches and jobs.
 void StartDailyUpdateCheck();
 void PurgeImageCache();
-void PurgeOnlineLyricCache();
-void ClearLyricResults();
 // Hotkeys and hooks.
 void RemoveKeyboardHook();
 void RemoveMouseHook();

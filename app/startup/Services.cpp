@@ -1,6 +1,7 @@
 #include "app/startup/Services.h"
 
 #include "app/startup/LibraryLinks.h"
+#include "app/startup/LyricLinks.h"
 #include "app/startup/PendingModules.h"
 #include "core/services/ServiceState.h"
 #include "core/settings/DataFolders.h"
@@ -14,6 +15,8 @@
 #include "online/OnlineLinks.h"
 #include "online/http/HttpLayer.h"
 #include "online/lists/OnlineListFetch.h"
+#include "online/lyrics/LyricWorkers.h"
+#include "online/lyrics/OnlineTrackLyrics.h"
 #include "online/service/ApiAccess.h"
 #include "platform/Clock.h"
 
@@ -48,6 +51,7 @@ void StartServices(bool shell) {
     // 6. The library and the daily update check, or for a host the equaliser off.
     LinkLibraryToServices();
     LinkMediaStreamsToHttpLayer();
+    InstallLyricLinks();
     if (!shell) {
         BuildDefaultLists();
         pending::StartDailyUpdateCheck();
@@ -74,16 +78,19 @@ void StopServices(bool shell) {
     // 4. Wait for every worker before anything they may still read is emptied.
     WaitWhile([] {
         return AreFillingWorkersRunning() || IsTrackNameFetchRunning() || IsOnlineListFetchRunning() ||
-               IsPlayerThreadRunning();
+               IsPlayerThreadRunning() || IsLyricSearchRunning() || IsLyricAutoDownloadRunning() ||
+               IsOnlineLyricThreadRunning();
     });
     JoinOnlineListFetch();
+    JoinLyricWorkers();
+    JoinOnlineLyricThread();
     // 5. Empty the library and the caches.
     if (!shell) ClearLibrary();
     EmptyCacheFolder();
     pending::PurgeImageCache();
-    pending::PurgeOnlineLyricCache();
+    PurgeOnlineLyricCache();
     DeleteApiCacheFiles();
-    pending::ClearLyricResults();
+    ClearLyricResults();
     // 6. Release the services' reference; the last transfer still running drops the final one.
     ReleaseHttpGlobal();
     WaitWhile([] { return !IsHttpGlobalReleased(); });
