@@ -7,6 +7,7 @@
 #include "library/tracks/LocalTrack.h"
 #include "online/lyrics/LyricSearch.h"
 #include "tests/online/LyricServerFixture.h"
+#include "tests/support/ToolRun.h"
 
 namespace {
 
@@ -81,6 +82,17 @@ TEST_F(LyricServerTest, ASearchSignedWithAnotherKeyIsRefusedAndGivesNoResult) {
     std::vector<LyricResult> results;
     ParseLyricSearchAnswer(answer, results);
     EXPECT_TRUE(results.empty());
+}
+
+TEST_F(LyricServerTest, TheProbePrintsTheResultsOfTheSignedSearch) {
+    const Json::Value out = RunProbeJson(dir_, {"lyric-search", "歌名 two", "歌手", "專輯"});
+    EXPECT_EQ(out["err_code"].asInt(), 0);
+    ASSERT_EQ(out["results"].size(), 2u);
+    EXPECT_EQ(out["results"][0]["album"].asString(), "专辑");
+    EXPECT_EQ(out["results"][1]["editor"].asString(), "编辑二");
+    EXPECT_NE(out["results"][1]["lyric"].asString().find("/files/gen/lyric.lrc?"), std::string::npos);
+    ScopedEnv noBase("KELVARO_LYRIC_BASE", "");
+    RunProbeJson(dir_, {"lyric-search", "a", "b", "c"}, 1);
 }
 
 TEST(LyricSearchUrl, NoLyricServerNoRequest) {
