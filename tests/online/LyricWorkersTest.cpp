@@ -137,7 +137,7 @@ TEST_F(LyricWorkers, TracksAreQueuedOnceAndServedOldestFirst) {
     EXPECT_EQ(CountRequests("/0.2/"), 2);
     EXPECT_FALSE(InList(second).lyric.empty());
     // The last track opened is the one shown.
-    EXPECT_EQ(LineTexts(gNowPlayingLyrics).front(), u"第一行 二");
+    EXPECT_EQ(LineTexts(gNowPlayingLyrics), (std::vector<std::u16string>{u"第一行 二", u"第二行 歌词"}));
 }
 
 TEST_F(LyricWorkers, TheManualSearchListsEachSourceOnce) {

@@ -85,7 +85,7 @@ TEST_F(OnlineTrackLyrics, ThePlayingTracksLyricLoadsWhenItArrivesAndACachedOneAt
     SetNowPlayingFromOnline(track);
     LoadOnlineTrackLyric(&track);
     ASSERT_TRUE(WaitForOnlineLyrics());
-    EXPECT_EQ(LineTexts(gNowPlayingLyrics).front(), u"第一行 tr5");
+    EXPECT_EQ(LineTexts(gNowPlayingLyrics), (std::vector<std::u16string>{u"第一行 tr5", u"第二行 歌词"}));
 
     LoadOnlineTrackLyric(nullptr);
     EXPECT_TRUE(LineTexts(gNowPlayingLyrics).empty());
