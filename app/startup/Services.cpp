@@ -78,8 +78,7 @@ void StopServices(bool shell) {
     // 4. Wait for every worker before anything they may still read is emptied.
     WaitWhile([] {
         return AreFillingWorkersRunning() || IsTrackNameFetchRunning() || IsOnlineListFetchRunning() ||
-               IsPlayerThreadRunning() || IsLyricSearchRunning() || IsLyricAutoDownloadRunning() ||
-               IsOnlineLyricThreadRunning();
+               IsPlayerThreadRunning();
     });
     JoinOnlineListFetch();
     JoinLyricWorkers();
