@@ -12,8 +12,6 @@ void ApplyWindowLayout(bool) {}
 void ResetSearch() {}
 void ResetTopHits() {}
 void StartDailyUpdateCheck() {}
-void PurgeOnlineLyricCache() {}
-void ClearLyricResults() {}
 void RemoveKeyboardHook() {}
 void RemoveMouseHook() {}
 

@@ -18,8 +18,6 @@ void ResetSearch();
 void ResetTopHits();
 // Online caches and jobs.
 void StartDailyUpdateCheck();
-void PurgeOnlineLyricCache();
-void ClearLyricResults();
 // Hotkeys and hooks.
 void RemoveKeyboardHook();
 void RemoveMouseHook();

@@ -1,6 +1,7 @@
 #include "app/startup/Services.h"
 
 #include "app/startup/LibraryLinks.h"
+#include "app/startup/LyricLinks.h"
 #include "app/startup/PendingModules.h"
 #include "app/startup/PictureLinks.h"
 #include "core/services/ServiceState.h"
@@ -16,6 +17,8 @@
 #include "online/http/HttpLayer.h"
 #include "online/images/ImageCachePurge.h"
 #include "online/lists/OnlineListFetch.h"
+#include "online/lyrics/LyricWorkers.h"
+#include "online/lyrics/OnlineTrackLyrics.h"
 #include "online/service/ApiAccess.h"
 #include "platform/Clock.h"
 
@@ -51,6 +54,7 @@ void StartServices(bool shell) {
     // 6. The library and the daily update check, or for a host the equaliser off.
     LinkLibraryToServices();
     LinkMediaStreamsToHttpLayer();
+    InstallLyricLinks();
     if (!shell) {
         BuildDefaultLists();
         pending::StartDailyUpdateCheck();
@@ -81,13 +85,15 @@ void StopServices(bool shell) {
     });
     JoinOnlineListFetch();
     JoinPictureWorkers();
+    JoinLyricWorkers();
+    JoinOnlineLyricThread();
     // 5. Empty the library and the caches.
     if (!shell) ClearLibrary();
     EmptyCacheFolder();
     PurgeImageCache();
-    pending::PurgeOnlineLyricCache();
+    PurgeOnlineLyricCache();
     DeleteApiCacheFiles();
-    pending::ClearLyricResults();
+    ClearLyricResults();
     // 6. Release the services' reference; the last transfer still running drops the final one.
     ReleaseHttpGlobal();
     WaitWhile([] { return !IsHttpGlobalReleased(); });

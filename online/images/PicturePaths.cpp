@@ -5,11 +5,14 @@
 
 namespace {
 
-bool Compose(bool haveFolder, std::u16string folder, std::u16string name, std::u16string& path) {
+// The whole name, extension included, is cleaned at once, as the downloads name their files.
+bool Compose(bool haveFolder, std::u16string folder, std::u16string stem, std::u16string& path) {
     path.clear();
+    if (!haveFolder || stem.empty()) return false;
+    std::u16string name = std::move(stem) + u".image";
     MakeValidFileName(name);
-    if (!haveFolder || name.empty()) return false;
-    path = std::move(folder) + name + u".image";
+    if (name.empty() || name == u".image") return false;
+    path = std::move(folder) + name;
     return true;
 }
 

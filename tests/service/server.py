@@ -14,7 +14,8 @@ Answers, first match wins:
 1. A canned answer (see below) for "PATH?QUERY", then for "PATH". The canned file is read again
    before every request, so a test may replace it (by rename) between requests.
 2. The built-in routes: every /0.4/ endpoint of the service, the /0.2/ lyric search with its
-   signature check, and /files/NAME from the files folder (byte ranges honoured). A track's
+   signature check (a signed search is answered with results whose lyric and pictures are
+   generated under /files/gen/; see Routes.lyric_results), and /files/NAME from the files folder (byte ranges honoured). A track's
    stream address (track/get_stream) names the first of TID.wav, TID.mp3, TID.flac and TID.pure
    that the files folder holds, so a test puts any audio file there under the track's id.
    A picture's address (KIND/get_images) names ID.image as "h"; a test that puts ID.m.image in
@@ -205,6 +206,8 @@ class Routes:
             return {"status": 200, "type": "text/html; charset=utf-8", "body": "<html><body>kelvaro</body></html>"}
         if path == "/0.2/":
             return self.lyrics(q)
+        if path.startswith("/files/gen/"):
+            return self.generated(path, q)
         if path.startswith("/files/"):
             return {"file": unquote_to_bytes(path[len("/files/"):]).decode("utf-8", "replace")}
         if path.startswith("/0.4/"):
@@ -266,7 +269,77 @@ class Routes:
         signing = inner + self.service.lyric_key + q["v"] + q["r"]
         if hashlib.md5(signing.encode("utf-8")).hexdigest() != q["s"]:
             return answer_json({"err_code": -2})
-        return answer_json({"err_code": 0, "tracks": []})
+        return answer_json(self.lyric_results(q))
+
+    def lyric_results(self, q):
+        """A signed search's answer: one track named as asked, with a lyric, an album cover and an
+        artist picture generated under /files/gen/. Words of the title choose variants:
+            two           two lyric entries (two results, one cover)
+            nolyric       "lyric" is empty (one result without lyric)
+            dup           the track twice with the same addresses
+            cover=N       the album cover's size in bytes (4096); artistpic=N likewise
+            kind=text     the pictures are no image files
+            length=none|zero|wrong   the lyric's Content-Length: absent, 0, or not its size
+            gate=NAME     the lyric is held back until the files folder holds NAME
+        """
+        words = dict((w.split("=", 1) + [""])[:2] for w in q["ti"].split())
+        enc = lambda text: "".join("%%%02x" % b for b in text.encode("utf-8"))
+        gen = self.base + "/files/gen/"
+        lyric = gen + "lyric.lrc?title=" + enc(q["ti"]) + "&artist=" + enc(q["ar"])
+        for name in ("length", "gate"):
+            if words.get(name):
+                lyric += "&" + name + "=" + enc(words[name])
+        picture = "&kind=" + enc(words.get("kind", "bmp"))
+        track = {"album": q["al"] + " ", "artist": q["ar"], "title": q["ti"],
+                 "album_cover": [gen + "cover.bmp?size=" + words.get("cover", "4096") + picture],
+                 "artist_image": [gen + "artist.bmp?size=" + words.get("artistpic", "4096") + picture],
+                 "lyric": [{"url": lyric, "editor": "编辑一", "length": 180000}]}
+        if "two" in words:
+            track["lyric"].append({"url": lyric + "&n=2", "editor": "编辑二", "length": 170000})
+        if "nolyric" in words:
+            track["lyric"] = []
+        return {"err_code": 0, "tracks": [track, track] if "dup" in words else [track]}
+
+    def generated(self, path, q):
+        """The files a lyric search answer points at: an LRC in Chinese, or a picture (a small BMP
+        padded to the size asked for, or plain text with kind=text)."""
+        gate = q.get("gate")
+        if gate:
+            mark = self.service.file_path(gate)
+            waited = 0.0
+            while mark and not os.path.exists(mark) and not stopping.is_set() and waited < MAX_STALL_SECONDS:
+                stopping.wait(0.02)
+                waited += 0.02
+        if path == "/files/gen/lyric.lrc":
+            text = ("[ti:%s]\n[ar:%s]\n[00:01.00]第一行 %s\n[00:05.50]第二行 歌词%s\n"
+                    % (q.get("title", ""), q.get("artist", ""), q.get("title", ""), q.get("n", "")))
+            body = text.encode("utf-8")
+            length = q.get("length")
+            if length == "none":
+                return {"type": "text/plain", "body": text, "no_length": True}
+            if length == "zero":
+                return {"type": "text/plain", "body": ""}
+            if length == "wrong":
+                # Chunked: the Content-Length sent (that of the framed body) is not the lyric's size.
+                chunked = b"%x\r\n" % len(body) + body + b"\r\n0\r\n\r\n"
+                return {"type": "text/plain", "raw": chunked, "headers": {"Transfer-Encoding": "chunked"}}
+            return {"type": "text/plain", "body": text}
+        if path in ("/files/gen/cover.bmp", "/files/gen/artist.bmp"):
+            size = max(0, int(q.get("size", "4096") or 0))
+            if q.get("kind") == "text":
+                body = (b"no picture " * (size // 11 + 1))[:size]
+            else:
+                side = 8
+                row = side * 3
+                pixels = bytes(((x * 31) & 255, (y * 29) & 255, 128) [i] for y in range(side) for x in range(side)
+                               for i in range(3))
+                head = b"BM" + (54 + row * side).to_bytes(4, "little") + bytes(4) + (54).to_bytes(4, "little")
+                head += (40).to_bytes(4, "little") + side.to_bytes(4, "little") + side.to_bytes(4, "little")
+                head += (1).to_bytes(2, "little") + (24).to_bytes(2, "little") + bytes(4)
+                head += (row * side).to_bytes(4, "little") + bytes(16)
+                body = (head + pixels + bytes(max(0, size - 54 - len(pixels))))[:size]
+            return {"type": "image/bmp", "raw": body}
+        return None
 
 
 def parse_range(header, size):
@@ -327,7 +400,9 @@ def make_handler(service):
                 ctype = ctype or mimetypes.guess_type(full)[0] or "application/octet-stream"
                 ranges = answer.get("ranges", "honour")
             else:
-                if "json" in answer:
+                if "raw" in answer:
+                    body = answer["raw"]
+                elif "json" in answer:
                     body = json.dumps(answer["json"], ensure_ascii=False, separators=(",", ":")).encode("utf-8")
                 else:
                     body = answer.get("body", "").encode("utf-8")
