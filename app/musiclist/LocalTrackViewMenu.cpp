@@ -49,7 +49,8 @@ PopupMenu LocalTrackView::BuildMenu(int index) const {
     AppendMenuItem(menu, {});
     AppendMenuItem(menu, {.text = u"重命名", .id = kMenuRename, .enabled = valid});
     AppendMenuItem(menu, {});
-    AppendMenuItem(menu, {.text = u"清空当前列表", .id = kMenuClear, .enabled = !IsReadOnly() && list->Size() > 0});
+    AppendMenuItem(menu,
+                   {.text = u"清空当前列表", .id = kMenuClear, .enabled = !IsReadOnly() && list->Size() > 0});
     AppendMenuItem(menu, {});
     AppendMenuItem(menu, {.text = u"打开所在文件夹", .id = kMenuShowInFolder, .enabled = valid});
     AppendMenuItem(menu, {});

@@ -199,7 +199,8 @@ PopupMenu OnlineTrackView::BuildMenu(int index) const {
         AppendMenuItem(menu, {.text = text(track.album.name), .id = kMenuAlbum, .icon = &icons_[2]});
         AppendMenuItem(menu, {});
     }
-    AppendMenuItem(menu, {.text = u"清空当前列表", .id = kMenuClear, .enabled = !IsReadOnly() && list->Size() > 0});
+    AppendMenuItem(menu,
+                   {.text = u"清空当前列表", .id = kMenuClear, .enabled = !IsReadOnly() && list->Size() > 0});
     return menu;
 }
 
@@ -225,7 +226,8 @@ void OnlineTrackView::RunMenuCommand(std::int32_t id, const OnlineTrack& track) 
         ViewOpenInfoPage(track.track.id);
     } else if (id == kMenuAlbum) {
         ViewOpenInfoPage(track.album.id);
-    } else if (id >= kMenuFirstArtist && static_cast<std::size_t>(id - kMenuFirstArtist) < track.artists.size()) {
+    } else if (id >= kMenuFirstArtist &&
+               static_cast<std::size_t>(id - kMenuFirstArtist) < track.artists.size()) {
         ViewOpenInfoPage(track.artists[static_cast<std::size_t>(id - kMenuFirstArtist)].id);
     }
 }

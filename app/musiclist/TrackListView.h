@@ -161,7 +161,8 @@ public:
     void LButtonUp() override {
         const int row = buttonPressRow_;
         const int button = pressedButton_;
-        const bool counts = row >= 0 && row == this->HoverRow() && button == hotButton_ && button != kNoButton;
+        const bool counts =
+            row >= 0 && row == this->HoverRow() && button == hotButton_ && button != kNoButton;
         buttonPressRow_ = -1;
         pressedButton_ = kNoButton;
         if (button != kNoButton) Gui::RequestCursorRefresh();
@@ -229,7 +230,8 @@ public:
             }
             if (hovered && !this->IsFiltered()) {
                 if (!(state & kRowPlaying))
-                    DrawPlayButton(row, buttonAlpha_[0], pressedButton_ == kPlayButton && hotButton_ == kPlayButton);
+                    DrawPlayButton(row, buttonAlpha_[0],
+                                   pressedButton_ == kPlayButton && hotButton_ == kPlayButton);
                 if (!IsReadOnly())
                     DrawRemoveButton(row, width, buttonAlpha_[1],
                                      pressedButton_ == kRemoveButton && hotButton_ == kRemoveButton);

@@ -102,7 +102,8 @@ std::int32_t RowTextWidth(std::u16string_view text) {
     return static_cast<std::int32_t>(MeasureTextWidth(GetGuiFont(kGuiFontNormal), text, &format) + 0.5f);
 }
 
-void DrawRowText(Canvas& row, std::u16string_view text, std::int32_t x, std::int32_t right, std::uint32_t color) {
+void DrawRowText(Canvas& row, std::u16string_view text, std::int32_t x, std::int32_t right,
+                 std::uint32_t color) {
     if (text.empty() || x >= right) return;
     const platform::TextFormat format = RowFormat();
     row.SetColor(color);

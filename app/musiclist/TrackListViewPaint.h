@@ -51,7 +51,8 @@ void DrawCentredHint(Canvas& back, std::u16string_view text, const Rect& rect);
 
 // The text and the width of a row's texts in the normal font, one line, vertically centred.
 std::int32_t RowTextWidth(std::u16string_view text);
-void DrawRowText(Canvas& row, std::u16string_view text, std::int32_t x, std::int32_t right, std::uint32_t color);
+void DrawRowText(Canvas& row, std::u16string_view text, std::int32_t x, std::int32_t right,
+                 std::uint32_t color);
 // The 5 x 5 dot between two texts of a row, tinted with the text colour at alpha 0x40.
 void DrawRowDot(Canvas& row, std::int32_t x, std::uint32_t textColor);
 // Fades whatever lies under (right - 30, 0, 30, row height) into the row's background (the

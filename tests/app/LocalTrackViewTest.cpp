@@ -134,14 +134,16 @@ TEST_F(LocalTrackViewTest, ThePlayingEntryIsDrawnInTheAccentAndOffersNoPlayButto
         const std::uint32_t background = back->GetPixel(kLeft + 150, top + 1);
         int differing = 0;
         for (std::int32_t y = top + 3; y < top + 18; ++y)
-            for (std::int32_t x = kLeft + 2; x < kLeft + 17; ++x) differing += back->GetPixel(x, y) != background;
+            for (std::int32_t x = kLeft + 2; x < kLeft + 17; ++x)
+                differing += back->GetPixel(x, y) != background;
         return differing;
     };
     EXPECT_GT(marked(1), 10);
     EXPECT_EQ(marked(0), 0);
 }
 
-TEST_F(LocalTrackViewTest, DoubleClickEnterAndThePlayButtonPlayTheirEntryAndAButtonCountsOnlyWhereItWasPressed) {
+TEST_F(LocalTrackViewTest,
+       DoubleClickEnterAndThePlayButtonPlayTheirEntryAndAButtonCountsOnlyWhereItWasPressed) {
     FillSample();
     MoveToRow(1);
     EXPECT_TRUE(window.WindowDoubleClick());
@@ -183,7 +185,8 @@ TEST_F(LocalTrackViewTest, DeleteTakesTheSelectionAndSelectsTheEntryThatTookItsP
     EXPECT_EQ(Recorded().stops, 0);
 }
 
-TEST_F(LocalTrackViewTest, FilteringFindsByPinyinInitialsAndTraditionalTextAndEveryActionReachesTheRealEntry) {
+TEST_F(LocalTrackViewTest,
+       FilteringFindsByPinyinInitialsAndTraditionalTextAndEveryActionReachesTheRealEntry) {
     FillSample();
     EXPECT_EQ(view.FillFiltered(u"dx"), 1);
     EXPECT_EQ(TextsOf(PaintedTexts()), (std::vector<std::u16string>{u"3:00", u"稻香", u"周杰伦"}));
@@ -227,6 +230,22 @@ TEST_F(LocalTrackViewTest, ZjlKeepsOnlyTheArtistsTitlesFoundByInitials) {
     view.SetList(list);
     EXPECT_EQ(view.FillFiltered(u"zjl"), 2);
     EXPECT_EQ(view.FullIndexOfRow(1), 2);
+}
+
+TEST_F(LocalTrackViewTest, ARightClickAsksTheWindowForTheMenuOfTheRealEntry) {
+    FillSample();
+    view.SetSearchText(u"dx");
+    auto rightClick = [&](int row) {
+        MoveToRow(row);
+        window.WindowRButtonDown();
+        window.WindowRButtonUp();
+        Pump();
+    };
+    rightClick(0);
+    view.SetSearchText(u"");
+    rightClick(6);  // below the rows
+    using Posted = std::vector<std::pair<std::uintptr_t, std::intptr_t>>;
+    EXPECT_EQ(window.notifications, (Posted{{NOTIFY_LOCAL_TRACK_MENU, 2}, {NOTIFY_LOCAL_TRACK_MENU, -1}}));
 }
 
 TEST_F(LocalTrackViewTest, TheMenuOffersTheEntryCommandsOnlyOnAnEntryAndTrashOnlyOutsideArchives) {

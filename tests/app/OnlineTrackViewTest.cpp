@@ -67,7 +67,8 @@ TEST_F(OnlineTrackViewTest, TheSpinnerTurnsUntilTheListArrivesAndAFailedFetchEnd
     Tick();
     EXPECT_TRUE(view.Spinner().IsHidden());
     EXPECT_TRUE(view.FetchFailed());
-    EXPECT_EQ(TextsOf(PaintedTexts()), (std::vector<std::u16string>{std::u16string(OnlineTrackView::kFetchFailedHint)}));
+    EXPECT_EQ(TextsOf(PaintedTexts()),
+              (std::vector<std::u16string>{std::u16string(OnlineTrackView::kFetchFailedHint)}));
     // The message stays while the worker forgets the failure (the list is asked for again) ...
     Recorded().fetchFailed = false;
     Tick();
@@ -104,7 +105,8 @@ TEST_F(OnlineTrackViewTest, AnEmptyListSaysWhatItIsOnlyOnceLoaded) {
 
     list->MarkLoaded();
     view.SetList(list);
-    EXPECT_EQ(TextsOf(PaintedTexts()), (std::vector<std::u16string>{u"从 [音乐导航] 窗口\n可以搜索在线音乐"}));
+    EXPECT_EQ(TextsOf(PaintedTexts()),
+              (std::vector<std::u16string>{u"从 [音乐导航] 窗口\n可以搜索在线音乐"}));
 }
 
 TEST_F(OnlineTrackViewTest, RowsShowDurationTitleAndEveryArtistAndAZeroDurationIsUnknown) {
@@ -142,7 +144,8 @@ TEST_F(OnlineTrackViewTest, AnAlbumRemovesNothingAndAPlaylistAllowsAll) {
 }
 
 TEST_F(OnlineTrackViewTest, TheMenuNamesTheTrackEachArtistAndTheAlbumAndOpensTheirPages) {
-    OnlineTrack track = Track(u"tr7", u"夜曲", 226000, {{u"ar1", u"周杰伦"}, {u"ar2", u"方文山"}, {u"ar3", u"钟兴民"}});
+    OnlineTrack track =
+        Track(u"tr7", u"夜曲", 226000, {{u"ar1", u"周杰伦"}, {u"ar2", u"方文山"}, {u"ar3", u"钟兴民"}});
     track.album = Named(u"al3", u"十一月的萧邦");
     list->Add(track, false);
     list->MarkLoaded();
@@ -176,7 +179,8 @@ protected:
         radios.Clear();
         TrackViewTest::TearDown();
     }
-    static ListRef Radio(std::uint8_t kind, const char16_t* name, const char16_t* data, std::uint8_t sub = LIST_SUB_USER) {
+    static ListRef Radio(std::uint8_t kind, const char16_t* name, const char16_t* data,
+                         std::uint8_t sub = LIST_SUB_USER) {
         ListRef ref;
         ref.kind = kind;
         ref.sub = sub;
@@ -210,7 +214,8 @@ TEST_F(RadioViewTest, TheMenuFollowsTheRadiosKindAndARowPlaysItsRadio) {
     view.RunMenuCommand(RadioView::kMenuInfo, radios.GetAt(1));
     EXPECT_EQ(Recorded().pages, (std::vector<std::u16string>{u"ra2"}));
 
-    EXPECT_EQ(TextsOf(PaintedTexts()), (std::vector<std::u16string>{u"周杰伦电台", u"华语金曲", u"我的电台"}));
+    EXPECT_EQ(TextsOf(PaintedTexts()),
+              (std::vector<std::u16string>{u"周杰伦电台", u"华语金曲", u"我的电台"}));
     MoveToRow(1);
     EXPECT_TRUE(window.WindowDoubleClick());
     EXPECT_EQ(radios.GetFocusIndex(), 1);

@@ -5,12 +5,23 @@
 #include <vector>
 
 #include "app/musiclist/TrackListViewLinks.h"
+#include "core/services/AppMessages.h"
 #include "core/settings/Settings.h"
 #include "library/collections/ListRef.h"
 #include "library/lists/LocalList.h"
 #include "library/lists/OnlineList.h"
 #include "platform/DesktopActions.h"
 #include "tests/gui/WindowTestSupport.h"
+
+// The window the views sit in; it keeps the notifications they post to it (the menu requests).
+class NotifiedWindow : public GuiWindow {
+public:
+    std::vector<std::pair<std::uintptr_t, std::intptr_t>> notifications;
+    std::intptr_t HandleMessage(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) override {
+        if (msg == WM_APP_NOTIFY) notifications.emplace_back(wParam, lParam);
+        return GuiWindow::HandleMessage(msg, wParam, lParam);
+    }
+};
 
 // The track views on the fake desktop with fake text: a 400 x 300 window, the view at (10, 10)
 // and 300 x 200 in it, and every way out of the views (player, dialogs, pages, the desktop's
@@ -107,7 +118,7 @@ protected:
         return entry;
     }
 
-    GuiWindow window;
+    NotifiedWindow window;
 
 private:
     Settings savedSettings_;
