@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/musiclist/LocalTrackView.h"
+#include "core/text/TextConvert.h"
 #include "engine/player/NowPlaying.h"
 #include "gui/controls/ControlCanvas.h"
 #include "gui/surface/Canvas.h"
@@ -14,6 +16,8 @@
 #include "platform/window/VirtualKeys.h"
 #include "tests/app/TrackViewFixture.h"
 #include "tests/gui/MessageDialogAnswerer.h"
+#include "tests/platform/ScopedEnv.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -363,4 +367,24 @@ TEST_F(LocalTrackViewTest, FilteredTrashAndRenameActOnTheRealEntryAndTheCopyFoll
     EXPECT_EQ(Trashed(), (std::vector<std::string>{"/music/daoxiang.flac"}));
     EXPECT_EQ(Titles(), (std::vector<std::u16string>{u"晴天", u"如果爱下去", u"Yesterday"}));
     EXPECT_EQ(view.ShownList()->Size(), 0) << "the copy lost it too";
+}
+
+TEST_F(LocalTrackViewTest, TheDesktopsTrashInAPrivateDataFolderTakesTheFileAndItsEntryGoes) {
+    TempDir dir;
+    ScopedEnv env;
+    env.Set("HOME", dir.path());
+    env.Set("XDG_DATA_HOME", dir.File("data"));
+    platform::RecordDesktopActionsForTesting(false);
+    const std::string file = dir.Write("晴天.flac", "bytes");
+    const LocalTrack entry = Entry(u"晴天", Utf8ToWide(file));
+    list->Add(entry, false);
+    list->Add(Entry(u"稻香", u"/music/daoxiang.flac"), false);
+    view.SetList(list);
+    {
+        MessageDialogAnswerer ok(1, true);
+        view.RunMenuCommand(LocalTrackView::kMenuTrash, entry);
+    }
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(ReadWholeFile(dir.File("data/Trash/files/晴天.flac")), "bytes");
+    EXPECT_EQ(Titles(), (std::vector<std::u16string>{u"稻香"}));
 }
