@@ -9,6 +9,7 @@
 #include "library/collections/Collections.h"
 #include "library/collections/OpenLists.h"
 #include "library/lists/MarkedLists.h"
+#include "library/stores/TrackNameCache.h"
 #include "platform/window/VirtualKeys.h"
 #include "tests/app/TrackViewFixture.h"
 
@@ -119,6 +120,24 @@ TEST_F(OnlineTrackViewTest, RowsShowDurationTitleAndEveryArtistAndAZeroDurationI
     ASSERT_EQ(TextsOf(draws), (std::vector<std::u16string>{u"3:43", u"稻香", u"周杰伦", u"Lara"}));
     EXPECT_EQ(draws[2].box.x, 20 + 24 + 20);
     EXPECT_EQ(draws[3].box.x, 20 + 24 + 20 + 36 + 20);
+}
+
+TEST_F(OnlineTrackViewTest, ATrackKnownOnlyByItsIdShowsQuestionMarksUntilTheNameCacheHasItsTitle) {
+    gTrackNameCache.ResetForTesting();
+    list->Add(Track(u"tr9", u"", 226000), false);
+    list->MarkLoaded();
+    view.SetList(list);
+    EXPECT_EQ(TextsOf(PaintedTexts()), (std::vector<std::u16string>{u"3:46", u"???"}));
+    EXPECT_EQ(gTrackNameCache.QueuedCount(), 1);
+
+    // As the fetch thread leaves it: the id off the queue, its track in the cache.
+    gTrackNameCache.ResetForTesting();
+    gTrackNameCache.StoreTrackInfo(Track(u"tr9", u"夜曲", 226000, {{u"ar1", u"周杰伦"}}));
+    list->SetModified(false);
+    EXPECT_EQ(TextsOf(PaintedTexts()), (std::vector<std::u16string>{u"3:46", u"夜曲", u"周杰伦"}));
+    EXPECT_EQ(list->GetAt(0).track.name, u"夜曲") << "written back into the list";
+    EXPECT_TRUE(list->IsModified());
+    gTrackNameCache.ResetForTesting();
 }
 
 TEST_F(OnlineTrackViewTest, AnAlbumRemovesNothingAndAPlaylistAllowsAll) {
