@@ -179,6 +179,23 @@ TEST_F(LocalTrackViewTest,
     EXPECT_TRUE(list->IsSelected(0));
 }
 
+TEST_F(LocalTrackViewTest, AHotButtonBrightensByStepsAndFadesBackOnceThePointerLeaves) {
+    FillSample();
+    MoveToRow(0, 5);
+    std::vector<int> alphas;
+    for (int i = 0; i < 5; ++i) {
+        Tick();
+        alphas.push_back(view.ButtonAlpha(LocalTrackView::kPlayButton));
+    }
+    EXPECT_EQ(alphas, (std::vector<int>{160, 192, 224, 255, 255}));
+    EXPECT_EQ(view.ButtonAlpha(LocalTrackView::kRemoveButton), 128);
+    window.WindowMouseLeave();
+    EXPECT_EQ(view.HotButton(), -1);
+    EXPECT_EQ(view.HoverRow(), -1);
+    Ticks(4);
+    EXPECT_EQ(view.ButtonAlpha(LocalTrackView::kPlayButton), 128);
+}
+
 TEST_F(LocalTrackViewTest, DeleteTakesTheSelectionAndSelectsTheEntryThatTookItsPlace) {
     FillSample();
     list->Select(2);
