@@ -50,6 +50,8 @@ public:
         UpdateScrollRange();
     }
     L* FullList() const { return full_.get(); }
+    // The bound list with the view's ownership, for handing it on (to the player).
+    const std::shared_ptr<L>& SharedFullList() const { return full_; }
     L* ShownList() const { return shown_; }
     // The copy the filter fills before SetFiltered(true).
     L& FilteredCopy() { return filtered_; }

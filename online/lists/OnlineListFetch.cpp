@@ -118,6 +118,15 @@ void JoinOnlineListFetch() {
     if (!s.running) s.thread.Join();
 }
 
+bool HasOnlineListFetchFailed(std::u16string_view id) {
+    if (id.empty()) return false;
+    FetchState& s = State();
+    ByteLockGuard guard(s.lock);
+    // Failures are dropped only when the id is queued again, so an old one still counts here.
+    return s.pending != id && std::any_of(s.failed.begin(), s.failed.end(),
+                                          [id](const auto& entry) { return entry.first == id; });
+}
+
 void ForgetOnlineListFetchFailures() {
     FetchState& s = State();
     ByteLockGuard guard(s.lock);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "library/lists/OnlineList.h"
 
@@ -27,5 +28,8 @@ bool IsOnlineListFetchRunning();
 // Waits for the worker to end (the service stop, once the services flag is clear). Not on the
 // worker itself.
 void JoinOnlineListFetch();
+// The last fetch of this id failed and no other is pending or under way for it (the list views
+// stop their spinner and say so). Any thread.
+bool HasOnlineListFetchFailed(std::u16string_view id);
 // Tests: forgets the failed ids (the worker must not run).
 void ForgetOnlineListFetchFailures();

@@ -27,6 +27,7 @@ TEST_F(OnlineListTest, AnAlbumIsFetchedOnceSavedAsAnsweredLoadedForItsViewAndThe
 
     // The worker loaded the displayed list from the file it saved.
     EXPECT_TRUE(shown->IsLoaded());
+    EXPECT_FALSE(HasOnlineListFetchFailed(u"al5"));
     ASSERT_EQ(shown->Size(), 3);
     EXPECT_EQ(shown->GetAt(0).track.id, u"tr51");
     EXPECT_EQ(shown->GetAt(2).trackIndex, 3);
@@ -76,6 +77,7 @@ TEST_F(OnlineListTest, BadAnswersSaveNothingLoseNothingAndAreAskedAgainOnlyAfter
         ASSERT_TRUE(WaitForFetch());
         EXPECT_EQ(CountRequests(ElementPath(c.id)), 1);
         EXPECT_FALSE(std::filesystem::exists(CacheFile(c.id)));
+        EXPECT_TRUE(HasOnlineListFetchFailed(list.GetId())) << "the list's view stops its spinner";
         // Asked again at once: no request; after the pause: one more.
         EXPECT_FALSE(list.Load());
         ASSERT_TRUE(WaitForFetch());
