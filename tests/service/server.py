@@ -17,6 +17,8 @@ Answers, first match wins:
    signature check, and /files/NAME from the files folder (byte ranges honoured). A track's
    stream address (track/get_stream) names the first of TID.wav, TID.mp3, TID.flac and TID.pure
    that the files folder holds, so a test puts any audio file there under the track's id.
+   The search pages (SEGMENT/search.json) come from search_results.py, which also answers a canned
+   {"search": SETTINGS} with its generator (counts, page sizes, bad totals and ids).
 3. Anything else under /0.4/: 404 with {"err_code": -404}; elsewhere 404 with an HTML body.
 
 Proxy mode: an absolute-form request ("GET http://HOST/PATH") is served as if forwarded to the
@@ -55,6 +57,8 @@ import sys
 import threading
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, unquote_to_bytes, urlsplit
+
+from search_results import search_answer
 
 KINDS = {"tr": "track", "ar": "artist", "al": "album", "pl": "playlist", "rd": "radio", "ps": "person"}
 SEGMENTS = {segment: prefix for prefix, segment in KINDS.items()}
@@ -129,6 +133,14 @@ def answer_json(value, status=200):
     return {"status": status, "json": value}
 
 
+def generated_search(path, query, answer):
+    """A canned {"search": SETTINGS} for a search path, answered by the generator under them."""
+    m = re.fullmatch(r"/0\.4/([a-z]+)/search\.json", path)
+    if not m or m.group(1) not in SEGMENTS or not isinstance(answer, dict) or "search" not in answer:
+        return answer
+    return answer_json(search_answer(m.group(1), query_values(query), answer["search"]))
+
+
 def query_values(query):
     """Each parameter's value as text; the raw bytes are percent-decoded as UTF-8."""
     values = {}
@@ -175,7 +187,7 @@ class Routes:
             return self.by_id(m.group(1), None, lambda i: {"err_code": 0, "tracks": self.tracks_for(i, 5)})
         m = re.fullmatch(r"/0\.4/([a-z]+)/search\.json", path)
         if m and m.group(1) in SEGMENTS:
-            return answer_json({"err_code": 0, "total": 0, "result": []})
+            return answer_json(search_answer(m.group(1), q))
         m = re.fullmatch(r"/0\.4/([a-z]+)/get_images/([^/]*)\.json", path)
         if m and m.group(1) in SEGMENTS:
             return self.by_id(m.group(2), SEGMENTS[m.group(1)],
@@ -290,6 +302,7 @@ def make_handler(service):
                     return
             host = self.headers.get("Host") or "127.0.0.1:%d" % self.server.server_address[1]
             answer = service.canned(path, parts.query)
+            answer = generated_search(path, parts.query, answer)
             if answer is None:
                 answer = Routes(service, "http://" + host).route(path, parts.query)
             if answer is None:
