@@ -14,6 +14,7 @@
 #include "online/OnlineLinks.h"
 #include "online/http/HttpLayer.h"
 #include "online/lists/OnlineListFetch.h"
+#include "online/search/Search.h"
 #include "online/service/ApiAccess.h"
 #include "platform/Clock.h"
 
@@ -38,7 +39,7 @@ void StartServices(bool shell) {
     // 2. One reference on the HTTP layer for the running services.
     AcquireHttpGlobal();
     // 3. Empty result lists; nothing is fetched.
-    pending::ResetSearch();
+    ResetSearch(kSearchAllKinds);
     pending::ResetTopHits();
     // 4-5. The data folder and the settings in it (the service client's settings hooks first, so
     // that the proxy and the remembered account take effect as they are read).
@@ -72,13 +73,16 @@ void StopServices(bool shell) {
     // 3. Tell every worker to end.
     SetServicesRunning(false);
     // 4. Wait for every worker before anything they may still read is emptied.
+    WaitWhile([] { return IsSearchRunning(); });
     WaitWhile([] {
         return AreFillingWorkersRunning() || IsTrackNameFetchRunning() || IsOnlineListFetchRunning() ||
                IsPlayerThreadRunning();
     });
     JoinOnlineListFetch();
+    JoinSearchWorker();
     // 5. Empty the library and the caches.
     if (!shell) ClearLibrary();
+    ResetSearch(kSearchAllKinds);
     EmptyCacheFolder();
     pending::PurgeImageCache();
     pending::PurgeOnlineLyricCache();
