@@ -16,6 +16,7 @@
 #include "online/service/ServiceIds.h"
 #include "platform/Clock.h"
 #include "tests/online/ServiceFixture.h"
+#include "tests/support/ToolRun.h"
 
 namespace {
 
@@ -411,6 +412,28 @@ TEST_F(SearchTest, AWaitingWorkerEndsWithoutARequestWhenTheServicesStop) {
     // Nothing starts while the services are stopped.
     SetSearchQuery(kIdKindTrack, u"n6");
     EXPECT_FALSE(IsSearchRunning());
+}
+
+TEST_F(SearchTest, TheProbePrintsTheRequestsAndTheResultsOfItsPages) {
+    const Json::Value out = RunProbeJson(dir_, {"search", "album", " 專輯 n37", "--pages", "3"});
+    ASSERT_EQ(out["requests"].size(), 2u);
+    EXPECT_EQ(out["requests"][0].asString(),
+              service_.base() + "/0.4/album/search.json?q=%e4%b8%93%e8%be%91%20%6e%33%37&start=0&offset=25");
+    EXPECT_EQ(out["requests"][1].asString(),
+              service_.base() + "/0.4/album/search.json?q=%e4%b8%93%e8%be%91%20%6e%33%37&start=25&offset=25");
+    EXPECT_EQ(out["query"].asString(), "專輯 n37");
+    EXPECT_EQ(out["start"].asInt(), 37);
+    EXPECT_EQ(out["state"].asInt(), 0);
+    EXPECT_FALSE(out["more"].asBool());
+    ASSERT_EQ(out["results"].size(), 37u);
+    EXPECT_EQ(out["results"][36]["name"].asString(), "专辑 专辑 n37 37");
+
+    const Json::Value artists = RunProbeJson(dir_, {"search", "1", "n3"});
+    ASSERT_EQ(artists["results"].size(), 3u);
+    EXPECT_FALSE(artists["results"][0].isMember("duration"));
+    EXPECT_EQ(RunProbeJson(dir_, {"search", "artist", "  "})["requests"].size(), 0u);
+    RunProbeJson(dir_, {"search", "song", "x"}, 1);
+    RunProbeJson(dir_, {"search", "track", "x", "--pages", "0"}, 1);
 }
 
 }  // namespace
