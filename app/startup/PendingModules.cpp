@@ -9,7 +9,6 @@ void ReadAssociationState() {}
 void ResetWindowLayouts() {}
 void SetWindowsTopmost(bool) {}
 void ApplyWindowLayout(bool) {}
-void ResetSearch() {}
 void ResetTopHits() {}
 void StartDailyUpdateCheck() {}
 void RemoveKeyboardHook() {}

@@ -14,7 +14,6 @@ void ResetWindowLayouts();
 void SetWindowsTopmost(bool topmost);
 void ApplyWindowLayout(bool mini);
 // Search and top hits result lists.
-void ResetSearch();
 void ResetTopHits();
 // Online caches and jobs.
 void StartDailyUpdateCheck();

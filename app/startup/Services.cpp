@@ -19,6 +19,7 @@
 #include "online/lists/OnlineListFetch.h"
 #include "online/lyrics/LyricWorkers.h"
 #include "online/lyrics/OnlineTrackLyrics.h"
+#include "online/search/Search.h"
 #include "online/service/ApiAccess.h"
 #include "platform/Clock.h"
 
@@ -43,7 +44,7 @@ void StartServices(bool shell) {
     // 2. One reference on the HTTP layer for the running services.
     AcquireHttpGlobal();
     // 3. Empty result lists; nothing is fetched.
-    pending::ResetSearch();
+    ResetSearch(kSearchAllKinds);
     pending::ResetTopHits();
     // 4-5. The data folder and the settings in it (the service client's settings hooks first, so
     // that the proxy and the remembered account take effect as they are read).
@@ -79,6 +80,7 @@ void StopServices(bool shell) {
     // 3. Tell every worker to end.
     SetServicesRunning(false);
     // 4. Wait for every worker before anything they may still read is emptied.
+    WaitWhile([] { return IsSearchRunning(); });
     WaitWhile([] {
         return AreFillingWorkersRunning() || IsTrackNameFetchRunning() || IsOnlineListFetchRunning() ||
                IsPlayerThreadRunning();
@@ -87,8 +89,10 @@ void StopServices(bool shell) {
     JoinPictureWorkers();
     JoinLyricWorkers();
     JoinOnlineLyricThread();
+    JoinSearchWorker();
     // 5. Empty the library and the caches.
     if (!shell) ClearLibrary();
+    ResetSearch(kSearchAllKinds);
     EmptyCacheFolder();
     PurgeImageCache();
     PurgeOnlineLyricCache();

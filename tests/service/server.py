@@ -20,6 +20,8 @@ Answers, first match wins:
    that the files folder holds, so a test puts any audio file there under the track's id.
    A picture's address (KIND/get_images) names ID.image as "h"; a test that puts ID.m.image in
    the files folder gets it as "m", with "h" empty unless ID.image is there too.
+   The search pages (SEGMENT/search.json) come from search_results.py, which also answers a canned
+   {"search": SETTINGS} with its generator (counts, page sizes, bad totals and ids).
 3. Anything else under /0.4/: 404 with {"err_code": -404}; elsewhere 404 with an HTML body.
 
 Proxy mode: an absolute-form request ("GET http://HOST/PATH") is served as if forwarded to the
@@ -58,6 +60,8 @@ import sys
 import threading
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, unquote_to_bytes, urlsplit
+
+from search_results import search_answer
 
 KINDS = {"tr": "track", "ar": "artist", "al": "album", "pl": "playlist", "rd": "radio", "ps": "person"}
 SEGMENTS = {segment: prefix for prefix, segment in KINDS.items()}
@@ -132,6 +136,14 @@ def answer_json(value, status=200):
     return {"status": status, "json": value}
 
 
+def generated_search(path, query, answer):
+    """A canned {"search": SETTINGS} for a search path, answered by the generator under them."""
+    m = re.fullmatch(r"/0\.4/([a-z]+)/search\.json", path)
+    if not m or m.group(1) not in SEGMENTS or not isinstance(answer, dict) or "search" not in answer:
+        return answer
+    return answer_json(search_answer(m.group(1), query_values(query), answer["search"]))
+
+
 def query_values(query):
     """Each parameter's value as text; the raw bytes are percent-decoded as UTF-8."""
     values = {}
@@ -178,7 +190,7 @@ class Routes:
             return self.by_id(m.group(1), None, lambda i: {"err_code": 0, "tracks": self.tracks_for(i, 5)})
         m = re.fullmatch(r"/0\.4/([a-z]+)/search\.json", path)
         if m and m.group(1) in SEGMENTS:
-            return answer_json({"err_code": 0, "total": 0, "result": []})
+            return answer_json(search_answer(m.group(1), q))
         m = re.fullmatch(r"/0\.4/([a-z]+)/get_images/([^/]*)\.json", path)
         if m and m.group(1) in SEGMENTS:
             return self.by_id(m.group(2), SEGMENTS[m.group(1)], self.images)
@@ -375,6 +387,7 @@ def make_handler(service):
                     return
             host = self.headers.get("Host") or "127.0.0.1:%d" % self.server.server_address[1]
             answer = service.canned(path, parts.query)
+            answer = generated_search(path, parts.query, answer)
             if answer is None:
                 answer = Routes(service, "http://" + host).route(path, parts.query)
             if answer is None:

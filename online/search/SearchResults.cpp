@@ -1,0 +1,3 @@
+#include "online/search/SearchResults.h"
+
+std::array<SearchResultList, kSearchKindCount> gSearchResults;
