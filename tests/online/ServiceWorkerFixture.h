@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/services/AppMessages.h"
+#include "online/info/InfoFetch.h"
 #include "online/recommend/Recommendations.h"
 #include "online/tophits/TopHits.h"
 #include "platform/Messages.h"
@@ -25,12 +26,15 @@ protected:
         SetMainWindow(window_);
     }
     void TearDown() override {
-        EXPECT_TRUE(WaitUntil([] { return !IsTopHitsRunning() && !IsRecommendationFetchRunning(); }));
+        EXPECT_TRUE(WaitUntil(
+            [] { return !IsTopHitsRunning() && !IsRecommendationFetchRunning() && !IsInfoFetchRunning(); }));
         SetServicesRunning(false);
         JoinTopHits();
         JoinRecommendationFetch();
+        JoinInfoFetch();
         ResetTopHits();
         ResetRecommendationsForTesting();
+        ResetInfoForTesting();
         SetMainWindow(platform::kNoWindow);
         platform::DestroyMessageWindow(window_);
         OnlineListTest::TearDown();
