@@ -8,6 +8,8 @@
 #include "online/info/InfoFetch.h"
 #include "online/recommend/Recommendations.h"
 #include "online/tophits/TopHits.h"
+#include "online/update/UpdateCheck.h"
+#include "platform/LocalDate.h"
 #include "platform/Messages.h"
 #include "tests/online/OnlineListFixture.h"
 
@@ -26,15 +28,20 @@ protected:
         SetMainWindow(window_);
     }
     void TearDown() override {
-        EXPECT_TRUE(WaitUntil(
-            [] { return !IsTopHitsRunning() && !IsRecommendationFetchRunning() && !IsInfoFetchRunning(); }));
+        EXPECT_TRUE(WaitUntil([] {
+            return !IsTopHitsRunning() && !IsRecommendationFetchRunning() && !IsInfoFetchRunning() &&
+                   !IsUpdateCheckRunning();
+        }));
         SetServicesRunning(false);
         JoinTopHits();
         JoinRecommendationFetch();
         JoinInfoFetch();
+        JoinUpdateCheck();
         ResetTopHits();
         ResetRecommendationsForTesting();
         ResetInfoForTesting();
+        ResetUpdateCheckForTesting();
+        platform::SetLocalDateForTesting({});
         SetMainWindow(platform::kNoWindow);
         platform::DestroyMessageWindow(window_);
         OnlineListTest::TearDown();
