@@ -10,8 +10,6 @@ void ResetWindowLayouts() {}
 void SetWindowsTopmost(bool) {}
 void ApplyWindowLayout(bool) {}
 void ResetSearch() {}
-void ResetTopHits() {}
-void StartDailyUpdateCheck() {}
 void PurgeImageCache() {}
 void PurgeOnlineLyricCache() {}
 void ClearLyricResults() {}

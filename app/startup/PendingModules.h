@@ -15,9 +15,7 @@ void SetWindowsTopmost(bool topmost);
 void ApplyWindowLayout(bool mini);
 // Search and top hits result lists.
 void ResetSearch();
-void ResetTopHits();
 // Online caches and jobs.
-void StartDailyUpdateCheck();
 void PurgeImageCache();
 void PurgeOnlineLyricCache();
 void ClearLyricResults();

@@ -13,8 +13,12 @@
 #include "library/stores/TrackNameCache.h"
 #include "online/OnlineLinks.h"
 #include "online/http/HttpLayer.h"
+#include "online/info/InfoFetch.h"
 #include "online/lists/OnlineListFetch.h"
+#include "online/recommend/Recommendations.h"
 #include "online/service/ApiAccess.h"
+#include "online/tophits/TopHits.h"
+#include "online/update/UpdateCheck.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -39,7 +43,7 @@ void StartServices(bool shell) {
     AcquireHttpGlobal();
     // 3. Empty result lists; nothing is fetched.
     pending::ResetSearch();
-    pending::ResetTopHits();
+    ResetTopHits();
     // 4-5. The data folder and the settings in it (the service client's settings hooks first, so
     // that the proxy and the remembered account take effect as they are read).
     InstallOnlineLinks();
@@ -50,7 +54,7 @@ void StartServices(bool shell) {
     LinkMediaStreamsToHttpLayer();
     if (!shell) {
         BuildDefaultLists();
-        pending::StartDailyUpdateCheck();
+        StartDailyUpdateCheck();
     } else {
         SwitchEqualizerOff();
     }
@@ -76,7 +80,15 @@ void StopServices(bool shell) {
         return AreFillingWorkersRunning() || IsTrackNameFetchRunning() || IsOnlineListFetchRunning() ||
                IsPlayerThreadRunning();
     });
+    WaitWhile([] {
+        return IsTopHitsRunning() || IsRecommendationFetchRunning() || IsInfoFetchRunning() ||
+               IsUpdateCheckRunning();
+    });
     JoinOnlineListFetch();
+    JoinTopHits();
+    JoinRecommendationFetch();
+    JoinInfoFetch();
+    JoinUpdateCheck();
     // 5. Empty the library and the caches.
     if (!shell) ClearLibrary();
     EmptyCacheFolder();
