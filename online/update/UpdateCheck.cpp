@@ -131,6 +131,12 @@ void GetUpdateTexts(std::u16string* title, std::u16string* log, std::string* url
     if (urlZip) *urlZip = s.record.urlZip;
 }
 
+std::int32_t GetUpdateLatest() {
+    UpdateState& s = State();
+    ByteLockGuard guard(s.lock);
+    return s.record.latest;
+}
+
 void CollectUpdateCheckDate(Settings& settings) {
     UpdateState& s = State();
     ByteLockGuard guard(s.lock);

@@ -33,6 +33,8 @@ void JoinUpdateCheck();
 // Copies the texts of the last good answer (each may be null). UI thread.
 void GetUpdateTexts(std::u16string* title, std::u16string* log, std::string* urlHome, std::string* urlWeibo,
                     std::string* urlExe, std::string* urlZip);
+// The "latest" of the last good answer (a build date yyyymmdd); 0 when none. Any thread.
+std::int32_t GetUpdateLatest();
 // The settings collection: puts the date of this run's successful check into the record.
 void CollectUpdateCheckDate(Settings& settings);
 

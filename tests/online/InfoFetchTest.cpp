@@ -7,6 +7,7 @@
 #include "library/lists/PlayableList.h"
 #include "online/tracks/AnswerTracks.h"
 #include "tests/online/ServiceWorkerFixture.h"
+#include "tests/support/ToolRun.h"
 
 namespace {
 
@@ -155,6 +156,18 @@ TEST_F(InfoFetchTest, BadAnswersGiveAnEmptyOrPartialPageWithoutACrashOrALoop) {
         EXPECT_TRUE(header_.track.id.empty());
     }
     for (const auto& r : Requests()) EXPECT_EQ(r.path.find(".."), std::string::npos) << r.path;
+}
+
+TEST_F(InfoFetchTest, TheProbePrintsAPageWithItsNamedLists) {
+    const Json::Value artist = RunProbeJson(dir_, {"info", "ar3"});
+    EXPECT_EQ(artist["header"]["name"].asString(), "艺人 ar3");
+    EXPECT_EQ(artist["lists"]["album"].size(), 3u);
+    EXPECT_EQ(artist["lists"]["appears_on"][0]["id"].asString(), "al3appearson1");
+    const Json::Value album = RunProbeJson(dir_, {"info", "alnointro5"});
+    EXPECT_EQ(album["intro"].asString(), "暂无简介");
+    EXPECT_EQ(album["lists"]["tracks"][2]["track_index"].asInt(), 3);
+    EXPECT_TRUE(RunProbeJson(dir_, {"info", "tr1"})["lists"].empty());
+    RunProbeJson(dir_, {"info", "ar/../1"}, 1);
 }
 
 }  // namespace

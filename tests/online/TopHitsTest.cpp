@@ -4,6 +4,7 @@
 
 #include "online/tracks/AnswerTracks.h"
 #include "tests/online/ServiceWorkerFixture.h"
+#include "tests/support/ToolRun.h"
 
 namespace {
 
@@ -87,6 +88,15 @@ TEST_F(TopHitsTest, NothingStartsWhileTheServicesDoNotRun) {
     EXPECT_FALSE(StartRecommendations());
     EXPECT_FALSE(IsRecommendationFetchRunning());
     SetServicesRunning(true);
+}
+
+TEST_F(TopHitsTest, TheProbePrintsAKindsTopHits) {
+    const Json::Value hits = RunProbeJson(dir_, {"top-hits", "playlist"});
+    EXPECT_EQ(hits["kind"].asInt(), 3);
+    ASSERT_EQ(hits["tracks"].size(), 12u);
+    EXPECT_EQ(hits["tracks"][0]["name"].asString(), "热门歌单 1");
+    EXPECT_EQ(RunProbeJson(dir_, {"top-hits", "0"})["tracks"][5]["id"].asString(), "trtop6");
+    RunProbeJson(dir_, {"top-hits", "6"}, 1);
 }
 
 }  // namespace

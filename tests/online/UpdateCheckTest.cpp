@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <string>
 
 #include "core/settings/Settings.h"
 #include "core/settings/SettingsHooks.h"
 #include "tests/online/ServiceWorkerFixture.h"
+#include "tests/support/ToolRun.h"
 
 namespace {
 
@@ -139,6 +141,22 @@ TEST_F(UpdateCheckTest, NothingIsAskedWhileTheServicesDoNotRun) {
     EXPECT_FALSE(IsUpdateCheckRunning());
     SetServicesRunning(true);
     EXPECT_EQ(CountRequests(kUpdatePath), 0);
+}
+
+TEST_F(UpdateCheckTest, TheProbeChecksOnceADayForADataFolder) {
+    ASSERT_TRUE(service_.SetAnswer(kUpdatePath, Answer("20261201")));
+    const std::string folder = dir_.path() + "user";
+    std::filesystem::create_directories(folder);
+    const Json::Value first = RunProbeJson(dir_, {"update-check", folder});
+    EXPECT_TRUE(first["asked"].asBool());
+    EXPECT_EQ(first["notified"].asInt(), 1);
+    EXPECT_EQ(first["latest"].asInt(), 20261201);
+    EXPECT_EQ(first["url_home"].asString(), "http://home.example/");
+    EXPECT_EQ(first["latest_update_check"], first["today"]);
+    const Json::Value second = RunProbeJson(dir_, {"update-check", folder});
+    EXPECT_FALSE(second["asked"].asBool());
+    EXPECT_EQ(second["notified"].asInt(), 0);
+    EXPECT_EQ(CountRequests(kUpdatePath), 1);
 }
 
 }  // namespace
