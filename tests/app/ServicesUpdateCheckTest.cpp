@@ -13,17 +13,24 @@
 #include "platform/Clock.h"
 #include "platform/LocalDate.h"
 #include "platform/SecretProtection.h"
-#include "tests/online/ServiceFixture.h"
+#include "tests/platform/ScopedEnv.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
 // Windowed service starts and stops against the test service, on a data folder of the test's own,
 // on 16 December 2026.
-class ServicesUpdateCheck : public ServiceTest {
+class ServicesUpdateCheck : public ::testing::Test {
 protected:
-    ServicesUpdateCheck() : xdg_("XDG_DATA_HOME", dir_.path() + "xdg") {}
+    ServicesUpdateCheck() : service_(dir_.path()) {
+        env_.Set("XDG_DATA_HOME", dir_.path() + "xdg");
+        env_.Set("KELVARO_API_BASE", service_.base());
+        env_.Set("TMPDIR", dir_.path() + "tmp");
+        std::filesystem::create_directories(dir_.path() + "tmp");
+    }
     void SetUp() override {
-        ServiceTest::SetUp();
+        ASSERT_TRUE(service_.running());
         platform::ConfigureSecretProtection(platform::SecretKeySource::KeyFileOnly,
                                             dir_.path() + "SECRET.KEY");
         platform::SetLocalDateForTesting([] { return 20261216; });
@@ -35,11 +42,16 @@ protected:
         gSettings = Settings();
         ClearDataFolders();
         platform::ConfigureSecretProtection(platform::SecretKeySource::Automatic);
-        ServiceTest::TearDown();
     }
-    int UpdateRequests() const { return CountRequests("/0.4/client/get_update.json"); }
+    int UpdateRequests() const {
+        int n = 0;
+        for (const auto& r : service_.ParsedRequests()) n += r.path == "/0.4/client/get_update.json";
+        return n;
+    }
 
-    ScopedEnv xdg_;
+    TempDir dir_;
+    TestService service_;
+    ScopedEnv env_;
 };
 
 TEST_F(ServicesUpdateCheck, TheStopEndsAWaitingCheckAndKeepsItsDateSoTheNextStartAsksNothing) {
