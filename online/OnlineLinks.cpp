@@ -8,10 +8,12 @@
 #include "online/lists/OnlineListFile.h"
 #include "online/lists/OnlineListLoad.h"
 #include "online/radio/RadioStation.h"
+#include "online/update/UpdateCheck.h"
 
 void InstallOnlineLinks() {
     SetSettingsHook(SettingsGroup::Proxy, SettingsHook{ApplyProxySettings, nullptr});
     SetSettingsHook(SettingsGroup::Account, SettingsHook{ApplyRememberedAccount, CollectRememberedAccount});
+    SetSettingsHook(SettingsGroup::UpdateCheck, SettingsHook{nullptr, CollectUpdateCheckDate});
     OnlineListFiles files;
     files.load = &LoadOnlineList;
     files.readCacheFile = &ReadOnlineListFile;

@@ -9,8 +9,6 @@ void ReadAssociationState() {}
 void ResetWindowLayouts() {}
 void SetWindowsTopmost(bool) {}
 void ApplyWindowLayout(bool) {}
-void ResetTopHits() {}
-void StartDailyUpdateCheck() {}
 void RemoveKeyboardHook() {}
 void RemoveMouseHook() {}
 

@@ -13,10 +13,6 @@ void ReadAssociationState();
 void ResetWindowLayouts();
 void SetWindowsTopmost(bool topmost);
 void ApplyWindowLayout(bool mini);
-// Search and top hits result lists.
-void ResetTopHits();
-// Online caches and jobs.
-void StartDailyUpdateCheck();
 // Hotkeys and hooks.
 void RemoveKeyboardHook();
 void RemoveMouseHook();

@@ -16,11 +16,15 @@
 #include "online/OnlineLinks.h"
 #include "online/http/HttpLayer.h"
 #include "online/images/ImageCachePurge.h"
+#include "online/info/InfoFetch.h"
 #include "online/lists/OnlineListFetch.h"
 #include "online/lyrics/LyricWorkers.h"
 #include "online/lyrics/OnlineTrackLyrics.h"
+#include "online/recommend/Recommendations.h"
 #include "online/search/Search.h"
 #include "online/service/ApiAccess.h"
+#include "online/tophits/TopHits.h"
+#include "online/update/UpdateCheck.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -45,7 +49,7 @@ void StartServices(bool shell) {
     AcquireHttpGlobal();
     // 3. Empty result lists; nothing is fetched.
     ResetSearch(kSearchAllKinds);
-    pending::ResetTopHits();
+    ResetTopHits();
     // 4-5. The data folder and the settings in it (the service client's settings hooks first, so
     // that the proxy and the remembered account take effect as they are read).
     InstallOnlineLinks();
@@ -58,7 +62,7 @@ void StartServices(bool shell) {
     InstallLyricLinks();
     if (!shell) {
         BuildDefaultLists();
-        pending::StartDailyUpdateCheck();
+        StartDailyUpdateCheck();
     } else {
         SwitchEqualizerOff();
     }
@@ -85,11 +89,19 @@ void StopServices(bool shell) {
         return AreFillingWorkersRunning() || IsTrackNameFetchRunning() || IsOnlineListFetchRunning() ||
                IsPlayerThreadRunning();
     });
+    WaitWhile([] {
+        return IsTopHitsRunning() || IsRecommendationFetchRunning() || IsInfoFetchRunning() ||
+               IsUpdateCheckRunning();
+    });
     JoinOnlineListFetch();
     JoinPictureWorkers();
     JoinLyricWorkers();
     JoinOnlineLyricThread();
     JoinSearchWorker();
+    JoinTopHits();
+    JoinRecommendationFetch();
+    JoinInfoFetch();
+    JoinUpdateCheck();
     // 5. Empty the library and the caches.
     if (!shell) ClearLibrary();
     ResetSearch(kSearchAllKinds);

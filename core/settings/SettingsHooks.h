@@ -26,6 +26,7 @@ enum class SettingsGroup : int {
     Player,         // "track_mode", then "audio_volume", then "audio_mute"
     LastNode,       // "last_node", after the resume rule has been applied to it
     Account,        // the remembered account of VERIFY (applied after CONFIG, also when empty)
+    UpdateCheck,    // "latest_update_check": collected only (the check's worker records its date)
     Count,
 };
 

@@ -15,6 +15,7 @@
 #include "engine/player/SteppedPlayback.h"
 #include "library/collections/RadioSlots.h"
 #include "library/lists/MarkedLists.h"
+#include "online/marks/TrackMarks.h"
 #include "online/radio/RadioStation.h"
 #include "tests/online/OnlineListFixture.h"
 #include "tests/support/G719Fixtures.h"
@@ -293,6 +294,39 @@ TEST_F(OnlinePlaybackTest, ARadioPlaysItsPicksOneAfterAnother) {
     ASSERT_GE(heard.size(), three);
     for (std::size_t i = 0; i < three; ++i) ASSERT_EQ(heard[i], all[i]) << "sample " << i;
     EXPECT_EQ(CountRequests("/0.4/radio/turn_on/rd5.json"), 1);
+}
+
+TEST_F(OnlinePlaybackTest, BanningThePlayingTrackSkipsItOnARadioButNotInAList) {
+    SetRadioDrawForTesting(DrawZero);
+    ServeRadio("7", 480000);
+    PlayRadio("rd7");
+    const auto playing = [](const char16_t* id) {
+        return [id] { return IsPlayerSettled() && gPlayer.IsOpen() && NowPlayingSnapshot().track.track.id == id; };
+    };
+    ASSERT_TRUE(playback_->RunUntil(playing(u"tr71")));
+    const std::size_t before = playback_->Capture().size();
+    ToggleBanCurrentTrack();
+    EXPECT_TRUE(IsBanned(u"tr71"));
+    ASSERT_TRUE(playback_->RunUntil(playing(u"tr72")));
+    // Long before the banned track's 10 s would have played out.
+    EXPECT_LT(playback_->Capture().size() - before, 480000u);
+    EXPECT_FALSE(NowPlayingSnapshot().banned);
+    RequestStop();
+    ASSERT_TRUE(playback_->RunUntil([] { return IsPlayerSettled(); }));
+
+    // In an album the banned track plays on (it is stepped over the next time round).
+    ServeAlbum("8", 480000);
+    PlayAlbum("al8");
+    ASSERT_TRUE(playback_->RunUntil(playing(u"tr81")));
+    const std::uint64_t opened = GetOpenedTrackCount();
+    ToggleBanCurrentTrack();
+    EXPECT_TRUE(IsBanned(u"tr81"));
+    EXPECT_TRUE(NowPlayingSnapshot().banned);
+    ASSERT_TRUE(playback_->RunBlocks(50));
+    EXPECT_EQ(GetOpenedTrackCount(), opened);
+    EXPECT_EQ(NowPlayingSnapshot().track.track.id, u"tr81");
+    RequestStop();
+    ASSERT_TRUE(playback_->RunUntil([] { return IsPlayerSettled(); }));
 }
 
 TEST_F(OnlinePlaybackTest, ARadioWhoseStreamsAllFailStopsAtTheFailureLimit) {

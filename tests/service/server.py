@@ -196,14 +196,14 @@ class Routes:
             return self.by_id(m.group(2), SEGMENTS[m.group(1)], self.images)
         m = re.fullmatch(r"/0\.4/([a-z]+)/get_top_hits\.json", path)
         if m and m.group(1) in SEGMENTS:
-            return answer_json({"err_code": 0, "result": []})
+            return answer_json({"err_code": 0, "result": self.top_hits(SEGMENTS[m.group(1)])})
         if path == "/0.4/radio/get_recommendation.json":
-            return answer_json({"err_code": 0, "recommendation": []})
+            return answer_json({"err_code": 0, "recommendation": self.recommendation()})
         m = re.fullmatch(r"/0\.4/([a-z]+)/get_info/([^/]*)\.json", path)
         if m and m.group(1) in SEGMENTS:
             return self.by_id(m.group(2), SEGMENTS[m.group(1)], self.info)
         if path == "/0.4/client/get_update.json":
-            return answer_json({"err_code": 0, "latest": 20110724, "title": "", "log": "",
+            return answer_json({"err_code": 0, "latest": 20110724, "title": "新版本", "log": "修正了一些问题",
                                 "url_home": self.base + "/", "url_weibo": self.base + "/",
                                 "url_exe": self.base + "/files/setup.exe", "url_zip": self.base + "/files/setup.zip"})
         if path == "/0.4/stat/report_crash.json":
@@ -263,12 +263,46 @@ class Routes:
                 "artist": [{"id": "ar1", "name": "艺人一", "status": 1}], "label": [],
                 "tracks": [self.track(t) for t in self.tracks_for(lid)]}
 
+    KIND_NAMES = {"tr": "曲目", "ar": "艺人", "al": "专辑", "pl": "歌单", "rd": "电台", "ps": "用户"}
+    TOP_HIT_NAMES = {"tr": "热门曲目", "ar": "热门艺人", "al": "热门专辑", "pl": "热门歌单", "rd": "热门电台",
+                     "ps": "热门用户"}
+    # How many works of each kind an artist's page lists.
+    WORKS = (("single", "单曲", 2), ("ep", "EP", 1), ("album", "专辑", 3), ("appears_on", "参与", 1),
+             ("others", "其他", 1))
+
+    def top_hits(self, prefix):
+        """Twelve objects of the kind, tr/ar/al... + "top" + 1..12, tracks with their artist and album."""
+        hits = []
+        for n in range(1, 13):
+            oid = "%stop%d" % (prefix, n)
+            name = "%s %d" % (self.TOP_HIT_NAMES[prefix], n)
+            hits.append(self.track(oid, name) if prefix == "tr" else {"id": oid, "name": name, "status": 1})
+        return hits
+
+    def recommendation(self):
+        """Five tracks with their reasons; the second comes twice, as the service sometimes sends."""
+        picks = []
+        for n in (1, 2, 2, 3, 4, 5):
+            picks.append(dict(self.track("trrec%d" % n, "推荐曲目 %d" % n), intro="推荐理由 %d" % n))
+        return picks
+
     def info(self, sid):
-        answer = {"err_code": 0, "id": sid, "name": KINDS[sid[:2]] + " " + sid, "status": 1, "intro": ""}
+        """A page of the id's kind. An id with "nointro" in it has an empty introduction. An artist's
+        works are of every kind (WORKS), named by kind, ids al<stem><kind><n>; an album's tracks
+        have no track_index or track_total (the client numbers them)."""
+        stem = re.sub(r"[^A-Za-z0-9]", "", sid[2:]) or "x"
+        name = self.KIND_NAMES[sid[:2]] + " " + sid
+        intro = "" if "nointro" in sid else "这是" + name + "的简介。"
+        answer = {"err_code": 0, "id": sid, "name": name, "status": 1, "intro": intro}
         if sid.startswith("ar"):
-            answer["featured"] = []
-            answer["works"] = {"single": [], "ep": [], "album": [], "appears_on": [], "others": []}
+            answer["featured"] = [self.track(t) for t in self.tracks_for(sid)]
+            answer["works"] = {
+                kind: [{"id": "al%s%s%d" % (stem, kind.replace("_", ""), n), "name": "%s %d" % (label, n),
+                        "status": 1, "artist": [{"id": sid, "name": answer["name"], "status": 1}]}
+                       for n in range(1, count + 1)]
+                for kind, label, count in self.WORKS}
         elif sid.startswith("al"):
+            answer["artist"] = [{"id": "ar1", "name": "艺人一", "status": 1}]
             answer["tracks"] = [self.track(t) for t in self.tracks_for(sid)]
         return answer
 
