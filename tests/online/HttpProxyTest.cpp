@@ -57,8 +57,8 @@ TEST_F(HttpProxyTest, NoHostMeansNoProxyWhateverTheRecordAndTheEnvironmentSay) {
     // A second service stands where the environment's proxy variables point: it must see nothing.
     TempDir other;
     TestService environmentProxy(other.path());
-    ScopedEnv httpProxy("http_proxy", environmentProxy.base());
-    ScopedEnv allProxy("ALL_PROXY", environmentProxy.base());
+    ScopedEnvVar httpProxy("http_proxy", environmentProxy.base());
+    ScopedEnvVar allProxy("ALL_PROXY", environmentProxy.base());
 
     const ProxySettings proxy = Proxy(kProxyHttp, service_.port(), u"user", u"秘密");
     SetHttpProxy(&proxy);

@@ -292,7 +292,7 @@ TEST_F(LyricLookupTest, ChineseFilesWithoutAMarkReadThroughTheLookup) {
 }
 
 TEST_F(LyricLookupTest, TheProbeShowsTheEntryAndWhereItsLyricsWereFound) {
-    ScopedEnv data("XDG_DATA_HOME", dir_.path() + "xdg");
+    ScopedEnvVar data("XDG_DATA_HOME", dir_.path() + "xdg");
     const std::string song = dir_.Write("m/Song.mp3", Mp3WithUtf16Lyrics(kChineseLyrics));
     Json::Value out = RunProbeJson(dir_, {"lyric-lookup", song});
     EXPECT_EQ(out["track"]["filename"].asString(), song);

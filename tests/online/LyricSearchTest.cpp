@@ -75,7 +75,7 @@ TEST_F(LyricServerTest, TheSearchSendsTrimmedSimplifiedTextEveryBytePercentEncod
 }
 
 TEST_F(LyricServerTest, ASearchSignedWithAnotherKeyIsRefusedAndGivesNoResult) {
-    ScopedEnv wrongKey("KELVARO_LYRIC_KEY", "00000000000000000000000000000000");
+    ScopedEnvVar wrongKey("KELVARO_LYRIC_KEY", "00000000000000000000000000000000");
     Json::Value answer;
     ASSERT_TRUE(RequestLyricSearch(Track(u"歌名", u"歌手", u"专辑"), answer));
     EXPECT_EQ(answer["err_code"].asInt(), -2);
@@ -91,12 +91,12 @@ TEST_F(LyricServerTest, TheProbePrintsTheResultsOfTheSignedSearch) {
     EXPECT_EQ(out["results"][0]["album"].asString(), "专辑");
     EXPECT_EQ(out["results"][1]["editor"].asString(), "编辑二");
     EXPECT_NE(out["results"][1]["lyric"].asString().find("/files/gen/lyric.lrc?"), std::string::npos);
-    ScopedEnv noBase("KELVARO_LYRIC_BASE", "");
+    ScopedEnvVar noBase("KELVARO_LYRIC_BASE", "");
     RunProbeJson(dir_, {"lyric-search", "a", "b", "c"}, 1);
 }
 
 TEST(LyricSearchUrl, NoLyricServerNoRequest) {
-    ScopedEnv noBase("KELVARO_LYRIC_BASE", "");
+    ScopedEnvVar noBase("KELVARO_LYRIC_BASE", "");
     EXPECT_EQ(BuildLyricSearchUrl(u"a", u"b", u"c", "1f"), "");
     Json::Value answer;
     EXPECT_FALSE(RequestLyricSearch(LocalTrack(), answer));

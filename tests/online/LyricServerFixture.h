@@ -102,7 +102,7 @@ protected:
         return texts;
     }
 
-    ScopedEnv lyricBase_;
-    ScopedEnv lyricKey_;
+    ScopedEnvVar lyricBase_;
+    ScopedEnvVar lyricKey_;
     std::vector<std::string> gates_;
 };

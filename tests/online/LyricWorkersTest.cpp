@@ -160,7 +160,7 @@ TEST_F(LyricWorkers, TheManualSearchListsEachSourceOnce) {
         for (const LyricResult& r : results) EXPECT_EQ(r.albumCoverUrl, results[0].albumCoverUrl);
     }
     // A refused search leaves the list empty.
-    ScopedEnv wrongKey("KELVARO_LYRIC_KEY", "00000000000000000000000000000000");
+    ScopedEnvVar wrongKey("KELVARO_LYRIC_KEY", "00000000000000000000000000000000");
     const LocalTrack track = Entry(u"歌 two", u"a");
     StartLyricSearch(&track);
     ASSERT_TRUE(WaitForSearch());

@@ -73,7 +73,7 @@ protected:
     std::string Png(std::uint32_t rgb) const { return SolidPng(dir_.path() + "tmp/", rgb); }
 
     TempDir dir_;
-    ScopedEnv tmp_{"TMPDIR", dir_.path() + "tmp"};
+    ScopedEnvVar tmp_{"TMPDIR", dir_.path() + "tmp"};
     Settings saved_;
 };
 

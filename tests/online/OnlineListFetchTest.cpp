@@ -97,7 +97,7 @@ TEST_F(OnlineListTest, BadAnswersSaveNothingLoseNothingAndAreAskedAgainOnlyAfter
 }
 
 TEST_F(OnlineListTest, TheProbeFetchesAListOnceAndThenReadsItFromTheCache) {
-    ScopedEnv xdg("XDG_DATA_HOME", dir_.path() + "xdg");
+    ScopedEnvVar xdg("XDG_DATA_HOME", dir_.path() + "xdg");
     const Json::Value first = RunProbeJson(dir_, {"online-list", "pl9"});
     EXPECT_TRUE(first["fetched"].asBool());
     EXPECT_EQ(first["list"]["tracks"].size(), 3u);

@@ -47,9 +47,9 @@ TEST_F(ProxyChoiceTest, EachModeTakesEffectOnTheNextRequest) {
     TempDir other;
     TestService environmentProxy(other.path());
     ASSERT_TRUE(environmentProxy.running());
-    ScopedEnv httpProxy("http_proxy", environmentProxy.base());
-    ScopedEnv noProxy("NO_PROXY", "");
-    ScopedEnv noProxyLower("no_proxy", "");
+    ScopedEnvVar httpProxy("http_proxy", environmentProxy.base());
+    ScopedEnvVar noProxy("NO_PROXY", "");
+    ScopedEnvVar noProxyLower("no_proxy", "");
 
     ApplyProxyConfig(Custom(kSettingsProxyHttp, service_.port(), u"user", u"秘密"));
     EXPECT_TRUE(Ask());
@@ -80,15 +80,15 @@ TEST_F(ProxyChoiceTest, TheEnvironmentsNoProxyAndAnEmptyEnvironmentGoDirect) {
     ASSERT_TRUE(environmentProxy.running());
     ApplyProxyConfig(Mode(kProxyModeEnvironment));
     {
-        ScopedEnv httpProxy("http_proxy", environmentProxy.base());
-        ScopedEnv noProxy("NO_PROXY", "127.0.0.1");
+        ScopedEnvVar httpProxy("http_proxy", environmentProxy.base());
+        ScopedEnvVar noProxy("NO_PROXY", "127.0.0.1");
         EXPECT_TRUE(Ask());
     }
     {
         // An empty variable names no proxy.
-        ScopedEnv httpProxy("http_proxy", "");
-        ScopedEnv allProxy("ALL_PROXY", "");
-        ScopedEnv allProxyLower("all_proxy", "");
+        ScopedEnvVar httpProxy("http_proxy", "");
+        ScopedEnvVar allProxy("ALL_PROXY", "");
+        ScopedEnvVar allProxyLower("all_proxy", "");
         EXPECT_TRUE(Ask());
     }
     EXPECT_EQ(Requests().size(), 2u);

@@ -182,7 +182,7 @@ TEST_F(RadioStationTest, TheQueueKeepsTheNextTrackReadyAndMovesOverBannedAndFail
 }
 
 TEST_F(RadioStationTest, TheProbePlaysTheRadiosPicksAndSaysWhenItIsRefused) {
-    ScopedEnv xdg("XDG_DATA_HOME", dir_.path() + "xdg");
+    ScopedEnvVar xdg("XDG_DATA_HOME", dir_.path() + "xdg");
     WavOptions o;
     o.rate = 48000;
     for (int t = 1; t <= 5; ++t) {

@@ -14,21 +14,21 @@
 #include "tests/support/TempDir.h"
 
 // Sets an environment variable for a scope and puts the old value back.
-class ScopedEnv {
+class ScopedEnvVar {
 public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    ScopedEnvVar(const char* name, const std::string& value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
         ::setenv(name, value.c_str(), 1);
     }
-    ~ScopedEnv() {
+    ~ScopedEnvVar() {
         if (old_) {
             ::setenv(name_, old_->c_str(), 1);
         } else {
             ::unsetenv(name_);
         }
     }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
+    ScopedEnvVar(const ScopedEnvVar&) = delete;
+    ScopedEnvVar& operator=(const ScopedEnvVar&) = delete;
 
 private:
     const char* name_;
@@ -60,6 +60,6 @@ protected:
 
     TempDir dir_;
     TestService service_;
-    ScopedEnv apiBase_;
-    ScopedEnv tmp_;
+    ScopedEnvVar apiBase_;
+    ScopedEnvVar tmp_;
 };

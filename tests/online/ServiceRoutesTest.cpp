@@ -72,7 +72,7 @@ std::string SignedLyricSearch(const std::string& album, const std::string& title
 }
 
 TEST_F(ServiceRoutes, ChecksTheLyricSearchSignature) {
-    ScopedEnv lyricBase("KELVARO_LYRIC_BASE", service_.base());
+    ScopedEnvVar lyricBase("KELVARO_LYRIC_BASE", service_.base());
     Json::Value answer;
     EXPECT_EQ(ApiGet(SignedLyricSearch("专辑", "歌名", "歌手", TestService::kLyricKey), answer), 0);
     EXPECT_TRUE(answer["tracks"].isArray());
