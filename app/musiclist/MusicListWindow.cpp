@@ -46,7 +46,6 @@ MusicListWindow& GetMusicListWindow() {
 MusicListWindow::MusicListWindow() : area_(MakeTrackArea()) {
     SetResizeEdges(kEdgeLeft | kEdgeRight | kEdgeTop | kEdgeBottom | kEdgeTopLeft | kEdgeTopRight |
                    kEdgeBottomLeft | kEdgeBottomRight);
-    SetBounds(kDefaultBounds.x, kDefaultBounds.y, kDefaultBounds.w, kDefaultBounds.h);
     SetMaxSize(800, 800);
     SetMinSize(280, 204);
     SetBounds(kDefaultBounds.x, kDefaultBounds.y, kDefaultBounds.w, kDefaultBounds.h);

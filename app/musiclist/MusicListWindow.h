@@ -103,6 +103,8 @@ public:
     void Drop(const DragData& data, std::int32_t x, std::int32_t y, std::uint32_t keys,
               std::uint32_t& effect) override;
     void OnCloseButton() override { Close(); }
+    // A native window that goes away (with its owner) takes the children along, as Close does.
+    void Destroy() override { Close(); }
 
     // --- State, for the tests and the probe -------------------------------------------------------
     MenuBar& Bar() { return menuBar_; }

@@ -338,5 +338,9 @@ TEST_F(MusicListWindowTest, ThePlaceAndSizeAreKeptInTheLayoutAndTheListButtonTog
     EXPECT_FALSE(Window().IsOpen());
     EXPECT_TRUE(DispatchMenuCommand(CMD_TOGGLE_MUSIC_LIST));
     EXPECT_TRUE(Window().IsOpen());
+    // Owned by the main player, it goes with it, and its views let go of the lists.
     main.Close();
+    Pump();
+    EXPECT_FALSE(Window().IsOpen());
+    EXPECT_EQ(Area().LocalView().FullList(), nullptr);
 }
