@@ -383,8 +383,12 @@ std::intptr_t MusicListWindow::HandleMessage(std::uint32_t msg, std::uintptr_t w
                     ShowEditMenu();
                 else if (lParam == 2)
                     ShowViewMenu();
-            }
-            // The track views' own menus (local, online, radio) are theirs to open.
+            } else if (wParam == NOTIFY_LOCAL_TRACK_MENU)
+                area_->ShowRowMenu(TrackViewKind::Local, static_cast<int>(lParam));
+            else if (wParam == NOTIFY_ONLINE_TRACK_MENU)
+                area_->ShowRowMenu(TrackViewKind::Online, static_cast<int>(lParam));
+            else if (wParam == NOTIFY_RADIO_MENU)
+                area_->ShowRowMenu(TrackViewKind::Radio, static_cast<int>(lParam));
             break;
         case WM_APP_ITEM_MENU:
             ShowItemMenu(static_cast<std::uint8_t>(wParam), static_cast<int>(lParam));

@@ -74,6 +74,14 @@ public:
     virtual void DeleteAll() = 0;
     // Sorts the shown view's list (radios only by name).
     virtual void SortBy(ListSortKey key) = 0;
+
+    // The context menu of a row of the view of that kind, which the view asked the window for
+    // through its message loop (NOTIFY_LOCAL_TRACK_MENU, NOTIFY_ONLINE_TRACK_MENU,
+    // NOTIFY_RADIO_MENU). Views without a menu take nothing.
+    virtual void ShowRowMenu(TrackViewKind kind, int row) {
+        (void)kind;
+        (void)row;
+    }
 };
 
 // The area the window builds its views with.

@@ -344,3 +344,29 @@ TEST_F(MusicListWindowTest, ThePlaceAndSizeAreKeptInTheLayoutAndTheListButtonTog
     EXPECT_FALSE(Window().IsOpen());
     EXPECT_EQ(Area().LocalView().FullList(), nullptr);
 }
+
+namespace {
+
+// The plain area that notes which row menus the window asked it for.
+class RowMenuArea : public PlainTrackArea {
+public:
+    std::vector<std::pair<TrackViewKind, int>>* asked = nullptr;
+    void ShowRowMenu(TrackViewKind kind, int row) override { asked->emplace_back(kind, row); }
+};
+
+}  // namespace
+
+TEST_F(MusicListWindowTest, TheViewsRowMenusReachTheAreaFromTheMessageLoop) {
+    std::vector<std::pair<TrackViewKind, int>> asked;
+    auto area = std::make_unique<RowMenuArea>();
+    area->asked = &asked;
+    Window().SetTrackArea(std::move(area));
+    OpenWindow();
+    platform::PostMessage(Window().Hwnd(), WM_APP_NOTIFY, NOTIFY_LOCAL_TRACK_MENU, 5);
+    platform::PostMessage(Window().Hwnd(), WM_APP_NOTIFY, NOTIFY_RADIO_MENU, 2);
+    Pump();
+    Window().Close();
+    Window().SetTrackArea(MakeTrackArea());
+    EXPECT_EQ(asked, (std::vector<std::pair<TrackViewKind, int>>{{TrackViewKind::Local, 5},
+                                                                 {TrackViewKind::Radio, 2}}));
+}

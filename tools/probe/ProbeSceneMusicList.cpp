@@ -59,5 +59,6 @@ bool BuildMusicListScene(ProbeScene& scene) {
 }
 
 const ProbeSceneRegistration kMusicListScene("musiclist", BuildMusicListScene);
+const ProbeSceneRegistration kMusicListSceneHyphen("music-list", BuildMusicListScene);
 
 }  // namespace
