@@ -370,3 +370,26 @@ TEST_F(MusicListWindowTest, TheViewsRowMenusReachTheAreaFromTheMessageLoop) {
     EXPECT_EQ(asked, (std::vector<std::pair<TrackViewKind, int>>{{TrackViewKind::Local, 5},
                                                                  {TrackViewKind::Radio, 2}}));
 }
+
+TEST_F(MusicListWindowTest, ARowClickedInTheFilteredViewSelectsItsEntryAndTheSearchBoxShowsTheFilterAgain) {
+    AddTracks(*GetDisplayedLocalList(),
+              {Track(u"晴天", u"/m/a.wav"), Track(u"七里香", u"/m/b.wav"), Track(u"稻香", u"/m/c.wav")});
+    OpenWindow();
+    Tick();
+    ClickWindow(Window().Search().GetX() + 10, 10);
+    FakeText(u"x");
+    Pump();
+    ASSERT_TRUE(Area().IsFiltered());
+    ASSERT_EQ(Area().LocalView().ShownList()->Size(), 2);  // 七里香 and 稻香 by their "x"
+    // A click on the second filtered row leaves filtered mode with the real entry selected.
+    const Rect view = Area().ShownRect();
+    now_ += 1000;
+    ClickWindow(view.x + 20, view.y + 21 + 10);
+    EXPECT_FALSE(Area().IsFiltered());
+    EXPECT_EQ(GetDisplayedLocalList()->FirstSelectedIndex(), 2);
+    // The search box, focused again with its text, shows the same filtered rows.
+    now_ += 1000;
+    ClickWindow(Window().Search().GetX() + 10, 10);
+    EXPECT_TRUE(Area().IsFiltered());
+    EXPECT_EQ(Area().LocalView().ShownList()->Size(), 2);
+}
