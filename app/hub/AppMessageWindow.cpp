@@ -7,6 +7,7 @@
 #include "app/hub/HubActions.h"
 #include "app/hub/MenuCommands.h"
 #include "app/hub/RadioRefusedReport.h"
+#include "app/musiclist/MusicListPlacement.h"
 #include "app/player/MainPlayerWindow.h"
 #include "app/startup/PendingModules.h"
 #include "core/services/AppMessages.h"
@@ -30,8 +31,11 @@ void HandleNotify(std::uintptr_t code, std::intptr_t argument) {
         case NOTIFY_VOLUME_CHANGED: GetMainPlayerWindow().RefreshVolume(); break;
         case NOTIFY_IMAGE_READY: GetMainPlayerWindow().RefreshPictureIfArrived(); break;
         case NOTIFY_LOGIN_SUCCEEDED: ShowLoginMessage(); break;
-        // The music list, lyric, information and navigator windows that the other codes update
-        // are not part of the program yet.
+        case NOTIFY_TAB_SELECTED:
+        case NOTIFY_LIST_SELECTED:
+        case NOTIFY_LIST_CHANGED: ForwardListNotification(code); break;
+        // The lyric, information and navigator windows that the other codes update are not part
+        // of the program yet.
         default: break;
     }
 }

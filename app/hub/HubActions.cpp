@@ -1,6 +1,9 @@
 #include "app/hub/HubActions.h"
 
+#include "app/musiclist/MusicListPlacement.h"
+#include "app/musiclist/MusicListWindow.h"
 #include "app/player/MainPlayerWindow.h"
+#include "core/services/AppMessages.h"
 #include "core/text/TextConvert.h"
 #include "core/util/Log.h"
 #include "gui/dialogs/MessageDialog.h"
@@ -31,6 +34,7 @@ void RefreshNowPlaying(bool loaded) {
     main.SetNowPlayingLoaded(loaded);
     main.RefreshPicture(false);
     main.Invalidate();
+    ForwardListNotification(NOTIFY_NOW_PLAYING_CHANGED);
 }
 
 void ShowLoginMessage() {
@@ -40,12 +44,14 @@ void ShowLoginMessage() {
 }
 
 bool AddCommandLinePath(std::u16string_view path) {
-    // The music list window shows itself busy around this once it exists.
     if (gLocalLists.FindDefault() < 0) {
         LogLine("cannot play %s: the default local list does not exist", WideToUtf8(path).c_str());
         return false;
     }
-    AddPathToDefaultList(path);
+    // An open music list window shows itself busy meanwhile.
+    MusicListWindow& list = GetMusicListWindow();
+    if (list.IsOpen()) list.AddCommandLinePath(path);
+    else AddPathToDefaultList(path);
     return true;
 }
 
@@ -59,16 +65,20 @@ int gDisabledDepth = 0;
 
 void DisableMainWindows() {
     ++gDisabledDepth;
-    // The mini player, navigator, equaliser, music list, lyric panel and options windows join the
-    // main player here, in that order, as they become part of the program. Every bracket disables
-    // again, so that a window opened meanwhile is disabled too.
+    // The mini player, navigator, equaliser, lyric panel and options windows join the main player
+    // and the music list here, in that order, as they become part of the program. Every bracket
+    // disables again, so that a window opened meanwhile is disabled too.
     MainPlayerWindow& main = GetMainPlayerWindow();
     if (main.Hwnd() != platform::kNoWindow) main.Disable();
+    MusicListWindow& list = GetMusicListWindow();
+    if (list.IsOpen()) list.Disable();
 }
 
 void EnableMainWindows() {
     if (gDisabledDepth > 0) --gDisabledDepth;
     if (gDisabledDepth > 0) return;
+    MusicListWindow& list = GetMusicListWindow();
+    if (list.IsOpen()) list.Enable();
     MainPlayerWindow& main = GetMainPlayerWindow();
     if (main.Hwnd() == platform::kNoWindow) return;
     main.Enable();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/musiclist/MusicListPlacement.h"
 #include "app/player/PlayerLink.h"
 #include "app/skins/PlayerSkin.h"
 #include "core/services/AppMessages.h"
@@ -346,7 +347,9 @@ void MainPlayerWindow::OnImageButtonClick(GuiWidget* child) {
         // Without a taskbar entry a minimised window could not be brought back from there.
         if (!gSettings.taskbarWindow) platform::ShowNativeWindow(Hwnd(), false);
     }
-    // The quick switch popup and the favourite and never-play marks are not part of the program yet.
+    // Until the quick switch popup is part of the program, its button toggles the music list.
+    else if (child == &quickSwitch_) ToggleMusicListWindow();
+    // The favourite and never-play marks are not part of the program yet.
 }
 
 void MainPlayerWindow::DragEnter(const DragData& data, std::int32_t, std::int32_t, std::uint32_t, std::uint32_t& effect) {

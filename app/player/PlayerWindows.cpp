@@ -1,6 +1,8 @@
 #include "app/player/PlayerWindows.h"
 
 #include "app/hub/AppMessageWindow.h"
+#include "app/musiclist/MusicListPlacement.h"
+#include "app/musiclist/MusicListWindow.h"
 #include "app/player/MainPlayerWindow.h"
 #include "core/settings/Settings.h"
 #include "core/util/Log.h"
@@ -15,7 +17,10 @@ void SaveLayoutAndCloseWindows() {
     // 1-2.
     gSettings.miniBar = main.Hwnd() == platform::kNoWindow;
     if (!gSettings.miniBar && platform::IsNativeWindowMinimized(main.Hwnd())) platform::RestoreNativeWindow(main.Hwnd());
+    // 3. The panels that are part of the program keep their place and whether they were open.
+    CaptureMusicListLayout(gSettings.layout[gSettings.miniBar ? 1 : 0]);
     // 4.
+    GetMusicListWindow().Close();
     main.Close();
     AppMessageWindow::Destroy();
 }

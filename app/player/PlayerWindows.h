@@ -8,5 +8,6 @@
 void OpenPlayerWindow(bool mini);
 
 // The end of a windowed run: the mini-mode flag becomes "the main player has no native window";
-// a minimised main player is shown normally first; the windows close; the hub goes last.
+// a minimised main player is shown normally first; the mode's layout record takes the panels'
+// places and whether they are open; the windows close; the hub goes last.
 void SaveLayoutAndCloseWindows();

@@ -1,6 +1,7 @@
 #include "app/startup/RunLoop.h"
 
 #include "app/hub/AppMessageWindow.h"
+#include "app/musiclist/MusicListPlacement.h"
 #include "app/player/PlayerWindows.h"
 #include "app/startup/PendingModules.h"
 #include "app/startup/Services.h"
@@ -49,6 +50,7 @@ void RunLoop() {
             OpenPlayerWindow(mini);
             platform::PumpMessages();
             pending::ApplyWindowLayout(mini);
+            ApplyMusicListLayout(gSettings.layout[mini ? 1 : 0]);
             // 11. Every window shows the idle state, or the track that opened before the hub was
             //     the main window. Read after the main window is set: a track that opens later
             //     finds it and posts its own notice.

@@ -8,6 +8,8 @@
 inline constexpr std::uint32_t WM_APP_COMMAND = 0x7F01;
 inline constexpr std::uint32_t WM_APP_NOTIFY = 0x7F02;
 inline constexpr std::uint32_t WM_APP_TRAY = 0x7F03;
+// A list column asks its window for the item menu: wParam the column's list kind, lParam the row.
+inline constexpr std::uint32_t WM_APP_ITEM_MENU = 0x7F10;
 
 enum NotifyCode : std::uintptr_t {
     NOTIFY_SHOW_CONTEXT_MENU = 1,

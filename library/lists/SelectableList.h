@@ -144,6 +144,22 @@ public:
         SelectRange(0, last);
     }
 
+    // Locked. Flips the selection of every item; caret and anchor stay. OnSelectionChanged
+    // (without the lock) when the list was not empty.
+    void InvertSelection() {
+        bool any = false;
+        {
+            ByteLockGuard guard(this->Lock());
+            const int size = this->Size();
+            for (int j = 0; j < size; ++j) {
+                T& item = *this->MutableAtUnlocked(j);
+                SetListItemFlags(item, ListItemFlags(item) ^ ITEM_SELECTED);
+            }
+            any = size > 0;
+        }
+        if (any) OnSelectionChanged();
+    }
+
     // A rubber band from the pressed row to the current one: exactly the rows between them are
     // selected, the caret follows the current row (kept within the list), no anchor.
     void SelectDragRange(int current, int press) {

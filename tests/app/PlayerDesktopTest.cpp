@@ -63,8 +63,11 @@ protected:
         ::chmod(dir_.path().c_str(), 0700);
         a_ = dir_.Write("a.wav", ConstantWav(1000));
         b_ = dir_.Write("b.wav", ConstantWav(-2000));
-        // Volume 1.0, so that the device receives the files' own values.
-        dir_.Write("data/KELVARO/SYSTEM/CONFIG", R"({"version": 4096, "audio_volume": 1.0})");
+        // Volume 1.0, so that the device receives the files' own values. The music list stays
+        // closed: its frame would overlap the bar's right end, and an xwd of the bar then reads
+        // the root where a window of another depth covers it.
+        dir_.Write("data/KELVARO/SYSTEM/CONFIG",
+                   R"({"version": 4096, "audio_volume": 1.0, "layout": {"01v": false}})");
         raw_ = dir_.File("device.raw");
         alsa_ = dir_.Write("asound.conf", "pcm.!default {\n  type file\n  slave { pcm { type null } }\n  file \"" + raw_ +
                                              "\"\n  format \"raw\"\n}\n");
@@ -225,7 +228,8 @@ double TextContrast(const std::vector<std::uint32_t>& shown, std::int32_t width,
 // neither move the window nor touch the volume.
 TEST_F(PlayerDesktopTest, TheRestingBarIsReadableOverLightAndDarkAndShowsTheFileItWasStartedWith) {
     const std::string file = dir_.Write("The first track has a rather long title.wav", ConstantWav(1000));
-    dir_.Write("data/KELVARO/SYSTEM/CONFIG", R"({"version": 4096, "audio_volume": 0.5})");
+    dir_.Write("data/KELVARO/SYSTEM/CONFIG",
+               R"({"version": 4096, "audio_volume": 0.5, "layout": {"01v": false}})");
     auto player = StartPlayer(file);
     const std::string id = WaitForWindow();
     ASSERT_FALSE(id.empty()) << player->Stderr();
