@@ -83,7 +83,9 @@ TEST_F(PlayerCoverDesktopTest, TheCoverBesideThePlayedFileShowsInTheMainPlayer) 
     XwdPicture picture;
     const std::vector<std::pair<int, int>> probes = {{43, 34}, {20, 12}, {66, 56}, {20, 56}, {66, 12}};
     bool shown = false;
-    for (int i = 0; i < 300 && !shown; ++i) {
+    // Bounded by time as well, since each dump is a process of its own and slow on a busy machine.
+    const std::uint64_t until = platform::NowMs() + 30000;
+    for (int i = 0; i < 300 && !shown && platform::NowMs() < until; ++i) {
         if (i > 0) platform::SleepMs(50);
         if (desktop_->Run({"xwd", "-id", id, "-silent", "-out", shot}) != 0 || !picture.Load(shot)) continue;
         shown = true;
@@ -100,6 +102,7 @@ TEST_F(PlayerCoverDesktopTest, TheCoverBesideThePlayedFileShowsInTheMainPlayer) 
         platform::WritePngFile(folder + "/main-player-cover.png", pixels.data(), picture.w, picture.h));
     for (const auto& [x, y] : probes)
         EXPECT_TRUE(ShowsCover(picture.At(x, y))) << x << "," << y << ": " << std::hex << picture.At(x, y);
+    if (!shown) ADD_FAILURE() << "the player said:\n" << player.Stderr();
     // Outside the panel the body is no cover.
     EXPECT_FALSE(ShowsCover(picture.At(150, 60)));
 
@@ -107,7 +110,7 @@ TEST_F(PlayerCoverDesktopTest, TheCoverBesideThePlayedFileShowsInTheMainPlayer) 
     ASSERT_EQ(desktop_->Run({"xdotool", "mousemove", std::to_string(338 + 282 + 7),
                              std::to_string(98 + 4 + 7), "click", "1"}),
               0);
-    EXPECT_EQ(player.Wait(60000), std::optional<int>(0)) << player.Stderr();
+    EXPECT_EQ(player.Wait(30000), std::optional<int>(0)) << player.Stderr();
 }
 
 }  // namespace
