@@ -12,6 +12,7 @@
 #include "engine/player/NowPlaying.h"
 #include "engine/player/PlayListStart.h"
 #include "gui/toolkit/GuiLoop.h"
+#include "platform/Application.h"
 #include "platform/Messages.h"
 #include "platform/Termination.h"
 
@@ -36,6 +37,11 @@ void RequestRestart() {
 
 void RunLoop() {
     for (;;) {
+        // The windowing system's application object is made here, on the UI thread, before any
+        // worker starts: the first thread that touches the toolkit library becomes its main thread,
+        // and a picture decoded on the player thread for a track that opens at once would
+        // otherwise take that place, leaving the windows without events or paints.
+        platform::EnsureGuiApplication();
         // 1-3.
         Gui::Start();
         pending::ResetWindowLayouts();
