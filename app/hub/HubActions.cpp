@@ -1,5 +1,7 @@
 #include "app/hub/HubActions.h"
 
+#include "app/miniplayer/MiniPlayerWindow.h"
+#include "app/miniplayer/PlayerModeSwitch.h"
 #include "app/player/MainPlayerWindow.h"
 #include "core/text/TextConvert.h"
 #include "core/util/Log.h"
@@ -12,7 +14,9 @@
 void OnHubTimer() { Gui::Tick(false); }
 
 void TogglePlayerMode() {
-    // The main player is the only player window yet: closing it would leave none.
+    // Each mode's panel layout is captured before and applied after the swap once the layout
+    // records drive the panels.
+    SwitchPlayerMode();
 }
 
 void ShowMainMenu() {}
@@ -22,11 +26,16 @@ void RedrawAllWindows() {
     MainPlayerWindow& main = GetMainPlayerWindow();
     main.Invalidate();
     main.RefreshPicture(true);
+    GetMiniPlayerWindow().Invalidate();
 }
 
 void ShowUpdateNotice() { LogLine("a newer version of the player is available"); }
 
 void RefreshNowPlaying(bool loaded) {
+    // The closed player takes the state too: it shows it as soon as a switch opens it.
+    MiniPlayerWindow& mini = GetMiniPlayerWindow();
+    mini.SetNowPlayingLoaded(loaded);
+    mini.Invalidate();
     MainPlayerWindow& main = GetMainPlayerWindow();
     main.SetNowPlayingLoaded(loaded);
     main.RefreshPicture(false);
@@ -62,6 +71,8 @@ void DisableMainWindows() {
     // The mini player, navigator, equaliser, music list, lyric panel and options windows join the
     // main player here, in that order, as they become part of the program. Every bracket disables
     // again, so that a window opened meanwhile is disabled too.
+    MiniPlayerWindow& mini = GetMiniPlayerWindow();
+    if (mini.Hwnd() != platform::kNoWindow) mini.Disable();
     MainPlayerWindow& main = GetMainPlayerWindow();
     if (main.Hwnd() != platform::kNoWindow) main.Disable();
 }
@@ -69,8 +80,10 @@ void DisableMainWindows() {
 void EnableMainWindows() {
     if (gDisabledDepth > 0) --gDisabledDepth;
     if (gDisabledDepth > 0) return;
+    MiniPlayerWindow& mini = GetMiniPlayerWindow();
     MainPlayerWindow& main = GetMainPlayerWindow();
-    if (main.Hwnd() == platform::kNoWindow) return;
-    main.Enable();
-    main.TakeFocus();
+    if (mini.Hwnd() != platform::kNoWindow) mini.Enable();
+    if (main.Hwnd() != platform::kNoWindow) main.Enable();
+    if (mini.Hwnd() != platform::kNoWindow) mini.TakeFocus();
+    if (main.Hwnd() != platform::kNoWindow) main.TakeFocus();
 }

@@ -1,12 +1,18 @@
 #include "app/player/PlayerWindows.h"
 
 #include "app/hub/AppMessageWindow.h"
+#include "app/miniplayer/MiniPlayerWindow.h"
 #include "app/player/MainPlayerWindow.h"
 #include "core/settings/Settings.h"
 #include "core/util/Log.h"
 #include "platform/window/NativeWindow.h"
 
-void OpenPlayerWindow(bool) {
+void OpenPlayerWindow(bool mini) {
+    if (mini) {
+        if (GetMiniPlayerWindow().Open()) return;
+        // Never a run without a player window.
+        LogLine("the mini player window cannot be made");
+    }
     if (!GetMainPlayerWindow().Open()) LogLine("the player window cannot be made");
 }
 
@@ -16,6 +22,7 @@ void SaveLayoutAndCloseWindows() {
     gSettings.miniBar = main.Hwnd() == platform::kNoWindow;
     if (!gSettings.miniBar && platform::IsNativeWindowMinimized(main.Hwnd())) platform::RestoreNativeWindow(main.Hwnd());
     // 4.
+    GetMiniPlayerWindow().Close();
     main.Close();
     AppMessageWindow::Destroy();
 }
