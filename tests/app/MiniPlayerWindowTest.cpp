@@ -359,4 +359,15 @@ TEST_F(PlayerModeSwitchTest, TheClosedPlayerShowsTheTrackThatStartedMeanwhile) {
     RefreshNowPlaying(false);
 }
 
+TEST_F(PlayerModeSwitchTest, DialogBracketsDisableAndEnableTheBarInMiniPlayerMode) {
+    MiniPlayerWindow& mini = GetMiniPlayerWindow();
+    ASSERT_TRUE(GetMainPlayerWindow().Open());
+    ASSERT_TRUE(SwitchPlayerMode());
+    DisableMainWindows();
+    EXPECT_FALSE(mini.IsEnabled());
+    EnableMainWindows();
+    EXPECT_TRUE(mini.IsEnabled());
+    EXPECT_EQ(platform::GetKeyboardFocus(), mini.Hwnd());
+}
+
 }  // namespace
