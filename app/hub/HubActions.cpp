@@ -1,5 +1,7 @@
 #include "app/hub/HubActions.h"
 
+#include "app/miniplayer/MiniPlayerWindow.h"
+#include "app/miniplayer/PlayerModeSwitch.h"
 #include "app/musiclist/MusicListPlacement.h"
 #include "app/musiclist/MusicListWindow.h"
 #include "app/player/MainPlayerWindow.h"
@@ -15,7 +17,9 @@
 void OnHubTimer() { Gui::Tick(false); }
 
 void TogglePlayerMode() {
-    // The main player is the only player window yet: closing it would leave none.
+    // Each mode's panel layout is captured before and applied after the swap once the layout
+    // records drive the panels.
+    SwitchPlayerMode();
 }
 
 void ShowMainMenu() {}
@@ -25,11 +29,16 @@ void RedrawAllWindows() {
     MainPlayerWindow& main = GetMainPlayerWindow();
     main.Invalidate();
     main.RefreshPicture(true);
+    GetMiniPlayerWindow().Invalidate();
 }
 
 void ShowUpdateNotice() { LogLine("a newer version of the player is available"); }
 
 void RefreshNowPlaying(bool loaded) {
+    // The closed player takes the state too: it shows it as soon as a switch opens it.
+    MiniPlayerWindow& mini = GetMiniPlayerWindow();
+    mini.SetNowPlayingLoaded(loaded);
+    mini.Invalidate();
     MainPlayerWindow& main = GetMainPlayerWindow();
     main.SetNowPlayingLoaded(loaded);
     main.RefreshPicture(false);
@@ -68,6 +77,8 @@ void DisableMainWindows() {
     // The mini player, navigator, equaliser, lyric panel and options windows join the main player
     // and the music list here, in that order, as they become part of the program. Every bracket
     // disables again, so that a window opened meanwhile is disabled too.
+    MiniPlayerWindow& mini = GetMiniPlayerWindow();
+    if (mini.Hwnd() != platform::kNoWindow) mini.Disable();
     MainPlayerWindow& main = GetMainPlayerWindow();
     if (main.Hwnd() != platform::kNoWindow) main.Disable();
     MusicListWindow& list = GetMusicListWindow();
@@ -79,8 +90,10 @@ void EnableMainWindows() {
     if (gDisabledDepth > 0) return;
     MusicListWindow& list = GetMusicListWindow();
     if (list.IsOpen()) list.Enable();
+    MiniPlayerWindow& mini = GetMiniPlayerWindow();
     MainPlayerWindow& main = GetMainPlayerWindow();
-    if (main.Hwnd() == platform::kNoWindow) return;
-    main.Enable();
-    main.TakeFocus();
+    if (mini.Hwnd() != platform::kNoWindow) mini.Enable();
+    if (main.Hwnd() != platform::kNoWindow) main.Enable();
+    if (mini.Hwnd() != platform::kNoWindow) mini.TakeFocus();
+    if (main.Hwnd() != platform::kNoWindow) main.TakeFocus();
 }

@@ -8,8 +8,8 @@
 // Every 40 ms: the toolkit's tick (not forced), which animates every window.
 void OnHubTimer();
 
-// Switches between the main player and the mini player. While the mini player window is not part
-// of the program the main player stays open and nothing changes.
+// Switches between the main player and the mini player: the open one closes, the other opens
+// at its own place.
 void TogglePlayerMode();
 // The main menu at the pointer; nothing while the menus are not part of the program.
 void ShowMainMenu();

@@ -1,6 +1,8 @@
 #include "app/player/PlayerLink.h"
 
+#include "engine/player/NowPlaying.h"
 #include "engine/player/PlayerCommands.h"
+#include "online/marks/TrackMarks.h"
 
 void PlayerLink::Play() { RequestPlay(); }
 void PlayerLink::Pause() { RequestPause(); }
@@ -9,6 +11,8 @@ void PlayerLink::Next() { RequestNext(); }
 void PlayerLink::Seek(std::uint32_t ms) { RequestSeek(ms); }
 void PlayerLink::VolumeUp() { ::VolumeUp(); }
 void PlayerLink::VolumeDown() { ::VolumeDown(); }
+void PlayerLink::ToggleFavourite() { ToggleFavouriteCurrentTrack(); }
+void PlayerLink::ToggleBan() { ToggleBanCurrentTrack(); }
 std::int64_t PlayerLink::PositionMs() { return GetPlayPositionMs(); }
 std::int32_t PlayerLink::DurationMs() { return GetPlayDurationMs(); }
 bool PlayerLink::IsPlayingOrStarting() { return ::IsPlayingOrStarting(); }
@@ -17,6 +21,8 @@ bool PlayerLink::IsBusyTooLong() { return IsPlayerBusyTooLong(); }
 int PlayerLink::BufferingPercent() { return GetBufferingPercent(); }
 bool PlayerLink::IsOnlineSource() { return ::IsOnlineSource(); }
 bool PlayerLink::IsRadioSource() { return ::IsRadioSource(); }
+bool PlayerLink::IsFavourite() { return NowPlayingSnapshot().favourite; }
+bool PlayerLink::IsBanned() { return NowPlayingSnapshot().banned; }
 
 PlayerLink& EnginePlayerLink() {
     static PlayerLink link;

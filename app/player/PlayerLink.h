@@ -17,6 +17,9 @@ public:
     virtual void Seek(std::uint32_t ms);
     virtual void VolumeUp();
     virtual void VolumeDown();
+    // The favourite and never-play marks of the playing service track (nothing for a local one).
+    virtual void ToggleFavourite();
+    virtual void ToggleBan();
 
     virtual std::int64_t PositionMs();
     virtual std::int32_t DurationMs();
@@ -26,6 +29,9 @@ public:
     virtual int BufferingPercent();
     virtual bool IsOnlineSource();
     virtual bool IsRadioSource();
+    // The playing track's marks as last looked up.
+    virtual bool IsFavourite();
+    virtual bool IsBanned();
 };
 
 // The link to the engine (process-wide, stateless).

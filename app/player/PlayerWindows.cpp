@@ -1,6 +1,7 @@
 #include "app/player/PlayerWindows.h"
 
 #include "app/hub/AppMessageWindow.h"
+#include "app/miniplayer/MiniPlayerWindow.h"
 #include "app/musiclist/MusicListPlacement.h"
 #include "app/musiclist/MusicListWindow.h"
 #include "app/player/MainPlayerWindow.h"
@@ -8,7 +9,12 @@
 #include "core/util/Log.h"
 #include "platform/window/NativeWindow.h"
 
-void OpenPlayerWindow(bool) {
+void OpenPlayerWindow(bool mini) {
+    if (mini) {
+        if (GetMiniPlayerWindow().Open()) return;
+        // Never a run without a player window.
+        LogLine("the mini player window cannot be made");
+    }
     if (!GetMainPlayerWindow().Open()) LogLine("the player window cannot be made");
 }
 
@@ -20,6 +26,7 @@ void SaveLayoutAndCloseWindows() {
     // 3. The panels that are part of the program keep their place and whether they were open.
     CaptureMusicListLayout(gSettings.layout[gSettings.miniBar ? 1 : 0]);
     // 4.
+    GetMiniPlayerWindow().Close();
     GetMusicListWindow().Close();
     main.Close();
     AppMessageWindow::Destroy();
