@@ -1,5 +1,6 @@
 #include "app/player/PlayerWindows.h"
 
+#include "app/equalizer/EqualizerWindow.h"
 #include "app/hub/AppMessageWindow.h"
 #include "app/player/MainPlayerWindow.h"
 #include "core/settings/Settings.h"
@@ -16,6 +17,7 @@ void SaveLayoutAndCloseWindows() {
     gSettings.miniBar = main.Hwnd() == platform::kNoWindow;
     if (!gSettings.miniBar && platform::IsNativeWindowMinimized(main.Hwnd())) platform::RestoreNativeWindow(main.Hwnd());
     // 4.
+    GetEqualizerWindow().Close();
     main.Close();
     AppMessageWindow::Destroy();
 }
