@@ -8,6 +8,8 @@
 
 std::int32_t EqSlider::ValueForGain(float gainDb) {
     // Rounded, not cut: a gain of 6.0 dB read back as 5.9999 must still show at its own step.
+    // A gain that is not a number shows at 0 dB.
+    if (std::isnan(gainDb)) return kZeroValue;
     const float steps = std::clamp(gainDb * 10.0f, -1200.0f, 1200.0f);
     return std::clamp(kZeroValue - static_cast<std::int32_t>(std::lround(steps)), 0, kMaxValue);
 }

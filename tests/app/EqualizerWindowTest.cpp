@@ -107,7 +107,9 @@ TEST(EqSliderScale, AGainShowsAtItsNearestStepAndEveryStepReadsBackToItself) {
                          {-3.3f, 153},
                          {0.1f, 119},
                          {40.0f, 0},
-                         {-40.0f, 240}}) {
+                         {-40.0f, 240},
+                         {INFINITY, 0},
+                         {NAN, 120}}) {
         EXPECT_EQ(EqSlider::ValueForGain(c.gain), c.value) << c.gain;
     }
     // A slider dragged to any step and glided back to its gain must stay where it was put.
