@@ -1,7 +1,7 @@
 #include "app/hub/MenuCommands.h"
 
+#include "app/equalizer/EqualizerWindow.h"
 #include "app/musiclist/MusicListPlacement.h"
-
 #include "core/util/Log.h"
 #include "engine/player/PlayerCommands.h"
 #include "gui/toolkit/GuiLoop.h"
@@ -16,6 +16,9 @@ bool DispatchMenuCommand(std::intptr_t id) {
             return true;
         case CMD_TOGGLE_MUSIC_LIST:
             ToggleMusicListWindow();
+            return true;
+        case CMD_TOGGLE_EQUALIZER:
+            GetEqualizerWindow().Toggle();
             return true;
         case CMD_EXIT:
             Gui::Shutdown();

@@ -1,5 +1,6 @@
 #include "app/player/PlayerWindows.h"
 
+#include "app/equalizer/EqualizerWindow.h"
 #include "app/hub/AppMessageWindow.h"
 #include "app/miniplayer/MiniPlayerWindow.h"
 #include "app/musiclist/MusicListPlacement.h"
@@ -28,6 +29,7 @@ void SaveLayoutAndCloseWindows() {
     // 4.
     GetMiniPlayerWindow().Close();
     GetMusicListWindow().Close();
+    GetEqualizerWindow().Close();
     main.Close();
     AppMessageWindow::Destroy();
 }

@@ -41,6 +41,8 @@ void SelectEqPreset(int index) {
     if (TakePreset(index)) RequestApplyEq();
 }
 
+bool TakeEqPreset(int index) { return TakePreset(index); }
+
 void SaveEqAsCustom() {
     EqSettingsState& s = State();
     for (std::size_t i = 0; i < s.current.size(); ++i) {

@@ -13,6 +13,9 @@
 // For 0..22: the current preset becomes the index and the current gains the row's, then the apply
 // command is posted. Any other index does nothing. UI thread.
 void SelectEqPreset(int index);
+// SelectEqPreset without posting: false, with nothing changed, for an index outside 0..22. For a
+// caller that posts the apply command its own way. UI thread.
+bool TakeEqPreset(int index);
 // Copies the current gains into row 0 and makes 0 the current preset. UI thread.
 void SaveEqAsCustom();
 // The current preset's name (never null).
