@@ -1,5 +1,6 @@
 #include "app/hub/HubActions.h"
 
+#include "app/lyricbar/MiniLyricWindow.h"
 #include "app/player/MainPlayerWindow.h"
 #include "core/text/TextConvert.h"
 #include "core/util/Log.h"
@@ -22,6 +23,7 @@ void RedrawAllWindows() {
     MainPlayerWindow& main = GetMainPlayerWindow();
     main.Invalidate();
     main.RefreshPicture(true);
+    GetMiniLyricWindow().Invalidate();
 }
 
 void ShowUpdateNotice() { LogLine("a newer version of the player is available"); }
