@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/hub/MenuCommands.h"
 #include "app/lyricbar/LyricBarMenu.h"
 #include "app/lyricbar/LyricPanelSwitch.h"
 #include "app/lyricbar/MiniLyricWindow.h"
@@ -16,6 +17,7 @@
 #include "library/lists/LocalList.h"
 #include "online/lyrics/NowPlayingLyrics.h"
 #include "tests/gui/WindowTestSupport.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -261,6 +263,43 @@ TEST_F(MiniLyricWindowTest, UnlinkingThePlayingEntrysLyricEmptiesTheLyricsAndThe
     EXPECT_NE(gSettings.autoDownLyric, before);
     RunLyricBarMenuItem(kLyricMenuAutoDownload);
     EXPECT_EQ(gSettings.autoDownLyric, before);
+}
+
+TEST_F(MiniLyricWindowTest, ADroppedLyricFileBecomesThePlayingEntrysAndShowsAtOnce) {
+    TempDir dir;
+    const std::string lrc = dir.Write("other.LRC", "[00:01.00]dropped line\n");
+    const std::string picture = dir.Write("cover.txt", "not a lyric");
+    auto list = std::make_shared<LocalList>();
+    LocalTrack entry;
+    entry.fileName = u"/music/song.flac";
+    list->Add(entry, false);
+    {
+        ByteLockGuard guard(list->Lock());
+        list->MarkFocused(0);
+    }
+    SetPlayingLocalList(list);
+    SetNowPlayingFromLocal(entry);
+    ASSERT_TRUE(bar_.Open());
+    Ticks(20);
+    const std::int32_t x = bar_.GetX() + 100, y = bar_.GetY() + 12;
+
+    // Files without a lyric among them are refused.
+    EXPECT_EQ(platform::FakeDrag(platform::FakeDragStep::Enter, x, y, 0, {picture}), platform::DROPEFFECT_NONE);
+    platform::FakeDrag(platform::FakeDragStep::Leave, x, y, 0, {picture});
+    EXPECT_EQ(platform::FakeDrag(platform::FakeDragStep::Enter, x, y, 0, {picture, lrc}), platform::DROPEFFECT_COPY);
+    EXPECT_EQ(platform::FakeDrag(platform::FakeDragStep::Drop, x, y, 0, {picture, lrc}), platform::DROPEFFECT_COPY);
+    EXPECT_EQ(list->GetAt(0).lyric, std::u16string(lrc.begin(), lrc.end()));
+    ASSERT_EQ(gNowPlayingLyrics.lines.size(), 1u);
+}
+
+TEST_F(MiniLyricWindowTest, WithoutTheMainPlayerTheLyricEntryTogglesTheBar) {
+    MiniLyricWindow& bar = GetMiniLyricWindow();
+    ASSERT_FALSE(bar.IsOpen());
+    EXPECT_TRUE(DispatchMenuCommand(CMD_TOGGLE_LYRICS));
+    EXPECT_TRUE(bar.IsOpen());
+    EXPECT_TRUE(State(bar.Hwnd()).topmost);
+    EXPECT_TRUE(DispatchMenuCommand(CMD_TOGGLE_LYRICS));
+    EXPECT_FALSE(bar.IsOpen());
 }
 
 }  // namespace
