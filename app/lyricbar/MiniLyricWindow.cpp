@@ -178,6 +178,11 @@ std::intptr_t MiniLyricWindow::HandleMessage(std::uint32_t msg, std::uintptr_t w
         ShowContextMenu();
         return 0;
     }
+    // Closed from outside (the window manager, the session) the bar lets go of its elements too.
+    if (msg == platform::WM_CLOSE) {
+        Close();
+        return 0;
+    }
     return DockingWindow::HandleMessage(msg, wParam, lParam);
 }
 

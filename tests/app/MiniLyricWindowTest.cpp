@@ -184,6 +184,15 @@ TEST_F(MiniLyricWindowTest, TheButtonsShowOnlyUnderThePointerAndSwitchToThePanel
     ClickAt(bar_.CloseButton());
     EXPECT_FALSE(bar_.IsOpen());
     EXPECT_EQ(bar_.GetRect(), (Rect{338, 180, 304, 24})) << "the rectangle is kept while closed";
+
+    // Closed by the desktop, the bar opens again whole.
+    ASSERT_TRUE(bar_.Open());
+    platform::FakeCloseRequest(bar_.Hwnd());
+    Pump();
+    EXPECT_FALSE(bar_.IsOpen());
+    EXPECT_EQ(bar_.Strip().Parent(), nullptr);
+    ASSERT_TRUE(bar_.Open());
+    EXPECT_EQ(bar_.Strip().Parent(), &bar_);
 }
 
 TEST_F(MiniLyricWindowTest, ADoubleClickOnTheBarOpensTheLyricPanel) {
