@@ -11,7 +11,8 @@
 
 namespace {
 
-void Append(PopupMenu& menu, const char16_t* text, std::int32_t id, bool enabled = true, bool checked = false) {
+void Append(PopupMenu& menu, const char16_t* text, std::int32_t id, bool enabled = true,
+            bool checked = false) {
     MenuItem item;
     item.text = text;
     item.id = id;

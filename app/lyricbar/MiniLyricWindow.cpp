@@ -35,7 +35,8 @@ void SetGlyph(ImageButton& button, Surface& sheet, std::int32_t x, std::int32_t 
 bool EndsWithLrc(const std::string& path) {
     if (path.size() < 4) return false;
     std::string tail = path.substr(path.size() - 4);
-    std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(tail.begin(), tail.end(), tail.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return tail == ".lrc";
 }
 
@@ -84,8 +85,10 @@ void MiniLyricWindow::Close() {
 }
 
 void MiniLyricWindow::Toggle() {
-    if (IsOpen()) Close();
-    else Open();
+    if (IsOpen())
+        Close();
+    else
+        Open();
 }
 
 void MiniLyricWindow::ResetPosition() {
@@ -133,7 +136,8 @@ void MiniLyricWindow::TickElements() {
     PlayerLink& link = Link();
     const std::int64_t position = std::max<std::int64_t>(link.PositionMs(), 0);
     const std::int32_t duration = link.DurationMs();
-    if (gNowPlayingLyrics.UpdateHorizontalPosition(static_cast<std::int32_t>(std::min<std::int64_t>(position, INT32_MAX))))
+    if (gNowPlayingLyrics.UpdateHorizontalPosition(
+            static_cast<std::int32_t>(std::min<std::int64_t>(position, INT32_MAX))))
         Invalidate();
     // 3. The row fades out before the end of the track, so the last line does not hang on.
     const bool inTail = duration > 0 && position > std::int64_t{duration} - kTrackTailMs;
@@ -151,7 +155,8 @@ void MiniLyricWindow::WindowRButtonDown() {
         return;
     }
     // After the button-down has been handled: the menu runs a loop of its own.
-    if (Hwnd() != platform::kNoWindow) platform::PostMessage(Hwnd(), WM_APP_NOTIFY, NOTIFY_SHOW_CONTEXT_MENU, 0);
+    if (Hwnd() != platform::kNoWindow)
+        platform::PostMessage(Hwnd(), WM_APP_NOTIFY, NOTIFY_SHOW_CONTEXT_MENU, 0);
 }
 
 bool MiniLyricWindow::WindowDoubleClick() {
@@ -161,8 +166,10 @@ bool MiniLyricWindow::WindowDoubleClick() {
 }
 
 void MiniLyricWindow::OnImageButtonClick(GuiWidget* child) {
-    if (child == &panel_) OpenLyricPanel();
-    else if (child == &close_) Close();
+    if (child == &panel_)
+        OpenLyricPanel();
+    else if (child == &close_)
+        Close();
 }
 
 void MiniLyricWindow::ShowContextMenu() {
@@ -186,7 +193,8 @@ std::intptr_t MiniLyricWindow::HandleMessage(std::uint32_t msg, std::uintptr_t w
     return DockingWindow::HandleMessage(msg, wParam, lParam);
 }
 
-void MiniLyricWindow::DragEnter(const DragData& data, std::int32_t, std::int32_t, std::uint32_t, std::uint32_t& effect) {
+void MiniLyricWindow::DragEnter(const DragData& data, std::int32_t, std::int32_t, std::uint32_t,
+                                std::uint32_t& effect) {
     effect = DroppedLyric(data).empty() ? platform::DROPEFFECT_NONE : platform::DROPEFFECT_COPY;
 }
 
@@ -194,7 +202,8 @@ void MiniLyricWindow::DragOver(std::int32_t, std::int32_t, std::uint32_t, std::u
     effect = platform::DROPEFFECT_COPY;
 }
 
-void MiniLyricWindow::Drop(const DragData& data, std::int32_t, std::int32_t, std::uint32_t, std::uint32_t& effect) {
+void MiniLyricWindow::Drop(const DragData& data, std::int32_t, std::int32_t, std::uint32_t,
+                           std::uint32_t& effect) {
     const std::string lyric = DroppedLyric(data);
     effect = lyric.empty() ? platform::DROPEFFECT_NONE : platform::DROPEFFECT_COPY;
     if (lyric.empty() || !IsNowPlayingLocalFile()) return;

@@ -59,9 +59,11 @@ public:
     void WindowRButtonDown() override;
     bool WindowDoubleClick() override;
     void OnImageButtonClick(GuiWidget* child) override;
-    void DragEnter(const DragData& data, std::int32_t x, std::int32_t y, std::uint32_t keys, std::uint32_t& effect) override;
+    void DragEnter(const DragData& data, std::int32_t x, std::int32_t y, std::uint32_t keys,
+                   std::uint32_t& effect) override;
     void DragOver(std::int32_t x, std::int32_t y, std::uint32_t keys, std::uint32_t& effect) override;
-    void Drop(const DragData& data, std::int32_t x, std::int32_t y, std::uint32_t keys, std::uint32_t& effect) override;
+    void Drop(const DragData& data, std::int32_t x, std::int32_t y, std::uint32_t keys,
+              std::uint32_t& effect) override;
 
     // The elements, for the window's tests and the probe.
     const ImageButton& PanelButton() const { return panel_; }

@@ -53,7 +53,8 @@ protected:
                 std::string info;
                 if (desktop_->Run({"xwininfo", "-id", id}, &info) != 0) continue;
                 if (Field(info, "Width:") == 304 && Field(info, "Height:") == 24 &&
-                    Field(info, "Absolute upper-left X:") == 338 && Field(info, "Absolute upper-left Y:") == 180)
+                    Field(info, "Absolute upper-left X:") == 338 &&
+                    Field(info, "Absolute upper-left Y:") == 180)
                     return id;
             }
             platform::SleepMs(20);
@@ -83,15 +84,16 @@ constexpr std::uint32_t kBackdrop = 0xE03020;
 int ChannelDistance(std::uint32_t a, std::uint32_t b) {
     int d = 0;
     for (int shift = 0; shift < 24; shift += 8)
-        d = std::max(d, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+        d = std::max(d,
+                     std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
     return d;
 }
 
 TEST_F(LyricBarDesktopTest, TheBarShowsThePlayingLyricsAndLetsTheDesktopThroughAroundTheText) {
     // A plain red window behind the bar's place: the bar is seen over a colour of its own.
     const std::unique_ptr<ChildProcess> backdrop =
-        desktop_->Start({"ffplay", "-loglevel", "error", "-an", "-noborder", "-left", "280", "-top", "150", "-f",
-                         "lavfi", "-i", "color=c=0xE03020:s=420x90"});
+        desktop_->Start({"ffplay", "-loglevel", "error", "-an", "-noborder", "-left", "280", "-top", "150",
+                         "-f", "lavfi", "-i", "color=c=0xE03020:s=420x90"});
     XwdPicture screen;
     bool red = false;
     for (int i = 0; i < 500 && !red; ++i) {
@@ -125,8 +127,8 @@ TEST_F(LyricBarDesktopTest, TheBarShowsThePlayingLyricsAndLetsTheDesktopThroughA
     bool shown = false;
     for (int i = 0; i < 300 && !shown; ++i) {
         if (i > 0) platform::SleepMs(50);
-        shown = desktop_->Run({"xwd", "-id", id, "-silent", "-out", shot}) == 0 && bar.Load(shot) && bar.w == 304 &&
-                opaqueText() > 40;
+        shown = desktop_->Run({"xwd", "-id", id, "-silent", "-out", shot}) == 0 && bar.Load(shot) &&
+                bar.w == 304 && opaqueText() > 40;
     }
     ASSERT_TRUE(shown) << "the bar shows no lyrics; " << player.Stderr();
     // Taken again so that the bar's own pixels and the screen belong to the same frame.
@@ -166,14 +168,15 @@ TEST_F(LyricBarDesktopTest, TheBarShowsThePlayingLyricsAndLetsTheDesktopThroughA
         EXPECT_LT(alpha, 240u) << x << "," << y;
         EXPECT_LE(ChannelDistance(shownPixel, Over(own, kBackdrop)), 4)
             << x << "," << y << std::hex << " own " << own << " shown " << shownPixel;
-        EXPECT_GT(ChannelDistance(shownPixel, own & 0xFFFFFFu), 16) << x << "," << y << ": the red does not come through";
+        EXPECT_GT(ChannelDistance(shownPixel, own & 0xFFFFFFu), 16)
+            << x << "," << y << ": the red does not come through";
     }
     // The text stands opaque in the strip.
     EXPECT_GT(opaqueText(), 40);
 
     // The main player's exit button (w - 22, 4) ends the program, the bar closing with it.
-    ASSERT_EQ(desktop_->Run({"xdotool", "mousemove", std::to_string(338 + 282 + 7), std::to_string(98 + 4 + 7),
-                             "click", "1"}),
+    ASSERT_EQ(desktop_->Run({"xdotool", "mousemove", std::to_string(338 + 282 + 7),
+                             std::to_string(98 + 4 + 7), "click", "1"}),
               0);
     EXPECT_EQ(player.Wait(60000), std::optional<int>(0)) << player.Stderr();
 }

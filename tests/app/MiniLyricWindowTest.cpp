@@ -48,7 +48,8 @@ protected:
     void SetUp() override {
         FakeTextDesktopTest::SetUp();
         bar_.SetPlayerLinkForTesting(&link_);
-        SetLyricPanelSwitch({[this] { panelCalls_.push_back("open"); }, [this] { panelCalls_.push_back("close"); }});
+        SetLyricPanelSwitch(
+            {[this] { panelCalls_.push_back("open"); }, [this] { panelCalls_.push_back("close"); }});
     }
     void TearDown() override {
         bar_.Close();
@@ -293,10 +294,13 @@ TEST_F(MiniLyricWindowTest, ADroppedLyricFileBecomesThePlayingEntrysAndShowsAtOn
     const std::int32_t x = bar_.GetX() + 100, y = bar_.GetY() + 12;
 
     // Files without a lyric among them are refused.
-    EXPECT_EQ(platform::FakeDrag(platform::FakeDragStep::Enter, x, y, 0, {picture}), platform::DROPEFFECT_NONE);
+    EXPECT_EQ(platform::FakeDrag(platform::FakeDragStep::Enter, x, y, 0, {picture}),
+              platform::DROPEFFECT_NONE);
     platform::FakeDrag(platform::FakeDragStep::Leave, x, y, 0, {picture});
-    EXPECT_EQ(platform::FakeDrag(platform::FakeDragStep::Enter, x, y, 0, {picture, lrc}), platform::DROPEFFECT_COPY);
-    EXPECT_EQ(platform::FakeDrag(platform::FakeDragStep::Drop, x, y, 0, {picture, lrc}), platform::DROPEFFECT_COPY);
+    EXPECT_EQ(platform::FakeDrag(platform::FakeDragStep::Enter, x, y, 0, {picture, lrc}),
+              platform::DROPEFFECT_COPY);
+    EXPECT_EQ(platform::FakeDrag(platform::FakeDragStep::Drop, x, y, 0, {picture, lrc}),
+              platform::DROPEFFECT_COPY);
     EXPECT_EQ(list->GetAt(0).lyric, std::u16string(lrc.begin(), lrc.end()));
     ASSERT_EQ(gNowPlayingLyrics.lines.size(), 1u);
 }
