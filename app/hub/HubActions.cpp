@@ -1,5 +1,6 @@
 #include "app/hub/HubActions.h"
 
+#include "app/lyricbar/MiniLyricWindow.h"
 #include "app/miniplayer/MiniPlayerWindow.h"
 #include "app/miniplayer/PlayerModeSwitch.h"
 #include "app/musiclist/MusicListPlacement.h"
@@ -30,6 +31,7 @@ void RedrawAllWindows() {
     main.Invalidate();
     main.RefreshPicture(true);
     GetMiniPlayerWindow().Invalidate();
+    GetMiniLyricWindow().Invalidate();
 }
 
 void ShowUpdateNotice() { LogLine("a newer version of the player is available"); }

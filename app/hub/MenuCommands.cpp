@@ -1,7 +1,9 @@
 #include "app/hub/MenuCommands.h"
 
 #include "app/equalizer/EqualizerWindow.h"
+#include "app/lyricbar/MiniLyricWindow.h"
 #include "app/musiclist/MusicListPlacement.h"
+#include "app/player/MainPlayerWindow.h"
 #include "core/util/Log.h"
 #include "engine/player/PlayerCommands.h"
 #include "gui/toolkit/GuiLoop.h"
@@ -26,6 +28,12 @@ bool DispatchMenuCommand(std::intptr_t id) {
         case CMD_OPEN_HOME_PAGE:
         case CMD_OPEN_MICROBLOG:
             LogLine("the web page is %s", id == CMD_OPEN_HOME_PAGE ? kHomePageUrl : kMicroblogUrl);
+            return true;
+        case CMD_TOGGLE_LYRICS:
+            // Beside the main player the entry toggles the lyric panel, which is not part of the
+            // program yet; without it the mini lyric bar.
+            if (GetMainPlayerWindow().Hwnd() != platform::kNoWindow) return false;
+            GetMiniLyricWindow().Toggle();
             return true;
         // The login window, the account session and the panel windows that the other commands
         // open, close and toggle are not part of the program yet; the submenu entry has no action.

@@ -2,6 +2,7 @@
 
 #include "app/equalizer/EqualizerWindow.h"
 #include "app/hub/AppMessageWindow.h"
+#include "app/lyricbar/MiniLyricWindow.h"
 #include "app/miniplayer/MiniPlayerWindow.h"
 #include "app/musiclist/MusicListPlacement.h"
 #include "app/musiclist/MusicListWindow.h"
@@ -11,7 +12,9 @@
 #include "platform/window/NativeWindow.h"
 
 void OpenPlayerWindow(bool mini) {
+    // Mini player mode shows the lyrics in the one-line bar, not in the panel.
     if (mini) {
+        if (!GetMiniLyricWindow().Open()) LogLine("the mini lyric bar cannot be made");
         if (GetMiniPlayerWindow().Open()) return;
         // Never a run without a player window.
         LogLine("the mini player window cannot be made");
@@ -27,6 +30,7 @@ void SaveLayoutAndCloseWindows() {
     // 3. The panels that are part of the program keep their place and whether they were open.
     CaptureMusicListLayout(gSettings.layout[gSettings.miniBar ? 1 : 0]);
     // 4.
+    GetMiniLyricWindow().Close();
     GetMiniPlayerWindow().Close();
     GetMusicListWindow().Close();
     GetEqualizerWindow().Close();

@@ -3,8 +3,8 @@
 // Opening the player window at the start of a windowed run, and closing the windows at its end.
 // UI thread only.
 
-// Opens the player window of the stored mode: the mini player when `mini`, else the main player
-// (also when the mini player cannot be made).
+// Opens the player window of the stored mode: the mini player and the mini lyric bar when `mini`,
+// else the main player (also when the mini player cannot be made).
 void OpenPlayerWindow(bool mini);
 
 // The end of a windowed run: the mini-mode flag becomes "the main player has no native window";
