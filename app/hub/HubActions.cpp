@@ -1,5 +1,6 @@
 #include "app/hub/HubActions.h"
 
+#include "app/lyricpanel/LyricPictureWindow.h"
 #include "app/player/MainPlayerWindow.h"
 #include "core/text/TextConvert.h"
 #include "core/util/Log.h"
@@ -31,6 +32,7 @@ void RefreshNowPlaying(bool loaded) {
     main.SetNowPlayingLoaded(loaded);
     main.RefreshPicture(false);
     main.Invalidate();
+    GetLyricPictureWindow().ResetAnimation();
 }
 
 void ShowLoginMessage() {

@@ -1,5 +1,6 @@
 #include "app/hub/MenuCommands.h"
 
+#include "app/lyricpanel/LyricPictureWindow.h"
 #include "core/util/Log.h"
 #include "engine/player/PlayerCommands.h"
 #include "gui/toolkit/GuiLoop.h"
@@ -11,6 +12,9 @@ bool DispatchMenuCommand(std::intptr_t id) {
         case CMD_ORDER_REPEAT_ALL:
         case CMD_ORDER_REPEAT_ONE:
             SetPlayOrder(static_cast<int>(id));
+            return true;
+        case CMD_TOGGLE_LYRICS:
+            ToggleLyricPictureWindow();
             return true;
         case CMD_EXIT:
             Gui::Shutdown();

@@ -4,7 +4,7 @@
 // UI thread only.
 
 // Opens the player window of the stored mode. The mini player is not part of the program yet, so
-// both modes open the main player window.
+// both modes open the main player window. The lyric panel follows its entry in the mode's layout.
 void OpenPlayerWindow(bool mini);
 
 // The end of a windowed run: the mini-mode flag becomes "the main player has no native window";
