@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "app/hub/MenuCommands.h"
 #include "app/lyricpanel/LyricPanelMenu.h"
+#include "app/lyricpanel/LyricPanelPlace.h"
 #include "app/lyricpanel/LyricPictureWindow.h"
 #include "app/lyricpanel/PanelAnimation.h"
 #include "app/lyricpanel/TrackInfoOverlay.h"
@@ -460,6 +462,35 @@ TEST_F(LyricPanelWindowTest, ADroppedLyricFileIsAttachedToThePlayingEntryAndShow
     DropPaths({png});
     EXPECT_EQ(WideToUtf8(Entry().albumPicture), png);
     EXPECT_EQ(PictureCount(), 1);
+}
+
+// The process-wide panel: the hub's lyric command toggles it, and the main mode's layout entry
+// places it, opens it and gets it back at the end of the run.
+TEST_F(LyricPanelWindowTest, TheLyricCommandTogglesThePanelAndTheLayoutEntryPlacesIt) {
+    LyricPictureWindow& panel = GetLyricPictureWindow();
+    ASSERT_FALSE(panel.IsOpen());
+    EXPECT_TRUE(DispatchMenuCommand(CMD_TOGGLE_LYRICS));
+    EXPECT_TRUE(panel.IsOpen());
+    EXPECT_TRUE(DispatchMenuCommand(CMD_TOGGLE_LYRICS));
+    EXPECT_FALSE(panel.IsOpen());
+
+    LayoutRecord& main = gSettings.layout[0];
+    main.rects[kLyricPanelLayoutSlot] = SettingsRect{500, 300, 420, 260};
+    main.visible[kLyricPanelLayoutSlot] = true;
+    ApplyLyricPanelLayout(false);
+    EXPECT_TRUE(panel.IsOpen());
+    EXPECT_EQ(panel.GetRect(), (Rect{500, 300, 420, 260}));
+    panel.SetBounds(520, 310, 400, 250);
+    CaptureLyricPanelLayout(false);
+    EXPECT_EQ(main.rects[kLyricPanelLayoutSlot], (SettingsRect{520, 310, 400, 250}));
+    EXPECT_TRUE(main.visible[kLyricPanelLayoutSlot]);
+    panel.Close();
+    CaptureLyricPanelLayout(false);
+    EXPECT_FALSE(main.visible[kLyricPanelLayoutSlot]);
+    // A mode whose record marks the panel closed leaves it closed.
+    gSettings.layout[1].visible[kLyricPanelLayoutSlot] = false;
+    ApplyLyricPanelLayout(true);
+    EXPECT_FALSE(panel.IsOpen());
 }
 
 }  // namespace
