@@ -1,6 +1,7 @@
 #include "app/hub/HubActions.h"
 
 #include "app/lyricbar/MiniLyricWindow.h"
+#include "app/lyricpanel/LyricPictureWindow.h"
 #include "app/miniplayer/MiniPlayerWindow.h"
 #include "app/miniplayer/PlayerModeSwitch.h"
 #include "app/musiclist/MusicListPlacement.h"
@@ -46,6 +47,7 @@ void RefreshNowPlaying(bool loaded) {
     main.RefreshPicture(false);
     main.Invalidate();
     ForwardListNotification(NOTIFY_NOW_PLAYING_CHANGED);
+    GetLyricPictureWindow().ResetAnimation();
 }
 
 void ShowLoginMessage() {

@@ -2,6 +2,7 @@
 
 #include "app/equalizer/EqualizerWindow.h"
 #include "app/lyricbar/MiniLyricWindow.h"
+#include "app/lyricpanel/LyricPictureWindow.h"
 #include "app/musiclist/MusicListPlacement.h"
 #include "app/player/MainPlayerWindow.h"
 #include "core/util/Log.h"
@@ -30,10 +31,13 @@ bool DispatchMenuCommand(std::intptr_t id) {
             LogLine("the web page is %s", id == CMD_OPEN_HOME_PAGE ? kHomePageUrl : kMicroblogUrl);
             return true;
         case CMD_TOGGLE_LYRICS:
-            // Beside the main player the entry toggles the lyric panel, which is not part of the
-            // program yet; without it the mini lyric bar.
-            if (GetMainPlayerWindow().Hwnd() != platform::kNoWindow) return false;
-            GetMiniLyricWindow().Toggle();
+            // Beside the main player the entry toggles the lyric panel; in mini player mode the
+            // mini lyric bar.
+            if (GetMainPlayerWindow().Hwnd() != platform::kNoWindow) {
+                ToggleLyricPictureWindow();
+            } else {
+                GetMiniLyricWindow().Toggle();
+            }
             return true;
         // The login window, the account session and the panel windows that the other commands
         // open, close and toggle are not part of the program yet; the submenu entry has no action.

@@ -2,7 +2,10 @@
 
 #include "app/equalizer/EqualizerWindow.h"
 #include "app/hub/AppMessageWindow.h"
+#include "app/lyricbar/LyricPanelSwitch.h"
 #include "app/lyricbar/MiniLyricWindow.h"
+#include "app/lyricpanel/LyricPanelPlace.h"
+#include "app/lyricpanel/LyricPictureWindow.h"
 #include "app/miniplayer/MiniPlayerWindow.h"
 #include "app/musiclist/MusicListPlacement.h"
 #include "app/musiclist/MusicListWindow.h"
@@ -12,14 +15,19 @@
 #include "platform/window/NativeWindow.h"
 
 void OpenPlayerWindow(bool mini) {
+    // The mini lyric bar's panel button and double click open the panel, and the bar opening
+    // closes it.
+    SetLyricPanelSwitch({[] { GetLyricPictureWindow().Open(); }, [] { GetLyricPictureWindow().Close(); }});
+    bool opened = false;
     // Mini player mode shows the lyrics in the one-line bar, not in the panel.
     if (mini) {
         if (!GetMiniLyricWindow().Open()) LogLine("the mini lyric bar cannot be made");
-        if (GetMiniPlayerWindow().Open()) return;
+        opened = GetMiniPlayerWindow().Open();
         // Never a run without a player window.
-        LogLine("the mini player window cannot be made");
+        if (!opened) LogLine("the mini player window cannot be made");
     }
-    if (!GetMainPlayerWindow().Open()) LogLine("the player window cannot be made");
+    if (!opened && !GetMainPlayerWindow().Open()) LogLine("the player window cannot be made");
+    ApplyLyricPanelLayout(mini);
 }
 
 void SaveLayoutAndCloseWindows() {
@@ -29,9 +37,11 @@ void SaveLayoutAndCloseWindows() {
     if (!gSettings.miniBar && platform::IsNativeWindowMinimized(main.Hwnd())) platform::RestoreNativeWindow(main.Hwnd());
     // 3. The panels that are part of the program keep their place and whether they were open.
     CaptureMusicListLayout(gSettings.layout[gSettings.miniBar ? 1 : 0]);
+    CaptureLyricPanelLayout(gSettings.miniBar);
     // 4.
     GetMiniLyricWindow().Close();
     GetMiniPlayerWindow().Close();
+    GetLyricPictureWindow().Close();
     GetMusicListWindow().Close();
     GetEqualizerWindow().Close();
     main.Close();

@@ -4,7 +4,8 @@
 // UI thread only.
 
 // Opens the player window of the stored mode: the mini player and the mini lyric bar when `mini`,
-// else the main player (also when the mini player cannot be made).
+// else the main player (also when the mini player cannot be made). The lyric panel follows its
+// entry in the mode's layout.
 void OpenPlayerWindow(bool mini);
 
 // The end of a windowed run: the mini-mode flag becomes "the main player has no native window";

@@ -1,6 +1,7 @@
 #include "app/startup/LibraryLinks.h"
 
 #include "app/hub/RadioRefusedReport.h"
+#include "app/lyricpanel/NowPlayingDrops.h"
 #include "app/startup/ArchiveMemberList.h"
 #include "core/text/TextConvert.h"
 #include "engine/decoders/CodecType.h"
@@ -86,6 +87,8 @@ void LinkLibraryToMedia() {
     filling.isNowPlayingEntry = &IsPlayingEntry;
     filling.pickFiles = &PickFiles;
     filling.pickFolder = &PickFolder;
+    filling.loadNowPlayingLyric = &LoadDroppedNowPlayingLyric;
+    filling.replaceNowPlayingPictures = &ReplaceNowPlayingPicturesWithFile;
     SetFillingLink(filling);
 }
 

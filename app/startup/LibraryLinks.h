@@ -6,9 +6,8 @@
 void LinkLibraryToServices();
 
 // Connects CUE handling and list filling to the engine: audio extensions, archive members and
-// their listing, the duration probe, the now-playing entry, and the toolkit's tick for the UI
-// wait loop. The pickers and the now-playing lyric and pictures stay as they were set. Tools and
-// tests call it alone. Any thread before list filling starts.
+// their listing, the duration probe, the now-playing entry and the lyric and pictures dropped on
+// it, the pickers, and the toolkit's tick for the UI wait loop. Tools and tests call it alone. Any thread before list filling starts.
 void LinkLibraryToMedia();
 
 // Connects the engine's HTTP media stream to the HTTP layer's global initialisation and proxy.
