@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <vector>
 
 #include "app/hub/MenuCommands.h"
@@ -373,6 +374,48 @@ TEST_F(MusicListWindowTest, ARowMenuAskedForThroughTheMessageLoopActsOnTheRealEn
     platform::PostMessage(Window().Hwnd(), WM_APP_NOTIFY, NOTIFY_RADIO_MENU, 0);
     Pump();
     EXPECT_TRUE(Window().IsEnabled());
+}
+
+namespace {
+
+// The file picker of the add test: notes whether the window was busy when it was asked, and
+// picks the one file it was given.
+struct PickerAnswer {
+    bool asked = false;
+    bool windowBusy = false;
+    std::u16string file;
+};
+PickerAnswer& Picker() {
+    static PickerAnswer answer;
+    return answer;
+}
+
+}  // namespace
+
+TEST_F(MusicListWindowTest, TheLocalRowMenusAddFilesRunsTheWindowsCommandWhichKeepsItBusy) {
+    Picker() = PickerAnswer{};
+    Picker().file = Utf8ToWide(Wav("added.wav"));
+    FillingLink link = GetFillingLink();
+    link.pickFiles = [](std::uintptr_t, std::u16string_view, std::span<const FileFilter>,
+                        std::vector<std::u16string>& paths) {
+        Picker().asked = true;
+        Picker().windowBusy = GetMusicListWindow().IsBusy() && !GetMusicListWindow().IsEnabled();
+        paths = {Picker().file};
+        return true;
+    };
+    SetFillingLink(link);
+    OpenWindow();
+    platform::PostMessage(Window().Hwnd(), WM_APP_NOTIFY, NOTIFY_LOCAL_TRACK_MENU, -1);
+    Key(platform::VK_DOWN);  // 添加文件
+    Key(platform::VK_RETURN);
+    Pump();
+    EXPECT_TRUE(Picker().asked);
+    EXPECT_TRUE(Picker().windowBusy);
+    EXPECT_FALSE(Window().IsBusy());
+    EXPECT_TRUE(Window().IsEnabled());
+    ASSERT_EQ(GetDisplayedLocalList()->Size(), 1);
+    EXPECT_EQ(GetDisplayedLocalList()->GetAt(0).fileName, Picker().file);
+    EXPECT_EQ(Area().Shown(), TrackViewKind::Local);
 }
 
 TEST_F(MusicListWindowTest, ALocalListAnAlbumAndTheRadiosShowThroughTheirOwnViews) {
