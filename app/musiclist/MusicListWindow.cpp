@@ -94,6 +94,8 @@ bool MusicListWindow::Open() {
         columns_[i].Hide();
     }
     area_->Create(this);
+    // The local view's add items run the New menu's, so the window is busy while files come in.
+    area_->SetAddCommand([this](bool folder) { NewMenuCommand(folder ? 5 : 4); });
     spinner_.Hide();
     spinner_.Create(MusicListGeometry::kSpinnerSize, this);
     Layout();

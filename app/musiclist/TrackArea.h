@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -35,6 +36,9 @@ public:
     virtual void Detach() = 0;
     // The track views take `tracks`, the radio view `radios`.
     virtual void Layout(const Rect& tracks, const Rect& radios) = 0;
+    // The window's own add-files (folder false) and add-folder commands, which keep the window
+    // busy while they run, for the local view's menu to use in place of opening the pickers.
+    virtual void SetAddCommand(std::function<void(bool folder)> command) { (void)command; }
 
     // Hides all three views.
     virtual void HideAll() = 0;

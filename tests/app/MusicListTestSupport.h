@@ -5,7 +5,7 @@
 
 #include "app/musiclist/MusicListPlacement.h"
 #include "app/musiclist/MusicListWindow.h"
-#include "app/musiclist/PlainTrackArea.h"
+#include "app/musiclist/TrackViewArea.h"
 #include "app/startup/LibraryLinks.h"
 #include "core/services/AppMessages.h"
 #include "core/services/ServiceState.h"
@@ -73,7 +73,7 @@ protected:
     }
 
     static MusicListWindow& Window() { return GetMusicListWindow(); }
-    static PlainTrackArea& Area() { return static_cast<PlainTrackArea&>(Window().Tracks()); }
+    static TrackViewArea& Area() { return static_cast<TrackViewArea&>(Window().Tracks()); }
 
     // Opens the window and lets its opening animation end.
     void OpenWindow() {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <vector>
 
 #include "app/hub/MenuCommands.h"
@@ -11,6 +13,7 @@
 #include "core/util/UnixTime.h"
 #include "library/filling/FolderScanCounters.h"
 #include "library/operations/LibraryOperations.h"
+#include "platform/DesktopActions.h"
 #include "platform/window/VirtualKeys.h"
 #include "platform/window/WindowMessages.h"
 #include "tests/app/MusicListTestSupport.h"
@@ -105,7 +108,7 @@ TEST_F(MusicListWindowTest, ACategoryShowsItsListsAndAListItsTracks) {
         EXPECT_EQ(column ? column->Kind() : std::uint8_t{LIST_KIND_NONE}, s.kind);
         EXPECT_EQ(Area().Shown(), s.view);
     }
-    EXPECT_EQ(Area().RadioView().GetRect(), (Rect{81, 25, 299, 242}));
+    EXPECT_EQ(Area().RadiosView().GetRect(), (Rect{81, 25, 299, 242}));
 
     // A click on another list of the column shows its tracks.
     ASSERT_TRUE(CreateLocalList(u"第二", 1000));
@@ -345,30 +348,140 @@ TEST_F(MusicListWindowTest, ThePlaceAndSizeAreKeptInTheLayoutAndTheListButtonTog
     EXPECT_EQ(Area().LocalView().FullList(), nullptr);
 }
 
+TEST_F(MusicListWindowTest, ARowMenuAskedForThroughTheMessageLoopActsOnTheRealEntryOfTheShownView) {
+    AddTracks(*GetDisplayedLocalList(),
+              {Track(u"晴天", u"/m/a.wav"), Track(u"七里香", u"/m/b.wav"), Track(u"稻香", u"/m/c.wav")});
+    platform::RecordDesktopActionsForTesting(true, true);
+    OpenWindow();
+    Tick();
+    ClickWindow(Window().Search().GetX() + 10, 10);
+    FakeText(u"x");
+    Pump();
+    ASSERT_TRUE(Area().IsFiltered());
+    // The filtered view's second row is the list's third entry: the view posts that index, and the
+    // menu the window opens for it shows that entry's file.
+    ASSERT_EQ(Area().LocalView().FullIndexOfRow(1), 2);
+    platform::PostMessage(Window().Hwnd(), WM_APP_NOTIFY, NOTIFY_LOCAL_TRACK_MENU, 2);
+    for (int i = 0; i < 4; ++i) Key(platform::VK_DOWN);  // past 添加文件, 添加文件夹, 重命名, 清空
+    Key(platform::VK_RETURN);                             // 打开所在文件夹
+    Pump();
+    const std::vector<platform::DesktopActionCall> calls = platform::RecordedDesktopActions();
+    platform::RecordDesktopActionsForTesting(false);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].kind, platform::DesktopActionKind::ShowInFolder);
+    EXPECT_EQ(calls[0].target, "/m/c.wav");
+    // A request for a view that is no longer shown opens nothing (the keys would play a radio).
+    platform::PostMessage(Window().Hwnd(), WM_APP_NOTIFY, NOTIFY_RADIO_MENU, 0);
+    Pump();
+    EXPECT_TRUE(Window().IsEnabled());
+}
+
 namespace {
 
-// The plain area that notes which row menus the window asked it for.
-class RowMenuArea : public PlainTrackArea {
-public:
-    std::vector<std::pair<TrackViewKind, int>>* asked = nullptr;
-    void ShowRowMenu(TrackViewKind kind, int row) override { asked->emplace_back(kind, row); }
+// The file picker of the add test: notes whether the window was busy when it was asked, and
+// picks the one file it was given.
+struct PickerAnswer {
+    bool asked = false;
+    bool windowBusy = false;
+    std::u16string file;
 };
+PickerAnswer& Picker() {
+    static PickerAnswer answer;
+    return answer;
+}
 
 }  // namespace
 
-TEST_F(MusicListWindowTest, TheViewsRowMenusReachTheAreaFromTheMessageLoop) {
-    std::vector<std::pair<TrackViewKind, int>> asked;
-    auto area = std::make_unique<RowMenuArea>();
-    area->asked = &asked;
-    Window().SetTrackArea(std::move(area));
+TEST_F(MusicListWindowTest, TheLocalRowMenusAddFilesRunsTheWindowsCommandWhichKeepsItBusy) {
+    Picker() = PickerAnswer{};
+    Picker().file = Utf8ToWide(Wav("added.wav"));
+    FillingLink link = GetFillingLink();
+    link.pickFiles = [](std::uintptr_t, std::u16string_view, std::span<const FileFilter>,
+                        std::vector<std::u16string>& paths) {
+        Picker().asked = true;
+        Picker().windowBusy = GetMusicListWindow().IsBusy() && !GetMusicListWindow().IsEnabled();
+        paths = {Picker().file};
+        return true;
+    };
+    SetFillingLink(link);
     OpenWindow();
-    platform::PostMessage(Window().Hwnd(), WM_APP_NOTIFY, NOTIFY_LOCAL_TRACK_MENU, 5);
-    platform::PostMessage(Window().Hwnd(), WM_APP_NOTIFY, NOTIFY_RADIO_MENU, 2);
+    platform::PostMessage(Window().Hwnd(), WM_APP_NOTIFY, NOTIFY_LOCAL_TRACK_MENU, -1);
+    Key(platform::VK_DOWN);  // 添加文件
+    Key(platform::VK_RETURN);
     Pump();
-    Window().Close();
-    Window().SetTrackArea(MakeTrackArea());
-    EXPECT_EQ(asked, (std::vector<std::pair<TrackViewKind, int>>{{TrackViewKind::Local, 5},
-                                                                 {TrackViewKind::Radio, 2}}));
+    EXPECT_TRUE(Picker().asked);
+    EXPECT_TRUE(Picker().windowBusy);
+    EXPECT_FALSE(Window().IsBusy());
+    EXPECT_TRUE(Window().IsEnabled());
+    ASSERT_EQ(GetDisplayedLocalList()->Size(), 1);
+    EXPECT_EQ(GetDisplayedLocalList()->GetAt(0).fileName, Picker().file);
+    EXPECT_EQ(Area().Shown(), TrackViewKind::Local);
+}
+
+TEST_F(MusicListWindowTest, ALocalListAnAlbumAndTheRadiosShowThroughTheirOwnViews) {
+    gSettings.listShowArtist = true;
+    gSettings.listShowAlbum = false;
+    gSettings.listShowDuration = true;
+    LocalTrack sunny = Track(u"晴天", u"/m/a.wav", 1, u"叶惠美", 187000);
+    sunny.tags.artist = u"周杰伦";
+    AddTracks(*GetDisplayedLocalList(), {sunny});
+    ListRef album;
+    album.kind = LIST_KIND_ALBUM;
+    album.name = u"叶惠美";
+    album.data = u"al1";
+    gAlbums.AddAndSelect(album);
+    ListRef radio;
+    radio.kind = LIST_KIND_ARTIST_RADIO;
+    radio.name = u"周杰伦电台";
+    radio.data = u"ar1";
+    gArtistRadios.AddAndSelect(radio);
+    OpenWindow();
+    const auto painted = [this] {
+        Tick();
+        platform::TakeFakeTextDrawsForTesting();
+        Window().Paint();
+        std::vector<std::u16string> texts;
+        for (const platform::FakeTextDraw& draw : platform::TakeFakeTextDrawsForTesting())
+            texts.push_back(draw.text);
+        return texts;
+    };
+    const auto has = [](const std::vector<std::u16string>& texts, std::u16string_view text) {
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+
+    // The local view's row: title, artist and duration.
+    ASSERT_EQ(Window().Tracks().ShownView(), &Area().LocalView());
+    std::vector<std::u16string> texts = painted();
+    EXPECT_TRUE(has(texts, u"晴天") && has(texts, u"周杰伦") && has(texts, u"3:07"));
+    EXPECT_FALSE(Area().IsReadOnly());
+
+    // An album: the online view, read-only, its Edit menu offering nothing.
+    ClickTab(3);
+    ASSERT_EQ(Window().Tracks().ShownView(), &Area().OnlineView());
+    const std::shared_ptr<OnlineList> tracks = GetDisplayedOnlineList();
+    ASSERT_TRUE(tracks);
+    OnlineTrack track;
+    track.track.id = u"t1";
+    track.track.name = u"以父之名";
+    track.track.status = 1;
+    track.duration = 342000;
+    {
+        ByteLockGuard guard(tracks->Lock());
+        tracks->PushBack(track);
+    }
+    tracks->MarkLoaded();
+    texts = painted();
+    EXPECT_TRUE(has(texts, u"以父之名") && has(texts, u"5:42"));
+    EXPECT_TRUE(Area().OnlineView().IsReadOnly());
+    EXPECT_EQ(MenuTexts(Window().BuildEditMenu(), true), (std::vector<std::u16string>{u"-", u"-"}));
+    Window().EditMenuCommand(5);
+    EXPECT_EQ(tracks->Size(), 1) << "an album is never cleared";
+
+    // The artist radios: the radio view over the whole right side, its rows the radios' names.
+    ClickTab(4);
+    ASSERT_EQ(Window().Tracks().ShownView(), &Area().RadiosView());
+    EXPECT_EQ(Area().RadiosView().FullList(), &gArtistRadios);
+    EXPECT_TRUE(has(painted(), u"周杰伦电台"));
 }
 
 TEST_F(MusicListWindowTest, ARowClickedInTheFilteredViewSelectsItsEntryAndTheSearchBoxShowsTheFilterAgain) {

@@ -51,7 +51,7 @@ bool BuildMusicListScene(ProbeScene& scene) {
     window->SetBounds(80, 100, 440, 300);
     if (!window->Open()) return false;
     scene.window = std::move(window);
-    // Over the third track.
+    // Over the third track: the local view shows its play and remove buttons there.
     scene.hoverSet = true;
     scene.hoverX = 80 + 300;
     scene.hoverY = 100 + 25 + 2 * 21 + 10;
