@@ -22,26 +22,6 @@ namespace {
 // What the ticker shows while nothing plays.
 constexpr std::u16string_view kIdleLine = u"酷乐 · 听见好音乐";
 
-// Selects the cell of the sheet and gives it to the button (the button keeps the cell rectangle).
-void SetCell(ImageButton& button, Surface& sheet, std::int32_t x, std::int32_t y, std::int32_t size) {
-    const Rect saved = sheet.ClipRect();
-    sheet.SetClipRect(x, y, size, size);
-    button.SetImage(&sheet);
-    sheet.SetClipRect(saved.x, saved.y, saved.w, saved.h);
-}
-
-void ShowIf(GuiWidget& widget, bool show) {
-    if (show)
-        widget.Show();
-    else
-        widget.Hide();
-}
-
-void PostToMainWindow(std::uintptr_t code) {
-    const platform::WindowHandle main = GetMainWindow();
-    if (main != platform::kNoWindow) platform::PostMessage(main, WM_APP_NOTIFY, code, 0);
-}
-
 void Place(GuiWidget& widget, const Rect& r) { widget.SetBounds(r.x, r.y, r.w, r.h); }
 
 }  // namespace
@@ -58,8 +38,6 @@ MiniPlayerWindow::MiniPlayerWindow() {
 }
 
 MiniPlayerWindow::~MiniPlayerWindow() { Close(); }
-
-PlayerLink& MiniPlayerWindow::Link() const { return link_ ? *link_ : EnginePlayerLink(); }
 
 bool MiniPlayerWindow::Open() {
     Close();
@@ -281,56 +259,6 @@ void MiniPlayerWindow::OnImageButtonClick(GuiWidget* child) {
         Gui::Shutdown();
     else if (child == &mode_)
         PostToMainWindow(NOTIFY_TOGGLE_PLAYER_MODE);
-}
-
-void MiniPlayerWindow::DragEnter(const DragData& data, std::int32_t, std::int32_t, std::uint32_t,
-                                 std::uint32_t& effect) {
-    effect = data.paths.empty() ? platform::DROPEFFECT_NONE : platform::DROPEFFECT_COPY;
-}
-
-void MiniPlayerWindow::DragOver(std::int32_t, std::int32_t, std::uint32_t, std::uint32_t& effect) {
-    effect = platform::DROPEFFECT_COPY;
-}
-
-void MiniPlayerWindow::Drop(const DragData& data, std::int32_t, std::int32_t, std::uint32_t,
-                            std::uint32_t& effect) {
-    effect = data.paths.empty() ? platform::DROPEFFECT_NONE : platform::DROPEFFECT_COPY;
-    if (data.paths.empty()) return;
-    std::vector<std::u16string> paths;
-    paths.reserve(data.paths.size());
-    for (const std::string& path : data.paths) paths.push_back(Utf8ToWide(path));
-    // The filling waits in a loop that keeps pumping and ticking the windows.
-    AddDropToDefaultList(paths);
-}
-
-std::intptr_t MiniPlayerWindow::HandleMessage(std::uint32_t msg, std::uintptr_t wParam,
-                                              std::intptr_t lParam) {
-    // Closing the player ends the program (the run loop saves and stops after the UI loop).
-    if (msg == platform::WM_CLOSE) {
-        Gui::Shutdown();
-        return 0;
-    }
-    return DockingWindow::HandleMessage(msg, wParam, lParam);
-}
-
-bool MiniPlayerWindow::WindowDoubleClick() {
-    if (DockingWindow::WindowDoubleClick()) return true;
-    PostToMainWindow(NOTIFY_TOGGLE_PLAYER_MODE);
-    return true;
-}
-
-void MiniPlayerWindow::WindowRButtonDown() {
-    if (IsEnabled() && GuiContainer::RButtonDown()) {
-        if (Hwnd() != platform::kNoWindow) platform::SetMouseCapture(Hwnd());
-        return;
-    }
-    PostToMainWindow(NOTIFY_SHOW_MAIN_MENU);
-}
-
-void MiniPlayerWindow::WindowWheel(std::int32_t notches) {
-    PlayerLink& link = Link();
-    for (std::int32_t i = 0; i < notches; ++i) link.VolumeUp();
-    for (std::int32_t i = 0; i > notches; --i) link.VolumeDown();
 }
 
 MiniPlayerWindow& GetMiniPlayerWindow() {

@@ -4,13 +4,13 @@
 #include <functional>
 
 #include "app/miniplayer/MiniPlayerLayout.h"
+#include "app/player/PlayerBarWindow.h"
 #include "app/skins/TickerStrip.h"
 #include "app/skins/TimeDisplay.h"
 #include "app/skins/VolumeColumn.h"
 #include "gui/controls/BusySpinner.h"
 #include "gui/controls/ImageButton.h"
 #include "gui/surface/Surface.h"
-#include "gui/windows/DockingWindow.h"
 
 class PlayerLink;
 
@@ -19,7 +19,7 @@ class PlayerLink;
 // and the volume column that shows on hover. One process-wide object (GetMiniPlayerWindow); its
 // native window and elements exist between Open and Close, and its rectangle outlives Close so
 // that switching modes brings it back where the user left it. UI thread only.
-class MiniPlayerWindow : public DockingWindow {
+class MiniPlayerWindow : public PlayerBarWindow {
 public:
     MiniPlayerWindow();
     ~MiniPlayerWindow() override;
@@ -40,26 +40,12 @@ public:
     // one-line lyric bar that shows them can repaint; empty: nobody to tell.
     void SetLyricRepaint(std::function<void()> repaint) { lyricRepaint_ = std::move(repaint); }
 
-    // Where the buttons and the queries go; null: the engine. Tests and the probe only.
-    void SetPlayerLinkForTesting(PlayerLink* link) { link_ = link; }
-    PlayerLink& Link() const;
-
     // --- The window's operations ---------------------------------------------------------------
     void Layout() override;
     void Tick(bool force) override;
     void PaintContent() override;
     void PaintContentAlpha() override;
-    std::intptr_t HandleMessage(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) override;
-    bool WindowDoubleClick() override;
-    void WindowRButtonDown() override;
-    void WindowWheel(std::int32_t notches) override;
     void OnImageButtonClick(GuiWidget* child) override;
-    // Dropped files and folders go to the default local list, which plays the first one added.
-    void DragEnter(const DragData& data, std::int32_t x, std::int32_t y, std::uint32_t keys,
-                   std::uint32_t& effect) override;
-    void DragOver(std::int32_t x, std::int32_t y, std::uint32_t keys, std::uint32_t& effect) override;
-    void Drop(const DragData& data, std::int32_t x, std::int32_t y, std::uint32_t keys,
-              std::uint32_t& effect) override;
 
     // The elements, for the window's tests and the probe.
     const ImageButton& ModeButton() const { return mode_; }
@@ -85,7 +71,6 @@ private:
     // The soft spot behind a marked button, in the action colour at the window's fade.
     void PaintMarkSpot(const ImageButton& button, std::uint8_t alpha);
 
-    PlayerLink* link_ = nullptr;
     ImageButton mode_, exit_;
     ImageButton play_, pause_, previous_, next_;
     ImageButton favourite_, neverPlay_;

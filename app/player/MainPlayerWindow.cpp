@@ -26,24 +26,6 @@ constexpr const char* kTitle = "KELVARO 3";
 constexpr std::u16string_view kIdleLine = u"酷乐 · 听见好音乐";
 constexpr std::u16string_view kIdleLineLatin = u"Music for every moment";
 
-// Selects the cell of the sheet and gives it to the button (the button keeps the cell rectangle).
-void SetCell(ImageButton& button, Surface& sheet, std::int32_t x, std::int32_t y, std::int32_t size) {
-    const Rect saved = sheet.ClipRect();
-    sheet.SetClipRect(x, y, size, size);
-    button.SetImage(&sheet);
-    sheet.SetClipRect(saved.x, saved.y, saved.w, saved.h);
-}
-
-void ShowIf(GuiWidget& widget, bool show) {
-    if (show) widget.Show();
-    else widget.Hide();
-}
-
-void PostToMainWindow(std::uintptr_t code) {
-    const platform::WindowHandle main = GetMainWindow();
-    if (main != platform::kNoWindow) platform::PostMessage(main, WM_APP_NOTIFY, code, 0);
-}
-
 }  // namespace
 
 void SeekBar::UserPositionSet() { owner_.OnSeekPlaced(); }
@@ -60,8 +42,6 @@ MainPlayerWindow::MainPlayerWindow() : progress_(*this), panelPictures_(GetNowPl
 }
 
 MainPlayerWindow::~MainPlayerWindow() { Close(); }
-
-PlayerLink& MainPlayerWindow::Link() const { return link_ ? *link_ : EnginePlayerLink(); }
 
 bool MainPlayerWindow::Open() {
     Close();
@@ -121,8 +101,8 @@ void MainPlayerWindow::CreateElements() {
     progress_.SetThumbLength(2);
     progress_.Disable();
 
-    for (ImageButton* b : {&previous_, &play_, &pause_, &next_, &minimise_, &mode_, &exit_, &quickSwitch_, &favourite_,
-                           &neverPlay_}) {
+    for (ImageButton* b : {&previous_, &play_, &pause_, &next_, &minimise_, &mode_, &exit_, &quickSwitch_,
+                           &favourite_, &neverPlay_}) {
         b->Create(this);
     }
     pause_.Hide();
@@ -142,8 +122,8 @@ void MainPlayerWindow::CreateElements() {
 }
 
 void MainPlayerWindow::DestroyElements() {
-    for (ImageButton* b : {&minimise_, &mode_, &exit_, &play_, &pause_, &previous_, &next_, &quickSwitch_, &favourite_,
-                           &neverPlay_}) {
+    for (ImageButton* b : {&minimise_, &mode_, &exit_, &play_, &pause_, &previous_, &next_, &quickSwitch_,
+                           &favourite_, &neverPlay_}) {
         b->Destroy();
     }
     spinner_.Destroy();
@@ -282,10 +262,13 @@ void MainPlayerWindow::TickElements() {
     }
 
     // 4. The seek bar's value is the position (clamped by the bar to its range).
-    if (duration > 0) progress_.Enable();
-    else progress_.Disable();
+    if (duration > 0)
+        progress_.Enable();
+    else
+        progress_.Disable();
     if (!progress_.IsDragging())
-        progress_.SetValueUnlessDragging(static_cast<std::int32_t>(std::clamp<std::int64_t>(position, 0, duration)));
+        progress_.SetValueUnlessDragging(
+            static_cast<std::int32_t>(std::clamp<std::int64_t>(position, 0, duration)));
 
     // 5.
     if (link.IsBusyTooLong()) {
@@ -312,7 +295,8 @@ void MainPlayerWindow::PaintContent() {
     const int percent = Link().BufferingPercent();
     // The buffering bar over the track while the spinner shows.
     if (busyFade_ > 0 && spinner_.IsVisible() && percent > 0 && inner > 0) {
-        const std::int32_t filled = static_cast<std::int32_t>(std::int64_t{inner} * std::min(percent, 100) / 100);
+        const std::int32_t filled =
+            static_cast<std::int32_t>(std::int64_t{inner} * std::min(percent, 100) / 100);
         const std::uint32_t text = Theme::TextColor(false, false) & 0x00FFFFFFu;
         b.SetColor(text | (std::uint32_t{static_cast<std::uint8_t>(busyFade_ / 4)} << 24));
         b.FillRect(81, 53, filled, 4);
@@ -329,74 +313,36 @@ void MainPlayerWindow::OnSeekPlaced() {
     Link().Seek(static_cast<std::uint32_t>(value));
     // The position now answers the requested place.
     const std::int64_t position = Link().PositionMs();
-    if (mouseInside_) elapsed_.SetTime(position);
-    else total_.SetTime(position);
+    if (mouseInside_)
+        elapsed_.SetTime(position);
+    else
+        total_.SetTime(position);
     Invalidate();
 }
 
 void MainPlayerWindow::OnImageButtonClick(GuiWidget* child) {
     PlayerLink& link = Link();
-    if (child == &play_) link.Play();
-    else if (child == &pause_) link.Pause();
-    else if (child == &previous_) link.Previous();
-    else if (child == &next_) link.Next();
-    else if (child == &exit_) Gui::Shutdown();
-    else if (child == &mode_) PostToMainWindow(NOTIFY_TOGGLE_PLAYER_MODE);
+    if (child == &play_)
+        link.Play();
+    else if (child == &pause_)
+        link.Pause();
+    else if (child == &previous_)
+        link.Previous();
+    else if (child == &next_)
+        link.Next();
+    else if (child == &exit_)
+        Gui::Shutdown();
+    else if (child == &mode_)
+        PostToMainWindow(NOTIFY_TOGGLE_PLAYER_MODE);
     else if (child == &minimise_ && Hwnd() != platform::kNoWindow) {
         platform::MinimizeNativeWindow(Hwnd());
         // Without a taskbar entry a minimised window could not be brought back from there.
         if (!gSettings.taskbarWindow) platform::ShowNativeWindow(Hwnd(), false);
     }
     // Until the quick switch popup is part of the program, its button toggles the music list.
-    else if (child == &quickSwitch_) ToggleMusicListWindow();
+    else if (child == &quickSwitch_)
+        ToggleMusicListWindow();
     // The favourite and never-play marks are not part of the program yet.
-}
-
-void MainPlayerWindow::DragEnter(const DragData& data, std::int32_t, std::int32_t, std::uint32_t, std::uint32_t& effect) {
-    effect = data.paths.empty() ? platform::DROPEFFECT_NONE : platform::DROPEFFECT_COPY;
-}
-
-void MainPlayerWindow::DragOver(std::int32_t, std::int32_t, std::uint32_t, std::uint32_t& effect) {
-    effect = platform::DROPEFFECT_COPY;
-}
-
-void MainPlayerWindow::Drop(const DragData& data, std::int32_t, std::int32_t, std::uint32_t, std::uint32_t& effect) {
-    effect = data.paths.empty() ? platform::DROPEFFECT_NONE : platform::DROPEFFECT_COPY;
-    if (data.paths.empty()) return;
-    std::vector<std::u16string> paths;
-    paths.reserve(data.paths.size());
-    for (const std::string& path : data.paths) paths.push_back(Utf8ToWide(path));
-    // The filling waits in a loop that keeps pumping and ticking the windows.
-    AddDropToDefaultList(paths);
-}
-
-std::intptr_t MainPlayerWindow::HandleMessage(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
-    // Closing the player ends the program (the run loop saves and stops after the UI loop).
-    if (msg == platform::WM_CLOSE) {
-        Gui::Shutdown();
-        return 0;
-    }
-    return DockingWindow::HandleMessage(msg, wParam, lParam);
-}
-
-bool MainPlayerWindow::WindowDoubleClick() {
-    if (DockingWindow::WindowDoubleClick()) return true;
-    PostToMainWindow(NOTIFY_TOGGLE_PLAYER_MODE);
-    return true;
-}
-
-void MainPlayerWindow::WindowRButtonDown() {
-    if (IsEnabled() && GuiContainer::RButtonDown()) {
-        if (Hwnd() != platform::kNoWindow) platform::SetMouseCapture(Hwnd());
-        return;
-    }
-    PostToMainWindow(NOTIFY_SHOW_MAIN_MENU);
-}
-
-void MainPlayerWindow::WindowWheel(std::int32_t notches) {
-    PlayerLink& link = Link();
-    for (std::int32_t i = 0; i < notches; ++i) link.VolumeUp();
-    for (std::int32_t i = 0; i > notches; --i) link.VolumeDown();
 }
 
 MainPlayerWindow& GetMainPlayerWindow() {

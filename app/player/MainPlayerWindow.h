@@ -4,6 +4,7 @@
 
 #include "app/player/MainPlayerLayout.h"
 #include "app/player/NowPlayingPanelPictures.h"
+#include "app/player/PlayerBarWindow.h"
 #include "app/skins/PicturePanel.h"
 #include "app/skins/PlayOrderIndicator.h"
 #include "app/skins/TickerStrip.h"
@@ -12,7 +13,6 @@
 #include "gui/controls/BusySpinner.h"
 #include "gui/controls/ImageButton.h"
 #include "gui/controls/ScrollBar.h"
-#include "gui/windows/DockingWindow.h"
 
 class MainPlayerWindow;
 class PlayerLink;
@@ -33,7 +33,7 @@ private:
 // total time, the play order, the favourite and never-play buttons and the volume column that
 // shows on hover. One process-wide object (GetMainPlayerWindow); its native window exists between
 // Open and Close. UI thread only.
-class MainPlayerWindow : public DockingWindow {
+class MainPlayerWindow : public PlayerBarWindow {
 public:
     MainPlayerWindow();
     ~MainPlayerWindow() override;
@@ -58,23 +58,11 @@ public:
     // A second start asked for the player: restored when minimised, shown and focused.
     void BringToFront();
 
-    // Where the buttons, the seek bar and the queries go; null: the engine. Tests only.
-    void SetPlayerLinkForTesting(PlayerLink* link) { link_ = link; }
-    PlayerLink& Link() const;
-
     // --- The window's operations ---------------------------------------------------------------
     void Layout() override;
     void Tick(bool force) override;
     void PaintContent() override;
-    std::intptr_t HandleMessage(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) override;
-    bool WindowDoubleClick() override;
-    void WindowRButtonDown() override;
-    void WindowWheel(std::int32_t notches) override;
     void OnImageButtonClick(GuiWidget* child) override;
-    // Dropped files and folders go to the default local list, which plays the first one added.
-    void DragEnter(const DragData& data, std::int32_t x, std::int32_t y, std::uint32_t keys, std::uint32_t& effect) override;
-    void DragOver(std::int32_t x, std::int32_t y, std::uint32_t keys, std::uint32_t& effect) override;
-    void Drop(const DragData& data, std::int32_t x, std::int32_t y, std::uint32_t keys, std::uint32_t& effect) override;
 
     // The seek bar's report (SeekBar::UserPositionSet).
     void OnSeekPlaced();
@@ -104,7 +92,6 @@ private:
     // Steps 1-6 of the tick.
     void TickElements();
 
-    PlayerLink* link_ = nullptr;
     ImageButton minimise_, mode_, exit_;
     ImageButton play_, pause_, previous_, next_;
     ImageButton quickSwitch_, favourite_, neverPlay_;
