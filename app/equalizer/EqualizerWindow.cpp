@@ -245,6 +245,9 @@ void EqualizerWindow::TickLevelMeter() {
 }
 
 EqualizerWindow& GetEqualizerWindow() {
-    static EqualizerWindow window;
-    return window;
+    // Kept to the very end of the process, like the player windows: destroyed among the
+    // exit-time destructors it would reach into the toolkit's registries (ticks, docking),
+    // which may be gone by then. The run loop closes its native window before the program ends.
+    static EqualizerWindow* const window = new EqualizerWindow();
+    return *window;
 }

@@ -39,8 +39,11 @@ const std::array<ColumnKind, 4> kColumnKinds = {{{LIST_KIND_ALBUM, &gAlbums},
 }  // namespace
 
 MusicListWindow& GetMusicListWindow() {
-    static MusicListWindow window;
-    return window;
+    // Kept to the very end of the process, like the player windows: destroyed among the
+    // exit-time destructors it would reach into the toolkit's registries (ticks, docking),
+    // which may be gone by then. The run loop closes its native window before the program ends.
+    static MusicListWindow* const window = new MusicListWindow();
+    return *window;
 }
 
 MusicListWindow::MusicListWindow() : area_(MakeTrackArea()) {
