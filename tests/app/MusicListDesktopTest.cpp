@@ -15,9 +15,9 @@
 
 // The music list window of the running player on a real X desktop: the main player's list button
 // opens it where the settings put it, and closes it again; its place is in the settings after
-// exit. Its rows play on a double click, and the search box finds a singer by his initials; what
-// plays is read from the ALSA file device. Every wait is a bounded hang guard stepped by what the player
-// does.
+// exit. Its rows play on a double click, the search box finds a singer by his initials (what plays
+// is read from the ALSA file device), and the track menu moves a file to the trash, its entry
+// leaving the saved list. Every wait is a bounded hang guard stepped by what the player shows.
 namespace {
 
 // 30 s of stereo 16-bit PCM at 48 kHz, every sample the same value.
@@ -237,6 +237,47 @@ TEST_F(MusicListDesktopTest, DoubleClickingARowPlaysItAndTheSingersInitialsFindH
 
     ClickAt(338 + 282 + 7, 98 + 4 + 7);
     ASSERT_EQ(player->Wait(60000), std::optional<int>(0)) << player->Stderr();
+}
+
+TEST_F(MusicListDesktopTest, TheTrackMenuMovesAFileToTheTrashAndItsEntryLeavesTheList) {
+    const std::string a = dir_.Write("a.wav", ConstantWav(1000));
+    const std::string b = dir_.Write("b.wav", ConstantWav(-2000));
+    dir_.Write("data/KELVARO/LOCAL/audition.locallist", R"({"tracks":[{"filename":")" + a +
+                                                            R"(","title":"a"},)" + R"({"filename":")" + b +
+                                                            R"(","title":"b"}],"focus":-1})");
+    dir_.Write(
+        "data/KELVARO/SYSTEM/CONFIG",
+        R"({"version": 4096, "layout": {"01v": true, "01x": 200, "01y": 250, "01w": 600, "01h": 400}})");
+    auto player = StartPlayer();
+    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << player->Stderr();
+    ASSERT_FALSE(WaitForWindow("音乐列表").empty()) << player->Stderr();
+
+    // The menu opens at the pointer; its trash entry is the last, 151 below and right of it.
+    const std::int32_t rowX = 200 + 290, firstRowY = 250 + 35, secondRowY = firstRowY + 21;
+    ASSERT_EQ(desktop_->Run(
+                  {"xdotool", "mousemove", std::to_string(rowX), std::to_string(firstRowY), "click", "3"}),
+              0);
+    ASSERT_TRUE(WaitBlank(rowX + 40, firstRowY + 145, 60, 12, false));
+    ClickAt(rowX + 80, firstRowY + 151);
+
+    // The question stands in the middle of the 1024 x 768 screen, its OK button at (561, 397).
+    ASSERT_TRUE(WaitBlank(527, 389, 60, 16, false));
+    KeepSettledArea(200 - 10, 250 - 30, 600 + 20, 400 + 40, "music-list-trash.png");
+    ClickAt(561, 397);
+
+    // The file moves to the private trash, and b's row takes a's place.
+    const std::string trashed = dir_.File("data/Trash/files/a.wav");
+    struct stat info {};
+    for (int i = 0; i < 500 && ::stat(trashed.c_str(), &info) != 0; ++i) platform::SleepMs(20);
+    EXPECT_EQ(::stat(trashed.c_str(), &info), 0);
+    EXPECT_NE(::stat(a.c_str(), &info), 0);
+    ASSERT_TRUE(WaitBlank(rowX - 100, secondRowY - 8, 200, 16));
+
+    ClickAt(338 + 282 + 7, 98 + 4 + 7);
+    ASSERT_EQ(player->Wait(60000), std::optional<int>(0)) << player->Stderr();
+    const std::string list = ReadWholeFile(dir_.File("data/KELVARO/LOCAL/audition.locallist"));
+    EXPECT_EQ(list.find("a.wav"), std::string::npos) << list;
+    EXPECT_NE(list.find("b.wav"), std::string::npos) << list;
 }
 
 }  // namespace
