@@ -16,8 +16,9 @@
 // The music list window of the running player on a real X desktop: the main player's list button
 // opens it where the settings put it, and closes it again; its place is in the settings after
 // exit. Its rows play on a double click, the search box finds a singer by his initials (what plays
-// is read from the ALSA file device), and the track menu moves a file to the trash, its entry
-// leaving the saved list. Every wait is a bounded hang guard stepped by what the player shows.
+// is read from the ALSA file device), the track menu moves a file to the trash, its entry leaving
+// the saved list, and a drag's new order is saved. Every wait is a bounded hang guard stepped by what the
+// player shows.
 namespace {
 
 // 30 s of stereo 16-bit PCM at 48 kHz, every sample the same value.
@@ -278,6 +279,46 @@ TEST_F(MusicListDesktopTest, TheTrackMenuMovesAFileToTheTrashAndItsEntryLeavesTh
     const std::string list = ReadWholeFile(dir_.File("data/KELVARO/LOCAL/audition.locallist"));
     EXPECT_EQ(list.find("a.wav"), std::string::npos) << list;
     EXPECT_NE(list.find("b.wav"), std::string::npos) << list;
+}
+
+TEST_F(MusicListDesktopTest, ADragReordersTheRowsAndTheSavedListKeepsTheOrder) {
+    const auto entry = [](const std::string& title) {
+        return R"({"filename":"/music/)" + title + R"(.wav","title":")" + title + R"("})";
+    };
+    dir_.Write("data/KELVARO/LOCAL/audition.locallist",
+               R"({"tracks":[)" + entry("a") + "," + entry("b") + "," + entry("c") + R"(],"focus":-1})");
+    dir_.Write(
+        "data/KELVARO/SYSTEM/CONFIG",
+        R"({"version": 4096, "layout": {"01v": true, "01x": 200, "01y": 250, "01w": 600, "01h": 400}})");
+    auto player = StartPlayer();
+    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << player->Stderr();
+    ASSERT_FALSE(WaitForWindow("音乐列表").empty()) << player->Stderr();
+
+    // a's row, selected, then pressed and carried in steps past c's, is dropped below it (a
+    // press on a row not yet selected starts a rubber band instead). The pause between the click
+    // and the press keeps them from making a double click.
+    const std::int32_t rowX = 200 + 290, firstRowY = 250 + 35;
+    const auto run = [&](std::vector<std::string> args) { ASSERT_EQ(desktop_->Run(std::move(args)), 0); };
+    ClickAt(rowX, firstRowY);
+    platform::SleepMs(800);
+    run({"xdotool", "mousemove", std::to_string(rowX), std::to_string(firstRowY), "mousedown", "1"});
+    for (std::int32_t y = firstRowY + 6; y <= firstRowY + 2 * 21 + 8; y += 6) {
+        platform::SleepMs(30);
+        run({"xdotool", "mousemove", std::to_string(rowX), std::to_string(y)});
+    }
+    platform::SleepMs(100);
+    run({"xdotool", "mouseup", "1"});
+    // The rows read b, c, a, a selected.
+    KeepSettledArea(200 - 10, 250 - 30, 600 + 20, 400 + 40, "music-list-drag.png");
+
+    ClickAt(338 + 282 + 7, 98 + 4 + 7);
+    ASSERT_EQ(player->Wait(60000), std::optional<int>(0)) << player->Stderr();
+    const std::string list = ReadWholeFile(dir_.File("data/KELVARO/LOCAL/audition.locallist"));
+    const std::size_t at = list.find("/music/a.wav"), bt = list.find("/music/b.wav"),
+                      ct = list.find("/music/c.wav");
+    ASSERT_TRUE(at != std::string::npos && bt != std::string::npos && ct != std::string::npos) << list;
+    EXPECT_LT(bt, ct) << list;
+    EXPECT_LT(ct, at) << list;
 }
 
 }  // namespace
