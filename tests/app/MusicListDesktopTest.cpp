@@ -17,8 +17,8 @@
 // opens it where the settings put it, and closes it again; its place is in the settings after
 // exit. Its rows play on a double click, the search box finds a singer by his initials (what plays
 // is read from the ALSA file device), the track menu moves a file to the trash, its entry leaving
-// the saved list, and a drag's new order is saved. Every wait is a bounded hang guard stepped by what the
-// player shows.
+// the saved list, and a drag's new order is saved. Every wait is a bounded hang guard stepped by
+// what the player shows.
 namespace {
 
 // 30 s of stereo 16-bit PCM at 48 kHz, every sample the same value.
