@@ -97,6 +97,8 @@ public:
         }
     }
     bool Done() const { return next_ == steps_.size() && !running_; }
+    // Whether the first step's condition held and its command started.
+    bool Started() const { return next_ > 0; }
 
 private:
     const XvfbDesktop& desktop_;
@@ -152,12 +154,23 @@ protected:
     bool RightClickAndRun(std::int32_t x, std::int32_t y, std::vector<Script::Step> steps) {
         // The opener is active first: the window manager's own activation of a clicked window
         // arrives in its own time, and arriving after the menu's it would close the menu.
-        platform::SetKeyboardFocus(opener_.Hwnd());
-        if (!PumpUntil([&] { return platform::GetKeyboardFocus() == opener_.Hwnd(); })) return false;
-        const std::size_t before = opener_.results.size();
-        Script script(desktop(), std::move(steps));
-        std::unique_ptr<ChildProcess> click = desktop().Start(Xdotool("mousemove " + Xy(x, y) + " click 3"));
-        return PumpUntil([&] { return opener_.results.size() > before && script.Done(); });
+        // A menu that the window manager's focus on the click closed again before it was ready
+        // (nothing of the script ran) is opened once more; its empty answer is not counted.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            platform::SetKeyboardFocus(opener_.Hwnd());
+            if (!PumpUntil([&] { return platform::GetKeyboardFocus() == opener_.Hwnd(); })) return false;
+            const std::size_t before = opener_.results.size();
+            Script script(desktop(), steps);
+            std::unique_ptr<ChildProcess> click =
+                desktop().Start(Xdotool("mousemove " + Xy(x, y) + " click 3"));
+            if (!PumpUntil(
+                    [&] { return opener_.results.size() > before && (script.Done() || !script.Started()); }))
+                return false;
+            if (script.Started()) return PumpUntil([&] { return script.Done(); });
+            if (click) click->Wait(5000);
+            opener_.results.resize(before);
+        }
+        return false;
     }
 
     PopupMenu menu_;
