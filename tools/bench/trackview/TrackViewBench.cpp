@@ -35,6 +35,7 @@
 #include "platform/Monitors.h"
 #include "platform/window/NativeWindowTesting.h"
 #include "tools/bench/support/BenchLibrary.h"
+#include "tools/bench/support/BenchTiming.h"
 
 namespace {
 
@@ -42,20 +43,6 @@ constexpr int kEntries = 100000;
 constexpr std::int32_t kViewHeight = 600;
 
 std::uint64_t gClock = 1000;
-
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-double TimeMs(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
-    return spent.count();
-}
 
 void RunTicks(int ticks) {
     for (int i = 0; i < ticks; ++i) {
