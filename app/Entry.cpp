@@ -1,6 +1,8 @@
 #include "app/Entry.h"
 
+#include "app/associations/FileAssociations.h"
 #include "app/crash/CrashReport.h"
+#include "app/msn/MsnNowPlaying.h"
 #include "app/startup/PendingModules.h"
 #include "app/startup/RunLoop.h"
 #include "app/startup/SingleInstance.h"
@@ -26,12 +28,12 @@ int KelvaroMain(int argc, char** argv) {
     if (CheckSingleInstance()) return 255;
     platform::InstallTerminationHandler();
     // 5.
-    pending::ReadAssociationState();
+    ReadAssociationState();
     // 9-10.
     RunLoop();
     if (pending::IsShellHostAttached()) pending::RunShellSession();
     // 11-15.
-    pending::ClearMsnNowPlaying();
+    UpdateMsnNowPlaying(true);
     Gui::Shutdown();
     StopGdiplus();
     platform::ShutdownGuiApplication();

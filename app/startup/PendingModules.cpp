@@ -5,7 +5,6 @@
 
 namespace pending {
 
-void ReadAssociationState() {}
 void ResetWindowLayouts() {}
 void SetWindowsTopmost(bool) {}
 void ApplyWindowLayout(bool) {}
@@ -19,6 +18,5 @@ void HandleShellAppRequest(std::u16string_view argument) {
 
 bool IsShellHostAttached() { return false; }
 void RunShellSession() {}
-void ClearMsnNowPlaying() {}
 
 }  // namespace pending

@@ -7,8 +7,6 @@
 // into its own module (and its call site includes that module instead) when the module lands.
 namespace pending {
 
-// File associations.
-void ReadAssociationState();
 // Window layout and the player windows.
 void ResetWindowLayouts();
 void SetWindowsTopmost(bool topmost);
@@ -16,10 +14,9 @@ void ApplyWindowLayout(bool mini);
 // Hotkeys and hooks.
 void RemoveKeyboardHook();
 void RemoveMouseHook();
-// Background playback for a host application, and the MSN text.
+// Background playback for a host application.
 void HandleShellAppRequest(std::u16string_view argument);
 bool IsShellHostAttached();
 void RunShellSession();
-void ClearMsnNowPlaying();
 
 }  // namespace pending
