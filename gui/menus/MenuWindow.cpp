@@ -3,6 +3,7 @@
 #include "core/services/AppMessages.h"
 #include "gui/toolkit/MonitorRects.h"
 #include "gui/toolkit/RectOps.h"
+#include "platform/Cursor.h"
 #include "platform/window/NativeWindow.h"
 
 namespace {
@@ -41,6 +42,7 @@ bool MenuWindow::Open(const PopupMenu& menu, platform::WindowHandle ownerHwnd,
     chosenId_ = -1;
     wasActive_ = false;
     waitedTicks_ = 0;
+    openTicks_ = 0;
     closePosted_ = false;
     Rect r{x_, y_, model_.Width(), model_.Height()};
     RectKeepOnMonitor(r);
@@ -205,12 +207,31 @@ void MenuWindow::Choose(std::int32_t index) {
     }
 }
 
+bool MenuWindow::LostToLateActivation() const {
+    const platform::WindowHandle focus = platform::GetKeyboardFocus();
+    if (focus == platform::kNoWindow) return false;
+    // A click on the opener that means to leave the menu is away from it; the click that opened
+    // the menu is at its corner.
+    std::int32_t px = 0, py = 0;
+    if (!platform::GetCursorPosition(px, py)) return false;
+    const Rect r = GetRect();
+    if (px < r.x - 2 || py < r.y - 2 || px > r.x + r.w + 2 || py > r.y + r.h + 2) return false;
+    for (platform::WindowHandle o = owner_; o != platform::kNoWindow; o = platform::GetNativeWindowOwner(o))
+        if (o == focus) return true;
+    return false;
+}
+
 void MenuWindow::Tick(bool force) {
     DropClosedChild();
     DialogWindow::Tick(force);
     if (Hwnd() == platform::kNoWindow || closePosted_) return;
+    if (openTicks_ < kLateActivationTicks) ++openTicks_;
     if (IsActive()) {
         wasActive_ = true;
+        return;
+    }
+    if (wasActive_ && !parentMenu_ && openTicks_ < kLateActivationTicks && LostToLateActivation()) {
+        platform::SetKeyboardFocus(Hwnd());
         return;
     }
     // A menu that was never active yet may still be waiting for the desktop.

@@ -22,6 +22,10 @@ public:
     // How many ticks a new menu waits for the desktop to activate it before it counts as left:
     // desktops activate windows in their own time.
     static constexpr std::int32_t kActivationWaitTicks = 25;
+    // For this many ticks after it opened, a menu that loses the keyboard to the window it was
+    // opened from takes it back: the click that opened the menu may be followed by the desktop
+    // activating that window late, which is not the user leaving the menu.
+    static constexpr std::int32_t kLateActivationTicks = 15;
 
     MenuWindow();
     ~MenuWindow() override;
@@ -60,6 +64,9 @@ public:
     std::int32_t RowY(std::int32_t index) const;
 
 private:
+    // The keyboard went to the window this menu was opened from (or one of its owners) while the
+    // pointer stays at the menu.
+    bool LostToLateActivation() const;
     // The enabled text item whose row holds y, or -1 (separators, disabled items, outside).
     std::int32_t ItemAtY(std::int32_t y) const;
     // Opens the item's submenu in a new child window beside its row; with hoverFirst the child
@@ -96,6 +103,7 @@ private:
     // Whether the window was active since it opened, how many ticks it waited for that, and
     // whether its close request is already on its way.
     bool wasActive_ = false;
+    std::int32_t openTicks_ = 0;
     std::int32_t waitedTicks_ = 0;
     bool closePosted_ = false;
 };

@@ -322,3 +322,90 @@ TEST_F(MusicListDesktopTest, ADragReordersTheRowsAndTheSavedListKeepsTheOrder) {
 }
 
 }  // namespace
+
+TEST_F(MusicListDesktopTest, RenamingAndDeletingListsChangeTheStoresOnDisk) {
+    const std::string local = dir_.File("data/KELVARO/LOCAL/");
+    dir_.Write("data/KELVARO/LOCAL/keep.locallist", R"({"tracks":[],"focus":-1})");
+    dir_.Write("data/KELVARO/LOCAL/drop.locallist", R"({"tracks":[],"focus":-1})");
+    dir_.Write("data/KELVARO/LOCAL/LOCAL.DAT",
+               R"({"data":[{"type":"locallist","name":"旧名","data":"keep.locallist"},)"
+               R"({"type":"locallist","name":"删掉","data":"drop.locallist"}],"cursor":-1,"focus":-1})");
+    dir_.Write(
+        "data/KELVARO/SYSTEM/CONFIG",
+        R"({"version": 4096, "layout": {"01v": true, "01x": 200, "01y": 250, "01w": 600, "01h": 400}})");
+    auto player = StartPlayer();
+    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << player->Stderr();
+    ASSERT_FALSE(WaitForWindow("音乐列表").empty()) << player->Stderr();
+    KeepSettledArea(200 - 10, 250 - 30, 600 + 20, 400 + 40, "music-list-lists.png");
+
+    // The local lists' column: 默认, a separator, then the user's lists, 22 high from y 25.
+    const std::int32_t columnX = 200 + 100;
+    const auto rowY = [](int row) { return 250 + 25 + row * 22 + 11; };
+    const auto menuAt = [&](int row) {
+        ASSERT_EQ(desktop_->Run({"xdotool", "mousemove", std::to_string(columnX), std::to_string(rowY(row)),
+                                 "click", "3"}),
+                  0);
+        // The menu spreads right of the pointer, over the track area beyond the column.
+        ASSERT_TRUE(WaitBlank(365, rowY(row) + 8, 40, 10, false));
+    };
+
+    // 重命名, the first entry, asks for the name, given selected: typing replaces it.
+    menuAt(2);
+    ClickAt(columnX + 40, rowY(2) + 14);
+    // The dialog stands in the middle of the screen, over the empty track area.
+    ASSERT_TRUE(WaitBlank(365, 300, 235, 80, false)) << player->Stderr();
+    platform::SleepMs(300);
+    ASSERT_EQ(desktop_->Run({"xdotool", "type", "--delay", "50", "Renamed"}), 0);
+    ASSERT_EQ(desktop_->Run({"xdotool", "key", "Return"}), 0);
+    ASSERT_TRUE(WaitBlank(365, 300, 235, 80));
+
+    // 删除, the second, asks first; the question's OK stands at (561, 397).
+    menuAt(3);
+    ClickAt(columnX + 40, rowY(3) + 14 + 21);
+    ASSERT_TRUE(WaitBlank(527, 389, 60, 16, false));
+    KeepSettledArea(200 - 10, 250 - 30, 600 + 20, 400 + 40, "music-list-delete-list.png");
+    ClickAt(561, 397);
+    struct stat info {};
+    const std::string dropped = local + "drop.locallist";
+    for (int i = 0; i < 500 && ::stat(dropped.c_str(), &info) == 0; ++i) platform::SleepMs(20);
+    EXPECT_NE(::stat(dropped.c_str(), &info), 0);
+
+    ClickAt(338 + 282 + 7, 98 + 4 + 7);
+    ASSERT_EQ(player->Wait(60000), std::optional<int>(0)) << player->Stderr();
+    const std::string store = ReadWholeFile(local + "LOCAL.DAT");
+    EXPECT_NE(store.find(R"("name":"Renamed")"), std::string::npos) << store;
+    EXPECT_NE(store.find("keep.locallist"), std::string::npos) << store;
+    EXPECT_EQ(store.find("drop.locallist"), std::string::npos) << store;
+    EXPECT_EQ(store.find("旧名"), std::string::npos) << store;
+    EXPECT_EQ(::stat((local + "keep.locallist").c_str(), &info), 0);
+}
+
+TEST_F(MusicListDesktopTest, TheMainMenuOpensTheWindowAndShowsItChecked) {
+    dir_.Write(
+        "data/KELVARO/SYSTEM/CONFIG",
+        R"({"version": 4096, "layout": {"01v": false, "01x": 500, "01y": 300, "01w": 420, "01h": 280}})");
+    auto player = StartPlayer();
+    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << player->Stderr();
+
+    // A right press on the bar opens the main menu at the pointer; with nothing playing it reads
+    // 登录, a separator, 音乐导航, 歌词图片, 音乐列表 ...
+    const std::int32_t px = 338 + 120, py = 98 + 40;
+    const auto openMenu = [&] {
+        ASSERT_EQ(
+            desktop_->Run({"xdotool", "mousemove", std::to_string(px), std::to_string(py), "click", "3"}), 0);
+        ASSERT_TRUE(WaitBlank(px + 30, py + 60, 40, 10, false));
+    };
+    openMenu();
+    KeepSettledArea(px - 10, py - 10, 240, 330, "main-menu.png");
+    ClickAt(px + 40, py + 4 + 21 + 9 + 2 * 21 + 10);
+    ASSERT_FALSE(WaitForWindow("音乐列表").empty()) << player->Stderr();
+
+    openMenu();
+    KeepSettledArea(px - 10, py - 10, 240, 330, "main-menu-list-checked.png");
+    ASSERT_EQ(desktop_->Run({"xdotool", "key", "Escape"}), 0);
+
+    ClickAt(338 + 282 + 7, 98 + 4 + 7);
+    ASSERT_EQ(player->Wait(60000), std::optional<int>(0)) << player->Stderr();
+    const std::string config = ReadWholeFile(dir_.File("data/KELVARO/SYSTEM/CONFIG"));
+    EXPECT_NE(config.find(R"("01v":true)"), std::string::npos) << config;
+}

@@ -8,6 +8,7 @@
 #include "gui/menus/MenuWindow.h"
 #include "gui/menus/PopupMenu.h"
 #include "gui/menus/TrackPopupMenu.h"
+#include "platform/Cursor.h"
 #include "platform/TextRenderer.h"
 #include "platform/window/VirtualKeys.h"
 #include "tests/gui/WindowTestSupport.h"
@@ -197,6 +198,29 @@ TEST_F(MenuTest, ClickingOutsideTheMenuClosesItOnTheNextTickWithNothingChosen) {
         EXPECT_EQ(Track(), -1);
         EXPECT_TRUE(notify_.commands.empty());
     }
+}
+
+TEST_F(MenuTest, TheOpenersLateActivationUnderThePointerDoesNotCloseTheMenu) {
+    MakeSample();
+    MenuWindow window;
+    window.Move(100, 100);
+    // The pointer rests where the opening click was, at the menu's corner.
+    platform::SetFakeCursorForTesting(true, 100, 100);
+    ASSERT_TRUE(window.Open(menu_, owner_.Hwnd(), notify_.handle()));
+    Ticks(2);
+    // The desktop then activates the window that was clicked: the menu takes the keyboard back.
+    platform::SetKeyboardFocus(owner_.Hwnd());
+    Ticks(2);
+    Pump();
+    EXPECT_NE(window.Hwnd(), platform::kNoWindow);
+    EXPECT_EQ(platform::GetKeyboardFocus(), window.Hwnd());
+    // Once the menu has stood a while, the opener taking the keyboard closes it.
+    Ticks(MenuWindow::kLateActivationTicks);
+    platform::SetKeyboardFocus(owner_.Hwnd());
+    Ticks(2);
+    Pump();
+    EXPECT_EQ(window.Hwnd(), platform::kNoWindow);
+    platform::SetFakeCursorForTesting(false);
 }
 
 TEST_F(MenuTest, AMenuWithAnOpenSubmenuStaysOpenWhileTheSubmenuIsActive) {
