@@ -268,6 +268,7 @@ private:
             case QEvent::DragMove:
             case QEvent::Drop: return HandleDrop(static_cast<QDropEvent*>(e));
             case QEvent::DragLeave:
+                dragPaths_.clear();
                 if (acceptsDrops_) {
                     DropRecord record;
                     Send(WM_DROP_LEAVE, 0, reinterpret_cast<std::intptr_t>(&record));
@@ -300,6 +301,14 @@ private:
         if (const QMimeData* data = e->mimeData())
             for (const QUrl& url : data->urls())
                 if (url.isLocalFile()) record.paths.push_back(url.toLocalFile().toStdString());
+        // One drag carries one set of files. Another program's data may no longer be readable
+        // when the drop itself arrives (its source can answer the request for it with nothing),
+        // so the files seen while the drag came in stand for the drop's.
+        if (e->type() == QEvent::DragEnter || !record.paths.empty()) {
+            dragPaths_ = record.paths;
+        } else {
+            record.paths = dragPaths_;
+        }
         record.allowedEffects = EffectsFromActions(e->possibleActions());
         record.effect = EffectFromAction(e->proposedAction());
         const std::uint32_t message = e->type() == QEvent::DragEnter  ? WM_DROP_ENTER
@@ -316,6 +325,7 @@ private:
             e->setDropAction(action);
             return true;
         }
+        if (e->type() == QEvent::Drop) dragPaths_.clear();
         if (action == Qt::IgnoreAction) {
             e->ignore();
         } else {
@@ -328,6 +338,7 @@ private:
     WindowHandle handle_;
     bool layered_;
     bool acceptsDrops_;
+    std::vector<std::string> dragPaths_;  // the files of the drag under way
     ScreenRect rect_;
     std::unique_ptr<QBackingStore> store_;
     bool wantVisible_ = false;

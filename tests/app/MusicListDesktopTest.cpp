@@ -409,3 +409,43 @@ TEST_F(MusicListDesktopTest, TheMainMenuOpensTheWindowAndShowsItChecked) {
     const std::string config = ReadWholeFile(dir_.File("data/KELVARO/SYSTEM/CONFIG"));
     EXPECT_NE(config.find(R"("01v":true)"), std::string::npos) << config;
 }
+
+TEST_F(MusicListDesktopTest, AFolderDroppedOnTheTrackAreaFillsTheDisplayedList) {
+    // A folder of two sounds and a text file that is no sound.
+    dir_.Write("drop/one.wav", ConstantWav(1000));
+    dir_.Write("drop/two.wav", ConstantWav(2000));
+    dir_.Write("drop/notes.txt", "not a sound");
+    dir_.Write(
+        "data/KELVARO/SYSTEM/CONFIG",
+        R"({"version": 4096, "layout": {"01v": true, "01x": 200, "01y": 250, "01w": 600, "01h": 400, "02v": false}})");
+    auto player = StartPlayer();
+    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << player->Stderr();
+    ASSERT_FALSE(WaitForWindow("音乐列表").empty()) << player->Stderr();
+
+    // The file manager's stand-in below the list window; pressed, it drags the folder, carried in
+    // steps onto the empty track area and let go there.
+    auto source = desktop_->Start({"env", "QT_QPA_PLATFORM=xcb", std::string(KELVARO_BIN_DIR) + "/DragSource",
+                                   "100", "680", dir_.File("drop")});
+    ASSERT_TRUE(source->WaitForOutput("ready", false)) << source->Stderr();
+    const auto run = [&](std::vector<std::string> args) { ASSERT_EQ(desktop_->Run(std::move(args)), 0); };
+    run({"xdotool", "mousemove", "130", "700", "mousedown", "1"});
+    for (int step = 1; step <= 10; ++step) {
+        platform::SleepMs(50);
+        run({"xdotool", "mousemove", std::to_string(130 + step * 35), std::to_string(700 - step * 30)});
+    }
+    platform::SleepMs(300);
+    run({"xdotool", "mouseup", "1"});
+    ASSERT_TRUE(source->WaitForOutput("copy", false)) << source->Stdout() << source->Stderr();
+
+    // The two rows appear (the list fills on its worker): the second row's duration at the right.
+    const std::int32_t secondRowY = 250 + 35 + 21;
+    ASSERT_TRUE(WaitBlank(740, secondRowY - 8, 50, 16, false)) << player->Stderr();
+    KeepSettledArea(200 - 10, 250 - 30, 600 + 20, 400 + 40, "music-list-folder-drop.png");
+
+    ClickAt(338 + 282 + 7, 98 + 4 + 7);
+    ASSERT_EQ(player->Wait(60000), std::optional<int>(0)) << player->Stderr();
+    const std::string list = ReadWholeFile(dir_.File("data/KELVARO/LOCAL/audition.locallist"));
+    EXPECT_NE(list.find("drop/one.wav"), std::string::npos) << list;
+    EXPECT_NE(list.find("drop/two.wav"), std::string::npos) << list;
+    EXPECT_EQ(list.find("notes.txt"), std::string::npos) << list;
+}
