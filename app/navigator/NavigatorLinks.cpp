@@ -16,13 +16,19 @@ void NavSetSearchQuery(int kind, const char16_t* text) {
     (gLinks.setSearchQuery ? gLinks.setSearchQuery : SetSearchQuery)(kind, text);
 }
 
-void NavRequestNextPage(int kind) { (gLinks.requestNextPage ? gLinks.requestNextPage : RequestNextSearchPage)(kind); }
+void NavRequestNextPage(int kind) {
+    (gLinks.requestNextPage ? gLinks.requestNextPage : RequestNextSearchPage)(kind);
+}
 
-bool NavSearchHasMore(int kind) { return (gLinks.searchHasMore ? gLinks.searchHasMore : SearchHasMore)(kind); }
+bool NavSearchHasMore(int kind) {
+    return (gLinks.searchHasMore ? gLinks.searchHasMore : SearchHasMore)(kind);
+}
 
 bool NavIsSearchRunning() { return (gLinks.isSearchRunning ? gLinks.isSearchRunning : IsSearchRunning)(); }
 
-void NavPlayItem(const OnlineTrack& item) { (gLinks.playItem ? gLinks.playItem : AddOnlineItemAndPlay)(item); }
+void NavPlayItem(const OnlineTrack& item) {
+    (gLinks.playItem ? gLinks.playItem : AddOnlineItemAndPlay)(item);
+}
 
 void NavAddItem(const OnlineTrack& item) { (gLinks.addItem ? gLinks.addItem : AddOnlineItem)(item); }
 

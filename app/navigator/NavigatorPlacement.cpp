@@ -10,7 +10,9 @@ void ApplyNavigatorTab(const Settings& settings) {
     if (settings.contentSearchTab) GetNavigatorWindow().SetActiveTab(*settings.contentSearchTab);
 }
 
-void CollectNavigatorTab(Settings& settings) { settings.contentSearchTab = GetNavigatorWindow().GetActiveTab(); }
+void CollectNavigatorTab(Settings& settings) {
+    settings.contentSearchTab = GetNavigatorWindow().GetActiveTab();
+}
 
 }  // namespace
 

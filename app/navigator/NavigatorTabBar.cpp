@@ -95,13 +95,13 @@ void NavigatorTabBar::Paint() {
     back->FillRect(activeX + tabWidth_, r.y, r.x + r.w - activeX - tabWidth_, r.h);
     // The outline of the active tab: under the other tabs and at its two edges.
     const std::uint32_t contrast = Theme::ContrastColor();
-    back->FillGradient(WithAlpha(contrast, 0x20), WithAlpha(contrast, 0x40), r.x, r.y + r.h - 1, activeX - r.x, 1,
-                       false);
-    back->FillGradient(WithAlpha(contrast, 0x40), WithAlpha(contrast, 0x20), activeX + tabWidth_, r.y + r.h - 1,
-                       r.x + r.w - activeX - tabWidth_, 1, false);
+    back->FillGradient(WithAlpha(contrast, 0x20), WithAlpha(contrast, 0x40), r.x, r.y + r.h - 1,
+                       activeX - r.x, 1, false);
+    back->FillGradient(WithAlpha(contrast, 0x40), WithAlpha(contrast, 0x20), activeX + tabWidth_,
+                       r.y + r.h - 1, r.x + r.w - activeX - tabWidth_, 1, false);
     back->FillGradient(WithAlpha(contrast, 0x20), WithAlpha(contrast, 0x40), activeX, r.y, 1, r.h, true);
-    back->FillGradient(WithAlpha(contrast, 0x20), WithAlpha(contrast, 0x40), activeX + tabWidth_ - 1, r.y, 1, r.h,
-                       true);
+    back->FillGradient(WithAlpha(contrast, 0x20), WithAlpha(contrast, 0x40), activeX + tabWidth_ - 1, r.y, 1,
+                       r.h, true);
     platform::TextFormat format;
     format.align = platform::TextAlign::Center;
     format.lineAlign = platform::TextAlign::Center;

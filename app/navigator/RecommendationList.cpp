@@ -67,7 +67,8 @@ void RecommendationList::Destroy() {
 int RecommendationList::Count() const { return Recommendations().Size(); }
 
 std::uint8_t RecommendationList::HoverFade(int row) const {
-    return row >= 0 && static_cast<std::size_t>(row) < fades_.size() ? fades_[static_cast<std::size_t>(row)] : 0;
+    return row >= 0 && static_cast<std::size_t>(row) < fades_.size() ? fades_[static_cast<std::size_t>(row)]
+                                                                     : 0;
 }
 
 bool RecommendationList::TrackAt(int row, RecommendedTrack& out) const {
@@ -178,7 +179,8 @@ void RecommendationList::LButtonUp() {
 
 void RecommendationList::Wheel(std::int32_t notches) {
     if (!hovered_ || scrollBar_.IsDisabled()) return;
-    scrollBar_.SetValueUnlessDragging(ClampToInt(std::int64_t{scrollBar_.Value()} - std::int64_t{notches} * kRowHeight));
+    scrollBar_.SetValueUnlessDragging(
+        ClampToInt(std::int64_t{scrollBar_.Value()} - std::int64_t{notches} * kRowHeight));
     UpdateRange();
     Gui::RequestCursorRefresh();
 }

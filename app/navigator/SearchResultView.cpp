@@ -63,7 +63,9 @@ void SearchResultView::Detach() {
     pagingEnded_ = false;
 }
 
-SearchResultList& SearchResultView::Results() const { return gSearchResults[static_cast<std::size_t>(kind_)]; }
+SearchResultList& SearchResultView::Results() const {
+    return gSearchResults[static_cast<std::size_t>(kind_)];
+}
 
 void SearchResultView::ResetScroll() {
     scrollBar_.SetValue(0, true);
@@ -185,7 +187,8 @@ bool SearchResultView::MouseMove(std::int32_t x, std::int32_t y) {
     hoverRow_ = -1;
     hotButton_ = kNoButton;
     const std::int32_t width = ContentWidth();
-    if (y >= 0 && y < h_ && x > 4 && x < width) hoverRow_ = ClampToInt((std::int64_t{y} + scrollOffset_) / kRowHeight);
+    if (y >= 0 && y < h_ && x > 4 && x < width)
+        hoverRow_ = ClampToInt((std::int64_t{y} + scrollOffset_) / kRowHeight);
     if (hoverRow_ >= 0 && hoverRow_ < Count() && kind_ != kUserKind) {
         if (x < kButtonWidth + 5)
             hotButton_ = kLeftButton;
@@ -256,6 +259,7 @@ bool SearchResultView::DoubleClick() {
 
 void SearchResultView::Wheel(std::int32_t notches) {
     if (!hovered_ || scrollBar_.IsHidden() || !scrollBar_.Parent()) return;
-    scrollBar_.SetValueUnlessDragging(ClampToInt(std::int64_t{scrollBar_.Value()} - std::int64_t{notches} * kRowHeight));
+    scrollBar_.SetValueUnlessDragging(
+        ClampToInt(std::int64_t{scrollBar_.Value()} - std::int64_t{notches} * kRowHeight));
     Gui::RequestCursorRefresh();
 }

@@ -92,7 +92,8 @@ void SearchResultView::PaintRow(Canvas& row, int index, const OnlineTrack& item,
                 if (x >= right) break;
                 x = DrawPart(row, artist.name, x, right, color);
             }
-            if (withAlbum && !item.album.name.empty() && x < right) DrawPart(row, item.album.name, x, right, color);
+            if (withAlbum && !item.album.name.empty() && x < right)
+                DrawPart(row, item.album.name, x, right, color);
         }
         row.SetClipRect(0, 0, width, kRowHeight);
     }

@@ -27,13 +27,15 @@ std::string ConstantWav(std::int16_t value) {
         return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
                            static_cast<char>(v >> 24)};
     };
-    const auto u16 = [](std::uint16_t v) { return std::string{static_cast<char>(v), static_cast<char>(v >> 8)}; };
+    const auto u16 = [](std::uint16_t v) {
+        return std::string{static_cast<char>(v), static_cast<char>(v >> 8)};
+    };
     std::string data;
     data.reserve(frames * 4);
     for (std::uint32_t i = 0; i < frames * 2; ++i) data += u16(static_cast<std::uint16_t>(value));
-    return "RIFF" + u32(36 + static_cast<std::uint32_t>(data.size())) + "WAVEfmt " + u32(16) + u16(1) + u16(2) +
-           u32(48000) + u32(48000 * 4) + u16(4) + u16(16) + "data" + u32(static_cast<std::uint32_t>(data.size())) +
-           data;
+    return "RIFF" + u32(36 + static_cast<std::uint32_t>(data.size())) + "WAVEfmt " + u32(16) + u16(1) +
+           u16(2) + u32(48000) + u32(48000 * 4) + u16(4) + u16(16) + "data" +
+           u32(static_cast<std::uint32_t>(data.size())) + data;
 }
 
 // The value the device received on every sample of its last 0.05 s, or "mixed" / "nothing".
@@ -73,8 +75,9 @@ protected:
         ASSERT_TRUE(desktop_->ok());
         ::chmod(dir_.path().c_str(), 0700);
         raw_ = dir_.File("device.raw");
-        alsa_ = dir_.Write("asound.conf", "pcm.!default {\n  type file\n  slave { pcm { type null } }\n  file \"" +
-                                              raw_ + "\"\n  format \"raw\"\n}\n");
+        alsa_ = dir_.Write("asound.conf",
+                           "pcm.!default {\n  type file\n  slave { pcm { type null } }\n  file \"" + raw_ +
+                               "\"\n  format \"raw\"\n}\n");
     }
     std::unique_ptr<ChildProcess> StartPlayer() {
         return std::make_unique<ChildProcess>(
@@ -115,7 +118,8 @@ protected:
         for (const ServiceRequest& r : service_.ParsedRequests()) {
             if (r.path != "/0.4/track/search.json") continue;
             const std::size_t at = r.query.find("start=");
-            starts.push_back(at == std::string::npos ? "" : r.query.substr(at + 6, r.query.find('&', at) - at - 6));
+            starts.push_back(
+                at == std::string::npos ? "" : r.query.substr(at + 6, r.query.find('&', at) - at - 6));
         }
         return starts;
     }
@@ -171,8 +175,9 @@ TEST_F(NavigatorDesktopTest, ASearchFor周ShowsTheResultsPageByPageAndADoubleCli
         ASSERT_TRUE(file.good());
     }
     // The panels that would cover the navigator's place stay closed.
-    dir_.Write("data/KELVARO/SYSTEM/CONFIG",
-               R"({"version": 4096, "audio_volume": 1.0, "layout": {"00v": false, "01v": false, "02v": false}})");
+    dir_.Write(
+        "data/KELVARO/SYSTEM/CONFIG",
+        R"({"version": 4096, "audio_volume": 1.0, "layout": {"00v": false, "01v": false, "02v": false}})");
     auto player = StartPlayer();
     ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << player->Stderr();
 

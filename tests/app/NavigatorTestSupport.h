@@ -39,7 +39,9 @@ struct FakeNavigatorBackend {
             Get().requests.push_back(kind);
             if (Get().requestStartsWorker) Get().running = true;
         };
-        links.searchHasMore = [](int kind) { return kind >= 0 && kind < kSearchKindCount && Get().hasMore[kind]; };
+        links.searchHasMore = [](int kind) {
+            return kind >= 0 && kind < kSearchKindCount && Get().hasMore[kind];
+        };
         links.isSearchRunning = [] { return Get().running; };
         links.playItem = [](const OnlineTrack& item) { Get().plays.push_back(item.track.id); };
         links.addItem = [](const OnlineTrack& item) { Get().adds.push_back(item.track.id); };

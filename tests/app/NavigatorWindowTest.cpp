@@ -168,7 +168,8 @@ TEST_F(NavigatorWindowTest, TabsAre64PixelsWideAtMostAndTheFirstVisitOfATabAsksF
         int active;
         std::vector<int> requests;
     };
-    const std::vector<Step> steps = {{64 + 10, 1, {1}}, {10, 0, {}}, {2 * 64 + 63, 2, {2}}, {3 * 64 + 5, 2, {}}};
+    const std::vector<Step> steps = {
+        {64 + 10, 1, {1}}, {10, 0, {}}, {2 * 64 + 63, 2, {2}}, {3 * 64 + 5, 2, {}}};
     for (const Step& s : steps) {
         SCOPED_TRACE(s.x);
         Backend().requests.clear();
@@ -241,10 +242,9 @@ TEST_F(NavigatorWindowTest, ARecommendationsCoverPlaysItAndItsTextOpensItsPage) 
     const std::vector<Case> cases = {
         {1, 10, 0, false, true},  // left of the cover: the row's link
         {2, 10, 0, true, false},  // the cover
-        {55, 60, 1, true, false},
-        {56, 60, 1, false, true},
-        {283, 60, -1, false, false},  // the scroll bar's column
-        {100, 241, -1, false, false}, // the last 4 pixels
+        {55, 60, 1, true, false},     {56, 60, 1, false, true},
+        {283, 60, -1, false, false},   // the scroll bar's column
+        {100, 241, -1, false, false},  // the last 4 pixels
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);

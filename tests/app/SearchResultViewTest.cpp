@@ -82,17 +82,17 @@ TEST_F(SearchResultViewTest, TheButtonsOfTheHoveredRowAndTheLinkCursorFollowTheM
         bool hand;
     };
     const std::vector<Case> cases = {
-        {0, false, 0, 3, -1, -1, false},   // the first 4 pixels belong to no row
-        {0, false, 1, 10, 1, 0, false},    // the play button
+        {0, false, 0, 3, -1, -1, false},  // the first 4 pixels belong to no row
+        {0, false, 1, 10, 1, 0, false},   // the play button
         {0, false, 1, 24, 1, 0, false},
-        {0, false, 1, 25, 1, -1, true},    // the text, a link
+        {0, false, 1, 25, 1, -1, true},  // the text, a link
         {0, false, 2, 280, 2, -1, true},
         {0, false, 2, 281, 2, 1, false},   // the add button
         {0, false, 5, 100, 5, -1, false},  // below the last result: a row, but nothing to click
         {5, false, 1, 10, 1, -1, false},   // users: no buttons, no link cursor
         {5, false, 1, 290, 1, -1, false},
-        {0, true, 1, 10, 1, 0, false},     // add-only: the add button at the left ...
-        {0, true, 1, 290, 1, -1, true},    // ... and none at the right
+        {0, true, 1, 10, 1, 0, false},   // add-only: the add button at the left ...
+        {0, true, 1, 290, 1, -1, true},  // ... and none at the right
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << (c.addOnlyMode ? " add-only" : "") << " row "
@@ -277,8 +277,8 @@ TEST_F(SearchResultViewTest, RowsShowTheNameAndDimmedPartsByKindAndTheHoveredNam
         gSearchResults[static_cast<std::size_t>(kind)].Add(item, false);
     }
     const std::vector<std::u16string> withAlbum = {u"晴天", u"周杰伦", u"叶惠美"};
-    const std::vector<std::vector<std::u16string>> expected = {
-        withAlbum, {u"晴天"}, {u"晴天", u"周杰伦"}, withAlbum, withAlbum, {u"晴天"}};
+    const std::vector<std::vector<std::u16string>> expected = {withAlbum, {u"晴天"}, {u"晴天", u"周杰伦"},
+                                                               withAlbum, withAlbum, {u"晴天"}};
     const std::uint32_t text = Theme::TextColor() | 0xFF000000u;
     for (int kind = 0; kind < kSearchKindCount; ++kind) {
         SCOPED_TRACE(kind);

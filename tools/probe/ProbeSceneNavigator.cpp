@@ -19,10 +19,16 @@ IdName Named(const char16_t* id, const char16_t* name) {
 // the text and the results are put in place here.
 void FillTrackResults() {
     static const char16_t* const kTracks[][3] = {
-        {u"tr1", u"晴天", u"叶惠美"},   {u"tr2", u"七里香", u"七里香"}, {u"tr3", u"青花瓷", u"我很忙"},
-        {u"tr4", u"稻香", u"魔杰座"},   {u"tr5", u"夜曲", u"十一月的萧邦"}, {u"tr6", u"简单爱", u"范特西"},
-        {u"tr7", u"告白气球", u"周杰伦的床边故事"}, {u"tr8", u"发如雪", u"十一月的萧邦"},
-        {u"tr9", u"蒲公英的约定", u"我很忙"}, {u"tr10", u"听妈妈的话", u"依然范特西"},
+        {u"tr1", u"晴天", u"叶惠美"},
+        {u"tr2", u"七里香", u"七里香"},
+        {u"tr3", u"青花瓷", u"我很忙"},
+        {u"tr4", u"稻香", u"魔杰座"},
+        {u"tr5", u"夜曲", u"十一月的萧邦"},
+        {u"tr6", u"简单爱", u"范特西"},
+        {u"tr7", u"告白气球", u"周杰伦的床边故事"},
+        {u"tr8", u"发如雪", u"十一月的萧邦"},
+        {u"tr9", u"蒲公英的约定", u"我很忙"},
+        {u"tr10", u"听妈妈的话", u"依然范特西"},
     };
     SearchResultList& list = gSearchResults[0];
     list.Clear();
