@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/hub/HubActions.h"
 #include "app/hub/MenuCommands.h"
 #include "app/hub/WindowOperations.h"
 #include "app/navigator/NavigatorPlacement.h"
@@ -106,6 +107,12 @@ TEST_F(NavigatorWindowTest, OpensAtItsPlaceWithTheRecommendationsAndTheSearchPan
     EXPECT_EQ(Window().Covers().SlotCount(), 0);
     Window().ResetPosition();
     EXPECT_EQ(State(Window().Hwnd()).rect, (platform::ScreenRect{39, 117, 300, 269}));
+
+    // Dialogs of the hub disable it while they run.
+    DisableMainWindows();
+    EXPECT_TRUE(Window().IsDisabled());
+    EnableMainWindows();
+    EXPECT_TRUE(Window().IsEnabled());
 
     // The main menu's entry toggles it.
     EXPECT_TRUE(DispatchMenuCommand(CMD_TOGGLE_NAVIGATOR));
