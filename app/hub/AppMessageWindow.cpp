@@ -9,6 +9,7 @@
 #include "app/hub/RadioRefusedReport.h"
 #include "app/miniplayer/MiniPlayerWindow.h"
 #include "app/musiclist/MusicListPlacement.h"
+#include "app/navigator/NavigatorPlacement.h"
 #include "app/player/MainPlayerWindow.h"
 #include "app/startup/PendingModules.h"
 #include "core/services/AppMessages.h"
@@ -33,7 +34,10 @@ void HandleNotify(std::uintptr_t code, std::intptr_t argument) {
             GetMiniPlayerWindow().RefreshVolume();
             GetMainPlayerWindow().RefreshVolume();
             break;
-        case NOTIFY_IMAGE_READY: GetMainPlayerWindow().RefreshPictureIfArrived(); break;
+        case NOTIFY_IMAGE_READY:
+            GetMainPlayerWindow().RefreshPictureIfArrived();
+            RefreshNavigatorPictures();
+            break;
         case NOTIFY_LOGIN_SUCCEEDED: ShowLoginMessage(); break;
         case NOTIFY_TAB_SELECTED:
         case NOTIFY_LIST_SELECTED:

@@ -6,6 +6,7 @@
 #include "app/miniplayer/PlayerModeSwitch.h"
 #include "app/musiclist/MusicListPlacement.h"
 #include "app/musiclist/MusicListWindow.h"
+#include "app/navigator/NavigatorWindow.h"
 #include "app/player/MainPlayerWindow.h"
 #include "core/services/AppMessages.h"
 #include "core/text/TextConvert.h"
@@ -31,6 +32,11 @@ void RedrawAllWindows() {
     main.RefreshPicture(true);
     GetMiniPlayerWindow().Invalidate();
     GetMiniLyricWindow().Invalidate();
+    NavigatorWindow& navigator = GetNavigatorWindow();
+    if (navigator.IsOpen()) {
+        navigator.Invalidate();
+        navigator.OnBoundsChanged();
+    }
 }
 
 void ShowUpdateNotice() { LogLine("a newer version of the player is available"); }
@@ -83,6 +89,8 @@ void DisableMainWindows() {
     if (mini.Hwnd() != platform::kNoWindow) mini.Disable();
     MainPlayerWindow& main = GetMainPlayerWindow();
     if (main.Hwnd() != platform::kNoWindow) main.Disable();
+    NavigatorWindow& navigator = GetNavigatorWindow();
+    if (navigator.IsOpen()) navigator.Disable();
     MusicListWindow& list = GetMusicListWindow();
     if (list.IsOpen()) list.Disable();
 }
@@ -90,6 +98,8 @@ void DisableMainWindows() {
 void EnableMainWindows() {
     if (gDisabledDepth > 0) --gDisabledDepth;
     if (gDisabledDepth > 0) return;
+    NavigatorWindow& navigator = GetNavigatorWindow();
+    if (navigator.IsOpen()) navigator.Enable();
     MusicListWindow& list = GetMusicListWindow();
     if (list.IsOpen()) list.Enable();
     MiniPlayerWindow& mini = GetMiniPlayerWindow();

@@ -1,6 +1,7 @@
 #include "app/hub/MenuCommands.h"
 
 #include "app/equalizer/EqualizerWindow.h"
+#include "app/hub/WindowOperations.h"
 #include "app/lyricbar/MiniLyricWindow.h"
 #include "app/lyricpanel/LyricPictureWindow.h"
 #include "app/musiclist/MusicListPlacement.h"
@@ -19,6 +20,9 @@ bool DispatchMenuCommand(std::intptr_t id) {
             return true;
         case CMD_TOGGLE_MUSIC_LIST:
             ToggleMusicListWindow();
+            return true;
+        case CMD_TOGGLE_NAVIGATOR:
+            ToggleNavigatorWindow();
             return true;
         case CMD_TOGGLE_EQUALIZER:
             GetEqualizerWindow().Toggle();

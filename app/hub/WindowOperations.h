@@ -52,6 +52,9 @@ void CloseStorageLocationDialog();
 // The track rename dialog and the element-radio editor, closed at the end of a run.
 void CloseTrackRenameDialog();
 void CloseElementRadioEditor();
+// Whether the element-radio editor has a native window (the navigator then ends its own search,
+// since both show the one search's results).
+bool IsElementRadioEditorOpen();
 
 // The quick switch popup at the pointer.
 void ShowQuickSwitchPopup();

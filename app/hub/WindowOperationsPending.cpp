@@ -10,10 +10,6 @@ void SetWindowsTopmost(bool) {}
 void RecreateMainWindow() {}
 void ResetWindowPositions() {}
 
-FramedWindow* NavigatorPanelWindow() { return nullptr; }
-bool IsNavigatorWindowOpen() { return false; }
-void ToggleNavigatorWindow() {}
-
 void NavigateInfoBrowser(std::u16string_view) {}
 void CloseInfoBrowser() {}
 
@@ -34,6 +30,7 @@ void CloseStorageLocationDialog() {}
 
 void CloseTrackRenameDialog() {}
 void CloseElementRadioEditor() {}
+bool IsElementRadioEditorOpen() { return false; }
 
 void ShowQuickSwitchPopup() {}
 void CloseQuickSwitchPopup() {}

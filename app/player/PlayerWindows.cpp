@@ -9,6 +9,7 @@
 #include "app/miniplayer/MiniPlayerWindow.h"
 #include "app/musiclist/MusicListPlacement.h"
 #include "app/musiclist/MusicListWindow.h"
+#include "app/navigator/NavigatorWindow.h"
 #include "app/player/MainPlayerWindow.h"
 #include "core/settings/Settings.h"
 #include "core/util/Log.h"
@@ -42,6 +43,7 @@ void SaveLayoutAndCloseWindows() {
     GetMiniLyricWindow().Close();
     GetMiniPlayerWindow().Close();
     GetLyricPictureWindow().Close();
+    GetNavigatorWindow().Close();
     GetMusicListWindow().Close();
     GetEqualizerWindow().Close();
     main.Close();
