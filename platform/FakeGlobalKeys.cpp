@@ -25,7 +25,7 @@ bool Holds(const std::vector<FakeKeyGrab>& grabs, const FakeKeyGrab& grab) {
 // ones come back as errors; the caller then releases the rest.
 class FakeBackend final : public detail::GlobalKeyBackend {
 public:
-    std::uint32_t KeycodeOf(std::uint32_t keysym) override { return keysym; }
+    std::vector<std::uint32_t> KeycodesOf(std::uint32_t keysym) override { return {keysym}; }
     std::uint16_t NumLockMask() override { return kXMod2Mask; }
     bool Grab(std::uint32_t keycode, const std::vector<std::uint16_t>& masks) override {
         FakeDisplay& d = Display();

@@ -11,8 +11,9 @@ namespace platform::detail {
 class GlobalKeyBackend {
 public:
     virtual ~GlobalKeyBackend() = default;
-    // The key code that gives the keysym on the display's keyboard; 0 when no key does.
-    virtual std::uint32_t KeycodeOf(std::uint32_t keysym) = 0;
+    // The key codes that give the keysym on the display's keyboard (a keyboard may have several
+    // play keys); none when no key does.
+    virtual std::vector<std::uint32_t> KeycodesOf(std::uint32_t keysym) = 0;
     // The modifier bit that NumLock sets; 0 when the keyboard has no NumLock.
     virtual std::uint16_t NumLockMask() = 0;
     // Passive grabs of the key on the root window, one for each modifier mask. True when every

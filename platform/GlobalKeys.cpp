@@ -19,9 +19,13 @@ struct Combination {
 
 struct KeyEntry {
     GlobalKey key;
-    Combination combination;  // keycode 0: the keyboard has no key for it
+    std::vector<Combination> combinations;  // one for each key that gives its symbol; none without
     GlobalKeyState state = GlobalKeyState::Unavailable;
 };
+
+bool Uses(const KeyEntry& entry, const Combination& c) {
+    return std::find(entry.combinations.begin(), entry.combinations.end(), c) != entry.combinations.end();
+}
 
 // The display and what is grabbed on it. UI thread only.
 struct GlobalKeys {
@@ -78,7 +82,9 @@ void DeliverGlobalKeyPress(std::uint32_t keycode, std::uint16_t state) {
     const std::uint16_t ignored = static_cast<std::uint16_t>(kLockMask | s.backend->NumLockMask());
     const Combination pressed{keycode, static_cast<std::uint16_t>(state & 0xFF & ~ignored)};
     for (const KeyEntry& entry : s.keys) {
-        if (entry.state != GlobalKeyState::Grabbed || !(entry.combination == pressed)) continue;
+        if (!Uses(entry, pressed) ||
+            std::find(s.granted.begin(), s.granted.end(), pressed) == s.granted.end())
+            continue;
         // A copy: the handler may change the set (and so the entries) or the handler itself.
         const GlobalKey key = entry.key;
         if (GlobalKeyHandler handler = s.handler) handler(key);
@@ -105,8 +111,11 @@ void SetGlobalKeys(const std::vector<GlobalKey>& keys) {
             continue;
         KeyEntry entry{key, {}, GlobalKeyState::Unavailable};
         const std::uint32_t keysym = GlobalKeySymOf(key.virtualKey);
-        if (s.backend && keysym != 0) entry.combination = {s.backend->KeycodeOf(keysym), ModifiersOf(key)};
-        entries.push_back(entry);
+        if (s.backend && keysym != 0) {
+            for (const std::uint32_t keycode : s.backend->KeycodesOf(keysym))
+                entry.combinations.push_back({keycode, ModifiersOf(key)});
+        }
+        entries.push_back(std::move(entry));
     }
     if (!s.backend) {
         s.keys = std::move(entries);
@@ -115,8 +124,7 @@ void SetGlobalKeys(const std::vector<GlobalKey>& keys) {
 
     const std::uint16_t numLock = s.backend->NumLockMask();
     const auto wanted = [&](const Combination& c) {
-        return std::any_of(entries.begin(), entries.end(),
-                           [&](const KeyEntry& e) { return e.combination == c; });
+        return std::any_of(entries.begin(), entries.end(), [&](const KeyEntry& e) { return Uses(e, c); });
     };
     // Let go of what is no longer asked for first: a key may move to a combination just released.
     std::erase_if(s.granted, [&](const Combination& c) {
@@ -124,20 +132,22 @@ void SetGlobalKeys(const std::vector<GlobalKey>& keys) {
         s.backend->Ungrab(c.keycode, LockVariants(c.modifiers, numLock));
         return true;
     });
+    // A key with several key codes is refused when another program holds any of them: that one
+    // may be the key the keyboard sends.
     std::vector<Combination> refused;
     for (KeyEntry& entry : entries) {
-        const Combination& c = entry.combination;
-        if (c.keycode == 0) continue;
-        if (std::find(s.granted.begin(), s.granted.end(), c) != s.granted.end()) {
-            entry.state = GlobalKeyState::Grabbed;
-        } else if (std::find(refused.begin(), refused.end(), c) != refused.end()) {
-            entry.state = GlobalKeyState::Refused;
-        } else if (s.backend->Grab(c.keycode, LockVariants(c.modifiers, numLock))) {
-            s.granted.push_back(c);
-            entry.state = GlobalKeyState::Grabbed;
-        } else {
-            refused.push_back(c);
-            entry.state = GlobalKeyState::Refused;
+        if (entry.combinations.empty()) continue;
+        entry.state = GlobalKeyState::Grabbed;
+        for (const Combination& c : entry.combinations) {
+            bool granted = std::find(s.granted.begin(), s.granted.end(), c) != s.granted.end();
+            if (!granted && std::find(refused.begin(), refused.end(), c) == refused.end()) {
+                granted = s.backend->Grab(c.keycode, LockVariants(c.modifiers, numLock));
+                if (granted)
+                    s.granted.push_back(c);
+                else
+                    refused.push_back(c);
+            }
+            if (!granted) entry.state = GlobalKeyState::Refused;
         }
     }
     s.keys = std::move(entries);

@@ -54,16 +54,20 @@ public:
         }
     }
 
-    std::uint32_t KeycodeOf(std::uint32_t keysym) override {
-        // The first key that gives the symbol unshifted, else the first that gives it at all.
+    std::vector<std::uint32_t> KeycodesOf(std::uint32_t keysym) override {
+        // The keys that give the symbol unshifted, else the first that gives it at all.
+        std::vector<std::uint32_t> keycodes;
         std::uint32_t any = 0;
         for (std::size_t i = 0; perKey_ > 0 && i < keysyms_.size(); ++i) {
             if (keysyms_[i] != keysym) continue;
             const auto keycode = static_cast<std::uint32_t>(minKeycode_ + i / perKey_);
-            if (i % perKey_ == 0) return keycode;
-            if (any == 0) any = keycode;
+            if (i % perKey_ == 0)
+                keycodes.push_back(keycode);
+            else if (any == 0)
+                any = keycode;
         }
-        return any;
+        if (keycodes.empty() && any != 0) keycodes.push_back(any);
+        return keycodes;
     }
 
     std::uint16_t NumLockMask() override { return numLock_; }
@@ -120,7 +124,8 @@ private:
             perKey_ = map->keysyms_per_keycode;
         }
         numLock_ = 0;
-        const std::uint32_t numLockKey = KeycodeOf(XK_Num_Lock);
+        const std::vector<std::uint32_t> numLockKeys = KeycodesOf(XK_Num_Lock);
+        const std::uint32_t numLockKey = numLockKeys.empty() ? 0 : numLockKeys.front();
         Reply<xcb_get_modifier_mapping_reply_t> mods(
             xcb_get_modifier_mapping_reply(conn_.get(), xcb_get_modifier_mapping(conn_.get()), nullptr));
         if (mods && numLockKey != 0) {
