@@ -28,6 +28,15 @@ struct Freed {
 template <typename T>
 using Reply = std::unique_ptr<T, Freed<T>>;
 
+// How many ReadEvents run on the UI thread now (a press's action may pump messages).
+int gReading = 0;
+struct ReadingScope {
+    ReadingScope() { ++gReading; }
+    ~ReadingScope() { --gReading; }
+    ReadingScope(const ReadingScope&) = delete;
+    ReadingScope& operator=(const ReadingScope&) = delete;
+};
+
 // A connection of its own to the X server (Qt's connection is left alone: its events and errors
 // are Qt's), read on the UI thread from the Qt event loop.
 class X11Backend final : public GlobalKeyBackend {
@@ -47,11 +56,12 @@ public:
     }
 
     ~X11Backend() override {
-        // The notifier may be the one whose signal is being handled: it goes when the loop is back.
-        if (notifier_) {
-            notifier_->setEnabled(false);
-            notifier_->deleteLater();
-        }
+        if (!notifier_) return;
+        notifier_->setEnabled(false);
+        // A press's action that ends the grabs runs inside the notifier's own signal: the
+        // notifier then goes when the event loop is back.
+        if (gReading > 0) notifier_->deleteLater();
+        else delete notifier_.data();
     }
 
     std::vector<std::uint32_t> KeycodesOf(std::uint32_t keysym) override {
@@ -102,8 +112,9 @@ public:
 private:
     X11Backend(std::unique_ptr<xcb_connection_t, ConnectionCloser> conn, xcb_window_t root)
         : conn_(std::move(conn)), root_(root) {
+        // Owned by the application as well, so that one left for later goes with it at the latest.
         notifier_ = new QSocketNotifier(static_cast<qintptr>(xcb_get_file_descriptor(conn_.get())),
-                                        QSocketNotifier::Read);
+                                        QSocketNotifier::Read, QCoreApplication::instance());
         QObject::connect(notifier_.data(), &QSocketNotifier::activated, notifier_.data(),
                          [this, alive = Token()] {
                              if (!alive.expired()) ReadEvents();
@@ -148,6 +159,7 @@ private:
     }
 
     void ReadEvents() {
+        const ReadingScope reading;
         std::vector<std::pair<std::uint32_t, std::uint16_t>> presses;
         while (xcb_generic_event_t* raw = xcb_poll_for_event(conn_.get())) {
             Reply<xcb_generic_event_t> event(raw);
