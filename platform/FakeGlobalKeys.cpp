@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <map>
 
 #include "platform/GlobalKeyBackend.h"
 #include "platform/GlobalKeysTesting.h"
@@ -10,6 +11,7 @@ namespace {
 struct FakeDisplay {
     std::vector<FakeKeyGrab> ours;
     std::vector<FakeKeyGrab> others;
+    std::map<std::uint32_t, std::uint32_t> movedKeys;  // keysym -> key code
 };
 
 FakeDisplay& Display() {
@@ -25,7 +27,10 @@ bool Holds(const std::vector<FakeKeyGrab>& grabs, const FakeKeyGrab& grab) {
 // ones come back as errors; the caller then releases the rest.
 class FakeBackend final : public detail::GlobalKeyBackend {
 public:
-    std::vector<std::uint32_t> KeycodesOf(std::uint32_t keysym) override { return {keysym}; }
+    std::vector<std::uint32_t> KeycodesOf(std::uint32_t keysym) override {
+        const auto moved = Display().movedKeys.find(keysym);
+        return {moved == Display().movedKeys.end() ? keysym : moved->second};
+    }
     std::uint16_t NumLockMask() override { return kXMod2Mask; }
     bool Grab(std::uint32_t keycode, const std::vector<std::uint16_t>& masks) override {
         FakeDisplay& d = Display();
@@ -54,7 +59,10 @@ std::unique_ptr<GlobalKeyBackend> OpenFakeGlobalKeyBackend() { return std::make_
 void UseFakeGlobalKeysForTesting(bool on) {
     detail::ResetGlobalKeys(on);
     Display().ours.clear();
-    if (on) Display().others.clear();
+    if (on) {
+        Display().others.clear();
+        Display().movedKeys.clear();
+    }
 }
 
 std::vector<FakeKeyGrab> FakeGlobalKeyGrabs() { return Display().ours; }
@@ -64,11 +72,16 @@ void SetFakeGrabOfOtherProgram(const FakeKeyGrab& grab, bool held) {
     if (held) Display().others.push_back(grab);
 }
 
-bool FakeGlobalKeyPress(std::uint32_t keysym, std::uint16_t state) {
+bool FakeGlobalKeyPress(std::uint32_t keycode, std::uint16_t state) {
     // A passive grab takes the press when the modifiers match it exactly.
-    if (!Holds(Display().ours, FakeKeyGrab{keysym, static_cast<std::uint16_t>(state & 0xFF)})) return false;
-    detail::DeliverGlobalKeyPress(keysym, state);
+    if (!Holds(Display().ours, FakeKeyGrab{keycode, static_cast<std::uint16_t>(state & 0xFF)})) return false;
+    detail::DeliverGlobalKeyPress(keycode, state);
     return true;
+}
+
+void MoveFakeKey(std::uint32_t keysym, std::uint32_t keycode) {
+    // The grabs are made anew on the new mapping, after the old one has released them.
+    detail::KeyboardMappingChanged([keysym, keycode] { Display().movedKeys[keysym] = keycode; });
 }
 
 }  // namespace platform

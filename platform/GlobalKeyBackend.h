@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,10 @@ std::unique_ptr<GlobalKeyBackend> OpenFakeGlobalKeyBackend();
 // Releases every grab and closes the display; the next SetGlobalKeys opens the fake display or
 // the real one.
 void ResetGlobalKeys(bool fake);
+
+// The keyboard's mapping changed: the grabs are released, `reload` makes the backend read the new
+// mapping, and the keys are grabbed again on their new key codes.
+void KeyboardMappingChanged(const std::function<void()>& reload);
 
 // A key press with the X modifier state of the event (locks included).
 void DeliverGlobalKeyPress(std::uint32_t keycode, std::uint16_t state);

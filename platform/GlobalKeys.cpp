@@ -75,6 +75,22 @@ void ResetGlobalKeys(bool fake) {
     s.fake = fake;
 }
 
+void KeyboardMappingChanged(const std::function<void()>& reload) {
+    GlobalKeys& s = State();
+    if (!s.backend) {
+        reload();
+        return;
+    }
+    std::vector<GlobalKey> keys;
+    for (const KeyEntry& entry : s.keys) keys.push_back(entry.key);
+    const std::uint16_t numLock = s.backend->NumLockMask();
+    for (const Combination& c : s.granted) s.backend->Ungrab(c.keycode, LockVariants(c.modifiers, numLock));
+    s.granted.clear();
+    s.keys.clear();
+    reload();
+    if (!keys.empty()) SetGlobalKeys(keys);
+}
+
 void DeliverGlobalKeyPress(std::uint32_t keycode, std::uint16_t state) {
     GlobalKeys& s = State();
     if (!s.backend) return;

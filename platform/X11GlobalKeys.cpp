@@ -161,6 +161,7 @@ private:
     void ReadEvents() {
         const ReadingScope reading;
         std::vector<std::pair<std::uint32_t, std::uint16_t>> presses;
+        bool remapped = false;
         while (xcb_generic_event_t* raw = xcb_poll_for_event(conn_.get())) {
             Reply<xcb_generic_event_t> event(raw);
             const std::uint8_t type = event->response_type & 0x7F;
@@ -168,10 +169,12 @@ private:
                 const auto* press = reinterpret_cast<const xcb_key_press_event_t*>(event.get());
                 presses.emplace_back(press->detail, press->state);
             } else if (type == XCB_MAPPING_NOTIFY) {
-                // The grabs stay on their key codes; the next change of the set looks keys up anew.
-                ReadKeyboard();
+                const auto* notify = reinterpret_cast<const xcb_mapping_notify_event_t*>(event.get());
+                remapped = remapped || notify->request != XCB_MAPPING_POINTER;
             }
         }
+        // Another layout may have put the keys on other key codes, or NumLock on another bit.
+        if (remapped) KeyboardMappingChanged([this] { ReadKeyboard(); });
         // The handler may change the set, and so end this backend: nothing of it is used after.
         for (const auto& [keycode, state] : presses) DeliverGlobalKeyPress(keycode, state);
     }

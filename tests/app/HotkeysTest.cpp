@@ -32,7 +32,7 @@ bool Press(std::uint32_t virtualKey, std::uint16_t state = 0) {
 
 std::vector<FakeKeyGrab> Sorted(std::vector<FakeKeyGrab> grabs) {
     std::sort(grabs.begin(), grabs.end(), [](const FakeKeyGrab& a, const FakeKeyGrab& b) {
-        return a.keysym != b.keysym ? a.keysym < b.keysym : a.modifiers < b.modifiers;
+        return a.keycode != b.keycode ? a.keycode < b.keycode : a.modifiers < b.modifiers;
     });
     return grabs;
 }
@@ -41,7 +41,7 @@ std::vector<FakeKeyGrab> Sorted(std::vector<FakeKeyGrab> grabs) {
 std::vector<FakeKeyGrab> Grabbed() {
     std::vector<FakeKeyGrab> plain;
     for (const FakeKeyGrab& g : platform::FakeGlobalKeyGrabs()) {
-        const FakeKeyGrab base{g.keysym,
+        const FakeKeyGrab base{g.keycode,
                                static_cast<std::uint16_t>(g.modifiers & ~(kXLockMask | kXMod2Mask))};
         if (std::find(plain.begin(), plain.end(), base) == plain.end()) plain.push_back(base);
     }

@@ -25,11 +25,11 @@ using platform::kXShiftMask;
 constexpr std::uint16_t kCtrlAlt = kXControlMask | kXMod1Mask;
 
 // The four grabs of one combination: as it is, with CapsLock, with NumLock, with both.
-std::vector<FakeKeyGrab> LockVariants(std::uint32_t keysym, std::uint16_t modifiers) {
-    return {{keysym, modifiers},
-            {keysym, static_cast<std::uint16_t>(modifiers | kXLockMask)},
-            {keysym, static_cast<std::uint16_t>(modifiers | kXMod2Mask)},
-            {keysym, static_cast<std::uint16_t>(modifiers | kXLockMask | kXMod2Mask)}};
+std::vector<FakeKeyGrab> LockVariants(std::uint32_t keycode, std::uint16_t modifiers) {
+    return {{keycode, modifiers},
+            {keycode, static_cast<std::uint16_t>(modifiers | kXLockMask)},
+            {keycode, static_cast<std::uint16_t>(modifiers | kXMod2Mask)},
+            {keycode, static_cast<std::uint16_t>(modifiers | kXLockMask | kXMod2Mask)}};
 }
 
 class GlobalKeysTest : public ::testing::Test {
@@ -155,6 +155,17 @@ TEST_F(GlobalKeysTest, AKeyWithoutASymbolIsUnavailableAndTheSameKeyTwiceIsOneGra
     EXPECT_EQ(platform::FakeGlobalKeyGrabs(), LockVariants(XF86XK_AudioStop, 0));
     EXPECT_TRUE(platform::FakeGlobalKeyPress(XF86XK_AudioStop, kXLockMask));
     EXPECT_EQ(pressed_, std::vector<GlobalKey>{stop});
+}
+
+TEST_F(GlobalKeysTest, AfterALayoutChangeTheKeysAreGrabbedOnTheirNewKeyCodes) {
+    const GlobalKey ctrlA{'A', true, false, false};
+    platform::SetGlobalKeys({ctrlA});
+    platform::MoveFakeKey(XK_a, 0x1234);
+    EXPECT_EQ(platform::FakeGlobalKeyGrabs(), LockVariants(0x1234, kXControlMask));
+    EXPECT_EQ(platform::GetGlobalKeyState(ctrlA), GlobalKeyState::Grabbed);
+    EXPECT_FALSE(platform::FakeGlobalKeyPress(XK_a, kXControlMask));
+    EXPECT_TRUE(platform::FakeGlobalKeyPress(0x1234, kXControlMask | kXMod2Mask));
+    EXPECT_EQ(pressed_, std::vector<GlobalKey>{ctrlA});
 }
 
 }  // namespace
