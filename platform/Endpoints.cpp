@@ -206,12 +206,20 @@ std::optional<RemoteWindow> FindPublishedWindow(const std::string& className, co
         return RemoteWindow{path};
     }
 
+    std::vector<RemoteWindow> all = FindPublishedWindows(className);
+    if (all.empty()) return std::nullopt;
+    return all.front();
+}
+
+std::vector<RemoteWindow> FindPublishedWindows(const std::string& className) {
+    const std::string folder = RuntimeFolder();
+    if (folder.empty()) return {};
     const std::string prefix = EndpointClassPrefix(className);
     const std::string suffix = kEndpointSuffix;
     std::vector<std::string> candidates;
     {
         std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
-        if (!dir) return std::nullopt;
+        if (!dir) return {};
         while (const dirent* entry = ::readdir(dir.get())) {
             const std::string name = entry->d_name;
             if (name.size() >= prefix.size() + suffix.size() && name.starts_with(prefix) && name.ends_with(suffix))
@@ -219,9 +227,10 @@ std::optional<RemoteWindow> FindPublishedWindow(const std::string& className, co
         }
     }
     std::sort(candidates.begin(), candidates.end());
+    std::vector<RemoteWindow> live;
     for (const std::string& path : candidates)
-        if (path.size() <= MaxUnixSocketPath() && IsLive(path)) return RemoteWindow{path};
-    return std::nullopt;
+        if (path.size() <= MaxUnixSocketPath() && IsLive(path)) live.push_back(RemoteWindow{path});
+    return live;
 }
 
 // Any thread; waits up to timeoutMs for the peer's window procedure.

@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/Messages.h"
 
@@ -35,6 +36,9 @@ struct RemoteWindow {
 // (the first by file name). Stale sockets (nobody listening) are skipped. Any thread.
 std::optional<RemoteWindow> FindPublishedWindow(const std::string& className,
                                                 const std::optional<std::string>& title = std::nullopt);
+
+// Every live endpoint of that class, whatever its title, by file name. Any thread.
+std::vector<RemoteWindow> FindPublishedWindows(const std::string& className);
 
 // Requests carry at most this many bytes; a bigger one is refused without being sent.
 inline constexpr std::size_t kMaxCopyDataSize = 1u << 20;

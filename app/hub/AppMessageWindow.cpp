@@ -8,6 +8,7 @@
 #include "app/hub/MenuCommands.h"
 #include "app/hub/RadioRefusedReport.h"
 #include "app/miniplayer/MiniPlayerWindow.h"
+#include "app/msn/MsnNowPlaying.h"
 #include "app/musiclist/MusicListPlacement.h"
 #include "app/navigator/NavigatorPlacement.h"
 #include "app/player/MainPlayerWindow.h"
@@ -29,7 +30,10 @@ void HandleNotify(std::uintptr_t code, std::intptr_t argument) {
         case NOTIFY_SHOW_MAIN_MENU: ShowMainMenu(); break;
         case NOTIFY_REDRAW_ALL: RedrawAllWindows(); break;
         case NOTIFY_UPDATE_AVAILABLE: ShowUpdateNotice(); break;
-        case NOTIFY_NOW_PLAYING_CHANGED: RefreshNowPlaying(argument != 0); break;
+        case NOTIFY_NOW_PLAYING_CHANGED:
+            RefreshNowPlaying(argument != 0);
+            UpdateMsnNowPlaying(false);
+            break;
         case NOTIFY_VOLUME_CHANGED:
             GetMiniPlayerWindow().RefreshVolume();
             GetMainPlayerWindow().RefreshVolume();

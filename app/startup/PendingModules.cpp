@@ -8,8 +8,6 @@ namespace pending {
 void ResetWindowLayouts() {}
 void SetWindowsTopmost(bool) {}
 void ApplyWindowLayout(bool) {}
-void RemoveKeyboardHook() {}
-void RemoveMouseHook() {}
 
 void HandleShellAppRequest(std::u16string_view argument) {
     LogLine("background playback request %s: background playback is not available in this build",

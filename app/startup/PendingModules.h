@@ -11,9 +11,6 @@ namespace pending {
 void ResetWindowLayouts();
 void SetWindowsTopmost(bool topmost);
 void ApplyWindowLayout(bool mini);
-// Hotkeys and hooks.
-void RemoveKeyboardHook();
-void RemoveMouseHook();
 // Background playback for a host application.
 void HandleShellAppRequest(std::u16string_view argument);
 bool IsShellHostAttached();

@@ -1,5 +1,7 @@
 #include "app/startup/Services.h"
 
+#include "app/hotkeys/KeyboardHook.h"
+#include "app/hotkeys/MouseWheelHook.h"
 #include "app/navigator/NavigatorPlacement.h"
 #include "app/startup/LibraryLinks.h"
 #include "app/startup/LyricLinks.h"
@@ -58,6 +60,8 @@ void StartServices(bool shell) {
     InstallNavigatorSettingsHook();
     SetupDataFolders();
     LoadSettings();
+    // The settings file's "keyboard" grabs the keys; without a readable file the defaults do.
+    UpdateKeyboardHook();
     // 6. The library and the daily update check, or for a host the equaliser off.
     LinkLibraryToServices();
     LinkMediaStreamsToHttpLayer();
@@ -76,8 +80,8 @@ void StopServices(bool shell) {
     if (!gStarted) return;
     gStarted = false;
     // 1. No more global keys while the program winds down.
-    pending::RemoveKeyboardHook();
-    pending::RemoveMouseHook();
+    RemoveKeyboardHook();
+    RemoveMouseHook();
     // 2. Save while every list and setting is still whole (a host's run saves nothing).
     if (!shell) {
         SaveLibrary();

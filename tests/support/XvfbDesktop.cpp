@@ -28,6 +28,22 @@ constexpr const char* kSelectionOwnerScript =
     "d = x.XOpenDisplay(None)\n"
     "print(x.XGetSelectionOwner(d, x.XInternAtom(d, b'_NET_WM_CM_S0', 0)) if d else 0)\n";
 
+// The window manager's configuration for the tests: the system's own with no key bound, so that
+// every key combination is free for the program under test (openbox's defaults take Ctrl+Alt+
+// arrows and others). Written into `folder`; empty when it cannot be.
+std::string WriteWindowManagerConfig(const std::string& folder) {
+    std::ifstream in("/etc/xdg/openbox/rc.xml");
+    std::string rc((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t open = rc.find("<keyboard>");
+    const std::size_t close = rc.find("</keyboard>");
+    if (open == std::string::npos || close == std::string::npos || close < open) return {};
+    rc.replace(open, close - open, "<keyboard>\n");
+    const std::string path = folder + "/openbox-rc.xml";
+    std::ofstream out(path);
+    out << rc;
+    return out ? path : std::string();
+}
+
 }  // namespace
 
 std::string XvfbDesktop::FindProgram(const std::string& program) {
@@ -88,7 +104,9 @@ XvfbDesktop::XvfbDesktop() {
     }
     ::close(fds[0]);
     if (display_.empty()) return;
-    wm_ = Start({"openbox", "--sm-disable"});
+    const std::string wmConfig = fbDir_.empty() ? std::string() : WriteWindowManagerConfig(fbDir_);
+    if (wmConfig.empty()) wm_ = Start({"openbox", "--sm-disable"});
+    else wm_ = Start({"openbox", "--sm-disable", "--config-file", wmConfig});
     compositor_ = Start({"xcompmgr"});
     ok_ = WaitForRootProperty("_NET_SUPPORTING_WM_CHECK", "window id");
     if (!ok_) return;
@@ -123,6 +141,7 @@ XvfbDesktop::~XvfbDesktop() {
     }
     if (!fbDir_.empty()) {
         ::unlink((fbDir_ + "/Xvfb_screen0").c_str());
+        ::unlink((fbDir_ + "/openbox-rc.xml").c_str());
         ::rmdir(fbDir_.c_str());
     }
     if (lockFd_ >= 0) ::close(lockFd_);  // releases the lock

@@ -1,0 +1,3 @@
+#include "app/hotkeys/MouseWheelHook.h"
+
+void RemoveMouseHook() {}

@@ -1,4 +1,0 @@
-#include "app/msn/MsnNowPlaying.h"
-
-// Stand-in until the messenger's line is part of the program.
-void UpdateMsnNowPlaying(bool) {}
