@@ -7,6 +7,7 @@
 #include "app/hub/HubActions.h"
 #include "app/hub/MenuCommands.h"
 #include "app/hub/RadioRefusedReport.h"
+#include "app/infobrowser/InfoBrowserWindow.h"
 #include "app/miniplayer/MiniPlayerWindow.h"
 #include "app/musiclist/MusicListPlacement.h"
 #include "app/player/MainPlayerWindow.h"
@@ -33,7 +34,11 @@ void HandleNotify(std::uintptr_t code, std::intptr_t argument) {
             GetMiniPlayerWindow().RefreshVolume();
             GetMainPlayerWindow().RefreshVolume();
             break;
-        case NOTIFY_IMAGE_READY: GetMainPlayerWindow().RefreshPictureIfArrived(); break;
+        case NOTIFY_IMAGE_READY:
+            GetMainPlayerWindow().RefreshPictureIfArrived();
+            GetInfoBrowserWindow().OnImageReady();
+            break;
+        case NOTIFY_INFO_LOADED: GetInfoBrowserWindow().OnInfoLoaded(); break;
         case NOTIFY_LOGIN_SUCCEEDED: ShowLoginMessage(); break;
         case NOTIFY_TAB_SELECTED:
         case NOTIFY_LIST_SELECTED:

@@ -14,9 +14,6 @@ FramedWindow* NavigatorPanelWindow() { return nullptr; }
 bool IsNavigatorWindowOpen() { return false; }
 void ToggleNavigatorWindow() {}
 
-void NavigateInfoBrowser(std::u16string_view) {}
-void CloseInfoBrowser() {}
-
 bool IsOptionsWindowOpen() { return false; }
 void ToggleOptionsWindow() {}
 void CloseOptionsWindow() {}

@@ -1,5 +1,6 @@
 #include "app/musiclist/TrackListViewLinks.h"
 
+#include "app/hub/WindowOperations.h"
 #include "core/text/TextConvert.h"
 #include "core/util/Log.h"
 #include "engine/player/PlayListStart.h"
@@ -69,11 +70,8 @@ bool ViewRenameTrack(platform::WindowHandle owner, TrackInfo& tags) {
 }
 
 void ViewOpenInfoPage(std::u16string_view serviceId) {
-    if (gLinks.openInfoPage) {
-        gLinks.openInfoPage(serviceId);
-        return;
-    }
-    LogLine("the information browser is not part of the program yet (%s)", WideToUtf8(serviceId).c_str());
+    if (gLinks.openInfoPage) gLinks.openInfoPage(serviceId);
+    else NavigateInfoBrowser(serviceId);
 }
 
 void ViewEditElementRadio(platform::WindowHandle owner, const ListRef& radio) {
