@@ -29,7 +29,6 @@ void CloseLyricDownloadDialog() {}
 bool IsStorageLocationDialogOpen() { return false; }
 void CloseStorageLocationDialog() {}
 
-void CloseTrackRenameDialog() {}
 void CloseElementRadioEditor() {}
 
 void ShowQuickSwitchPopup() {}

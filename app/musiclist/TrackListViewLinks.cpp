@@ -1,6 +1,7 @@
 #include "app/musiclist/TrackListViewLinks.h"
 
 #include "app/hub/WindowOperations.h"
+#include "app/rename/TrackRenameDialog.h"
 #include "core/text/TextConvert.h"
 #include "core/util/Log.h"
 #include "engine/player/PlayListStart.h"
@@ -65,8 +66,7 @@ bool ViewListFetchFailed(const OnlineList& list) {
 
 bool ViewRenameTrack(platform::WindowHandle owner, TrackInfo& tags) {
     if (gLinks.renameTrack) return gLinks.renameTrack(owner, tags);
-    LogLine("the track rename dialog is not part of the program yet");
-    return false;
+    return RunTrackRenameDialog(owner, tags);
 }
 
 void ViewOpenInfoPage(std::u16string_view serviceId) {
