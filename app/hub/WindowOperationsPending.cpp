@@ -29,7 +29,5 @@ void CloseLyricDownloadDialog() {}
 bool IsStorageLocationDialogOpen() { return false; }
 void CloseStorageLocationDialog() {}
 
-void CloseElementRadioEditor() {}
-
 void ShowQuickSwitchPopup() {}
 void CloseQuickSwitchPopup() {}

@@ -94,6 +94,13 @@ void InfoScrollPage::OnScroll(GuiWidget* child) {
     Gui::RequestCursorRefresh();
 }
 
+bool InfoScrollPage::MouseMove(std::int32_t x, std::int32_t y) {
+    // A child's change ends the container's visit before its own hover is updated; the wheel
+    // reads it.
+    const bool changed = GuiContainer::MouseMove(x, y);
+    return UpdateHover(x, y) || changed;
+}
+
 void InfoScrollPage::Wheel(std::int32_t notches) {
     if (!IsHovered() || !bar_.IsEnabled()) return;
     bar_.SetValue(bar_.Value() - notches * step_);

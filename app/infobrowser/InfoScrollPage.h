@@ -29,6 +29,7 @@ public:
     const ScrollBar& Bar() const { return bar_; }
 
     void OnSize() override;
+    bool MouseMove(std::int32_t x, std::int32_t y) override;
     void OnScroll(GuiWidget* child) override;
     void Wheel(std::int32_t notches) override;
 

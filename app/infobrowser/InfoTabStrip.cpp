@@ -132,6 +132,8 @@ bool InfoTabStrip::MouseLeave() {
 }
 
 bool InfoTabStrip::LButtonDown() {
+    // The window offers every press to every child: only one over the strip is taken.
+    if (!IsHovered()) return false;
     const std::int32_t tab = TabAt(MouseX());
     if (tab < 0) return false;
     if (tab != selected_) Select(tab);

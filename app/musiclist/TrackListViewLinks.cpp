@@ -1,8 +1,8 @@
 #include "app/musiclist/TrackListViewLinks.h"
 
 #include "app/hub/WindowOperations.h"
+#include "app/radioeditor/RadioEditorDialog.h"
 #include "app/rename/TrackRenameDialog.h"
-#include "core/text/TextConvert.h"
 #include "core/util/Log.h"
 #include "engine/player/PlayListStart.h"
 #include "engine/player/PlayerCommands.h"
@@ -70,14 +70,15 @@ bool ViewRenameTrack(platform::WindowHandle owner, TrackInfo& tags) {
 }
 
 void ViewOpenInfoPage(std::u16string_view serviceId) {
-    if (gLinks.openInfoPage) gLinks.openInfoPage(serviceId);
-    else NavigateInfoBrowser(serviceId);
+    if (gLinks.openInfoPage)
+        gLinks.openInfoPage(serviceId);
+    else
+        NavigateInfoBrowser(serviceId);
 }
 
 void ViewEditElementRadio(platform::WindowHandle owner, const ListRef& radio) {
-    if (gLinks.editElementRadio) {
+    if (gLinks.editElementRadio)
         gLinks.editElementRadio(owner, radio);
-        return;
-    }
-    LogLine("the element-radio editor is not part of the program yet (%s)", WideToUtf8(radio.data).c_str());
+    else
+        RunElementRadioEditor(owner, &radio);
 }
