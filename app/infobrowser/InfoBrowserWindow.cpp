@@ -14,6 +14,7 @@
 #include "platform/Cursor.h"
 #include "platform/Messages.h"
 #include "platform/Monitors.h"
+#include "platform/window/NativeWindow.h"
 #include "platform/window/VirtualKeys.h"
 
 namespace {
@@ -316,10 +317,14 @@ bool InfoBrowserWindow::CreateWindowAndElements() {
         SetBounds(r.x, r.y, r.w, r.h);
         placed_ = true;
     }
+    pictures_.Reset(5, InfoPictureColumn::kPicture);
+    tiles_.Reset(100, 174);
     SetResizeEdges(kEdgeTop | kEdgeBottom);
     SetMaxSize(kMaxSize, kMaxSize);
     SetMinSize(kWidth < kMaxSize ? 200 : kWidth, kMinHeight);
     if (!Create(platform::kNoWindow)) return false;
+    // The dialog draws no caption; the title names it to the desktop's task lists and tools.
+    platform::SetNativeWindowTitle(Hwnd(), "资料");
     SetTopmost(gSettings.topmost);
 
     tabs_.onTabClick = &InfoBrowserWindow::TabClicked;
@@ -369,9 +374,10 @@ bool InfoBrowserWindow::CreateWindowAndElements() {
 void InfoBrowserWindow::DestroyElements() {
     for (auto& grid : worksGrids_) Gui::RemoveTickListener(&grid);
     for (auto& page : pages_) page.Destroy();
-    artistIntro_.Detach();
-    albumIntro_.Detach();
-    radioIntro_.Detach();
+    for (IntroView* intro : {&artistIntro_, &albumIntro_, &radioIntro_}) {
+        Gui::RemoveTickListener(intro);
+        intro->Detach();
+    }
     picture_.Detach();
     content_.Detach();
     tabs_.Detach();

@@ -18,6 +18,7 @@
 #include "library/stores/ElementRadioFile.h"
 #include "platform/Cursor.h"
 #include "platform/Monitors.h"
+#include "platform/window/NativeWindow.h"
 #include "platform/window/VirtualKeys.h"
 
 namespace {
@@ -116,6 +117,7 @@ bool RadioEditorDialog::OpenWindow(platform::WindowHandle owner) {
     SetMinSize(kWidth, kHeight);
     SetMaxSize(kWidth, kHeight);
     if (!Create(owner)) return false;
+    platform::SetNativeWindowTitle(Hwnd(), "元素电台");
     SetTopmost(true);
 
     const std::int32_t w = w_, h = h_, left = w - kRightWidth;

@@ -12,6 +12,7 @@
 #include "library/tags/TrackInfo.h"
 #include "platform/Cursor.h"
 #include "platform/Monitors.h"
+#include "platform/window/NativeWindow.h"
 #include "platform/window/VirtualKeys.h"
 
 namespace {
@@ -64,6 +65,7 @@ bool TrackRenameDialog::Open(platform::WindowHandle owner, TrackInfo* tags) {
         tags_ = nullptr;
         return false;
     }
+    platform::SetNativeWindowTitle(Hwnd(), "重命名曲目");
     SetTopmost(true);
     for (std::size_t i = 0; i < fields_.size(); ++i) {
         FramedEditBox& field = fields_[i];
