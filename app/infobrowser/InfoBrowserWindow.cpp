@@ -8,7 +8,6 @@
 #include "gui/toolkit/GuiLoop.h"
 #include "gui/toolkit/RectOps.h"
 #include "gui/toolkit/Theme.h"
-#include "library/operations/LibraryOperations.h"
 #include "online/info/InfoFetch.h"
 #include "online/service/ServiceIds.h"
 #include "platform/Cursor.h"
@@ -63,12 +62,7 @@ InfoBrowserWindow& GetInfoBrowserWindow() {
     return window;
 }
 
-InfoBrowserWindow::InfoBrowserWindow() {
-    InfoPageActions& actions = GetInfoPageActions();
-    if (!actions.play) actions.play = AddOnlineItemAndPlay;
-    if (!actions.navigate)
-        actions.navigate = [](std::u16string_view id) { GetInfoBrowserWindow().Navigate(id); };
-}
+InfoBrowserWindow::InfoBrowserWindow() = default;
 
 InfoBrowserWindow::~InfoBrowserWindow() {
     DestroyElements();
@@ -466,7 +460,7 @@ void InfoBrowserWindow::OnButtonClick(GuiWidget* child) {
     } else if (child == &play_) {
         OnlineTrack item = header_;
         item.track.id = currentId_;
-        if (GetInfoPageActions().play) GetInfoPageActions().play(item);
+        PlayFromPage(item);
     }
 }
 

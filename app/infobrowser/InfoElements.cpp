@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "app/hub/WindowOperations.h"
 #include "app/skins/PlayerSkin.h"
 #include "gui/controls/ControlCanvas.h"
 #include "gui/elements/StepToward.h"
@@ -14,6 +15,7 @@
 #include "gui/toolkit/TextDrawing.h"
 #include "gui/toolkit/Theme.h"
 #include "gui/windows/GuiWindow.h"
+#include "library/operations/LibraryOperations.h"
 #include "online/images/BitmapCache.h"
 
 namespace {
@@ -77,6 +79,20 @@ void SetHand(const GuiWidget& widget, bool on) {
 InfoPageActions& GetInfoPageActions() {
     static InfoPageActions actions;  // UI thread
     return actions;
+}
+
+void PlayFromPage(const OnlineTrack& item) {
+    if (GetInfoPageActions().play)
+        GetInfoPageActions().play(item);
+    else
+        AddOnlineItemAndPlay(item);
+}
+
+void NavigateFromPage(std::u16string_view id) {
+    if (GetInfoPageActions().navigate)
+        GetInfoPageActions().navigate(id);
+    else
+        NavigateInfoBrowser(id);
 }
 
 // --- InfoNameHeading ------------------------------------------------------------------------------
@@ -166,7 +182,7 @@ void LinkLine::LButtonUp() {
     pressed_ = -1;
     if (pressed < 0 || pressed != hovered_ || static_cast<std::size_t>(pressed) >= links_.size()) return;
     const std::u16string id = links_[static_cast<std::size_t>(pressed)].id;
-    if (GetInfoPageActions().navigate) GetInfoPageActions().navigate(id);
+    NavigateFromPage(id);
 }
 
 // --- SectionHeader --------------------------------------------------------------------------------
@@ -301,7 +317,7 @@ void InfoTrackList::LButtonUp() {
     pressed_ = -1;
     if (pressed < 0 || pressed != hovered_ || !list_ || !list_->IsValidIndex(pressed)) return;
     const OnlineTrack track = list_->GetAt(pressed);
-    if (GetInfoPageActions().play) GetInfoPageActions().play(track);
+    PlayFromPage(track);
 }
 
 // --- AlbumTileGrid --------------------------------------------------------------------------------
@@ -457,9 +473,8 @@ void AlbumTileGrid::LButtonUp() {
     if (pressed < 0 || pressed != hovered_ || !list_ || !list_->IsValidIndex(pressed)) return;
     const OnlineTrack album = list_->GetAt(pressed);
     Redraw();
-    if (centre) {
-        if (GetInfoPageActions().play) GetInfoPageActions().play(album);
-    } else if (GetInfoPageActions().navigate) {
-        GetInfoPageActions().navigate(album.track.id);
-    }
+    if (centre)
+        PlayFromPage(album);
+    else
+        NavigateFromPage(album.track.id);
 }

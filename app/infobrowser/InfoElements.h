@@ -15,13 +15,15 @@ class BitmapCache;
 // window and paints into its window's back buffer, cut to its clip (the page less its scroll bar).
 // UI thread only.
 
-// What a click in a page does: plays a service object, or opens the page of an id. The browser
-// sets these; tests record them.
+// What a click in a page does: plays a service object (AddOnlineItemAndPlay), or opens the page
+// of an id (NavigateInfoBrowser). Tests put recorders in their place; null members restore those.
 struct InfoPageActions {
     void (*play)(const OnlineTrack& item) = nullptr;
     void (*navigate)(std::u16string_view id) = nullptr;
 };
 InfoPageActions& GetInfoPageActions();
+void PlayFromPage(const OnlineTrack& item);
+void NavigateFromPage(std::u16string_view id);
 
 // The object's name in the large font, one line.
 class InfoNameHeading : public GuiWidget {
