@@ -7,6 +7,7 @@
 #include "app/hub/HubActions.h"
 #include "app/hub/MenuCommands.h"
 #include "app/hub/RadioRefusedReport.h"
+#include "app/infobrowser/InfoBrowserWindow.h"
 #include "app/miniplayer/MiniPlayerWindow.h"
 #include "app/msn/MsnNowPlaying.h"
 #include "app/musiclist/MusicListPlacement.h"
@@ -41,7 +42,9 @@ void HandleNotify(std::uintptr_t code, std::intptr_t argument) {
         case NOTIFY_IMAGE_READY:
             GetMainPlayerWindow().RefreshPictureIfArrived();
             RefreshNavigatorPictures();
+            GetInfoBrowserWindow().OnImageReady();
             break;
+        case NOTIFY_INFO_LOADED: GetInfoBrowserWindow().OnInfoLoaded(); break;
         case NOTIFY_LOGIN_SUCCEEDED: ShowLoginMessage(); break;
         case NOTIFY_TAB_SELECTED:
         case NOTIFY_LIST_SELECTED:

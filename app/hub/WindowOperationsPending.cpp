@@ -10,9 +10,6 @@ void SetWindowsTopmost(bool) {}
 void RecreateMainWindow() {}
 void ResetWindowPositions() {}
 
-void NavigateInfoBrowser(std::u16string_view) {}
-void CloseInfoBrowser() {}
-
 bool IsOptionsWindowOpen() { return false; }
 void ToggleOptionsWindow() {}
 void CloseOptionsWindow() {}
@@ -27,10 +24,6 @@ void CloseLyricDownloadDialog() {}
 
 bool IsStorageLocationDialogOpen() { return false; }
 void CloseStorageLocationDialog() {}
-
-void CloseTrackRenameDialog() {}
-void CloseElementRadioEditor() {}
-bool IsElementRadioEditorOpen() { return false; }
 
 void ShowQuickSwitchPopup() {}
 void CloseQuickSwitchPopup() {}

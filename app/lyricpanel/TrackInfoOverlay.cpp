@@ -1,5 +1,6 @@
 #include "app/lyricpanel/TrackInfoOverlay.h"
 
+#include "app/hub/WindowOperations.h"
 #include "app/player/PlayerLink.h"
 #include "app/skins/PlayerSkin.h"
 #include "engine/player/NowPlaying.h"
@@ -157,8 +158,17 @@ bool TrackInfoOverlay::LButtonDown() {
 }
 
 void TrackInfoOverlay::LButtonUp() {
-    // The information browser that the rows open is not part of the program yet; the press only
-    // shows as the accented row.
-    if (pressedRow_ != kNoRow) Redraw();
+    const std::int32_t pressed = pressedRow_;
     pressedRow_ = kNoRow;
+    if (pressed == kNoRow) return;
+    Redraw();
+    // A press and release on the same row opens that row's page: the track, its album, or its
+    // first artist.
+    if (pressed != hotRow_ || !link_ || !link_->IsOnlineSource()) return;
+    const NowPlaying now = NowPlayingSnapshot();
+    std::u16string id;
+    if (pressed == 0) id = now.track.track.id;
+    else if (pressed == 1) id = now.track.album.id;
+    else if (!now.track.artists.empty()) id = now.track.artists.front().id;
+    if (!id.empty()) NavigateInfoBrowser(id);
 }

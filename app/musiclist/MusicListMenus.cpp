@@ -1,6 +1,7 @@
 // The music list window's New, Edit and View drop-downs and their commands.
 #include "app/hub/HubActions.h"
 #include "app/musiclist/MusicListWindow.h"
+#include "app/radioeditor/RadioEditorDialog.h"
 #include "app/skins/ListIcons.h"
 #include "core/settings/Settings.h"
 #include "core/util/Trim.h"
@@ -101,7 +102,9 @@ void MusicListWindow::ShowViewMenu() { OpenBelowItem(*this, items_, BuildViewMen
 void MusicListWindow::NewMenuCommand(std::intptr_t id) {
     switch (id) {
         case 1:
-            // The element-radio editor is not part of the program yet.
+            DisableMainWindows();
+            RunElementRadioEditor(Hwnd(), nullptr);
+            EnableMainWindows();
             break;
         case 3: {
             DisableMainWindows();

@@ -1,6 +1,8 @@
 #include "app/musiclist/TrackListViewLinks.h"
 
-#include "core/text/TextConvert.h"
+#include "app/hub/WindowOperations.h"
+#include "app/radioeditor/RadioEditorDialog.h"
+#include "app/rename/TrackRenameDialog.h"
 #include "core/util/Log.h"
 #include "engine/player/PlayListStart.h"
 #include "engine/player/PlayerCommands.h"
@@ -64,22 +66,19 @@ bool ViewListFetchFailed(const OnlineList& list) {
 
 bool ViewRenameTrack(platform::WindowHandle owner, TrackInfo& tags) {
     if (gLinks.renameTrack) return gLinks.renameTrack(owner, tags);
-    LogLine("the track rename dialog is not part of the program yet");
-    return false;
+    return RunTrackRenameDialog(owner, tags);
 }
 
 void ViewOpenInfoPage(std::u16string_view serviceId) {
-    if (gLinks.openInfoPage) {
+    if (gLinks.openInfoPage)
         gLinks.openInfoPage(serviceId);
-        return;
-    }
-    LogLine("the information browser is not part of the program yet (%s)", WideToUtf8(serviceId).c_str());
+    else
+        NavigateInfoBrowser(serviceId);
 }
 
 void ViewEditElementRadio(platform::WindowHandle owner, const ListRef& radio) {
-    if (gLinks.editElementRadio) {
+    if (gLinks.editElementRadio)
         gLinks.editElementRadio(owner, radio);
-        return;
-    }
-    LogLine("the element-radio editor is not part of the program yet (%s)", WideToUtf8(radio.data).c_str());
+    else
+        RunElementRadioEditor(owner, &radio);
 }

@@ -13,8 +13,7 @@ struct TrackInfo;
 // What the track list views ask of the player and of the windows they open (the rename dialog,
 // the information browser, the element-radio editor). Filled in by whoever has them; a null
 // member takes its default, so the views work from the start: the player's own list starts and
-// stop, the fetch worker's failure record, and for the windows not in the program yet nothing
-// but a log line. UI thread.
+// stop, the fetch worker's failure record, and the program's own dialogs. UI thread.
 struct TrackListViewLinks {
     // Makes the list the playing one and plays the entry at the index.
     void (*playLocalList)(std::shared_ptr<LocalList> list, int index) = nullptr;

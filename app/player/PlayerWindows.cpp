@@ -2,6 +2,7 @@
 
 #include "app/equalizer/EqualizerWindow.h"
 #include "app/hub/AppMessageWindow.h"
+#include "app/hub/WindowOperations.h"
 #include "app/lyricbar/LyricPanelSwitch.h"
 #include "app/lyricbar/MiniLyricWindow.h"
 #include "app/lyricpanel/LyricPanelPlace.h"
@@ -46,6 +47,9 @@ void SaveLayoutAndCloseWindows() {
     GetNavigatorWindow().Close();
     GetMusicListWindow().Close();
     GetEqualizerWindow().Close();
+    CloseInfoBrowser();
+    CloseElementRadioEditor();
+    CloseTrackRenameDialog();
     main.Close();
     AppMessageWindow::Destroy();
 }
