@@ -1,0 +1,82 @@
+#include "app/associations/FileAssociations.h"
+
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "app/associations/AssociationStore.h"
+#include "app/associations/FileTypeTable.h"
+
+namespace {
+
+// What the last read or change found. UI thread only.
+std::array<bool, kFileTypeRows> gTypeState{};
+std::array<bool, kFileTypeGroups> gGroupState{};
+
+bool IsEmptyRow(int row) { return GetFileTypeRow(row).group == 0; }
+
+std::vector<std::string_view> ExtensionsOfRow(int row) {
+    const std::u16string_view key = GetFileTypeRow(row).key;
+    std::vector<std::string_view> extensions;
+    for (const ExtensionRow& extension : ExtensionRows())
+        if (extension.key == key) extensions.push_back(extension.extension);
+    return extensions;
+}
+
+bool ReadTypeState(int row) {
+    if (IsEmptyRow(row)) return false;
+    for (std::string_view extension : ExtensionsOfRow(row))
+        if (!IsExtensionAssociated(extension)) return false;
+    return true;
+}
+
+void RecomputeGroupFlags() {
+    gGroupState.fill(true);
+    for (int row = 0; row < kFileTypeRows; ++row) {
+        if (IsEmptyRow(row) || gTypeState[static_cast<std::size_t>(row)]) continue;
+        gGroupState[0] = false;
+        gGroupState[static_cast<std::size_t>(GetFileTypeRow(row).group)] = false;
+    }
+}
+
+// Changes the rows' types on the desktop, then shows what the desktop holds afterwards (a write
+// that failed leaves the rows as they were).
+void SetRows(const std::vector<int>& rows, bool on) {
+    std::vector<std::string_view> extensions;
+    for (int row : rows)
+        for (std::string_view extension : ExtensionsOfRow(row)) extensions.push_back(extension);
+    SetExtensionsAssociation(extensions, on);
+    for (int row : rows) gTypeState[static_cast<std::size_t>(row)] = ReadTypeState(row);
+    RecomputeGroupFlags();
+}
+
+}  // namespace
+
+bool IsTypeAssociated(int row) {
+    if (row < 0 || row >= kFileTypeRows) return false;
+    return gTypeState[static_cast<std::size_t>(row)];
+}
+
+bool IsGroupAssociated(int group) {
+    if (group < 0 || group >= kFileTypeGroups) return false;
+    return gGroupState[static_cast<std::size_t>(group)];
+}
+
+void ReadAssociationState() {
+    for (int row = 0; row < kFileTypeRows; ++row) gTypeState[static_cast<std::size_t>(row)] = ReadTypeState(row);
+    RecomputeGroupFlags();
+}
+
+void ToggleTypeAssociation(int row) {
+    if (row < 0 || row >= kFileTypeRows || IsEmptyRow(row)) return;
+    SetRows({row}, !gTypeState[static_cast<std::size_t>(row)]);
+}
+
+void ToggleGroupAssociation(int group) {
+    if (group < 0 || group >= kFileTypeGroups) return;
+    const bool on = !gGroupState[static_cast<std::size_t>(group)];
+    std::vector<int> rows;
+    for (int row = 0; row < kFileTypeRows; ++row)
+        if (!IsEmptyRow(row) && (group == 0 || GetFileTypeRow(row).group == group)) rows.push_back(row);
+    SetRows(rows, on);
+}
