@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QThread>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string_view>
 
@@ -33,6 +35,8 @@ void SetProgramArguments(int argc, char** argv) {
 int ProgramArgumentCount() { return gArgv ? gArgc : 1; }
 
 char** ProgramArguments() { return gArgv ? gArgv : gFallbackArgv; }
+
+long CurrentProcessId() { return static_cast<long>(::getpid()); }
 
 bool EnsureGuiApplication() {
     if (QCoreApplication::instance()) return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;

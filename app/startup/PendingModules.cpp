@@ -11,12 +11,4 @@ void ApplyWindowLayout(bool) {}
 void RemoveKeyboardHook() {}
 void RemoveMouseHook() {}
 
-void HandleShellAppRequest(std::u16string_view argument) {
-    LogLine("background playback request %s: background playback is not available in this build",
-            WideToUtf8(argument).c_str());
-}
-
-bool IsShellHostAttached() { return false; }
-void RunShellSession() {}
-
 }  // namespace pending

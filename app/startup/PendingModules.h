@@ -14,9 +14,5 @@ void ApplyWindowLayout(bool mini);
 // Hotkeys and hooks.
 void RemoveKeyboardHook();
 void RemoveMouseHook();
-// Background playback for a host application.
-void HandleShellAppRequest(std::u16string_view argument);
-bool IsShellHostAttached();
-void RunShellSession();
 
 }  // namespace pending
