@@ -17,9 +17,9 @@ std::string MakeNowPlayingReport(const NowPlaying& now, std::int64_t playerDurat
     report["title"] = WideToUtf8(now.track.track.name);
     report["artist"] = WideToUtf8(now.artistText);
     report["album"] = WideToUtf8(now.track.album.name);
-    // The service gives whole seconds; a local file or a track it did not describe has the
-    // player's own length once it has opened.
-    std::int64_t durationMs = now.track.duration > 0 ? static_cast<std::int64_t>(now.track.duration) * 1000 : 0;
+    // The service's length of the track (in ms); a local file or a track the service did not
+    // describe has the player's own length once it has opened.
+    std::int64_t durationMs = now.track.duration > 0 ? now.track.duration : 0;
     if (durationMs == 0 && playerDurationMs > 0) durationMs = playerDurationMs;
     report["duration"] = static_cast<Json::Int>(durationMs > INT32_MAX ? INT32_MAX : durationMs);
     std::string text = JsonToCompactText(report);

@@ -158,7 +158,7 @@ TEST(ShellProtocol, TheNowPlayingReportIsCompactJson) {
     now.track.track.name = u"标题 \"T\"";
     now.artistText = u"A / B";
     now.track.album.name = u"专辑";
-    now.track.duration = 215;
+    now.track.duration = 215000;
     EXPECT_EQ(MakeNowPlayingReport(now, 0),
               "{\"album\":\"专辑\",\"artist\":\"A / B\",\"duration\":215000,\"title\":\"标题 \\\"T\\\"\"}");
     now.track.duration = 0;
@@ -348,7 +348,7 @@ TEST_F(ShellHostEndpoints, TheHostHearsOfEachNewTrack) {
     track.track.id = u"tr5";
     track.track.name = u"T";
     track.album.name = u"专辑";
-    track.duration = 200;
+    track.duration = 200000;
     SetNowPlayingFromOnline(track);
     platform::SendMessage(ShellWindow(), WM_APP_NOTIFY, NOTIFY_NOW_PLAYING_CHANGED, 0);
     platform::SendMessage(ShellWindow(), WM_APP_NOTIFY, NOTIFY_NOW_PLAYING_CHANGED, 1);
