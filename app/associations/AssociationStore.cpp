@@ -113,17 +113,37 @@ std::string DescriptionOf(const ExtensionRow& extension) {
     return {};
 }
 
+// The system's types, read once for one question or change.
+class MimeTypeLookup {
+public:
+    MimeTypeLookup() : globs_(ReadSystemGlobs()) {}
+    std::vector<std::string> Of(std::string_view extension) const {
+        std::vector<std::string> types = MimeTypesFromGlobs(globs_, extension);
+        if (types.empty()) types.push_back(OwnMimeTypeOf(extension));
+        return types;
+    }
+
+private:
+    std::string globs_;
+};
+
+bool IsAssociatedIn(const std::string& mimeApps, const MimeTypeLookup& types, std::string_view extension) {
+    for (const std::string& type : types.Of(extension))
+        if (!IsOurs(FindDefaultHandlers(mimeApps, type))) return false;
+    return true;
+}
+
 bool RebuildMimeCache(const std::string& folder) {
     return gMimeDatabaseUpdater ? gMimeDatabaseUpdater(folder) : platform::UpdateMimeDatabase(folder);
 }
 
 // The desktop entry and the MIME package for what the new list makes ours. The package changes
 // the user's MIME cache only when its text changes.
-bool WriteDesktopFiles(const StorePaths& paths, const std::string& mimeApps) {
+bool WriteDesktopFiles(const StorePaths& paths, const std::string& mimeApps, const MimeTypeLookup& types) {
     std::vector<std::string> ours;
     std::vector<OwnMimeType> own;
     for (const ExtensionRow& extension : ExtensionRows()) {
-        for (const std::string& type : MimeTypesOfExtension(extension.extension)) {
+        for (const std::string& type : types.Of(extension.extension)) {
             if (!IsOurs(FindDefaultHandlers(mimeApps, type))) continue;
             if (std::find(ours.begin(), ours.end(), type) == ours.end()) ours.push_back(type);
             if (type.starts_with(kOwnMimeTypePrefix))
@@ -162,20 +182,17 @@ bool WriteDesktopFiles(const StorePaths& paths, const std::string& mimeApps) {
 
 }  // namespace
 
-std::vector<std::string> MimeTypesOfExtension(std::string_view extension) {
-    std::vector<std::string> types = SystemMimeTypesOf(extension);
-    if (types.empty()) types.push_back(OwnMimeTypeOf(extension));
-    return types;
-}
+bool IsExtensionAssociated(std::string_view extension) { return AreExtensionsAssociated({extension})[0]; }
 
-bool IsExtensionAssociated(std::string_view extension) {
+std::vector<bool> AreExtensionsAssociated(const std::vector<std::string_view>& extensions) {
+    std::vector<bool> associated(extensions.size(), false);
     const auto paths = CurrentPaths();
-    if (!paths) return false;
+    if (!paths) return associated;
     std::string mimeApps;
-    if (ReadTextFile(paths->mimeAppsList, mimeApps, kMaxListFileSize) != TextFileRead::Read) return false;
-    for (const std::string& type : MimeTypesOfExtension(extension))
-        if (!IsOurs(FindDefaultHandlers(mimeApps, type))) return false;
-    return true;
+    if (ReadTextFile(paths->mimeAppsList, mimeApps, kMaxListFileSize) != TextFileRead::Read) return associated;
+    const MimeTypeLookup types;
+    for (std::size_t i = 0; i < extensions.size(); ++i) associated[i] = IsAssociatedIn(mimeApps, types, extensions[i]);
+    return associated;
 }
 
 bool SetExtensionsAssociation(const std::vector<std::string_view>& extensions, bool on) {
@@ -193,9 +210,10 @@ bool SetExtensionsAssociation(const std::vector<std::string_view>& extensions, b
         return false;
     }
 
+    const MimeTypeLookup types;
     std::string changed = mimeApps;
     for (std::string_view extension : extensions) {
-        for (const std::string& type : MimeTypesOfExtension(extension)) {
+        for (const std::string& type : types.Of(extension)) {
             const std::optional<std::string> current = FindDefaultHandlers(changed, type);
             const auto recorded =
                 std::find_if(record.begin(), record.end(), [&](const RecordEntry& e) { return e.type == type; });
@@ -236,12 +254,12 @@ bool SetExtensionsAssociation(const std::vector<std::string_view>& extensions, b
         return false;
     }
     bool ok = true;
-    if (on) ok = WriteDesktopFiles(*paths, changed);
+    if (on) ok = WriteDesktopFiles(*paths, changed, types);
     if (changed != mimeApps && !WriteTextFile(paths->mimeAppsList, changed)) {
         LogLine("%s cannot be written; the file types stay as they are", paths->mimeAppsList.c_str());
         return false;
     }
-    if (!on) ok = WriteDesktopFiles(*paths, changed);
+    if (!on) ok = WriteDesktopFiles(*paths, changed, types);
     return ok;
 }
 

@@ -19,12 +19,14 @@
 
 inline constexpr std::string_view kDesktopId = "kelvaro.desktop";
 
-// The MIME types of one extension: the system's, or the program's own when it has none.
-std::vector<std::string> MimeTypesOfExtension(std::string_view extension);
+// An extension stands for the system's MIME types of it, or for the program's own type when the
+// system has none.
 
 // Whether every MIME type of the extension names the program first among its default handlers.
 // Only reads: a handler the user picked later in the desktop's settings stays as it is.
 bool IsExtensionAssociated(std::string_view extension);
+// The same for many extensions, with each file read once.
+std::vector<bool> AreExtensionsAssociated(const std::vector<std::string_view>& extensions);
 
 // Makes the program the default handler of every MIME type of the extensions (on), or gives each
 // type back (off): to the handlers recorded when the program took it, or, without a record, to

@@ -23,11 +23,18 @@ std::vector<std::string_view> ExtensionsOfRow(int row) {
     return extensions;
 }
 
-bool ReadTypeState(int row) {
-    if (IsEmptyRow(row)) return false;
-    for (std::string_view extension : ExtensionsOfRow(row))
-        if (!IsExtensionAssociated(extension)) return false;
-    return true;
+// Reads the rows' state from the desktop's files, each file once.
+void ReadRows(const std::vector<int>& rows) {
+    std::vector<std::string_view> extensions;
+    for (int row : rows)
+        for (std::string_view extension : ExtensionsOfRow(row)) extensions.push_back(extension);
+    const std::vector<bool> associated = AreExtensionsAssociated(extensions);
+    std::size_t next = 0;
+    for (int row : rows) {
+        bool all = !IsEmptyRow(row);
+        for (std::size_t n = ExtensionsOfRow(row).size(); n > 0; --n) all = associated[next++] && all;
+        gTypeState[static_cast<std::size_t>(row)] = all;
+    }
 }
 
 void RecomputeGroupFlags() {
@@ -46,7 +53,7 @@ void SetRows(const std::vector<int>& rows, bool on) {
     for (int row : rows)
         for (std::string_view extension : ExtensionsOfRow(row)) extensions.push_back(extension);
     SetExtensionsAssociation(extensions, on);
-    for (int row : rows) gTypeState[static_cast<std::size_t>(row)] = ReadTypeState(row);
+    ReadRows(rows);
     RecomputeGroupFlags();
 }
 
@@ -63,7 +70,9 @@ bool IsGroupAssociated(int group) {
 }
 
 void ReadAssociationState() {
-    for (int row = 0; row < kFileTypeRows; ++row) gTypeState[static_cast<std::size_t>(row)] = ReadTypeState(row);
+    std::vector<int> rows(kFileTypeRows);
+    for (int row = 0; row < kFileTypeRows; ++row) rows[static_cast<std::size_t>(row)] = row;
+    ReadRows(rows);
     RecomputeGroupFlags();
 }
 

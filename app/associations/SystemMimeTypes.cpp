@@ -64,14 +64,15 @@ std::vector<std::string> MimeTypesFromGlobs(std::string_view globsText, std::str
     return KeepAudio(std::move(types));
 }
 
-std::vector<std::string> SystemMimeTypesOf(std::string_view extension) {
-    std::vector<std::string> types;
+std::string ReadSystemGlobs() {
+    std::string all;
     for (const std::string& folder : platform::SystemDataFolders()) {
         std::string text;
         if (ReadTextFile(folder + "mime/globs2", text, kMaxGlobsFileSize) != TextFileRead::Read) continue;
-        CollectFromGlobs(text, extension, types);
+        all += text;
+        if (!all.empty() && all.back() != '\n') all += '\n';
     }
-    return KeepAudio(std::move(types));
+    return all;
 }
 
 std::string OwnMimeTypeOf(std::string_view extension) {

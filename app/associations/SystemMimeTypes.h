@@ -12,8 +12,9 @@
 // a music player takes .ogg as audio/ogg, not as video/ogg.
 std::vector<std::string> MimeTypesFromGlobs(std::string_view globsText, std::string_view extension);
 
-// The same over the globs2 file of every system data folder (platform::SystemDataFolders).
-std::vector<std::string> SystemMimeTypesOf(std::string_view extension);
+// The globs2 files of every system data folder (platform::SystemDataFolders), first folder
+// first, as one text for MimeTypesFromGlobs; a file that cannot be read is left out.
+std::string ReadSystemGlobs();
 
 // The program's own type for an extension that the system has none for: "audio/x-kelvaro-EXT".
 std::string OwnMimeTypeOf(std::string_view extension);
