@@ -11,7 +11,9 @@
 
 #include "app/AppIdentity.h"
 #include "app/hub/CopyDataIds.h"
+#include "app/hub/AppMessageWindow.h"
 #include "app/hub/CopyDataText.h"
+#include "app/shell/ShellApp.h"
 #include "app/shell/ShellHost.h"
 #include "app/shell/ShellMessages.h"
 #include "app/shell/ShellNowPlaying.h"
@@ -24,6 +26,9 @@
 #include "platform/Endpoints.h"
 #include "platform/Messages.h"
 #include "platform/UnixSocket.h"
+#include "gui/toolkit/GuiLoop.h"
+#include "tests/gui/MessageDialogAnswerer.h"
+#include "tests/gui/WindowTestSupport.h"
 #include "tests/platform/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 
@@ -404,6 +409,56 @@ TEST_F(ShellHostEndpoints, APeerOfAnotherUserIsRefusedBothWays) {
     PingShellHost();
     EXPECT_FALSE(IsShellHostAttached()) << "a host endpoint of another user is no host";
     EXPECT_EQ(host.Messages().size(), 1u);
+}
+
+// While the windows are up the user decides; the windowed run ends only when they agree.
+class ShellRequestWhileWindowed : public FakeDesktopTest {
+protected:
+    void SetUp() override {
+        FakeDesktopTest::SetUp();
+        env_.Set("XDG_RUNTIME_DIR", runtime_.path());
+        ASSERT_TRUE(AppMessageWindow::Create());
+    }
+    void TearDown() override {
+        ForgetShellHost();
+        DestroyShellWindow();
+        AppMessageWindow::Destroy();
+        FakeDesktopTest::TearDown();
+    }
+
+    TempDir runtime_;
+    ScopedEnv env_;
+};
+
+TEST_F(ShellRequestWhileWindowed, TheUserIsAskedAndOnlyOkAttaches) {
+    HostStandIn host(77);
+    {
+        MessageDialogAnswerer cancel(1);
+        HandleShellAppRequest(u"/shellapp=77");
+        ASSERT_EQ(cancel.shown.size(), 1u);
+        EXPECT_EQ(cancel.shown[0], std::vector<std::u16string>{u"有一个应用希望 KELVARO 进入后台播放服务, 按 [确定] 允许"});
+    }
+    EXPECT_FALSE(IsShellHostAttached());
+    EXPECT_TRUE(Gui::IsRunning());
+    EXPECT_EQ(ShellWindow(), platform::kNoWindow);
+
+    {
+        MessageDialogAnswerer none(1);
+        HandleShellAppRequest(u"/shellapp=0");
+        HandleShellAppRequest(u"/shellapp=x1");
+        HandleShellAppRequest(u"/open=77");
+        platform::PumpMessages();
+        EXPECT_TRUE(none.shown.empty()) << "no question for a request without a host";
+    }
+
+    MessageDialogAnswerer ok(1, true);
+    HandleShellAppRequest(u"/SHELLAPP=77");
+    ASSERT_EQ(ok.shown.size(), 1u);
+    EXPECT_TRUE(IsShellHostAttached());
+    EXPECT_NE(ShellWindow(), platform::kNoWindow);
+    EXPECT_FALSE(Gui::IsRunning()) << "the windowed run's loop ends";
+    ASSERT_TRUE(host.WaitForMessages(1));
+    EXPECT_EQ(host.Messages()[0].wParam, SHELLAPP_ATTACHED);
 }
 
 }  // namespace
