@@ -49,9 +49,9 @@ void RunLoop() {
         StartServices(false);
         // 4. Normally no hub exists yet and the argument goes to this process's own handlers; when
         //    another process's hub answers, this pass builds no windows.
-        // A host that attached from the command line takes the player into the background
-        // run at once: no window is built for it.
-        if (!HandOffToRunningInstance() && !IsShellHostAttached()) {
+        // A background playback request from the command line ends the windowed run at once
+        // (the host attached, or it could not be served): no window is built for it.
+        if (!HandOffToRunningInstance() && !IsShellHostAttached() && Gui::IsRunning()) {
             const bool mini = gSettings.miniBar;
             // 5-10.
             if (gSettings.topmost) pending::SetWindowsTopmost(true);

@@ -92,3 +92,22 @@ TEST(ShellHostProcess, AHostStartsThePlayerPlaysATrackAndTheRunEndsWhenTheHostFa
 }
 
 }  // namespace
+
+namespace {
+
+// A request for a host that cannot be reached serves nobody: the run ends at once, windowless.
+TEST(ShellHostProcess, ARequestForAHostWithoutAnEndpointEndsTheRun) {
+    TempDir dir;
+    ChildProcess player(ChildProcess::Options{.args = {std::string(KELVARO_BIN_DIR) + "/kelvaro", "/shellapp=999"},
+                                              .env = {{"HOME", dir.path()},
+                                                      {"XDG_DATA_HOME", dir.File("data")},
+                                                      {"XDG_CONFIG_HOME", dir.File("config")},
+                                                      {"XDG_RUNTIME_DIR", dir.path()},
+                                                      {"QT_QPA_PLATFORM", "offscreen"},
+                                                      {"KELVARO_API_BASE", ""},
+                                                      {"ALSA_CONFIG_PATH", "/dev/null"}}});
+    EXPECT_EQ(player.Wait(60000), std::optional<int>(0));
+    EXPECT_NE(player.Stderr().find("has no endpoint"), std::string::npos) << player.Stderr();
+}
+
+}  // namespace
