@@ -1,11 +1,10 @@
 #include "platform/Application.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QThread>
-
-#include <unistd.h>
-
 #include <cstdlib>
 #include <string_view>
 

@@ -47,7 +47,8 @@ std::optional<EndpointRequestHeader> DecodeEndpointRequest(std::span<const std::
     return header;
 }
 
-std::array<std::uint8_t, kWindowMessagePayload> EncodeWindowMessageArguments(const WindowMessageArguments& arguments) {
+std::array<std::uint8_t, kWindowMessagePayload> EncodeWindowMessageArguments(
+    const WindowMessageArguments& arguments) {
     std::array<std::uint8_t, kWindowMessagePayload> out{};
     const auto lParam = static_cast<std::uint64_t>(arguments.lParam);
     Put32(&out[0], static_cast<std::uint32_t>(arguments.wParam));
@@ -57,7 +58,8 @@ std::array<std::uint8_t, kWindowMessagePayload> EncodeWindowMessageArguments(con
     return out;
 }
 
-WindowMessageArguments DecodeWindowMessageArguments(std::span<const std::uint8_t, kWindowMessagePayload> bytes) {
+WindowMessageArguments DecodeWindowMessageArguments(
+    std::span<const std::uint8_t, kWindowMessagePayload> bytes) {
     WindowMessageArguments arguments;
     arguments.wParam = Get32(&bytes[0]) | (static_cast<std::uint64_t>(Get32(&bytes[4])) << 32);
     arguments.lParam =

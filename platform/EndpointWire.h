@@ -43,8 +43,10 @@ struct WindowMessageArguments {
     std::uint64_t wParam = 0;
     std::int64_t lParam = 0;
 };
-std::array<std::uint8_t, kWindowMessagePayload> EncodeWindowMessageArguments(const WindowMessageArguments& arguments);
-WindowMessageArguments DecodeWindowMessageArguments(std::span<const std::uint8_t, kWindowMessagePayload> bytes);
+std::array<std::uint8_t, kWindowMessagePayload> EncodeWindowMessageArguments(
+    const WindowMessageArguments& arguments);
+WindowMessageArguments DecodeWindowMessageArguments(
+    std::span<const std::uint8_t, kWindowMessagePayload> bytes);
 
 EndpointFrameHeader EncodeEndpointReply(std::int64_t result);
 // The procedure's result; nothing when the bytes are not a valid reply.

@@ -239,8 +239,9 @@ std::optional<std::intptr_t> SendCopyData(const RemoteWindow& target, std::uint3
 }
 
 // Any thread; waits up to timeoutMs for the peer's window procedure.
-std::optional<std::int64_t> SendWindowMessage(const RemoteWindow& target, std::uint32_t message, std::uint64_t wParam,
-                                              std::int64_t lParam, std::uint32_t timeoutMs) {
+std::optional<std::int64_t> SendWindowMessage(const RemoteWindow& target, std::uint32_t message,
+                                              std::uint64_t wParam, std::int64_t lParam,
+                                              std::uint32_t timeoutMs) {
     const auto payload = EncodeWindowMessageArguments({wParam, lParam});
     const auto result = Transact(target, EndpointRequestKind::WindowMessage, message, payload, timeoutMs);
     if (!result) return std::nullopt;
@@ -249,8 +250,8 @@ std::optional<std::int64_t> SendWindowMessage(const RemoteWindow& target, std::u
 
 // Any thread. A thread of its own carries the request, so neither a slow peer nor one on the
 // calling thread can hold the caller up; the thread ends with the request's time-out at the latest.
-bool PostWindowMessage(const RemoteWindow& target, std::uint32_t message, std::uint64_t wParam, std::int64_t lParam,
-                       std::uint32_t timeoutMs) {
+bool PostWindowMessage(const RemoteWindow& target, std::uint32_t message, std::uint64_t wParam,
+                       std::int64_t lParam, std::uint32_t timeoutMs) {
     try {
         std::thread([target, message, wParam, lParam, timeoutMs] {
             SendWindowMessage(target, message, wParam, lParam, timeoutMs);

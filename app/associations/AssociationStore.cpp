@@ -38,8 +38,9 @@ std::optional<StorePaths> CurrentPaths() {
     const std::string data = platform::UserDataFolder();
     const std::string config = platform::UserConfigFolder();
     if (data.empty() || config.empty()) return std::nullopt;
-    return StorePaths{config + "mimeapps.list", data + "applications/" + std::string(kDesktopId), data + "mime",
-                      data + "mime/packages/kelvaro.xml", config + "KELVARO/associations.json"};
+    return StorePaths{config + "mimeapps.list", data + "applications/" + std::string(kDesktopId),
+                      data + "mime", data + "mime/packages/kelvaro.xml",
+                      config + "KELVARO/associations.json"};
 }
 
 // The record: for each type the program took, the line it had before (nothing: it had none).
@@ -51,12 +52,16 @@ struct RecordEntry {
 bool ReadRecord(const std::string& path, std::vector<RecordEntry>& out) {
     std::string text;
     switch (ReadTextFile(path, text, kMaxListFileSize)) {
-        case TextFileRead::Missing: return true;
-        case TextFileRead::Refused: return false;
-        case TextFileRead::Read: break;
+        case TextFileRead::Missing:
+            return true;
+        case TextFileRead::Refused:
+            return false;
+        case TextFileRead::Read:
+            break;
     }
     Json::Value root;
-    if (!ParseJsonText(root, text.data(), static_cast<std::int64_t>(text.size())) || !root.isObject()) return false;
+    if (!ParseJsonText(root, text.data(), static_cast<std::int64_t>(text.size())) || !root.isObject())
+        return false;
     const Json::Value& list = JsonMember(root, "previous");
     if (!list.isArray()) return false;
     for (const Json::Value& element : list) {
@@ -64,7 +69,8 @@ bool ReadRecord(const std::string& path, std::vector<RecordEntry>& out) {
         if (!JsonGetString(JsonMember(element, "type"), entry.type) || entry.type.empty()) continue;
         std::string handlers;
         if (JsonGetString(JsonMember(element, "handlers"), handlers)) entry.handlers = handlers;
-        const bool known = std::any_of(out.begin(), out.end(), [&](const RecordEntry& e) { return e.type == entry.type; });
+        const bool known =
+            std::any_of(out.begin(), out.end(), [&](const RecordEntry& e) { return e.type == entry.type; });
         if (!known) out.push_back(std::move(entry));
     }
     return true;
@@ -102,13 +108,16 @@ std::string JoinHandlers(const std::vector<std::string>& ids) {
     return text;
 }
 
-bool IsOurs(const std::optional<std::string>& handlers) { return handlers && IsFirstHandler(*handlers, kDesktopId); }
+bool IsOurs(const std::optional<std::string>& handlers) {
+    return handlers && IsFirstHandler(*handlers, kDesktopId);
+}
 
 // The extension row's description, for the comment of the program's own type.
 std::string DescriptionOf(const ExtensionRow& extension) {
     for (int row = 0; row < kFileTypeRows; ++row) {
         const FileTypeRow& type = GetFileTypeRow(row);
-        if (type.group != 0 && std::u16string_view(type.key) == extension.key) return WideToUtf8(type.description);
+        if (type.group != 0 && std::u16string_view(type.key) == extension.key)
+            return WideToUtf8(type.description);
     }
     return {};
 }
@@ -156,14 +165,16 @@ bool WriteDesktopFiles(const StorePaths& paths, const std::string& mimeApps, con
     } else {
         const auto entry = BuildDesktopEntry(platform::ProgramPath(), ours);
         if (!entry) {
-            LogLine("the program's path cannot be written into a desktop entry; no file type can be associated");
+            LogLine(
+                "the program's path cannot be written into a desktop entry; no file type can be associated");
             return false;
         }
         ok = WriteTextFile(paths.desktopEntry, *entry) && ok;
     }
 
     std::string oldPackage;
-    const bool hadPackage = ReadTextFile(paths.mimePackage, oldPackage, kMaxListFileSize) == TextFileRead::Read;
+    const bool hadPackage =
+        ReadTextFile(paths.mimePackage, oldPackage, kMaxListFileSize) == TextFileRead::Read;
     if (own.empty()) {
         if (hadPackage) {
             ok = RemoveTextFile(paths.mimePackage) && ok;
@@ -189,9 +200,11 @@ std::vector<bool> AreExtensionsAssociated(const std::vector<std::string_view>& e
     const auto paths = CurrentPaths();
     if (!paths) return associated;
     std::string mimeApps;
-    if (ReadTextFile(paths->mimeAppsList, mimeApps, kMaxListFileSize) != TextFileRead::Read) return associated;
+    if (ReadTextFile(paths->mimeAppsList, mimeApps, kMaxListFileSize) != TextFileRead::Read)
+        return associated;
     const MimeTypeLookup types;
-    for (std::size_t i = 0; i < extensions.size(); ++i) associated[i] = IsAssociatedIn(mimeApps, types, extensions[i]);
+    for (std::size_t i = 0; i < extensions.size(); ++i)
+        associated[i] = IsAssociatedIn(mimeApps, types, extensions[i]);
     return associated;
 }
 
@@ -205,8 +218,9 @@ bool SetExtensionsAssociation(const std::vector<std::string_view>& extensions, b
     }
     std::vector<RecordEntry> record;
     if (!ReadRecord(paths->record, record)) {
-        LogLine("%s is damaged; the file types stay as they are so that the handlers it remembers are not lost",
-                paths->record.c_str());
+        LogLine(
+            "%s is damaged; the file types stay as they are so that the handlers it remembers are not lost",
+            paths->record.c_str());
         return false;
     }
 
@@ -215,14 +229,16 @@ bool SetExtensionsAssociation(const std::vector<std::string_view>& extensions, b
     for (std::string_view extension : extensions) {
         for (const std::string& type : types.Of(extension)) {
             const std::optional<std::string> current = FindDefaultHandlers(changed, type);
-            const auto recorded =
-                std::find_if(record.begin(), record.end(), [&](const RecordEntry& e) { return e.type == type; });
+            const auto recorded = std::find_if(record.begin(), record.end(),
+                                               [&](const RecordEntry& e) { return e.type == type; });
             if (on) {
                 if (IsOurs(current)) continue;
                 // What the type has now is what giving it back restores; a record from an earlier
                 // time the program had it is stale once the user chose another handler.
-                if (recorded == record.end()) record.push_back({type, current});
-                else recorded->handlers = current;
+                if (recorded == record.end())
+                    record.push_back({type, current});
+                else
+                    recorded->handlers = current;
                 std::vector<std::string> ids{std::string(kDesktopId)};
                 for (std::string& id : SplitHandlers(current.value_or("")))
                     if (id != kDesktopId) ids.push_back(std::move(id));
@@ -241,8 +257,9 @@ bool SetExtensionsAssociation(const std::vector<std::string_view>& extensions, b
             } else {
                 std::vector<std::string> ids = SplitHandlers(*current);
                 std::erase(ids, std::string(kDesktopId));
-                changed = SetDefaultHandlers(changed, type,
-                                             ids.empty() ? std::nullopt : std::optional<std::string>(JoinHandlers(ids)));
+                changed = SetDefaultHandlers(
+                    changed, type,
+                    ids.empty() ? std::nullopt : std::optional<std::string>(JoinHandlers(ids)));
             }
         }
     }
@@ -263,4 +280,6 @@ bool SetExtensionsAssociation(const std::vector<std::string_view>& extensions, b
     return ok;
 }
 
-void SetMimeDatabaseUpdaterForTesting(bool (*update)(const std::string& mimeFolder)) { gMimeDatabaseUpdater = update; }
+void SetMimeDatabaseUpdaterForTesting(bool (*update)(const std::string& mimeFolder)) {
+    gMimeDatabaseUpdater = update;
+}

@@ -21,12 +21,24 @@ std::string XmlEscaped(std::string_view text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&apos;"; break;
-            default: out += c; break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&apos;";
+                break;
+            default:
+                out += c;
+                break;
         }
     }
     return out;
@@ -34,14 +46,17 @@ std::string XmlEscaped(std::string_view text) {
 
 }  // namespace
 
-std::optional<std::string> BuildDesktopEntry(std::string_view programPath, const std::vector<std::string>& mimeTypes) {
+std::optional<std::string> BuildDesktopEntry(std::string_view programPath,
+                                             const std::vector<std::string>& mimeTypes) {
     const auto program = QuotedExecArgument(programPath);
     if (!program) return std::nullopt;
     std::string text =
         "[Desktop Entry]\n"
         "Type=Application\n"
         "Name=KELVARO\n"
-        "Exec=" + *program + " %f\n"
+        "Exec=" +
+        *program +
+        " %f\n"
         "Terminal=false\n"
         "NoDisplay=true\n"
         "Categories=AudioVideo;Audio;Player;\n"

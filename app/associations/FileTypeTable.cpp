@@ -42,15 +42,15 @@ constexpr AssociationIcon A = AssociationIcon::Audio;
 constexpr AssociationIcon P = AssociationIcon::Playlist;
 
 constexpr std::array<ExtensionRow, kExtensionRows> kExtensions = {{
-    {u"AAC", "aa", A},   {u"AAC", "aac", A},    {u"AC3", "ac3", A},   {u"AIFF", "aif", A},
-    {u"AIFF", "aifc", A}, {u"AIFF", "aiff", A}, {u"ASF", "asf", A},   {u"AU", "au", A},
-    {u"AU", "snd", A},   {u"DTS", "dts", A},    {u"DTS", "dtswav", A}, {u"MP3", "mp1", A},
-    {u"MP3", "mp2", A},  {u"MP3", "mp3", A},    {u"MP3", "mpa", A},   {u"MP3", "mp3pro", A},
-    {u"MP4", "m4a", A},  {u"MPC", "mpc", A},    {u"MPC", "mp+", A},   {u"OGG", "ogg", A},
-    {u"WAV", "wav", A},  {u"WMA", "wma", A},    {u"APE", "ape", A},   {u"APE", "mac", A},
-    {u"FLAC", "flac", A}, {u"TAK", "tak", A},   {u"TTA", "tta", A},   {u"WV", "wv", A},
-    {u"APL", "apl", P},  {u"ASX", "asx", P},    {u"FPL", "fpl", P},   {u"M3U", "m3u", P},
-    {u"M3U", "m3u8", P}, {u"PLS", "pls", P},    {u"WPL", "wpl", P},   {u"BXBL", "bxbl", P},
+    {u"AAC", "aa", A},    {u"AAC", "aac", A},   {u"AC3", "ac3", A},    {u"AIFF", "aif", A},
+    {u"AIFF", "aifc", A}, {u"AIFF", "aiff", A}, {u"ASF", "asf", A},    {u"AU", "au", A},
+    {u"AU", "snd", A},    {u"DTS", "dts", A},   {u"DTS", "dtswav", A}, {u"MP3", "mp1", A},
+    {u"MP3", "mp2", A},   {u"MP3", "mp3", A},   {u"MP3", "mpa", A},    {u"MP3", "mp3pro", A},
+    {u"MP4", "m4a", A},   {u"MPC", "mpc", A},   {u"MPC", "mp+", A},    {u"OGG", "ogg", A},
+    {u"WAV", "wav", A},   {u"WMA", "wma", A},   {u"APE", "ape", A},    {u"APE", "mac", A},
+    {u"FLAC", "flac", A}, {u"TAK", "tak", A},   {u"TTA", "tta", A},    {u"WV", "wv", A},
+    {u"APL", "apl", P},   {u"ASX", "asx", P},   {u"FPL", "fpl", P},    {u"M3U", "m3u", P},
+    {u"M3U", "m3u8", P},  {u"PLS", "pls", P},   {u"WPL", "wpl", P},    {u"BXBL", "bxbl", P},
     {u"BXPL", "bxpl", P}, {u"CUE", "cue", P},
 }};
 
@@ -70,7 +70,8 @@ bool IsKnownExtension(std::string_view extension) {
     for (const ExtensionRow& row : kExtensions) {
         if (row.extension.size() != extension.size()) continue;
         bool same = true;
-        for (std::size_t i = 0; i < extension.size() && same; ++i) same = Lower(extension[i]) == row.extension[i];
+        for (std::size_t i = 0; i < extension.size() && same; ++i)
+            same = Lower(extension[i]) == row.extension[i];
         if (same) return true;
     }
     return false;

@@ -7,7 +7,7 @@
 enum class AssociationIcon { Audio, Playlist };
 
 struct ExtensionRow {
-    std::u16string_view key;  // the type row's key: "MP3"
+    std::u16string_view key;     // the type row's key: "MP3"
     std::string_view extension;  // without the dot, lower case: "mp3"
     AssociationIcon icon;
 };

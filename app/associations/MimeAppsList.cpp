@@ -6,7 +6,8 @@ namespace {
 
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+        text.remove_suffix(1);
     return text;
 }
 
@@ -122,7 +123,8 @@ std::string SetDefaultHandlers(std::string_view text, std::string_view mimeType,
             if (end < out.size() && !GroupOf(out[end])) break;
             std::size_t begin = i;
             if (begin > 0 && Trim(out[begin - 1]).empty()) --begin;
-            out.erase(out.begin() + static_cast<std::ptrdiff_t>(begin), out.begin() + static_cast<std::ptrdiff_t>(end));
+            out.erase(out.begin() + static_cast<std::ptrdiff_t>(begin),
+                      out.begin() + static_cast<std::ptrdiff_t>(end));
             if (out.empty()) endsWithNewline = true;
             break;
         }

@@ -97,8 +97,8 @@ void PingShellHost() {
     if (platform::NowMs() - state.lastGoodMs < kShellPingIntervalMs) return;
     if (state.host != 0 && state.window) {
         const std::int64_t value = static_cast<std::int64_t>(state.random() & 0x3FFFFFFFu);
-        const auto answer =
-            platform::SendWindowMessage(*state.window, WM_SHELLAPP, SHELLAPP_PING, value, kShellPingTimeoutMs);
+        const auto answer = platform::SendWindowMessage(*state.window, WM_SHELLAPP, SHELLAPP_PING, value,
+                                                        kShellPingTimeoutMs);
         if (answer && *answer == value + 1) {
             state.lastGoodMs = platform::NowMs();
             return;

@@ -19,7 +19,8 @@ std::intptr_t HandleCopyData(const platform::CopyDataRecord* record) {
     if (!record) return 0;
     switch (record->code) {
         case COPYDATA_PLAY_TRACK_ID:
-            return static_cast<std::intptr_t>(AnswerPlayTrackRequest(CurrentShellPlayer(), record->data, record->size));
+            return static_cast<std::intptr_t>(
+                AnswerPlayTrackRequest(CurrentShellPlayer(), record->data, record->size));
         case COPYDATA_SHELLAPP_REQUEST:
             if (!record->data) return 0;
             HandleShellAppRequest(ReadCopyDataText(record->data, record->size));
@@ -33,8 +34,8 @@ std::intptr_t HandleCopyData(const platform::CopyDataRecord* record) {
 
 bool CreateShellWindow() {
     DestroyShellWindow();
-    const platform::WindowHandle window =
-        platform::CreateMessageWindow([](platform::WindowHandle w, std::uint32_t m, std::uintptr_t wp, std::intptr_t lp) {
+    const platform::WindowHandle window = platform::CreateMessageWindow(
+        [](platform::WindowHandle w, std::uint32_t m, std::uintptr_t wp, std::intptr_t lp) {
             if (w != gShellWindow) return std::intptr_t{0};
             return ShellWindowProc(m, wp, lp);
         });
@@ -62,7 +63,8 @@ std::intptr_t ShellWindowProc(std::uint32_t message, std::uintptr_t wParam, std:
             // Only WM_SHELLAPP is taken from outside.
             const auto* record = reinterpret_cast<const platform::RemoteMessageRecord*>(lParam);
             if (!record || record->message != WM_SHELLAPP) return 0;
-            return static_cast<std::intptr_t>(AnswerShellCommand(CurrentShellPlayer(), record->wParam, record->lParam));
+            return static_cast<std::intptr_t>(
+                AnswerShellCommand(CurrentShellPlayer(), record->wParam, record->lParam));
         }
         case platform::WM_COPYDATA:
             return HandleCopyData(reinterpret_cast<const platform::CopyDataRecord*>(lParam));

@@ -18,8 +18,9 @@ protected:
         env_.Set("XDG_CONFIG_HOME", dir_.File("config"));
         env_.Set("XDG_DATA_DIRS", "/usr/share");
         // Another player that handles FLAC files already.
-        dir_.Write("data/applications/other.desktop",
-                   "[Desktop Entry]\nType=Application\nName=Other\nExec=/bin/true %f\nMimeType=audio/flac;\n");
+        dir_.Write(
+            "data/applications/other.desktop",
+            "[Desktop Entry]\nType=Application\nName=Other\nExec=/bin/true %f\nMimeType=audio/flac;\n");
         dir_.Write("config/mimeapps.list", "[Default Applications]\naudio/flac=other.desktop;\n");
     }
 
@@ -51,7 +52,8 @@ TEST_F(FileAssociationsGio, TheDesktopSeesTheProgramAndThenTheHandlersFromBefore
     const std::string flacBefore = Gio({"mime", "audio/flac"});
     ASSERT_NE(flacBefore.find("other.desktop"), std::string::npos) << flacBefore;
     const std::string takFile = dir_.Write("song.tak", "tBaK not really");
-    ASSERT_EQ(Gio({"info", "-a", "standard::content-type", takFile}).find("audio/x-kelvaro-tak"), std::string::npos);
+    ASSERT_EQ(Gio({"info", "-a", "standard::content-type", takFile}).find("audio/x-kelvaro-tak"),
+              std::string::npos);
 
     ReadAssociationState();
     ToggleTypeAssociation(RowOf(u"FLAC"));
@@ -62,14 +64,16 @@ TEST_F(FileAssociationsGio, TheDesktopSeesTheProgramAndThenTheHandlersFromBefore
     const std::string flac = Gio({"mime", "audio/flac"});
     EXPECT_NE(flac.find("Default application for “audio/flac”: kelvaro.desktop"), std::string::npos) << flac;
     // An extension the system has no type for gets the program's own.
-    EXPECT_NE(Gio({"info", "-a", "standard::content-type", takFile}).find("audio/x-kelvaro-tak"), std::string::npos);
+    EXPECT_NE(Gio({"info", "-a", "standard::content-type", takFile}).find("audio/x-kelvaro-tak"),
+              std::string::npos);
     const std::string tak = Gio({"mime", "audio/x-kelvaro-tak"});
     EXPECT_NE(tak.find("kelvaro.desktop"), std::string::npos) << tak;
 
     ToggleTypeAssociation(RowOf(u"FLAC"));
     ToggleTypeAssociation(RowOf(u"TAK"));
     EXPECT_EQ(Gio({"mime", "audio/flac"}), flacBefore);
-    EXPECT_EQ(Gio({"info", "-a", "standard::content-type", takFile}).find("audio/x-kelvaro-tak"), std::string::npos);
+    EXPECT_EQ(Gio({"info", "-a", "standard::content-type", takFile}).find("audio/x-kelvaro-tak"),
+              std::string::npos);
 }
 
 }  // namespace

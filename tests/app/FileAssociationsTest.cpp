@@ -47,7 +47,7 @@ TEST(FileTypeTable, EveryRowsPatternsAreItsExtensionsInTableOrder) {
         for (const ExtensionRow& extension : ExtensionRows()) {
             if (extension.key != type.key) continue;
             EXPECT_EQ(extension.icon, type.group == 3 || type.group == 4 ? AssociationIcon::Playlist
-                                                                           : AssociationIcon::Audio);
+                                                                         : AssociationIcon::Audio);
         }
     }
     EXPECT_EQ(empty, (std::set<int>{11, 18, 19}));
@@ -85,10 +85,12 @@ TEST(MimeAppsList, OneLineChangesAndEveryOtherLineStays) {
     } cases[] = {
         {"replaced in place", list, "audio/mpeg", "kelvaro.desktop;",
          "# kept\n[Added Associations]\naudio/flac=other.desktop;\n\n[Default Applications]\n"
-         "audio/mpeg=kelvaro.desktop;\ntext/plain = gedit.desktop;\n\n[Removed Associations]\naudio/flac=bad.desktop;\n"},
+         "audio/mpeg=kelvaro.desktop;\ntext/plain = gedit.desktop;\n\n[Removed "
+         "Associations]\naudio/flac=bad.desktop;\n"},
         {"added at the group's end, not after its blank line", list, "audio/flac", "kelvaro.desktop;",
          "# kept\n[Added Associations]\naudio/flac=other.desktop;\n\n[Default Applications]\n"
-         "audio/mpeg=vlc.desktop;rhythmbox.desktop;\ntext/plain = gedit.desktop;\naudio/flac=kelvaro.desktop;\n\n"
+         "audio/mpeg=vlc.desktop;rhythmbox.desktop;\ntext/plain = "
+         "gedit.desktop;\naudio/flac=kelvaro.desktop;\n\n"
          "[Removed Associations]\naudio/flac=bad.desktop;\n"},
         {"removed", list, "text/plain", std::nullopt,
          "# kept\n[Added Associations]\naudio/flac=other.desktop;\n\n[Default Applications]\n"
@@ -102,7 +104,8 @@ TEST(MimeAppsList, OneLineChangesAndEveryOtherLineStays) {
          "[Default Applications]\na/b=c;\nx/y=d;"},
         {"a group left empty goes with its blank line", "[A]\nx=1\n\n[Default Applications]\na/b=c;\n", "a/b",
          std::nullopt, "[A]\nx=1\n"},
-        {"duplicates go", "[Default Applications]\na/b=1;\na/b=2;\n", "a/b", "3;", "[Default Applications]\na/b=3;\n"},
+        {"duplicates go", "[Default Applications]\na/b=1;\na/b=2;\n", "a/b", "3;",
+         "[Default Applications]\na/b=3;\n"},
     };
     for (const Case& c : cases) {
         const std::string changed = SetDefaultHandlers(c.text, c.type, c.value);
@@ -126,7 +129,8 @@ TEST(SystemMimeTypes, GlobsGiveTheAudioTypesOfExactlyThatExtension) {
         "50:audio/mpeg:*.mp3\n"
         "broken line\n"
         "50:audio/x-mp3pro:*.mp3pro.bak\n";
-    EXPECT_EQ(MimeTypesFromGlobs(globs, "ogg"), (std::vector<std::string>{"audio/ogg", "audio/x-vorbis+ogg"}));
+    EXPECT_EQ(MimeTypesFromGlobs(globs, "ogg"),
+              (std::vector<std::string>{"audio/ogg", "audio/x-vorbis+ogg"}));
     EXPECT_EQ(MimeTypesFromGlobs(globs, "cue"), std::vector<std::string>{"application/x-cue"});
     EXPECT_TRUE(MimeTypesFromGlobs(globs, "c").empty()) << "a case-sensitive glob";
     EXPECT_TRUE(MimeTypesFromGlobs(globs, "mp3pro").empty());
@@ -134,12 +138,15 @@ TEST(SystemMimeTypes, GlobsGiveTheAudioTypesOfExactlyThatExtension) {
 }
 
 TEST(DesktopFilesText, TheProgramPathIsQuotedForTheExecLine) {
-    const auto entry = BuildDesktopEntry("/opt/my \"kel\"$var\\100%/kelvaro", {"audio/flac", "audio/x-kelvaro-tak"});
+    const auto entry =
+        BuildDesktopEntry("/opt/my \"kel\"$var\\100%/kelvaro", {"audio/flac", "audio/x-kelvaro-tak"});
     ASSERT_TRUE(entry);
-    EXPECT_NE(entry->find("Exec=\"/opt/my \\\\\"kel\\\\\"\\\\$var\\\\\\\\100%%/kelvaro\" %f\n"), std::string::npos)
+    EXPECT_NE(entry->find("Exec=\"/opt/my \\\\\"kel\\\\\"\\\\$var\\\\\\\\100%%/kelvaro\" %f\n"),
+              std::string::npos)
         << *entry;
     EXPECT_NE(entry->find("MimeType=audio/flac;audio/x-kelvaro-tak;\n"), std::string::npos);
-    EXPECT_FALSE(BuildDesktopEntry("/opt/a\nExec=evil", {"audio/flac"})) << "a line break cannot end the Exec line";
+    EXPECT_FALSE(BuildDesktopEntry("/opt/a\nExec=evil", {"audio/flac"}))
+        << "a line break cannot end the Exec line";
 
     const std::string package = BuildMimePackage({{"audio/x-kelvaro-mac", "mac", "Monkey's Audio <APE>"}});
     EXPECT_NE(package.find("<comment>Monkey&apos;s Audio &lt;APE&gt;</comment>"), std::string::npos);
@@ -191,7 +198,8 @@ TEST_F(FileAssociationStore, AssociatingAndRestoringGivesBackTheFileAsItWas) {
     EXPECT_EQ(FindDefaultHandlers(after, "audio/mpeg"), "kelvaro.desktop;vlc.desktop;");
     EXPECT_EQ(FindDefaultHandlers(after, "audio/mp2"), "kelvaro.desktop;") << "audio only, not video/mpeg";
     for (const char* own : {"mp1", "mpa", "mp3pro"})
-        EXPECT_EQ(FindDefaultHandlers(after, "audio/x-kelvaro-" + std::string(own)), "kelvaro.desktop;") << own;
+        EXPECT_EQ(FindDefaultHandlers(after, "audio/x-kelvaro-" + std::string(own)), "kelvaro.desktop;")
+            << own;
     EXPECT_EQ(FindDefaultHandlers(after, "image/png"), "eog.desktop;");
     const std::string package = ReadWholeFile(dir_.File("data/mime/packages/kelvaro.xml"));
     EXPECT_NE(package.find("<mime-type type=\"audio/x-kelvaro-mp3pro\">"), std::string::npos);
@@ -202,7 +210,8 @@ TEST_F(FileAssociationStore, AssociatingAndRestoringGivesBackTheFileAsItWas) {
 
     // Once one of its extensions points elsewhere, the type is not associated; reading the
     // state changes nothing on the desktop.
-    dir_.Write("config/mimeapps.list", SetDefaultHandlers(after, "audio/x-kelvaro-mpa", std::string("other.desktop;")));
+    dir_.Write("config/mimeapps.list",
+               SetDefaultHandlers(after, "audio/x-kelvaro-mpa", std::string("other.desktop;")));
     ReadAssociationState();
     EXPECT_FALSE(IsTypeAssociated(mp3));
     dir_.Write("config/mimeapps.list", after);
@@ -262,7 +271,8 @@ TEST_F(FileAssociationStore, GroupsSwitchTheirTypesAndTheAllFlagNeedsEveryType) 
     ToggleGroupAssociation(5);
     ToggleTypeAssociation(11);
     ToggleTypeAssociation(29);
-    EXPECT_FALSE(FileExists(dir_.File("data/applications/kelvaro.desktop"))) << "out of range and empty rows do nothing";
+    EXPECT_FALSE(FileExists(dir_.File("data/applications/kelvaro.desktop")))
+        << "out of range and empty rows do nothing";
 }
 
 TEST_F(FileAssociationStore, AFileThatCannotBeReadOrWrittenChangesNothing) {

@@ -40,19 +40,21 @@ TEST(ShellHostProcess, AHostStartsThePlayerPlaysATrackAndTheRunEndsWhenTheHostFa
     samples[1] = 0x12;
     std::ofstream(service.filesFolder() + "tr42.wav", std::ios::binary) << MakeWav(o, samples);
     const std::string output = dir.File("device.raw");
-    const std::string alsa = dir.Write("asound.conf", "pcm.!default {\n  type file\n  slave { pcm { type null } }\n"
-                                                      "  file \"" + output + "\"\n  format \"raw\"\n}\n");
+    const std::string alsa = dir.Write("asound.conf",
+                                       "pcm.!default {\n  type file\n  slave { pcm { type null } }\n"
+                                       "  file \"" +
+                                           output + "\"\n  format \"raw\"\n}\n");
 
-    ChildProcess host(ChildProcess::Options{
-        .args = {std::string(KELVARO_BIN_DIR) + "/FakeShellHost", std::string(KELVARO_BIN_DIR) + "/kelvaro", "4711",
-                 "tr42"},
-        .env = {{"HOME", dir.path()},
-                {"XDG_DATA_HOME", dir.File("data")},
-                {"XDG_CONFIG_HOME", dir.File("config")},
-                {"XDG_RUNTIME_DIR", dir.path()},
-                {"QT_QPA_PLATFORM", "offscreen"},
-                {"KELVARO_API_BASE", service.base()},
-                {"ALSA_CONFIG_PATH", alsa}}});
+    ChildProcess host(
+        ChildProcess::Options{.args = {std::string(KELVARO_BIN_DIR) + "/FakeShellHost",
+                                       std::string(KELVARO_BIN_DIR) + "/kelvaro", "4711", "tr42"},
+                              .env = {{"HOME", dir.path()},
+                                      {"XDG_DATA_HOME", dir.File("data")},
+                                      {"XDG_CONFIG_HOME", dir.File("config")},
+                                      {"XDG_RUNTIME_DIR", dir.path()},
+                                      {"QT_QPA_PLATFORM", "offscreen"},
+                                      {"KELVARO_API_BASE", service.base()},
+                                      {"ALSA_CONFIG_PATH", alsa}}});
     ASSERT_TRUE(host.Wait(90000).has_value()) << host.Stdout();
     const std::string said = host.Stdout();
 
@@ -66,7 +68,8 @@ TEST(ShellHostProcess, AHostStartsThePlayerPlaysATrackAndTheRunEndsWhenTheHostFa
     EXPECT_EQ(LinesOf(said, "answer play_bad "), std::vector<std::string>{"2147483649"});
     const auto reports = LinesOf(said, "now_playing ");
     ASSERT_FALSE(reports.empty()) << said;
-    EXPECT_EQ(reports.back(), "{\"album\":\"专辑一\",\"artist\":\"艺人一\",\"duration\":180000,\"title\":\"曲目 tr42\"}");
+    EXPECT_EQ(reports.back(),
+              "{\"album\":\"专辑一\",\"artist\":\"艺人一\",\"duration\":180000,\"title\":\"曲目 tr42\"}");
     const auto pings = LinesOf(said, "ping ");
     ASSERT_EQ(pings.size(), 1u) << "answered once, then the host went silent: " << said;
     EXPECT_LT(std::stoll(pings[0]), 1ll << 30);
@@ -80,7 +83,8 @@ TEST(ShellHostProcess, AHostStartsThePlayerPlaysATrackAndTheRunEndsWhenTheHostFa
     ASSERT_GE(heard.size(), begin + source.size()) << said << host.Stderr();
     for (std::size_t i = 0; i < source.size(); ++i) {
         const std::int16_t v = source[i];
-        const auto expected = v >= 0 ? v : static_cast<std::int16_t>(32767.0f * (static_cast<float>(v) / 32768.0f));
+        const auto expected =
+            v >= 0 ? v : static_cast<std::int16_t>(32767.0f * (static_cast<float>(v) / 32768.0f));
         ASSERT_EQ(heard[begin + i], expected) << "sample " << i;
     }
 
@@ -98,14 +102,15 @@ namespace {
 // A request for a host that cannot be reached serves nobody: the run ends at once, windowless.
 TEST(ShellHostProcess, ARequestForAHostWithoutAnEndpointEndsTheRun) {
     TempDir dir;
-    ChildProcess player(ChildProcess::Options{.args = {std::string(KELVARO_BIN_DIR) + "/kelvaro", "/shellapp=999"},
-                                              .env = {{"HOME", dir.path()},
-                                                      {"XDG_DATA_HOME", dir.File("data")},
-                                                      {"XDG_CONFIG_HOME", dir.File("config")},
-                                                      {"XDG_RUNTIME_DIR", dir.path()},
-                                                      {"QT_QPA_PLATFORM", "offscreen"},
-                                                      {"KELVARO_API_BASE", ""},
-                                                      {"ALSA_CONFIG_PATH", "/dev/null"}}});
+    ChildProcess player(
+        ChildProcess::Options{.args = {std::string(KELVARO_BIN_DIR) + "/kelvaro", "/shellapp=999"},
+                              .env = {{"HOME", dir.path()},
+                                      {"XDG_DATA_HOME", dir.File("data")},
+                                      {"XDG_CONFIG_HOME", dir.File("config")},
+                                      {"XDG_RUNTIME_DIR", dir.path()},
+                                      {"QT_QPA_PLATFORM", "offscreen"},
+                                      {"KELVARO_API_BASE", ""},
+                                      {"ALSA_CONFIG_PATH", "/dev/null"}}});
     EXPECT_EQ(player.Wait(60000), std::optional<int>(0));
     EXPECT_NE(player.Stderr().find("has no endpoint"), std::string::npos) << player.Stderr();
 }

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <atomic>
@@ -10,8 +9,8 @@
 #include <vector>
 
 #include "app/AppIdentity.h"
-#include "app/hub/CopyDataIds.h"
 #include "app/hub/AppMessageWindow.h"
+#include "app/hub/CopyDataIds.h"
 #include "app/hub/CopyDataText.h"
 #include "app/shell/ShellApp.h"
 #include "app/shell/ShellHost.h"
@@ -21,12 +20,12 @@
 #include "app/shell/ShellWindow.h"
 #include "app/startup/SingleInstance.h"
 #include "core/services/AppMessages.h"
+#include "gui/toolkit/GuiLoop.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/Endpoints.h"
 #include "platform/Messages.h"
 #include "platform/UnixSocket.h"
-#include "gui/toolkit/GuiLoop.h"
 #include "tests/gui/MessageDialogAnswerer.h"
 #include "tests/gui/WindowTestSupport.h"
 #include "tests/platform/ScopedEnv.h"
@@ -84,7 +83,12 @@ TEST(ShellProtocol, EveryCommandRowAnswersAsTheHostExpects) {
         std::int64_t set;
         std::int64_t answer;
         std::int64_t read;
-    } volumes[] = {{50, 1, 50}, {101, kError, 50}, {-1, kError, 50}, {0, 1, 0}, {100, 1, 100}, {29, 1, 29},
+    } volumes[] = {{50, 1, 50},
+                   {101, kError, 50},
+                   {-1, kError, 50},
+                   {0, 1, 0},
+                   {100, 1, 100},
+                   {29, 1, 29},
                    {std::int64_t{1} << 32, kError, 29}};
     for (const Volume& v : volumes) {
         EXPECT_EQ(AnswerShellCommand(player, SHELLAPP_SET_VOLUME, v.set), v.answer) << v.set;
@@ -180,9 +184,8 @@ public:
         std::promise<void> ready;
         thread_ = std::thread([this, number, &ready] {
             window_ = platform::CreateMessageWindow(
-                [this](platform::WindowHandle, std::uint32_t m, std::uintptr_t, std::intptr_t lp) -> std::intptr_t {
-                    return Receive(m, lp);
-                });
+                [this](platform::WindowHandle, std::uint32_t m, std::uintptr_t,
+                       std::intptr_t lp) -> std::intptr_t { return Receive(m, lp); });
             platform::PublishWindow(window_, kShellHostClass, std::to_string(number));
             ready.set_value();
             while (!stop_) {
@@ -226,7 +229,8 @@ private:
             const auto* record = reinterpret_cast<const platform::RemoteMessageRecord*>(lp);
             if (record->message != WM_SHELLAPP) return 0;
             messages_.push_back({record->wParam, record->lParam});
-            if (record->wParam == SHELLAPP_PING) return pings_ == Pings::Answer ? record->lParam + 1 : record->lParam;
+            if (record->wParam == SHELLAPP_PING)
+                return pings_ == Pings::Answer ? record->lParam + 1 : record->lParam;
             return 0;
         }
         if (m == platform::WM_COPYDATA) {
@@ -255,15 +259,18 @@ std::optional<std::int64_t> SendToShell(std::uint64_t wParam, std::int64_t lPara
     auto answer = std::async(std::launch::async, [&] {
         return platform::SendWindowMessage(*shell, WM_SHELLAPP, wParam, lParam, 60000);
     });
-    while (answer.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) platform::PumpMessages();
+    while (answer.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+        platform::PumpMessages();
     return answer.get();
 }
 
 std::optional<std::intptr_t> CopyDataToShell(std::uint32_t code, const std::vector<std::uint8_t>& bytes) {
     const auto shell = platform::FindPublishedWindow(kShellWindowClass);
     if (!shell) return std::nullopt;
-    auto answer = std::async(std::launch::async, [&] { return platform::SendCopyData(*shell, code, bytes, 60000); });
-    while (answer.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) platform::PumpMessages();
+    auto answer =
+        std::async(std::launch::async, [&] { return platform::SendCopyData(*shell, code, bytes, 60000); });
+    while (answer.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+        platform::PumpMessages();
     return answer.get();
 }
 
@@ -341,7 +348,8 @@ TEST_F(ShellHostEndpoints, AHostAttachesDrivesThePlayerAndASecondHostIsRefused) 
         return platform::SendWindowMessage(*platform::FindPublishedWindow(kShellWindowClass), WM_APP_NOTIFY,
                                            NOTIFY_NOW_PLAYING_CHANGED, 1, 60000);
     });
-    while (other.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) platform::PumpMessages();
+    while (other.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+        platform::PumpMessages();
     EXPECT_EQ(host.Reports().size(), 0u);
 }
 
@@ -360,7 +368,8 @@ TEST_F(ShellHostEndpoints, TheHostHearsOfEachNewTrack) {
     ClearNowPlaying();
     const std::vector<std::string> reports = host.Reports();
     ASSERT_EQ(reports.size(), 1u) << "only a track that is loaded is reported";
-    EXPECT_EQ(reports[0], std::string("{\"album\":\"专辑\",\"artist\":\"\",\"duration\":200000,\"title\":\"T\"}") + '\0');
+    EXPECT_EQ(reports[0],
+              std::string("{\"album\":\"专辑\",\"artist\":\"\",\"duration\":200000,\"title\":\"T\"}") + '\0');
 }
 
 TEST_F(ShellHostEndpoints, TheKeepAliveForgetsAHostThatDoesNotAnswerRight) {
@@ -436,7 +445,8 @@ TEST_F(ShellRequestWhileWindowed, TheUserIsAskedAndOnlyOkAttaches) {
         MessageDialogAnswerer cancel(1);
         HandleShellAppRequest(u"/shellapp=77");
         ASSERT_EQ(cancel.shown.size(), 1u);
-        EXPECT_EQ(cancel.shown[0], std::vector<std::u16string>{u"有一个应用希望 KELVARO 进入后台播放服务, 按 [确定] 允许"});
+        EXPECT_EQ(cancel.shown[0],
+                  std::vector<std::u16string>{u"有一个应用希望 KELVARO 进入后台播放服务, 按 [确定] 允许"});
     }
     EXPECT_FALSE(IsShellHostAttached());
     EXPECT_TRUE(Gui::IsRunning());

@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string other = type == "a/b" ? "x" : "a/b";
     if (FindDefaultHandlers(removed, other) != FindDefaultHandlers(text, other)) __builtin_trap();
     // Nothing to remove changes nothing.
-    if (!FindDefaultHandlers(text, type) && SetDefaultHandlers(text, type, std::nullopt) != text) __builtin_trap();
+    if (!FindDefaultHandlers(text, type) && SetDefaultHandlers(text, type, std::nullopt) != text)
+        __builtin_trap();
 
     MimeTypesFromGlobs(text, "ogg");
     return 0;

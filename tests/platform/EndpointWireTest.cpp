@@ -77,7 +77,8 @@ TEST(EndpointWire, WindowMessagesCarryTheirArgumentsInSixteenBytes) {
         std::int64_t lParam;
     } cases[] = {{0x30000001, 41}, {UINT64_MAX, INT64_MIN}, {0, -1}, {0x10000008, 2147483649}};
     for (const Case& c : cases) {
-        const auto decoded = platform::DecodeWindowMessageArguments(platform::EncodeWindowMessageArguments({c.wParam, c.lParam}));
+        const auto decoded = platform::DecodeWindowMessageArguments(
+            platform::EncodeWindowMessageArguments({c.wParam, c.lParam}));
         EXPECT_EQ(decoded.wParam, c.wParam);
         EXPECT_EQ(decoded.lParam, c.lParam);
     }

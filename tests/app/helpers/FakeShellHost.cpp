@@ -84,8 +84,8 @@ void DriveThePlayer(const std::string& trackId) {
     const auto played = platform::SendCopyData(*shell, COPYDATA_PLAY_TRACK_ID, bytes, 10000);
     Say("answer play " + (played ? std::to_string(*played) : std::string("none")));
     const std::string bad = "{\"id\": 5}";
-    const auto refused =
-        platform::SendCopyData(*shell, COPYDATA_PLAY_TRACK_ID, std::vector<std::uint8_t>(bad.begin(), bad.end()), 10000);
+    const auto refused = platform::SendCopyData(*shell, COPYDATA_PLAY_TRACK_ID,
+                                                std::vector<std::uint8_t>(bad.begin(), bad.end()), 10000);
     Say("answer play_bad " + (refused ? std::to_string(*refused) : std::string("none")));
 }
 
