@@ -3,7 +3,8 @@
 #include "app/associations/FileAssociations.h"
 #include "app/crash/CrashReport.h"
 #include "app/msn/MsnNowPlaying.h"
-#include "app/startup/PendingModules.h"
+#include "app/shell/ShellHost.h"
+#include "app/shell/ShellSession.h"
 #include "app/startup/RunLoop.h"
 #include "app/startup/SingleInstance.h"
 #include "core/services/ServiceState.h"
@@ -31,7 +32,7 @@ int KelvaroMain(int argc, char** argv) {
     ReadAssociationState();
     // 9-10.
     RunLoop();
-    if (pending::IsShellHostAttached()) pending::RunShellSession();
+    if (IsShellHostAttached()) RunShellSession();
     // 11-15.
     UpdateMsnNowPlaying(true);
     Gui::Shutdown();

@@ -1,9 +1,10 @@
 #include "platform/Application.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QThread>
-
 #include <cstdlib>
 #include <string_view>
 
@@ -33,6 +34,8 @@ void SetProgramArguments(int argc, char** argv) {
 int ProgramArgumentCount() { return gArgv ? gArgc : 1; }
 
 char** ProgramArguments() { return gArgv ? gArgv : gFallbackArgv; }
+
+long CurrentProcessId() { return static_cast<long>(::getpid()); }
 
 bool EnsureGuiApplication() {
     if (QCoreApplication::instance()) return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;

@@ -6,6 +6,8 @@ namespace platform {
 void SetProgramArguments(int argc, char** argv);
 int ProgramArgumentCount();
 char** ProgramArguments();
+// This process's id (what a host application is told when the player attaches to it).
+long CurrentProcessId();
 
 // Creates the process's Qt application (widgets) on the calling thread, which becomes the UI
 // thread, when none exists yet. False when no display platform can be opened, or when a Qt

@@ -40,6 +40,12 @@ void Answer(WindowHandle window, PendingRequest& request) {
     if (request.header.kind == EndpointRequestKind::CopyData) {
         const CopyDataRecord record{request.header.code, request.payload.data(), request.payload.size()};
         result = SendMessage(window, WM_COPYDATA, 0, reinterpret_cast<std::intptr_t>(&record));
+    } else if (request.header.kind == EndpointRequestKind::WindowMessage) {
+        const WindowMessageArguments arguments =
+            DecodeWindowMessageArguments(std::span<const std::uint8_t, kWindowMessagePayload>(
+                request.payload.data(), kWindowMessagePayload));
+        const RemoteMessageRecord record{request.header.code, arguments.wParam, arguments.lParam};
+        result = SendMessage(window, WM_REMOTE_MESSAGE, 0, reinterpret_cast<std::intptr_t>(&record));
     } else {
         result = SendMessage(window, WM_ACTIVATE_REQUEST, 0, 0);
     }

@@ -38,10 +38,33 @@ std::optional<EndpointRequestHeader> DecodeEndpointRequest(std::span<const std::
         header.kind = EndpointRequestKind::CopyData;
     } else if (kind == static_cast<std::uint32_t>(EndpointRequestKind::Activate) && header.length == 0) {
         header.kind = EndpointRequestKind::Activate;
+    } else if (kind == static_cast<std::uint32_t>(EndpointRequestKind::WindowMessage) &&
+               header.length == kWindowMessagePayload) {
+        header.kind = EndpointRequestKind::WindowMessage;
     } else {
         return std::nullopt;
     }
     return header;
+}
+
+std::array<std::uint8_t, kWindowMessagePayload> EncodeWindowMessageArguments(
+    const WindowMessageArguments& arguments) {
+    std::array<std::uint8_t, kWindowMessagePayload> out{};
+    const auto lParam = static_cast<std::uint64_t>(arguments.lParam);
+    Put32(&out[0], static_cast<std::uint32_t>(arguments.wParam));
+    Put32(&out[4], static_cast<std::uint32_t>(arguments.wParam >> 32));
+    Put32(&out[8], static_cast<std::uint32_t>(lParam));
+    Put32(&out[12], static_cast<std::uint32_t>(lParam >> 32));
+    return out;
+}
+
+WindowMessageArguments DecodeWindowMessageArguments(
+    std::span<const std::uint8_t, kWindowMessagePayload> bytes) {
+    WindowMessageArguments arguments;
+    arguments.wParam = Get32(&bytes[0]) | (static_cast<std::uint64_t>(Get32(&bytes[4])) << 32);
+    arguments.lParam =
+        static_cast<std::int64_t>(Get32(&bytes[8]) | (static_cast<std::uint64_t>(Get32(&bytes[12])) << 32));
+    return arguments;
 }
 
 EndpointFrameHeader EncodeEndpointReply(std::int64_t result) {

@@ -11,6 +11,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/EndpointListener.h"
@@ -94,6 +96,12 @@ std::optional<std::intptr_t> Transact(const RemoteWindow& target, EndpointReques
     const WindowHandle own = OwnWindowAt(target.socketPath);
     if (own != kNoWindow && IsWindowOnCurrentThread(own)) {
         if (kind == EndpointRequestKind::Activate) return SendMessage(own, WM_ACTIVATE_REQUEST, 0, 0);
+        if (kind == EndpointRequestKind::WindowMessage && bytes.size() == kWindowMessagePayload) {
+            const WindowMessageArguments arguments = DecodeWindowMessageArguments(
+                std::span<const std::uint8_t, kWindowMessagePayload>(bytes.data(), kWindowMessagePayload));
+            const RemoteMessageRecord record{code, arguments.wParam, arguments.lParam};
+            return SendMessage(own, WM_REMOTE_MESSAGE, 0, reinterpret_cast<std::intptr_t>(&record));
+        }
         const CopyDataRecord record{code, bytes.data(), bytes.size()};
         return SendMessage(own, WM_COPYDATA, 0, reinterpret_cast<std::intptr_t>(&record));
     }
@@ -237,6 +245,30 @@ std::vector<RemoteWindow> FindPublishedWindows(const std::string& className) {
 std::optional<std::intptr_t> SendCopyData(const RemoteWindow& target, std::uint32_t code,
                                           std::span<const std::uint8_t> bytes, std::uint32_t timeoutMs) {
     return Transact(target, EndpointRequestKind::CopyData, code, bytes, timeoutMs);
+}
+
+// Any thread; waits up to timeoutMs for the peer's window procedure.
+std::optional<std::int64_t> SendWindowMessage(const RemoteWindow& target, std::uint32_t message,
+                                              std::uint64_t wParam, std::int64_t lParam,
+                                              std::uint32_t timeoutMs) {
+    const auto payload = EncodeWindowMessageArguments({wParam, lParam});
+    const auto result = Transact(target, EndpointRequestKind::WindowMessage, message, payload, timeoutMs);
+    if (!result) return std::nullopt;
+    return static_cast<std::int64_t>(*result);
+}
+
+// Any thread. A thread of its own carries the request, so neither a slow peer nor one on the
+// calling thread can hold the caller up; the thread ends with the request's time-out at the latest.
+bool PostWindowMessage(const RemoteWindow& target, std::uint32_t message, std::uint64_t wParam,
+                       std::int64_t lParam, std::uint32_t timeoutMs) {
+    try {
+        std::thread([target, message, wParam, lParam, timeoutMs] {
+            SendWindowMessage(target, message, wParam, lParam, timeoutMs);
+        }).detach();
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
 }
 
 // Any thread; waits up to timeoutMs.

@@ -50,6 +50,17 @@ inline constexpr std::size_t kMaxCopyDataSize = 1u << 20;
 std::optional<std::intptr_t> SendCopyData(const RemoteWindow& target, std::uint32_t code,
                                           std::span<const std::uint8_t> bytes, std::uint32_t timeoutMs = 10000);
 
+// Synchronous window message: the remote window procedure receives WM_REMOTE_MESSAGE with a
+// RemoteMessageRecord {message, wParam, lParam}; its result comes back as the full 64 bits. Nothing
+// as for SendCopyData. Any thread.
+std::optional<std::int64_t> SendWindowMessage(const RemoteWindow& target, std::uint32_t message,
+                                              std::uint64_t wParam, std::int64_t lParam,
+                                              std::uint32_t timeoutMs);
+// The same request, sent from a thread of its own and its answer ignored, so that the caller never
+// waits. False when no thread could be made for it. Any thread.
+bool PostWindowMessage(const RemoteWindow& target, std::uint32_t message, std::uint64_t wParam,
+                       std::int64_t lParam, std::uint32_t timeoutMs);
+
 // Asks the remote window to come to the front (WM_ACTIVATE_REQUEST there). False when not
 // delivered. Any thread.
 bool RequestActivate(const RemoteWindow& target, std::uint32_t timeoutMs = 10000);

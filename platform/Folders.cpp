@@ -112,6 +112,31 @@ std::string AgreedRuntimeFolder(const std::string& base, const std::string& pref
 
 }  // namespace
 
+std::string UserConfigFolder() {
+    std::string folder = AbsoluteFromEnvironment("XDG_CONFIG_HOME");
+    if (folder.empty()) {
+        const std::string home = AbsoluteFromEnvironment("HOME");
+        if (home.empty()) return {};
+        folder = (home == "/" ? std::string() : home) + "/.config";
+    }
+    return WithSlash(folder);
+}
+
+std::vector<std::string> SystemDataFolders() {
+    std::vector<std::string> folders;
+    const char* value = std::getenv("XDG_DATA_DIRS");
+    std::string_view rest = value ? value : "";
+    while (!rest.empty()) {
+        const std::size_t colon = rest.find(':');
+        const std::string_view entry = rest.substr(0, colon);
+        if (!entry.empty() && entry[0] == '/') folders.push_back(WithSlash(std::string(entry)));
+        if (colon == std::string_view::npos) break;
+        rest.remove_prefix(colon + 1);
+    }
+    if (folders.empty()) folders = {"/usr/local/share/", "/usr/share/"};
+    return folders;
+}
+
 // Any thread. Empty when no absolute path is given or the folder cannot be made.
 std::string UserDataFolder() {
     std::string folder = AbsoluteFromEnvironment("XDG_DATA_HOME");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -11,6 +12,13 @@ namespace platform {
 // Created with its missing parents (mode 0700) when missing.
 // Empty when neither variable gives an absolute path or the folder cannot be made.
 std::string UserDataFolder();
+
+// The user's configuration folder: $XDG_CONFIG_HOME, else $HOME/.config (relative values are
+// ignored). Not created. Empty when neither variable gives an absolute path.
+std::string UserConfigFolder();
+// The system's data folders, in order: $XDG_DATA_DIRS (its absolute entries), else /usr/local/share/
+// and /usr/share/. Not created.
+std::vector<std::string> SystemDataFolders();
 
 // The folder of the running executable (from /proc/self/exe), and the executable itself.
 // Empty when /proc/self/exe cannot be read.

@@ -23,12 +23,23 @@ inline constexpr std::uint32_t WM_TIMER = 0x0113;
 inline constexpr std::uint32_t WM_USER = 0x0400;
 // Another process of this user asked for the window to come to the front.
 inline constexpr std::uint32_t WM_ACTIVATE_REQUEST = 0x7E01;
+// Another process of this user sent the window a message (lParam a RemoteMessageRecord*). It comes
+// wrapped so that only windows that expect messages from outside answer them: a peer can never
+// reach a window's own messages (close, timers, commands) this way.
+inline constexpr std::uint32_t WM_REMOTE_MESSAGE = 0x7E02;
 
 // lParam of WM_COPYDATA: valid only while the window procedure runs.
 struct CopyDataRecord {
     std::uint32_t code;
     const void* data;
     std::size_t size;
+};
+
+// lParam of WM_REMOTE_MESSAGE: valid only while the window procedure runs.
+struct RemoteMessageRecord {
+    std::uint32_t message;
+    std::uint64_t wParam;
+    std::int64_t lParam;
 };
 
 // A window with no pixels that only receives messages; the calling thread owns it (its messages

@@ -6,6 +6,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -113,8 +114,18 @@ std::optional<std::uint32_t> PeerUserId(int fd) {
     return static_cast<std::uint32_t>(credentials.uid);
 }
 
+namespace {
+// Set only by tests, before any endpoint is in use.
+std::atomic<std::optional<std::uint32_t> (*)(int)> gPeerUserIdForTesting{nullptr};
+}  // namespace
+
+void SetPeerUserIdFunctionForTesting(std::optional<std::uint32_t> (*peerUserId)(int fd)) {
+    gPeerUserIdForTesting.store(peerUserId);
+}
+
 bool IsPeerSameUser(int fd) {
-    const auto uid = PeerUserId(fd);
+    const auto injected = gPeerUserIdForTesting.load();
+    const auto uid = injected ? injected(fd) : PeerUserId(fd);
     return uid && *uid == static_cast<std::uint32_t>(::getuid());
 }
 

@@ -30,6 +30,9 @@ UniqueFd ConnectUnixSocket(const std::string& path, std::uint32_t timeoutMs, Con
 std::optional<std::uint32_t> PeerUserId(int fd);
 // True when the peer runs as our real user id.
 bool IsPeerSameUser(int fd);
+// Tests: replaces how the peer's user id is learnt (null: SO_PEERCRED again), so that a peer of
+// another user can be played without a second account. Set while no endpoint is in use.
+void SetPeerUserIdFunctionForTesting(std::optional<std::uint32_t> (*peerUserId)(int fd));
 
 // A point in time on the monotonic clock, for spreading one time-out over several waits.
 class Deadline {

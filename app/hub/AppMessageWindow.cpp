@@ -13,7 +13,7 @@
 #include "app/musiclist/MusicListPlacement.h"
 #include "app/navigator/NavigatorPlacement.h"
 #include "app/player/MainPlayerWindow.h"
-#include "app/startup/PendingModules.h"
+#include "app/shell/ShellApp.h"
 #include "core/services/AppMessages.h"
 #include "core/util/Log.h"
 #include "gui/toolkit/GuiLoop.h"
@@ -60,7 +60,7 @@ std::intptr_t HandleCopyData(const platform::CopyDataRecord* record) {
     const std::u16string text = ReadCopyDataText(record->data, record->size);
     switch (record->code) {
         case COPYDATA_SHELLAPP_REQUEST:
-            pending::HandleShellAppRequest(text);
+            HandleShellAppRequest(text);
             return 1;
         case COPYDATA_OPEN_PATH:
             // Answered at once: the path worker adds it once this message has returned.

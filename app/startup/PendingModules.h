@@ -11,9 +11,5 @@ namespace pending {
 void ResetWindowLayouts();
 void SetWindowsTopmost(bool topmost);
 void ApplyWindowLayout(bool mini);
-// Background playback for a host application.
-void HandleShellAppRequest(std::u16string_view argument);
-bool IsShellHostAttached();
-void RunShellSession();
 
 }  // namespace pending

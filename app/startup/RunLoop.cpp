@@ -3,6 +3,7 @@
 #include "app/hub/AppMessageWindow.h"
 #include "app/musiclist/MusicListPlacement.h"
 #include "app/player/PlayerWindows.h"
+#include "app/shell/ShellHost.h"
 #include "app/startup/PendingModules.h"
 #include "app/startup/Services.h"
 #include "app/startup/SingleInstance.h"
@@ -48,7 +49,9 @@ void RunLoop() {
         StartServices(false);
         // 4. Normally no hub exists yet and the argument goes to this process's own handlers; when
         //    another process's hub answers, this pass builds no windows.
-        if (!HandOffToRunningInstance()) {
+        // A background playback request from the command line ends the windowed run at once
+        // (the host attached, or it could not be served): no window is built for it.
+        if (!HandOffToRunningInstance() && !IsShellHostAttached() && Gui::IsRunning()) {
             const bool mini = gSettings.miniBar;
             // 5-10.
             if (gSettings.topmost) pending::SetWindowsTopmost(true);

@@ -3,7 +3,7 @@
 #include "app/AppIdentity.h"
 #include "app/hub/CopyDataText.h"
 #include "app/hub/HubActions.h"
-#include "app/startup/PendingModules.h"
+#include "app/shell/ShellApp.h"
 #include "core/services/ServiceState.h"
 #include "core/text/TextConvert.h"
 #include "core/util/Log.h"
@@ -83,7 +83,7 @@ void HandOffCommandLine(const std::optional<platform::RemoteWindow>& target) {
     if (!shellRequest) SetPathGivenOnCommandLine(true);
     if (!target) {
         if (shellRequest) {
-            pending::HandleShellAppRequest(argument);
+            HandleShellAppRequest(argument);
         } else {
             // The path worker adds it to the default local list and plays it; a path handed over
             // within a second after it is added without taking its place.

@@ -63,3 +63,23 @@ TEST(EndpointWire, RepliesCarryTheWholeSixtyFourBitResult) {
         EXPECT_EQ(*decoded, value);
     }
 }
+
+TEST(EndpointWire, WindowMessagesCarryTheirArgumentsInSixteenBytes) {
+    using platform::EndpointRequestKind;
+    EXPECT_TRUE(platform::DecodeEndpointRequest(
+        platform::EncodeEndpointRequest({EndpointRequestKind::WindowMessage, 0x8001, 16})));
+    for (std::uint32_t length : {0u, 15u, 17u})
+        EXPECT_FALSE(platform::DecodeEndpointRequest(
+            platform::EncodeEndpointRequest({EndpointRequestKind::WindowMessage, 0x8001, length})))
+            << length;
+    struct Case {
+        std::uint64_t wParam;
+        std::int64_t lParam;
+    } cases[] = {{0x30000001, 41}, {UINT64_MAX, INT64_MIN}, {0, -1}, {0x10000008, 2147483649}};
+    for (const Case& c : cases) {
+        const auto decoded = platform::DecodeWindowMessageArguments(
+            platform::EncodeWindowMessageArguments({c.wParam, c.lParam}));
+        EXPECT_EQ(decoded.wParam, c.wParam);
+        EXPECT_EQ(decoded.lParam, c.lParam);
+    }
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The desktop's side of the associations: which MIME types an extension stands for, who handles
+// them, and the changes that make the program their handler or give them back. Everything lives in
+// the user's XDG folders:
+// - $XDG_DATA_HOME/applications/kelvaro.desktop, the program's entry, naming the types it handles;
+// - $XDG_CONFIG_HOME/mimeapps.list, [Default Applications], one line per type (every other line of
+//   the file is kept);
+// - $XDG_DATA_HOME/mime/packages/kelvaro.xml, the program's own types for the extensions the
+//   system has none for, after which the user's MIME cache is rebuilt;
+// - $XDG_CONFIG_HOME/KELVARO/associations.json, the handlers each type had before the program
+//   took it, so that giving it back restores exactly those (kept out of the data folder, so a
+//   change of data folder keeps it).
+// UI thread only.
+
+inline constexpr std::string_view kDesktopId = "kelvaro.desktop";
+
+// An extension stands for the system's MIME types of it, or for the program's own type when the
+// system has none.
+
+// Whether every MIME type of the extension names the program first among its default handlers.
+// Only reads: a handler the user picked later in the desktop's settings stays as it is.
+bool IsExtensionAssociated(std::string_view extension);
+// The same for many extensions, with each file read once.
+std::vector<bool> AreExtensionsAssociated(const std::vector<std::string_view>& extensions);
+
+// Makes the program the default handler of every MIME type of the extensions (on), or gives each
+// type back (off): to the handlers recorded when the program took it, or, without a record, to
+// the list without the program. A type whose handler the user changed since is left alone. The
+// program's desktop entry and MIME package follow what is associated afterwards, and are removed
+// when nothing is. False when a file could not be read or written; every file that was not
+// written is as it was.
+bool SetExtensionsAssociation(const std::vector<std::string_view>& extensions, bool on);
+
+// Tests: replaces the rebuild of the user's MIME cache (null: the system's update-mime-database).
+void SetMimeDatabaseUpdaterForTesting(bool (*update)(const std::string& mimeFolder));

@@ -1,0 +1,81 @@
+#include "app/associations/DesktopFilesText.h"
+
+namespace {
+
+// One argument of an Exec line: quoted, with the characters that are special inside quotes
+// escaped, then escaped again as a key file string (the backslashes doubled) and with "%" doubled
+// so that it is no field code.
+std::optional<std::string> QuotedExecArgument(std::string_view argument) {
+    std::string quoted = "\"";
+    for (char c : argument) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return std::nullopt;
+        if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += "\\\\";
+        if (c == '%') quoted += '%';
+        quoted += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    }
+    quoted += '"';
+    return quoted;
+}
+
+std::string XmlEscaped(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&apos;";
+                break;
+            default:
+                out += c;
+                break;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::string> BuildDesktopEntry(std::string_view programPath,
+                                             const std::vector<std::string>& mimeTypes) {
+    const auto program = QuotedExecArgument(programPath);
+    if (!program) return std::nullopt;
+    std::string text =
+        "[Desktop Entry]\n"
+        "Type=Application\n"
+        "Name=KELVARO\n"
+        "Exec=" +
+        *program +
+        " %f\n"
+        "Terminal=false\n"
+        "NoDisplay=true\n"
+        "Categories=AudioVideo;Audio;Player;\n"
+        "MimeType=";
+    for (const std::string& type : mimeTypes) text += type + ";";
+    text += "\n";
+    return text;
+}
+
+std::string BuildMimePackage(const std::vector<OwnMimeType>& types) {
+    std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
+    for (const OwnMimeType& type : types) {
+        text += "  <mime-type type=\"" + XmlEscaped(type.type) + "\">\n";
+        text += "    <comment>" + XmlEscaped(type.description) + "</comment>\n";
+        text += "    <glob pattern=\"*." + XmlEscaped(type.extension) + "\"/>\n";
+        text += "  </mime-type>\n";
+    }
+    text += "</mime-info>\n";
+    return text;
+}

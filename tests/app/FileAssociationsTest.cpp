@@ -1,0 +1,302 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/associations/AssociationFiles.h"
+#include "app/associations/AssociationStore.h"
+#include "app/associations/DesktopFilesText.h"
+#include "app/associations/FileAssociations.h"
+#include "app/associations/FileTypeTable.h"
+#include "app/associations/MimeAppsList.h"
+#include "app/associations/SystemMimeTypes.h"
+#include "core/text/TextConvert.h"
+#include "tests/platform/ScopedEnv.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+// The extensions a row's patterns name ("*.aa; *.aac" gives aa, aac).
+std::vector<std::string> PatternExtensions(const FileTypeRow& row) {
+    std::vector<std::string> out;
+    std::string patterns = WideToUtf8(row.patterns);
+    std::size_t at = 0;
+    while ((at = patterns.find("*.", at)) != std::string::npos) {
+        const std::size_t end = patterns.find(';', at);
+        out.push_back(patterns.substr(at + 2, end == std::string::npos ? std::string::npos : end - at - 2));
+        at += 2;
+    }
+    return out;
+}
+
+TEST(FileTypeTable, EveryRowsPatternsAreItsExtensionsInTableOrder) {
+    std::set<int> empty;
+    int types = 0;
+    for (int row = 0; row < kFileTypeRows; ++row) {
+        const FileTypeRow& type = GetFileTypeRow(row);
+        if (type.group == 0) {
+            empty.insert(row);
+            continue;
+        }
+        ++types;
+        std::vector<std::string> listed;
+        for (const ExtensionRow& extension : ExtensionRows())
+            if (extension.key == type.key) listed.emplace_back(extension.extension);
+        EXPECT_EQ(listed, PatternExtensions(type)) << WideToUtf8(type.key);
+        for (const ExtensionRow& extension : ExtensionRows()) {
+            if (extension.key != type.key) continue;
+            EXPECT_EQ(extension.icon, type.group == 3 || type.group == 4 ? AssociationIcon::Playlist
+                                                                         : AssociationIcon::Audio);
+        }
+    }
+    EXPECT_EQ(empty, (std::set<int>{11, 18, 19}));
+    EXPECT_EQ(types, 26);
+    EXPECT_EQ(ExtensionRows().size(), 38u);
+    EXPECT_EQ(GetFileTypeRow(29).group, 0);
+    EXPECT_EQ(GetFileTypeRow(-1).group, 0);
+    EXPECT_EQ(std::u16string(GetFileTypeRow(26).description), u"BRENVOX 播放列表文件 (二进制版本)");
+    EXPECT_TRUE(IsKnownExtension("MP3PRO"));
+    EXPECT_FALSE(IsKnownExtension("mp4"));
+}
+
+TEST(MimeAppsList, OneLineChangesAndEveryOtherLineStays) {
+    const std::string list =
+        "# kept\n"
+        "[Added Associations]\n"
+        "audio/flac=other.desktop;\n"
+        "\n"
+        "[Default Applications]\n"
+        "audio/mpeg=vlc.desktop;rhythmbox.desktop;\n"
+        "text/plain = gedit.desktop;\n"
+        "\n"
+        "[Removed Associations]\n"
+        "audio/flac=bad.desktop;\n";
+    EXPECT_EQ(FindDefaultHandlers(list, "audio/mpeg"), "vlc.desktop;rhythmbox.desktop;");
+    EXPECT_EQ(FindDefaultHandlers(list, "text/plain"), "gedit.desktop;");
+    EXPECT_EQ(FindDefaultHandlers(list, "audio/flac"), std::nullopt) << "only the defaults group counts";
+
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* type;
+        std::optional<std::string> value;
+        std::string expected;
+    } cases[] = {
+        {"replaced in place", list, "audio/mpeg", "kelvaro.desktop;",
+         "# kept\n[Added Associations]\naudio/flac=other.desktop;\n\n[Default Applications]\n"
+         "audio/mpeg=kelvaro.desktop;\ntext/plain = gedit.desktop;\n\n[Removed "
+         "Associations]\naudio/flac=bad.desktop;\n"},
+        {"added at the group's end, not after its blank line", list, "audio/flac", "kelvaro.desktop;",
+         "# kept\n[Added Associations]\naudio/flac=other.desktop;\n\n[Default Applications]\n"
+         "audio/mpeg=vlc.desktop;rhythmbox.desktop;\ntext/plain = "
+         "gedit.desktop;\naudio/flac=kelvaro.desktop;\n\n"
+         "[Removed Associations]\naudio/flac=bad.desktop;\n"},
+        {"removed", list, "text/plain", std::nullopt,
+         "# kept\n[Added Associations]\naudio/flac=other.desktop;\n\n[Default Applications]\n"
+         "audio/mpeg=vlc.desktop;rhythmbox.desktop;\n\n[Removed Associations]\naudio/flac=bad.desktop;\n"},
+        {"group made", "[Added Associations]\nx/y=a.desktop;", "audio/ogg", "kelvaro.desktop;",
+         "[Added Associations]\nx/y=a.desktop;\n\n[Default Applications]\naudio/ogg=kelvaro.desktop;\n"},
+        {"empty file", "", "audio/ogg", "k.desktop;", "[Default Applications]\naudio/ogg=k.desktop;\n"},
+        {"removing what is not there changes nothing", "[Default Applications]\na/b=c;", "x/y", std::nullopt,
+         "[Default Applications]\na/b=c;"},
+        {"a last group without a newline", "[Default Applications]\na/b=c;", "x/y", "d;",
+         "[Default Applications]\na/b=c;\nx/y=d;"},
+        {"a group left empty goes with its blank line", "[A]\nx=1\n\n[Default Applications]\na/b=c;\n", "a/b",
+         std::nullopt, "[A]\nx=1\n"},
+        {"duplicates go", "[Default Applications]\na/b=1;\na/b=2;\n", "a/b", "3;",
+         "[Default Applications]\na/b=3;\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string changed = SetDefaultHandlers(c.text, c.type, c.value);
+        EXPECT_EQ(changed, c.expected) << c.name;
+        EXPECT_EQ(FindDefaultHandlers(changed, c.type), c.value) << c.name;
+    }
+    EXPECT_TRUE(IsFirstHandler("kelvaro.desktop;vlc.desktop;", "kelvaro.desktop"));
+    EXPECT_FALSE(IsFirstHandler("vlc.desktop;kelvaro.desktop;", "kelvaro.desktop"));
+    EXPECT_FALSE(IsFirstHandler("kelvaro.desktop.old;", "kelvaro.desktop"));
+}
+
+TEST(SystemMimeTypes, GlobsGiveTheAudioTypesOfExactlyThatExtension) {
+    const std::string globs =
+        "# comment\n"
+        "50:audio/ogg:*.ogg\n"
+        "50:video/ogg:*.ogg\n"
+        "50:audio/x-vorbis+ogg:*.OGG\n"
+        "50:application/x-cue:*.cue\n"
+        "50:text/x-c:*.C:cs\n"
+        "50:audio/x-kelvaro-ogg:*.ogg\n"
+        "50:audio/mpeg:*.mp3\n"
+        "broken line\n"
+        "50:audio/x-mp3pro:*.mp3pro.bak\n";
+    EXPECT_EQ(MimeTypesFromGlobs(globs, "ogg"),
+              (std::vector<std::string>{"audio/ogg", "audio/x-vorbis+ogg"}));
+    EXPECT_EQ(MimeTypesFromGlobs(globs, "cue"), std::vector<std::string>{"application/x-cue"});
+    EXPECT_TRUE(MimeTypesFromGlobs(globs, "c").empty()) << "a case-sensitive glob";
+    EXPECT_TRUE(MimeTypesFromGlobs(globs, "mp3pro").empty());
+    EXPECT_EQ(OwnMimeTypeOf("MP+"), "audio/x-kelvaro-mp+");
+}
+
+TEST(DesktopFilesText, TheProgramPathIsQuotedForTheExecLine) {
+    const auto entry =
+        BuildDesktopEntry("/opt/my \"kel\"$var\\100%/kelvaro", {"audio/flac", "audio/x-kelvaro-tak"});
+    ASSERT_TRUE(entry);
+    EXPECT_NE(entry->find("Exec=\"/opt/my \\\\\"kel\\\\\"\\\\$var\\\\\\\\100%%/kelvaro\" %f\n"),
+              std::string::npos)
+        << *entry;
+    EXPECT_NE(entry->find("MimeType=audio/flac;audio/x-kelvaro-tak;\n"), std::string::npos);
+    EXPECT_FALSE(BuildDesktopEntry("/opt/a\nExec=evil", {"audio/flac"}))
+        << "a line break cannot end the Exec line";
+
+    const std::string package = BuildMimePackage({{"audio/x-kelvaro-mac", "mac", "Monkey's Audio <APE>"}});
+    EXPECT_NE(package.find("<comment>Monkey&apos;s Audio &lt;APE&gt;</comment>"), std::string::npos);
+    EXPECT_NE(package.find("<glob pattern=\"*.mac\"/>"), std::string::npos);
+}
+
+// Private XDG folders with a small system MIME database of their own.
+class FileAssociationStore : public ::testing::Test {
+protected:
+    void SetUp() override {
+        env_.Set("XDG_DATA_HOME", dir_.File("data"));
+        env_.Set("XDG_CONFIG_HOME", dir_.File("config"));
+        env_.Set("XDG_DATA_DIRS", dir_.File("system"));
+        dir_.Write("system/mime/globs2",
+                   "50:audio/mpeg:*.mp3\n50:audio/mp2:*.mp2\n50:video/mpeg:*.mp2\n50:audio/flac:*.flac\n"
+                   "50:audio/x-mpegurl:*.m3u\n50:audio/x-mpegurl:*.m3u8\n50:application/x-cue:*.cue\n");
+        updates_ = 0;
+        SetMimeDatabaseUpdaterForTesting([](const std::string&) {
+            ++updates_;
+            return true;
+        });
+    }
+    void TearDown() override { SetMimeDatabaseUpdaterForTesting(nullptr); }
+
+    std::string MimeApps() const { return ReadWholeFile(dir_.File("config/mimeapps.list")); }
+    static int RowOf(std::u16string_view key) {
+        for (int row = 0; row < kFileTypeRows; ++row)
+            if (GetFileTypeRow(row).key == key) return row;
+        return -1;
+    }
+
+    TempDir dir_;
+    ScopedEnv env_;
+    static inline int updates_ = 0;
+};
+
+TEST_F(FileAssociationStore, AssociatingAndRestoringGivesBackTheFileAsItWas) {
+    const std::string before =
+        "[Default Applications]\n# the user's own\naudio/mpeg=vlc.desktop;\nimage/png=eog.desktop;\n\n"
+        "[Added Associations]\naudio/mpeg=vlc.desktop;\n";
+    dir_.Write("config/mimeapps.list", before);
+    ReadAssociationState();
+    const int mp3 = RowOf(u"MP3");
+    ASSERT_FALSE(IsTypeAssociated(mp3));
+
+    ToggleTypeAssociation(mp3);
+    EXPECT_TRUE(IsTypeAssociated(mp3));
+    const std::string after = MimeApps();
+    EXPECT_EQ(FindDefaultHandlers(after, "audio/mpeg"), "kelvaro.desktop;vlc.desktop;");
+    EXPECT_EQ(FindDefaultHandlers(after, "audio/mp2"), "kelvaro.desktop;") << "audio only, not video/mpeg";
+    for (const char* own : {"mp1", "mpa", "mp3pro"})
+        EXPECT_EQ(FindDefaultHandlers(after, "audio/x-kelvaro-" + std::string(own)), "kelvaro.desktop;")
+            << own;
+    EXPECT_EQ(FindDefaultHandlers(after, "image/png"), "eog.desktop;");
+    const std::string package = ReadWholeFile(dir_.File("data/mime/packages/kelvaro.xml"));
+    EXPECT_NE(package.find("<mime-type type=\"audio/x-kelvaro-mp3pro\">"), std::string::npos);
+    EXPECT_NE(package.find("<comment>MP3 音频文件</comment>"), std::string::npos);
+    EXPECT_EQ(updates_, 1);
+    const std::string entry = ReadWholeFile(dir_.File("data/applications/kelvaro.desktop"));
+    EXPECT_NE(entry.find("audio/mpeg;"), std::string::npos);
+
+    // Once one of its extensions points elsewhere, the type is not associated; reading the
+    // state changes nothing on the desktop.
+    dir_.Write("config/mimeapps.list",
+               SetDefaultHandlers(after, "audio/x-kelvaro-mpa", std::string("other.desktop;")));
+    ReadAssociationState();
+    EXPECT_FALSE(IsTypeAssociated(mp3));
+    dir_.Write("config/mimeapps.list", after);
+    ReadAssociationState();
+    EXPECT_TRUE(IsTypeAssociated(mp3));
+
+    ToggleTypeAssociation(mp3);
+    EXPECT_FALSE(IsTypeAssociated(mp3));
+    EXPECT_EQ(MimeApps(), before) << "every handler and line as it was";
+    EXPECT_FALSE(FileExists(dir_.File("data/mime/packages/kelvaro.xml")));
+    EXPECT_FALSE(FileExists(dir_.File("data/applications/kelvaro.desktop")));
+    EXPECT_FALSE(FileExists(dir_.File("config/KELVARO/associations.json")));
+    EXPECT_EQ(updates_, 2);
+}
+
+TEST_F(FileAssociationStore, AHandlerTheUserChoseLaterStays) {
+    dir_.Write("config/mimeapps.list", "[Default Applications]\naudio/flac=old.desktop;\n");
+    ReadAssociationState();
+    const int flac = RowOf(u"FLAC");
+    ToggleTypeAssociation(flac);
+    ASSERT_TRUE(IsTypeAssociated(flac));
+    // The user picks another player in the desktop's settings.
+    const std::string chosen = "[Default Applications]\naudio/flac=picked.desktop;\n";
+    dir_.Write("config/mimeapps.list", chosen);
+    ReadAssociationState();
+    EXPECT_FALSE(IsTypeAssociated(flac));
+    EXPECT_EQ(MimeApps(), chosen) << "the start and the read-back change nothing";
+    // Associating again remembers the user's later choice, not the first one.
+    ToggleTypeAssociation(flac);
+    ToggleTypeAssociation(flac);
+    EXPECT_EQ(MimeApps(), chosen);
+
+    // A record that says the program was there first is never written: a type that was already
+    // the program's is given back to nobody rather than to the program.
+    dir_.Write("config/mimeapps.list", "[Default Applications]\naudio/flac=kelvaro.desktop;other.desktop;\n");
+    ReadAssociationState();
+    ASSERT_TRUE(IsTypeAssociated(flac));
+    ToggleTypeAssociation(flac);
+    EXPECT_EQ(MimeApps(), "[Default Applications]\naudio/flac=other.desktop;\n");
+}
+
+TEST_F(FileAssociationStore, GroupsSwitchTheirTypesAndTheAllFlagNeedsEveryType) {
+    ReadAssociationState();
+    ToggleGroupAssociation(3);
+    EXPECT_TRUE(IsGroupAssociated(3));
+    for (int row = 20; row <= 27; ++row) EXPECT_TRUE(IsTypeAssociated(row)) << row;
+    EXPECT_FALSE(IsTypeAssociated(28));
+    EXPECT_FALSE(IsGroupAssociated(0));
+    ToggleGroupAssociation(4);
+    ToggleGroupAssociation(1);
+    EXPECT_FALSE(IsGroupAssociated(0));
+    ToggleGroupAssociation(2);
+    EXPECT_TRUE(IsGroupAssociated(0));
+    ToggleGroupAssociation(0);
+    for (int group = 0; group < kFileTypeGroups; ++group) EXPECT_FALSE(IsGroupAssociated(group)) << group;
+    EXPECT_EQ(MimeApps(), "") << "everything the program wrote is gone again";
+    ToggleGroupAssociation(5);
+    ToggleTypeAssociation(11);
+    ToggleTypeAssociation(29);
+    EXPECT_FALSE(FileExists(dir_.File("data/applications/kelvaro.desktop")))
+        << "out of range and empty rows do nothing";
+}
+
+TEST_F(FileAssociationStore, AFileThatCannotBeReadOrWrittenChangesNothing) {
+    const std::string before = "[Default Applications]\naudio/flac=old.desktop;\n";
+    const int flac = RowOf(u"FLAC");
+    ReadAssociationState();
+
+    // The record's folder cannot be made: nothing else is written either.
+    dir_.Write("config/mimeapps.list", before);
+    dir_.Write("config/KELVARO", "a file where the folder goes");
+    ToggleTypeAssociation(flac);
+    EXPECT_FALSE(IsTypeAssociated(flac));
+    EXPECT_EQ(MimeApps(), before);
+    std::remove(dir_.File("config/KELVARO").c_str());
+
+    // A damaged record is kept, and so are the handlers.
+    dir_.Write("config/KELVARO/associations.json", "{\"previous\": [");
+    ToggleTypeAssociation(flac);
+    EXPECT_EQ(MimeApps(), before);
+    EXPECT_EQ(ReadWholeFile(dir_.File("config/KELVARO/associations.json")), "{\"previous\": [");
+    std::remove(dir_.File("config/KELVARO/associations.json").c_str());
+
+    ToggleTypeAssociation(flac);
+    EXPECT_TRUE(IsTypeAssociated(flac));
+}
+
+}  // namespace

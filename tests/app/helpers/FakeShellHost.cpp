@@ -1,0 +1,128 @@
+// A host application for the background playback tests:
+//
+//     FakeShellHost KELVARO NUMBER TRACK_ID
+//
+// Publishes the host's endpoint under NUMBER, starts `KELVARO /shellapp=NUMBER`, and once the
+// player has attached asks it to play TRACK_ID and sends it a few commands (from a thread of its
+// own, so that its window keeps answering meanwhile). It answers the first keep-alive and then
+// never another one: the player must end on its own. Prints one line per event:
+//     started PID | attached PID | answer NAME RESULT | ping VALUE | now_playing JSON | exited STATUS
+// and gives up after 60 s.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/AppIdentity.h"
+#include "app/hub/CopyDataIds.h"
+#include "app/shell/ShellMessages.h"
+#include "platform/Clock.h"
+#include "platform/Endpoints.h"
+#include "platform/Messages.h"
+
+extern char** environ;
+
+namespace {
+
+std::atomic<bool> gAttached{false};
+std::atomic<bool> gSilent{false};
+
+void Say(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+std::intptr_t HostProc(platform::WindowHandle, std::uint32_t message, std::uintptr_t, std::intptr_t lParam) {
+    if (message == platform::WM_REMOTE_MESSAGE) {
+        const auto* record = reinterpret_cast<const platform::RemoteMessageRecord*>(lParam);
+        if (record->message != WM_SHELLAPP) return 0;
+        if (record->wParam == SHELLAPP_ATTACHED) {
+            Say("attached " + std::to_string(record->lParam));
+            gAttached = true;
+        } else if (record->wParam == SHELLAPP_REFUSED) {
+            Say("refused " + std::to_string(record->lParam));
+        } else if (record->wParam == SHELLAPP_PING) {
+            Say("ping " + std::to_string(record->lParam));
+            gSilent = true;  // this one is answered, none after it
+            return static_cast<std::intptr_t>(record->lParam + 1);
+        }
+        return 0;
+    }
+    if (message == platform::WM_COPYDATA) {
+        const auto* record = reinterpret_cast<const platform::CopyDataRecord*>(lParam);
+        if (record->code == COPYDATA_NOW_PLAYING && record->size > 0) {
+            const char* text = static_cast<const char*>(record->data);
+            Say("now_playing " + std::string(text, record->size - 1));
+        }
+        return 1;
+    }
+    return 0;
+}
+
+void DriveThePlayer(const std::string& trackId) {
+    const auto shell = platform::FindPublishedWindow(kShellWindowClass);
+    if (!shell) {
+        Say("no shell window");
+        return;
+    }
+    auto command = [&](const char* name, std::uint64_t wParam, std::int64_t lParam) {
+        const auto answer = platform::SendWindowMessage(*shell, WM_SHELLAPP, wParam, lParam, 10000);
+        Say(std::string("answer ") + name + " " + (answer ? std::to_string(*answer) : "none"));
+    };
+    command("set_volume_101", SHELLAPP_SET_VOLUME, 101);
+    command("set_volume_100", SHELLAPP_SET_VOLUME, 100);
+    command("get_volume", SHELLAPP_GET_VOLUME, 0);
+    const std::string request = "{\"id\": \"" + trackId + "\"}";
+    const std::vector<std::uint8_t> bytes(request.begin(), request.end());
+    const auto played = platform::SendCopyData(*shell, COPYDATA_PLAY_TRACK_ID, bytes, 10000);
+    Say("answer play " + (played ? std::to_string(*played) : std::string("none")));
+    const std::string bad = "{\"id\": 5}";
+    const auto refused = platform::SendCopyData(*shell, COPYDATA_PLAY_TRACK_ID,
+                                                std::vector<std::uint8_t>(bad.begin(), bad.end()), 10000);
+    Say("answer play_bad " + (refused ? std::to_string(*refused) : std::string("none")));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) return 2;
+    const std::string number = argv[2];
+    const platform::WindowHandle window = platform::CreateMessageWindow(HostProc);
+    if (!platform::PublishWindow(window, kShellHostClass, number)) {
+        Say("cannot publish");
+        return 1;
+    }
+    std::string program = argv[1];
+    std::string argument = "/shellapp=" + number;
+    char* args[] = {program.data(), argument.data(), nullptr};
+    pid_t player = -1;
+    if (::posix_spawn(&player, program.c_str(), nullptr, nullptr, args, environ) != 0) return 1;
+    Say("started " + std::to_string(player));
+
+    std::thread driver;
+    const std::uint64_t start = platform::NowMs();
+    int status = 0;
+    for (;;) {
+        if (::waitpid(player, &status, WNOHANG) == player) break;
+        if (platform::NowMs() - start > 60000) {
+            ::kill(player, SIGKILL);
+            ::waitpid(player, &status, 0);
+            Say("gave up");
+            break;
+        }
+        // A host that has gone silent keeps its endpoint but never answers again.
+        if (!gSilent) platform::PumpMessages();
+        if (gAttached && !driver.joinable()) driver = std::thread(DriveThePlayer, std::string(argv[3]));
+        platform::SleepMs(1);
+    }
+    if (driver.joinable()) driver.join();
+    Say("exited " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status)));
+    return 0;
+}
