@@ -56,3 +56,6 @@ void CloseElementRadioEditor();
 // The quick switch popup at the pointer.
 void ShowQuickSwitchPopup();
 void CloseQuickSwitchPopup();
+
+// The options window's share of SetWindowsTopmost: kept on top or not, open or closed.
+void SetOptionsWindowTopmost(bool on);

@@ -6,9 +6,6 @@
 bool IsMainWindowMinimized() { return false; }
 void MinimizeMainWindow() {}
 void RestoreMainWindow() {}
-void SetWindowsTopmost(bool) {}
-void RecreateMainWindow() {}
-void ResetWindowPositions() {}
 
 FramedWindow* NavigatorPanelWindow() { return nullptr; }
 bool IsNavigatorWindowOpen() { return false; }
@@ -37,3 +34,5 @@ void CloseElementRadioEditor() {}
 
 void ShowQuickSwitchPopup() {}
 void CloseQuickSwitchPopup() {}
+
+void SetOptionsWindowTopmost(bool) {}

@@ -5,9 +5,6 @@
 
 namespace pending {
 
-void ResetWindowLayouts() {}
-void SetWindowsTopmost(bool) {}
-void ApplyWindowLayout(bool) {}
 void RemoveKeyboardHook() {}
 void RemoveMouseHook() {}
 

@@ -7,10 +7,6 @@
 // into its own module (and its call site includes that module instead) when the module lands.
 namespace pending {
 
-// Window layout and the player windows.
-void ResetWindowLayouts();
-void SetWindowsTopmost(bool topmost);
-void ApplyWindowLayout(bool mini);
 // Hotkeys and hooks.
 void RemoveKeyboardHook();
 void RemoveMouseHook();

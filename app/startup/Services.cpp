@@ -1,5 +1,6 @@
 #include "app/startup/Services.h"
 
+#include "app/layout/PlayerPlaces.h"
 #include "app/startup/LibraryLinks.h"
 #include "app/startup/LyricLinks.h"
 #include "app/startup/PendingModules.h"
@@ -54,6 +55,7 @@ void StartServices(bool shell) {
     // that the proxy and the remembered account take effect as they are read).
     InstallOnlineLinks();
     InstallPictureLinks();
+    InstallPlayerPlaceLinks();
     SetupDataFolders();
     LoadSettings();
     // 6. The library and the daily update check, or for a host the equaliser off.
