@@ -1,5 +1,7 @@
 #include "app/hub/HubActions.h"
 
+#include "app/layout/TitleTicker.h"
+#include "app/layout/WindowLayout.h"
 #include "app/lyricbar/MiniLyricWindow.h"
 #include "app/lyricpanel/LyricPictureWindow.h"
 #include "app/miniplayer/MiniPlayerWindow.h"
@@ -11,18 +13,35 @@
 #include "core/services/AppMessages.h"
 #include "core/text/TextConvert.h"
 #include "core/util/Log.h"
+#include "engine/player/NowPlaying.h"
 #include "gui/dialogs/MessageDialog.h"
 #include "gui/skin/Skin.h"
 #include "gui/toolkit/GuiLoop.h"
 #include "library/collections/Collections.h"
 #include "library/filling/FillingWorkers.h"
 
-void OnHubTimer() { Gui::Tick(false); }
+namespace {
+
+// What the ticker shows while nothing plays: the product's name and two idle lines.
+constexpr std::u16string_view kIdleTitle = u"KELVARO";
+constexpr std::u16string_view kIdleLine = u"酷乐 · 听见好音乐";
+constexpr std::u16string_view kIdleLineLatin = u"Music for every moment";
+
+}  // namespace
+
+void OnHubTimer() {
+    if (TickTicker()) {
+        GetMiniPlayerWindow().Invalidate();
+        GetMainPlayerWindow().Invalidate();
+    }
+    Gui::Tick(false);
+}
 
 void TogglePlayerMode() {
-    // Each mode's panel layout is captured before and applied after the swap once the layout
-    // records drive the panels.
-    SwitchPlayerMode();
+    // The panels leave with the mode they stood in and come back where the other mode had them.
+    CaptureWindowLayout(ModeLayout(IsMiniPlayerMode()));
+    const bool mini = SwitchPlayerMode();
+    ApplyWindowLayout(ModeLayout(mini));
 }
 
 void RedrawAllWindows() {
@@ -42,12 +61,17 @@ void RedrawAllWindows() {
 void ShowUpdateNotice() { LogLine("a newer version of the player is available"); }
 
 void RefreshNowPlaying(bool loaded) {
-    // The closed player takes the state too: it shows it as soon as a switch opens it.
+    // The players read the ticker when they paint, so a closed one shows the texts as soon as a
+    // switch opens it.
+    if (loaded) {
+        const NowPlaying now = NowPlayingSnapshot();
+        SetTickerTexts(now.track.track.name, now.artistText, now.track.album.name);
+    } else {
+        SetTickerTexts(kIdleTitle, kIdleLine, kIdleLineLatin);
+    }
     MiniPlayerWindow& mini = GetMiniPlayerWindow();
-    mini.SetNowPlayingLoaded(loaded);
     mini.Invalidate();
     MainPlayerWindow& main = GetMainPlayerWindow();
-    main.SetNowPlayingLoaded(loaded);
     main.RefreshPicture(false);
     main.Invalidate();
     ForwardListNotification(NOTIFY_NOW_PLAYING_CHANGED);

@@ -5,11 +5,13 @@
 // What the hub does for its notifications, its timer and the second instance's hand-off.
 // UI thread only.
 
-// Every 40 ms: the toolkit's tick (not forced), which animates every window.
+// Every 40 ms: the title ticker's tick (the players repaint when it asks), then the toolkit's tick
+// (not forced), which animates every window.
 void OnHubTimer();
 
-// Switches between the main player and the mini player: the open one closes, the other opens
-// at its own place.
+// Switches between the main player and the mini player: the panels' layout of the mode left is
+// captured, the open player closes and the other opens at its own place, and the panels take the
+// new mode's layout.
 void TogglePlayerMode();
 // The main menu at the pointer; nothing while the menus are not part of the program.
 void ShowMainMenu();
@@ -17,8 +19,9 @@ void ShowMainMenu();
 void RedrawAllWindows();
 // A newer version is available: nothing to show while the update texts are not part of the program.
 void ShowUpdateNotice();
-// The now-playing refresh: the player windows repaint and the cover picture is picked anew;
-// loaded false: nothing plays.
+// The now-playing refresh: the ticker takes the track's title, artists and album (loaded false:
+// nothing plays, the product's name and the idle lines), the player windows repaint and the cover
+// picture is picked anew.
 void RefreshNowPlaying(bool loaded);
 // "登录成功" in a message dialog (OK only, no owner) between DisableMainWindows and
 // EnableMainWindows.

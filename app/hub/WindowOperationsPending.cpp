@@ -6,9 +6,6 @@
 bool IsMainWindowMinimized() { return false; }
 void MinimizeMainWindow() {}
 void RestoreMainWindow() {}
-void SetWindowsTopmost(bool) {}
-void RecreateMainWindow() {}
-void ResetWindowPositions() {}
 
 bool IsOptionsWindowOpen() { return false; }
 void ToggleOptionsWindow() {}
@@ -27,3 +24,5 @@ void CloseStorageLocationDialog() {}
 
 void ShowQuickSwitchPopup() {}
 void CloseQuickSwitchPopup() {}
+
+void SetOptionsWindowTopmost(bool) {}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/layout/TitleTicker.h"
 #include "app/player/PlayerLink.h"
 #include "app/skins/PlayerSkin.h"
 #include "core/services/AppMessages.h"
@@ -18,9 +19,6 @@
 #include "platform/window/NativeWindow.h"
 
 namespace {
-
-// What the ticker shows while nothing plays.
-constexpr std::u16string_view kIdleLine = u"酷乐 · 听见好音乐";
 
 void Place(GuiWidget& widget, const Rect& r) { widget.SetBounds(r.x, r.y, r.w, r.h); }
 
@@ -123,21 +121,17 @@ void MiniPlayerWindow::RefreshVolume() {
     if (Hwnd() != platform::kNoWindow) volume_.Refresh();
 }
 
-void MiniPlayerWindow::SetNowPlayingLoaded(bool loaded) {
-    loaded_ = loaded;
-    UpdateTicker();
-}
-
 void MiniPlayerWindow::UpdateTicker() {
     TickerTexts texts;
-    if (loaded_) {
-        const NowPlaying now = NowPlayingSnapshot();
-        texts.current = now.track.track.name;
-        texts.next = !now.artistText.empty() ? now.artistText : now.track.album.name;
-    } else {
-        texts.current = kIdleLine;
-    }
+    texts.current = TickerCurrentText(true).value_or(u"");
+    texts.next = TickerNextText(true).value_or(u"");
+    texts.fadeStep = TickerFadeStep();
     ticker_.SetTexts(texts);
+}
+
+void MiniPlayerWindow::Paint() {
+    UpdateTicker();
+    PlayerBarWindow::Paint();
 }
 
 void MiniPlayerWindow::Tick(bool force) {

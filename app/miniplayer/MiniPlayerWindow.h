@@ -33,8 +33,6 @@ public:
     void ResetPosition();
     // On NOTIFY_VOLUME_CHANGED: the volume column reads the player's volume again.
     void RefreshVolume();
-    // Whether a track is loaded (the ticker shows its texts) or nothing plays (the idle text).
-    void SetNowPlayingLoaded(bool loaded);
 
     // Called when the now-playing lyrics moved on to another line (or appeared or went), so the
     // one-line lyric bar that shows them can repaint; empty: nobody to tell.
@@ -43,6 +41,8 @@ public:
     // --- The window's operations ---------------------------------------------------------------
     void Layout() override;
     void Tick(bool force) override;
+    // The ticker strip takes the title ticker's texts first: the full rotation's slide.
+    void Paint() override;
     void PaintContent() override;
     void PaintContentAlpha() override;
     void OnImageButtonClick(GuiWidget* child) override;
@@ -80,7 +80,6 @@ private:
     VolumeColumn volume_;
     std::function<void()> lyricRepaint_;
 
-    bool loaded_ = false;
     // The position last set on the time display, and its whole second.
     std::int64_t shownPosition_ = -1;
     std::int64_t shownSecond_ = -1;

@@ -11,21 +11,6 @@ void ToggleMusicListWindow() {
         window.Open();
 }
 
-void CaptureMusicListLayout(LayoutRecord& record) {
-    const MusicListWindow& window = GetMusicListWindow();
-    const Rect r = window.GetRect();
-    record.rects[kMusicListLayoutPanel] = SettingsRect{r.x, r.y, r.w, r.h};
-    record.visible[kMusicListLayoutPanel] = window.IsOpen();
-}
-
-void ApplyMusicListLayout(const LayoutRecord& record) {
-    MusicListWindow& window = GetMusicListWindow();
-    const bool visible = record.visible[kMusicListLayoutPanel];
-    if (!visible && window.IsOpen()) window.Close();
-    if (const auto& r = record.rects[kMusicListLayoutPanel]) window.SetBounds(r->x, r->y, r->w, r->h);
-    if (visible && !window.IsOpen()) window.Open();
-}
-
 void ForwardListNotification(std::uintptr_t code) {
     MusicListWindow& window = GetMusicListWindow();
     if (!window.IsOpen()) return;

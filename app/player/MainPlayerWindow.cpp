@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/layout/TitleTicker.h"
 #include "app/musiclist/MusicListPlacement.h"
 #include "app/player/PlayerLink.h"
 #include "app/skins/PlayerSkin.h"
@@ -22,9 +23,6 @@
 namespace {
 
 constexpr const char* kTitle = "KELVARO 3";
-// What the ticker shows while nothing plays.
-constexpr std::u16string_view kIdleLine = u"酷乐 · 听见好音乐";
-constexpr std::u16string_view kIdleLineLatin = u"Music for every moment";
 
 }  // namespace
 
@@ -179,23 +177,18 @@ void MainPlayerWindow::RefreshVolume() {
     if (Hwnd() != platform::kNoWindow) volume_.Refresh();
 }
 
-void MainPlayerWindow::SetNowPlayingLoaded(bool loaded) {
-    loaded_ = loaded;
-    UpdateTicker();
-}
-
 void MainPlayerWindow::UpdateTicker() {
     TickerTexts texts;
-    if (loaded_) {
-        const NowPlaying now = NowPlayingSnapshot();
-        texts.title = now.track.track.name;
-        texts.current = !now.artistText.empty() ? now.artistText : now.track.album.name;
-    } else {
-        texts.title = u"KELVARO";
-        texts.current = kIdleLine;
-        texts.next = kIdleLineLatin;
-    }
+    texts.title = TickerTitleText().value_or(u"");
+    texts.current = TickerCurrentText(false).value_or(u"");
+    texts.next = TickerNextText(false).value_or(u"");
+    texts.fadeStep = TickerFadeStep();
     ticker_.SetTexts(texts);
+}
+
+void MainPlayerWindow::Paint() {
+    UpdateTicker();
+    PlayerBarWindow::Paint();
 }
 
 void MainPlayerWindow::BringToFront() {

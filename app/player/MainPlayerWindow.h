@@ -53,14 +53,15 @@ public:
     void RefreshPictureIfArrived();
     // On NOTIFY_VOLUME_CHANGED: the volume column reads the player's volume again.
     void RefreshVolume();
-    // Whether a track is loaded (the ticker shows its texts) or nothing plays (the idle texts).
-    void SetNowPlayingLoaded(bool loaded);
     // A second start asked for the player: restored when minimised, shown and focused.
     void BringToFront();
 
     // --- The window's operations ---------------------------------------------------------------
     void Layout() override;
     void Tick(bool force) override;
+    // The ticker strip takes the title ticker's texts first: the title over the second line's
+    // slide.
+    void Paint() override;
     void PaintContent() override;
     void OnImageButtonClick(GuiWidget* child) override;
 
@@ -104,7 +105,6 @@ private:
     NowPlayingPanelPictures panelPictures_;
     PicturePanel picture_;
 
-    bool loaded_ = false;
     std::uint8_t busyFade_ = 0;
     // The duration the seek bar's range was last set for, and the seconds last shown.
     std::int32_t rangeDuration_ = -1;

@@ -3,17 +3,18 @@
 #include "app/equalizer/EqualizerWindow.h"
 #include "app/hub/AppMessageWindow.h"
 #include "app/hub/WindowOperations.h"
+#include "app/layout/LayoutPanels.h"
+#include "app/layout/WindowLayout.h"
 #include "app/lyricbar/LyricPanelSwitch.h"
 #include "app/lyricbar/MiniLyricWindow.h"
-#include "app/lyricpanel/LyricPanelPlace.h"
 #include "app/lyricpanel/LyricPictureWindow.h"
 #include "app/miniplayer/MiniPlayerWindow.h"
-#include "app/musiclist/MusicListPlacement.h"
 #include "app/musiclist/MusicListWindow.h"
 #include "app/navigator/NavigatorWindow.h"
 #include "app/player/MainPlayerWindow.h"
 #include "core/settings/Settings.h"
 #include "core/util/Log.h"
+#include "platform/Messages.h"
 #include "platform/window/NativeWindow.h"
 
 void OpenPlayerWindow(bool mini) {
@@ -21,15 +22,15 @@ void OpenPlayerWindow(bool mini) {
     // closes it.
     SetLyricPanelSwitch({[] { GetLyricPictureWindow().Open(); }, [] { GetLyricPictureWindow().Close(); }});
     bool opened = false;
-    // Mini player mode shows the lyrics in the one-line bar, not in the panel.
     if (mini) {
-        if (!GetMiniLyricWindow().Open()) LogLine("the mini lyric bar cannot be made");
         opened = GetMiniPlayerWindow().Open();
         // Never a run without a player window.
         if (!opened) LogLine("the mini player window cannot be made");
     }
     if (!opened && !GetMainPlayerWindow().Open()) LogLine("the player window cannot be made");
-    ApplyLyricPanelLayout(mini);
+    platform::PumpMessages();
+    // The panels of the mode that is open now (the main player's when the mini player failed).
+    ApplyWindowLayout(ModeLayout(GetMainPlayerWindow().Hwnd() == platform::kNoWindow));
 }
 
 void SaveLayoutAndCloseWindows() {
@@ -37,19 +38,24 @@ void SaveLayoutAndCloseWindows() {
     // 1-2.
     gSettings.miniBar = main.Hwnd() == platform::kNoWindow;
     if (!gSettings.miniBar && platform::IsNativeWindowMinimized(main.Hwnd())) platform::RestoreNativeWindow(main.Hwnd());
-    // 3. The panels that are part of the program keep their place and whether they were open.
-    CaptureMusicListLayout(gSettings.layout[gSettings.miniBar ? 1 : 0]);
-    CaptureLyricPanelLayout(gSettings.miniBar);
-    // 4.
-    GetMiniLyricWindow().Close();
-    GetMiniPlayerWindow().Close();
-    GetLyricPictureWindow().Close();
-    GetNavigatorWindow().Close();
-    GetMusicListWindow().Close();
-    GetEqualizerWindow().Close();
+    // 3.
+    CaptureWindowLayout(ModeLayout(gSettings.miniBar));
+    // 4. The dialogs and tool windows first, each before the window that owns it; the players and
+    //    the hub last.
     CloseInfoBrowser();
-    CloseElementRadioEditor();
     CloseTrackRenameDialog();
+    CloseElementRadioEditor();
+    GetEqualizerWindow().Close();
+    CloseLyricDownloadDialog();
+    CloseLoginWindow();
+    CloseStorageLocationDialog();
+    CloseLayoutPanel(kLayoutNavigator);
+    GetMusicListWindow().Close();
+    GetLyricPictureWindow().Close();
+    CloseOptionsWindow();
+    CloseQuickSwitchPopup();
+    GetMiniPlayerWindow().Close();
+    GetMiniLyricWindow().Close();
     main.Close();
     AppMessageWindow::Destroy();
 }

@@ -1,10 +1,10 @@
 #include "app/startup/RunLoop.h"
 
 #include "app/hub/AppMessageWindow.h"
-#include "app/musiclist/MusicListPlacement.h"
+#include "app/hub/WindowOperations.h"
+#include "app/layout/WindowLayout.h"
 #include "app/player/PlayerWindows.h"
 #include "app/shell/ShellHost.h"
-#include "app/startup/PendingModules.h"
 #include "app/startup/Services.h"
 #include "app/startup/SingleInstance.h"
 #include "core/services/AppMessages.h"
@@ -45,7 +45,7 @@ void RunLoop() {
         platform::EnsureGuiApplication();
         // 1-3.
         Gui::Start();
-        pending::ResetWindowLayouts();
+        ResetWindowLayouts();
         StartServices(false);
         // 4. Normally no hub exists yet and the argument goes to this process's own handlers; when
         //    another process's hub answers, this pass builds no windows.
@@ -54,12 +54,10 @@ void RunLoop() {
         if (!HandOffToRunningInstance() && !IsShellHostAttached() && Gui::IsRunning()) {
             const bool mini = gSettings.miniBar;
             // 5-10.
-            if (gSettings.topmost) pending::SetWindowsTopmost(true);
+            if (gSettings.topmost) SetWindowsTopmost(true);
             AppMessageWindow::Create();
+            // With the panels of the mode's layout record.
             OpenPlayerWindow(mini);
-            platform::PumpMessages();
-            pending::ApplyWindowLayout(mini);
-            ApplyMusicListLayout(gSettings.layout[mini ? 1 : 0]);
             // 11. Every window shows the idle state, or the track that opened before the hub was
             //     the main window. Read after the main window is set: a track that opens later
             //     finds it and posts its own notice.

@@ -2,10 +2,10 @@
 
 #include "app/hotkeys/KeyboardHook.h"
 #include "app/hotkeys/MouseWheelHook.h"
+#include "app/layout/PlayerPlaces.h"
 #include "app/navigator/NavigatorPlacement.h"
 #include "app/startup/LibraryLinks.h"
 #include "app/startup/LyricLinks.h"
-#include "app/startup/PendingModules.h"
 #include "app/startup/PictureLinks.h"
 #include "core/services/ServiceState.h"
 #include "core/settings/DataFolders.h"
@@ -58,6 +58,7 @@ void StartServices(bool shell) {
     InstallOnlineLinks();
     InstallPictureLinks();
     InstallNavigatorSettingsHook();
+    InstallPlayerPlaceLinks();
     SetupDataFolders();
     LoadSettings();
     // The settings file's "keyboard" grabs the keys; without a readable file the defaults do.

@@ -41,6 +41,7 @@ public:
     bool blurOffered = true;
     std::deque<InputEvent> input;
     WindowHandle sink = kNoWindow;
+    std::vector<WindowHandle> destroyed;  // in the order the windows went
 
     FakeWindow* Find(WindowHandle w) {
         auto it = windows.find(w);
@@ -187,6 +188,7 @@ public:
     }
 
     void Destroy(WindowHandle window) override {
+        destroyed.push_back(window);
         windows.erase(window);
         stacking.erase(std::remove(stacking.begin(), stacking.end(), window), stacking.end());
         if (hovered == window) hovered = kNoWindow;
@@ -308,6 +310,8 @@ bool GetFakeWindowState(WindowHandle window, FakeWindowState& out) {
 }
 
 std::vector<WindowHandle> FakeStackingOrder() { return Fake().Effective(); }
+
+std::vector<WindowHandle> FakeDestroyedWindows() { return Fake().destroyed; }
 
 WindowHandle FakeWindowAt(std::int32_t x, std::int32_t y) { return Fake().At(x, y); }
 
@@ -452,6 +456,7 @@ std::size_t FakeInputPending() { return Fake().input.size(); }
 void ResetFakeDesktop() {
     FakeBackend& fake = Fake();
     fake.input.clear();
+    fake.destroyed.clear();
     fake.focus = fake.hovered = fake.dragTarget = kNoWindow;
     fake.buttons = 0;
     fake.blurOffered = true;

@@ -44,6 +44,8 @@ bool GetFakeWindowState(WindowHandle window, FakeWindowState& out);
 
 // The windows in stacking order, bottom first.
 std::vector<WindowHandle> FakeStackingOrder();
+// The windows destroyed since the fake desktop was last reset, in the order they went.
+std::vector<WindowHandle> FakeDestroyedWindows();
 // The window that a click at the desktop point reaches: the top visible window under it that is
 // not click-through; kNoWindow for the bare desktop.
 WindowHandle FakeWindowAt(std::int32_t x, std::int32_t y);

@@ -152,6 +152,7 @@ TEST_F(HubWindowTest, NotificationsReachThePlayerWindowAndMessagesAreBracketed) 
     MainPlayerWindow& main = GetMainPlayerWindow();
     ASSERT_TRUE(main.Open());
     Send(WM_APP_NOTIFY, NOTIFY_NOW_PLAYING_CHANGED, 0);
+    Tick();
     EXPECT_EQ(main.Ticker().Texts().title, u"KELVARO");
     EXPECT_FALSE(main.Ticker().Texts().current.empty());
 

@@ -7,7 +7,8 @@
 
 #include "app/hub/MenuCommands.h"
 #include "app/lyricpanel/LyricPanelMenu.h"
-#include "app/lyricpanel/LyricPanelPlace.h"
+#include "app/layout/LayoutPanels.h"
+#include "app/layout/WindowLayout.h"
 #include "app/lyricpanel/LyricPictureWindow.h"
 #include "app/player/MainPlayerWindow.h"
 #include "app/lyricpanel/PanelAnimation.h"
@@ -478,22 +479,20 @@ TEST_F(LyricPanelWindowTest, TheLyricCommandTogglesThePanelAndTheLayoutEntryPlac
     EXPECT_FALSE(panel.IsOpen());
     GetMainPlayerWindow().Close();
 
-    LayoutRecord& main = gSettings.layout[0];
-    main.rects[kLyricPanelLayoutSlot] = SettingsRect{500, 300, 420, 260};
-    main.visible[kLyricPanelLayoutSlot] = true;
-    ApplyLyricPanelLayout(false);
+    // Only the panel open in this record: the other panels stay closed.
+    LayoutRecord main;
+    main.rects[kLayoutLyricPanel] = SettingsRect{500, 300, 420, 260};
+    main.visible[kLayoutLyricPanel] = true;
+    ApplyWindowLayout(main);
     EXPECT_TRUE(panel.IsOpen());
     EXPECT_EQ(panel.GetRect(), (Rect{500, 300, 420, 260}));
     panel.SetBounds(520, 310, 400, 250);
-    CaptureLyricPanelLayout(false);
-    EXPECT_EQ(main.rects[kLyricPanelLayoutSlot], (SettingsRect{520, 310, 400, 250}));
-    EXPECT_TRUE(main.visible[kLyricPanelLayoutSlot]);
-    panel.Close();
-    CaptureLyricPanelLayout(false);
-    EXPECT_FALSE(main.visible[kLyricPanelLayoutSlot]);
-    // A mode whose record marks the panel closed leaves it closed.
-    gSettings.layout[1].visible[kLyricPanelLayoutSlot] = false;
-    ApplyLyricPanelLayout(true);
+    CaptureWindowLayout(main);
+    EXPECT_EQ(main.rects[kLayoutLyricPanel], (SettingsRect{520, 310, 400, 250}));
+    EXPECT_TRUE(main.visible[kLayoutLyricPanel]);
+    // A record that marks the panel closed closes it.
+    main.visible[kLayoutLyricPanel] = false;
+    ApplyWindowLayout(main);
     EXPECT_FALSE(panel.IsOpen());
 }
 

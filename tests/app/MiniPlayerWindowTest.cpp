@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/hub/HubActions.h"
+#include "app/lyricbar/MiniLyricWindow.h"
 #include "app/miniplayer/MiniPlayerLayout.h"
 #include "app/miniplayer/MiniPlayerWindow.h"
 #include "app/miniplayer/PlayerModeSwitch.h"
@@ -13,6 +14,7 @@
 #include "app/player/PlayerLink.h"
 #include "core/services/AppMessages.h"
 #include "core/services/ServiceState.h"
+#include "core/settings/Settings.h"
 #include "online/lyrics/NowPlayingLyrics.h"
 #include "platform/window/WindowBackend.h"
 #include "tests/gui/WindowTestSupport.h"
@@ -300,12 +302,15 @@ class PlayerModeSwitchTest : public FakeDesktopTest {
 protected:
     void SetUp() override {
         FakeDesktopTest::SetUp();
+        saved_ = gSettings;
         GetMainPlayerWindow().SetPlayerLinkForTesting(&link_);
         GetMiniPlayerWindow().SetPlayerLinkForTesting(&link_);
     }
     void TearDown() override {
         GetMiniPlayerWindow().Close();
         GetMainPlayerWindow().Close();
+        GetMiniLyricWindow().Close();
+        gSettings = saved_;
         const Rect main = MainPlayerLayoutRect();
         GetMainPlayerWindow().SetBounds(main.x, main.y, main.w, main.h);
         GetMiniPlayerWindow().ResetPosition();
@@ -315,6 +320,7 @@ protected:
     }
     static Rect MainPlayerLayoutRect() { return {338, 98, 304, 68}; }
     RecordingLink link_;
+    Settings saved_;
 };
 
 TEST_F(PlayerModeSwitchTest, EachSwitchShowsOneWindowAndEachComesBackWhereItWasLeft) {
@@ -330,6 +336,8 @@ TEST_F(PlayerModeSwitchTest, EachSwitchShowsOneWindowAndEachComesBackWhereItWasL
     ASSERT_NE(mini.Hwnd(), platform::kNoWindow);
     EXPECT_TRUE(Docking::IsLeader(&mini));
     EXPECT_EQ(State(mini.Hwnd()).rect, (platform::ScreenRect{338, 98, 304, 24}));
+    // The mini player mode's layout opens the mini lyric bar beside it.
+    EXPECT_TRUE(GetMiniLyricWindow().IsOpen());
     mini.SetBounds(900, 700, 250, 24);
 
     EXPECT_FALSE(SwitchPlayerMode());
@@ -341,20 +349,24 @@ TEST_F(PlayerModeSwitchTest, EachSwitchShowsOneWindowAndEachComesBackWhereItWasL
     EXPECT_TRUE(SwitchPlayerMode());
     ASSERT_NE(mini.Hwnd(), platform::kNoWindow);
     EXPECT_EQ(State(mini.Hwnd()).rect, (platform::ScreenRect{900, 700, 250, 24}));
-    EXPECT_EQ(platform::FakeStackingOrder().size(), 1u);
+    // The mini player and the bar (the bare swap leaves the panels alone).
+    EXPECT_EQ(platform::FakeStackingOrder().size(), 2u);
 }
 
 TEST_F(PlayerModeSwitchTest, TheClosedPlayerShowsTheTrackThatStartedMeanwhile) {
     MiniPlayerWindow& mini = GetMiniPlayerWindow();
-    constexpr std::u16string_view kIdle = u"酷乐 · 听见好音乐";
+    // Idle, the bar's rotation starts with the product's name.
+    constexpr std::u16string_view kIdle = u"KELVARO";
     ASSERT_TRUE(GetMainPlayerWindow().Open());
     RefreshNowPlaying(false);
     ASSERT_TRUE(SwitchPlayerMode());
+    Tick();
     EXPECT_EQ(mini.Ticker().Texts().current, kIdle);
     ASSERT_FALSE(SwitchPlayerMode());
-    // A track starts while the bar is closed: it opens showing the track, not the idle line.
+    // A track starts while the bar is closed: it opens showing the track, not the idle texts.
     RefreshNowPlaying(true);
     ASSERT_TRUE(SwitchPlayerMode());
+    Tick();
     EXPECT_NE(mini.Ticker().Texts().current, kIdle);
     RefreshNowPlaying(false);
 }

@@ -211,7 +211,8 @@ TEST_F(MusicListDesktopTest, DoubleClickingARowPlaysItAndTheSingersInitialsFindH
                                                             entry(c, "陈奕迅 - 十年") + R"(],"focus":-1})");
     dir_.Write("data/KELVARO/SYSTEM/CONFIG",
                R"({"version": 4096, "audio_volume": 1.0,)"
-               R"( "layout": {"01v": true, "01x": 200, "01y": 250, "01w": 600, "01h": 400}})");
+               R"( "layout": {"01v": true, "01x": 200, "01y": 250, "01w": 600, "01h": 400,)"
+               R"( "02v": false, "04v": false}})");
     auto player = StartPlayer();
     ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << player->Stderr();
     ASSERT_FALSE(WaitForWindow("音乐列表").empty()) << player->Stderr();
@@ -248,7 +249,8 @@ TEST_F(MusicListDesktopTest, TheTrackMenuMovesAFileToTheTrashAndItsEntryLeavesTh
                                                             R"(","title":"b"}],"focus":-1})");
     dir_.Write(
         "data/KELVARO/SYSTEM/CONFIG",
-        R"({"version": 4096, "layout": {"01v": true, "01x": 200, "01y": 250, "01w": 600, "01h": 400}})");
+        R"({"version": 4096, "layout": {"01v": true, "01x": 200, "01y": 250, "01w": 600, "01h": 400,)"
+        R"( "02v": false, "04v": false}})");
     auto player = StartPlayer();
     ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << player->Stderr();
     ASSERT_FALSE(WaitForWindow("音乐列表").empty()) << player->Stderr();
@@ -289,7 +291,8 @@ TEST_F(MusicListDesktopTest, ADragReordersTheRowsAndTheSavedListKeepsTheOrder) {
                R"({"tracks":[)" + entry("a") + "," + entry("b") + "," + entry("c") + R"(],"focus":-1})");
     dir_.Write(
         "data/KELVARO/SYSTEM/CONFIG",
-        R"({"version": 4096, "layout": {"01v": true, "01x": 200, "01y": 250, "01w": 600, "01h": 400}})");
+        R"({"version": 4096, "layout": {"01v": true, "01x": 200, "01y": 250, "01w": 600, "01h": 400,)"
+        R"( "02v": false, "04v": false}})");
     auto player = StartPlayer();
     ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << player->Stderr();
     ASSERT_FALSE(WaitForWindow("音乐列表").empty()) << player->Stderr();

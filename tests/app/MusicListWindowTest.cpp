@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "app/hub/MenuCommands.h"
+#include "app/layout/LayoutPanels.h"
+#include "app/layout/WindowLayout.h"
 #include "app/musiclist/MusicListGeometry.h"
 #include "app/player/MainPlayerWindow.h"
 #include "core/settings/ModuleConfig.h"
@@ -299,10 +301,10 @@ TEST_F(MusicListWindowTest, ThePlaceAndSizeAreKeptInTheLayoutAndTheListButtonTog
     OpenWindow();
     Window().SetBounds(100, 200, 500, 300);
     LayoutRecord record;
-    CaptureMusicListLayout(record);
-    ASSERT_TRUE(record.rects[kMusicListLayoutPanel]);
-    EXPECT_EQ(*record.rects[kMusicListLayoutPanel], (SettingsRect{100, 200, 500, 300}));
-    EXPECT_TRUE(record.visible[kMusicListLayoutPanel]);
+    CaptureWindowLayout(record);
+    ASSERT_TRUE(record.rects[kLayoutMusicList]);
+    EXPECT_EQ(*record.rects[kLayoutMusicList], (SettingsRect{100, 200, 500, 300}));
+    EXPECT_TRUE(record.visible[kLayoutMusicList]);
 
     // Through the settings file's layout keys and back.
     Json::Value root;
@@ -312,15 +314,15 @@ TEST_F(MusicListWindowTest, ThePlaceAndSizeAreKeptInTheLayoutAndTheListButtonTog
     Window().Close();
     Window().SetBounds(MusicListWindow::kDefaultBounds.x, MusicListWindow::kDefaultBounds.y,
                        MusicListWindow::kDefaultBounds.w, MusicListWindow::kDefaultBounds.h);
-    ApplyMusicListLayout(read[0]);
+    ApplyWindowLayout(read[0]);
     ASSERT_TRUE(Window().IsOpen());
     EXPECT_EQ(State(Window().Hwnd()).rect, (platform::ScreenRect{100, 200, 500, 300}));
-    read[0].visible[kMusicListLayoutPanel] = false;
-    ApplyMusicListLayout(read[0]);
+    read[0].visible[kLayoutMusicList] = false;
+    ApplyWindowLayout(read[0]);
     EXPECT_FALSE(Window().IsOpen());
-    CaptureMusicListLayout(record);
-    EXPECT_FALSE(record.visible[kMusicListLayoutPanel]);
-    EXPECT_EQ(*record.rects[kMusicListLayoutPanel], (SettingsRect{100, 200, 500, 300}))
+    CaptureWindowLayout(record);
+    EXPECT_FALSE(record.visible[kLayoutMusicList]);
+    EXPECT_EQ(*record.rects[kLayoutMusicList], (SettingsRect{100, 200, 500, 300}))
         << "kept while closed";
 
     // The main player's list button and the main menu's command open and close it.

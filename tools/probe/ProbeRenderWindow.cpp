@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/layout/TitleTicker.h"
 #include "app/player/MainPlayerWindow.h"
 #include "app/player/PlayerLink.h"
 #include "gui/elements/GuiWidget.h"
@@ -136,7 +137,8 @@ bool Build(const std::string& kind, Scene& s) {
         auto w = std::make_unique<MainPlayerWindow>();
         w->SetPlayerLinkForTesting(&gProbeTrack);
         if (!w->Open()) return false;
-        w->SetNowPlayingLoaded(true);
+        // The test track's texts, as the hub's now-playing refresh gives them to the ticker.
+        SetTickerTexts(u"Evening song", u"The Probes", u"Test Pressings");
         s.window = std::move(w);
     } else if (ProbeSceneBuilder build = FindProbeScene(kind)) {
         return build(s);

@@ -1,0 +1,65 @@
+// The layout's operations on the windows as a whole: the topmost switch, making the main player
+// again, and putting every window back in its first place. UI thread only.
+#include "app/equalizer/EqualizerWindow.h"
+#include "app/hub/WindowOperations.h"
+#include "app/layout/LayoutPanels.h"
+#include "app/layout/WindowLayout.h"
+#include "app/lyricbar/MiniLyricWindow.h"
+#include "app/lyricpanel/LyricPictureWindow.h"
+#include "app/miniplayer/MiniPlayerWindow.h"
+#include "app/musiclist/MusicListWindow.h"
+#include "app/player/MainPlayerWindow.h"
+#include "core/settings/Settings.h"
+#include "core/util/Log.h"
+#include "gui/dialogs/MessageDialog.h"
+#include "gui/windows/FramedWindow.h"
+#include "platform/Messages.h"
+
+namespace {
+
+// The panels that hang on the main player (owned by it), in the order they are closed and reset.
+constexpr int kOwnedPanels[] = {kLayoutNavigator, kLayoutEqualizer, kLayoutMusicList, kLayoutLyricPanel};
+
+}  // namespace
+
+void SetWindowsTopmost(bool on) {
+    gSettings.topmost = on;
+    // The mini player and the mini lyric bar keep their own: the bar is always on top.
+    if (FramedWindow* navigator = NavigatorPanelWindow()) navigator->SetTopmost(on);
+    GetEqualizerWindow().SetTopmost(on);
+    GetMusicListWindow().SetTopmost(on);
+    SetOptionsWindowTopmost(on);
+    GetMainPlayerWindow().SetTopmost(on);
+    GetLyricPictureWindow().SetTopmost(on);
+}
+
+void RecreateMainWindow() {
+    MainPlayerWindow& main = GetMainPlayerWindow();
+    if (main.Hwnd() == platform::kNoWindow) return;
+    // The panels close before their owner goes and come back where they were.
+    LayoutRecord layout;
+    CaptureWindowLayout(layout);
+    for (int panel : kOwnedPanels) CloseLayoutPanel(panel);
+    if (!main.Open()) LogLine("the player window cannot be made");
+    main.RefreshPicture(false);
+    platform::PumpMessages();
+    ApplyWindowLayout(layout);
+}
+
+void ResetWindowPositions() {
+    if (ShowMessageDialog(platform::kNoWindow, u"所有窗体位置将恢复到初始状态 ?", kMessageOkCancel, 360) != 1)
+        return;
+    GetMiniPlayerWindow().Close();
+    GetMiniLyricWindow().Close();
+    GetMainPlayerWindow().Close();
+    for (int panel : kOwnedPanels) CloseLayoutPanel(panel);
+    platform::PumpMessages();
+    // The program comes back in the main player mode; the mini player and the bar stay closed.
+    GetMiniPlayerWindow().ResetPosition();
+    GetMiniLyricWindow().ResetPosition();
+    GetMainPlayerWindow().ResetPosition();
+    GetMainPlayerWindow().RefreshPicture(false);
+    platform::PumpMessages();
+    for (int panel : kOwnedPanels) ResetLayoutPanelPosition(panel);
+    ResetWindowLayouts();
+}

@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+#include <json/json.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gui/surface/Rect.h"
+#include "platform/Clock.h"
+#include "platform/ImageEncoder.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/XvfbDesktop.h"
+
+// The window layout of the running program on a real X desktop (Xvfb, openbox, xcompmgr): each
+// player mode comes back with its own panels at their places, also after a restart, and the panels
+// docked to the main player follow it when it is dragged. Every wait is a bounded hang guard
+// stepped by what the desktop shows.
+namespace {
+
+class LayoutDesktopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string missing = XvfbDesktop::MissingTool({"xdotool", "xwd", "xwininfo"});
+        if (!missing.empty()) GTEST_SKIP() << missing << " is not installed (tools/setup-deps installs it)";
+        desktop_ = std::make_unique<XvfbDesktop>();
+        ASSERT_TRUE(desktop_->ok());
+        ::chmod(dir_.path().c_str(), 0700);
+        alsa_ = dir_.Write("asound.conf", "pcm.!default {\n  type null\n}\n");
+    }
+
+    void WriteConfig(const std::string& json) { dir_.Write("data/KELVARO/SYSTEM/CONFIG", json); }
+    Json::Value ReadConfig() const {
+        Json::Value root;
+        Json::Reader().parse(ReadWholeFile(dir_.File("data/KELVARO/SYSTEM/CONFIG")), root);
+        return root;
+    }
+
+    std::unique_ptr<ChildProcess> StartPlayer() const {
+        return std::make_unique<ChildProcess>(
+            ChildProcess::Options{.args = {std::string(KELVARO_BIN_DIR) + "/kelvaro"},
+                                  .env = {{"DISPLAY", desktop_->display()},
+                                          {"QT_QPA_PLATFORM", "xcb"},
+                                          {"HOME", dir_.path()},
+                                          {"XDG_DATA_HOME", dir_.File("data")},
+                                          {"XDG_RUNTIME_DIR", dir_.path()},
+                                          {"KELVARO_API_BASE", ""},
+                                          {"ALSA_CONFIG_PATH", alsa_}}});
+    }
+
+    // The process's visible windows as the desktop places them.
+    struct Shown {
+        std::string id;
+        Rect rect;
+    };
+    std::vector<Shown> VisibleWindows(const ChildProcess& player) const {
+        std::string ids, tree;
+        desktop_->Run({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(player.pid())}, &ids);
+        // One listing of every window with its absolute place (the last "+X+Y" of each line).
+        desktop_->Run({"xwininfo", "-root", "-tree"}, &tree);
+        std::vector<Shown> out;
+        std::istringstream lines(ids);
+        for (std::string id; std::getline(lines, id);) {
+            if (id.empty()) continue;
+            std::ostringstream hex;
+            hex << "0x" << std::hex << std::strtoul(id.c_str(), nullptr, 10) << " ";
+            const std::size_t at = tree.find(hex.str());
+            if (at == std::string::npos) continue;
+            const std::string line = tree.substr(at, tree.find('\n', at) - at);
+            int w = 0, h = 0, rx = 0, ry = 0, x = 0, y = 0;
+            const std::size_t geometry = line.rfind(')');
+            if (geometry == std::string::npos ||
+                std::sscanf(line.c_str() + geometry + 1, " %dx%d%d%d %d%d", &w, &h, &rx, &ry, &x, &y) != 6)
+                continue;
+            out.push_back({id, Rect{x, y, w, h}});
+        }
+        return out;
+    }
+    static bool Has(const std::vector<Shown>& windows, const Rect& r) {
+        for (const Shown& w : windows)
+            if (w.rect == r) return true;
+        return false;
+    }
+    // Waits (bounded) until every rectangle of `shown` has a visible window of the process and
+    // none of `gone` has; the windows seen last are described when it never happens.
+    ::testing::AssertionResult WaitFor(const ChildProcess& player, const std::vector<Rect>& shown,
+                                       const std::vector<Rect>& gone = {}) const {
+        std::vector<Shown> seen;
+        const std::uint64_t until = platform::NowMs() + 20000;
+        for (int i = 0; i == 0 || platform::NowMs() < until; ++i) {
+            if (i > 0) platform::SleepMs(20);
+            seen = VisibleWindows(player);
+            bool ok = true;
+            for (const Rect& r : shown) ok = ok && Has(seen, r);
+            for (const Rect& r : gone) ok = ok && !Has(seen, r);
+            if (ok) return ::testing::AssertionSuccess();
+        }
+        ::testing::AssertionResult failure = ::testing::AssertionFailure();
+        failure << "the windows shown are:";
+        for (const Shown& w : seen)
+            failure << " (" << w.rect.x << ", " << w.rect.y << ", " << w.rect.w << ", " << w.rect.h << ")";
+        return failure;
+    }
+    std::string IdAt(const ChildProcess& player, const Rect& r) const {
+        for (const Shown& w : VisibleWindows(player))
+            if (w.rect == r) return w.id;
+        return {};
+    }
+    void ClickAt(std::int32_t x, std::int32_t y) const {
+        ASSERT_EQ(desktop_->Run({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"}),
+                  0);
+    }
+    // A part of the screen as the compositor drew it, kept as artefacts/NAME.
+    void KeepScreenArea(const Rect& area, const std::string& name) const {
+        XwdPicture screen;
+        ASSERT_TRUE(desktop_->ReadScreen(screen));
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(area.w) * area.h, 0xFF000000u);
+        for (std::int32_t y = 0; y < area.h; ++y)
+            for (std::int32_t x = 0; x < area.w; ++x)
+                if (area.x + x < screen.w && area.y + y < screen.h)
+                    pixels[static_cast<std::size_t>(y) * area.w + x] =
+                        screen.At(area.x + x, area.y + y) | 0xFF000000u;
+        const std::string folder = std::string(KELVARO_BINARY_DIR) + "/artefacts";
+        ::mkdir(folder.c_str(), 0755);
+        EXPECT_TRUE(platform::WritePngFile(folder + "/" + name, pixels.data(), area.w, area.h));
+    }
+
+    TempDir dir_;
+    std::unique_ptr<XvfbDesktop> desktop_;
+    std::string alsa_;
+};
+
+constexpr Rect kMainPlayer{338, 98, 304, 68};
+constexpr Rect kMiniPlayer{338, 98, 304, 24};
+
+TEST_F(LayoutDesktopTest, EachModeComesBackWithItsOwnPanelsAlsoAfterARestart) {
+    // Beside the main player only the equaliser, at a place of its own; beside the mini player the
+    // mini lyric bar, below the first place.
+    WriteConfig(R"({"version": 4096, "layout": {"01v": false, "02v": false, "04v": true,
+        "04x": 600, "04y": 500, "04w": 300, "04h": 120, "13v": true, "13x": 338, "13y": 300, "13w": 304, "13h": 24}})");
+    const Rect equalizer{600, 500, 300, 120};
+    const Rect bar{338, 300, 304, 24};
+    auto player = StartPlayer();
+    ASSERT_TRUE(WaitFor(*player, {kMainPlayer, equalizer})) << player->Stderr();
+
+    // The main player's mode button (w - 37, 4): the mini player and its bar replace both.
+    ClickAt(kMainPlayer.x + 267 + 7, kMainPlayer.y + 4 + 7);
+    ASSERT_TRUE(WaitFor(*player, {kMiniPlayer, bar}, {kMainPlayer, equalizer})) << player->Stderr();
+    // The bar moved elsewhere by the desktop.
+    const std::string barId = IdAt(*player, bar);
+    ASSERT_FALSE(barId.empty());
+    ASSERT_EQ(desktop_->Run({"xdotool", "windowmove", barId, "420", "420"}), 0);
+    const Rect moved{420, 420, 304, 24};
+    ASSERT_TRUE(WaitFor(*player, {kMiniPlayer, moved})) << player->Stderr();
+    KeepScreenArea(Rect{300, 60, 500, 420}, "layout-mini-mode.png");
+
+    // Out through the bar's exit button (w - 17, 4): the program remembers the mode and both records.
+    ClickAt(kMiniPlayer.x + 287 + 4, kMiniPlayer.y + 4 + 4);
+    ASSERT_EQ(player->Wait(60000), std::optional<int>(0)) << player->Stderr();
+    Json::Value config = ReadConfig();
+    EXPECT_TRUE(config["minibar"].asBool());
+    Json::Value& layout = config["layout"];
+    EXPECT_TRUE(layout["13v"].asBool());
+    EXPECT_EQ(layout["13x"].asInt(), 420);
+    EXPECT_EQ(layout["13y"].asInt(), 420);
+    EXPECT_FALSE(layout["14v"].asBool());
+    EXPECT_TRUE(layout["04v"].asBool());
+    EXPECT_EQ(layout["04x"].asInt(), 600);
+    EXPECT_FALSE(layout["01v"].asBool());
+
+    // The next start is in the mini player with the bar where it was left; the mode button brings
+    // the main player back with its equaliser.
+    player = StartPlayer();
+    ASSERT_TRUE(WaitFor(*player, {kMiniPlayer, moved}, {equalizer})) << player->Stderr();
+    ClickAt(kMiniPlayer.x + 277 + 4, kMiniPlayer.y + 4 + 4);
+    ASSERT_TRUE(WaitFor(*player, {kMainPlayer, equalizer}, {kMiniPlayer, moved})) << player->Stderr();
+    KeepScreenArea(Rect{300, 60, 650, 600}, "layout-main-mode.png");
+    // Out through the main player's exit button (w - 22, 4).
+    ClickAt(kMainPlayer.x + 282 + 7, kMainPlayer.y + 4 + 7);
+    ASSERT_EQ(player->Wait(60000), std::optional<int>(0)) << player->Stderr();
+    EXPECT_FALSE(ReadConfig()["minibar"].asBool());
+}
+
+TEST_F(LayoutDesktopTest, DraggingTheMainPlayerMovesThePanelsDockedToIt) {
+    // The first run's layout: the music list right of the player, the lyric panel below it and the
+    // equaliser below the panel, each touching the one before.
+    WriteConfig(R"({"version": 4096})");
+    const Rect list{641, 117, 380, 269};
+    const Rect panel{340, 182, 300, 204};
+    const Rect equalizer{340, 404, 300, 120};
+    auto player = StartPlayer();
+    ASSERT_TRUE(WaitFor(*player, {kMainPlayer, list, panel, equalizer})) << player->Stderr();
+
+    // Pressed on the title line between the next button and the minimise button (the play
+    // controls take presses while they are faded out), and dragged 100 px left and down.
+    const int x = kMainPlayer.x + 230;
+    const int y = kMainPlayer.y + 12;
+    std::string steps =
+        "mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.3 mousedown 1 sleep 0.2";
+    for (int i = 1; i <= 10; ++i)
+        steps +=
+            " mousemove " + std::to_string(x - 10 * i) + " " + std::to_string(y + 10 * i) + " sleep 0.05";
+    steps += " sleep 0.2 mouseup 1";
+    ASSERT_EQ(desktop_->Run({"sh", "-c", "xdotool " + steps}), 0);
+
+    const auto shifted = [](Rect r) { return Rect{r.x - 100, r.y + 100, r.w, r.h}; };
+    ASSERT_TRUE(WaitFor(*player, {shifted(kMainPlayer), shifted(list), shifted(panel), shifted(equalizer)},
+                        {kMainPlayer, list, panel, equalizer}))
+        << player->Stderr();
+    KeepScreenArea(Rect{200, 150, 740, 500}, "layout-docked-drag.png");
+    ClickAt(kMainPlayer.x - 100 + 282 + 7, kMainPlayer.y + 100 + 4 + 7);
+    ASSERT_EQ(player->Wait(60000), std::optional<int>(0)) << player->Stderr();
+}
+
+}  // namespace
