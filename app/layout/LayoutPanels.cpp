@@ -5,14 +5,11 @@
 #include "app/lyricbar/MiniLyricWindow.h"
 #include "app/lyricpanel/LyricPictureWindow.h"
 #include "app/musiclist/MusicListWindow.h"
+#include "app/navigator/NavigatorWindow.h"
 #include "gui/windows/FramedWindow.h"
 #include "platform/window/NativeWindow.h"
 
 namespace {
-
-// The navigator's first place. Its window is reached only through the operations the windows
-// share (WindowOperations.h), which have no reset of their own.
-constexpr Rect kNavigatorDefaultRect{39, 117, 300, 269};
 
 void CloseNavigator() {
     if (IsNavigatorWindowOpen()) ToggleNavigatorWindow();
@@ -93,7 +90,7 @@ void ResetLayoutPanelPosition(int panel) {
     switch (panel) {
         case kLayoutNavigator:
             if (FramedWindow* navigator = NavigatorPanelWindow()) {
-                const Rect r = kNavigatorDefaultRect;
+                const Rect r = NavigatorWindow::kDefaultBounds;
                 navigator->SetBounds(r.x, r.y, r.w, r.h);
                 OpenNavigator();
             }

@@ -32,8 +32,6 @@ namespace {
 using Flags = std::array<bool, kLayoutPanelCount>;
 constexpr Flags kMainFlags{true, true, true, false, true};
 constexpr Flags kMiniFlags{false, false, false, true, false};
-// What opens of them: the navigator is not part of the program here.
-constexpr Flags kMainOpen{false, true, true, false, true};
 
 class WindowLayoutTest : public MusicListTest {
 protected:
@@ -86,7 +84,7 @@ TEST_F(WindowLayoutTest, TheRecordsStartFromTheWindowsAndTheFileReplacesOnlyWhol
         EXPECT_EQ(layout.rects[kLayoutEqualizer], (SettingsRect{10, 20, 300, 120}));
         const Rect m = MusicListWindow::kDefaultBounds;
         EXPECT_EQ(layout.rects[kLayoutMusicList], (SettingsRect{m.x, m.y, m.w, m.h}));
-        EXPECT_FALSE(layout.rects[kLayoutNavigator].has_value());
+        EXPECT_TRUE(layout.rects[kLayoutNavigator].has_value());
     }
 
     // A partial rectangle and an unreadable flag leave the values from the windows.
@@ -102,13 +100,13 @@ TEST_F(WindowLayoutTest, TheRecordsStartFromTheWindowsAndTheFileReplacesOnlyWhol
     EXPECT_TRUE(gSettings.layout[1].visible[kLayoutMiniLyricBar]);
     EXPECT_TRUE(gSettings.layout[1].visible[kLayoutLyricPanel]);
 
-    // Written back: every key of the panels that are part of the program.
+    // Written back: every key of the five panels.
     Json::Value written;
     WriteLayoutConfig(gSettings.layout, written);
     EXPECT_EQ(written["layout"]["02h"].asInt(), 250);
     EXPECT_EQ(written["layout"]["14x"].asInt(), 10);
     EXPECT_EQ(written["layout"]["13v"].asBool(), true);
-    EXPECT_EQ(written["layout"].size(), 10u + 2 * 4 * 4);
+    EXPECT_EQ(written["layout"].size(), 10u + 2 * 5 * 4);
 }
 
 TEST_F(WindowLayoutTest, ApplyClosesFirstThenPlacesThenOpensInPanelOrderOwnedByTheOpenPlayer) {
@@ -158,7 +156,7 @@ TEST_F(WindowLayoutTest, EachModeComesBackWithItsOwnPanelsWhereTheyWereLeft) {
     MainPlayerWindow& main = GetMainPlayerWindow();
     MiniPlayerWindow& mini = GetMiniPlayerWindow();
     OpenMainMode();
-    EXPECT_EQ(OpenFlags(), kMainOpen);
+    EXPECT_EQ(OpenFlags(), kMainFlags);
     GetMusicListWindow().SetBounds(700, 300, 400, 280);
     GetEqualizerWindow().Close();
 
@@ -173,7 +171,7 @@ TEST_F(WindowLayoutTest, EachModeComesBackWithItsOwnPanelsWhereTheyWereLeft) {
     // Back: the main player's panels as they were left, the equaliser still closed.
     TogglePlayerMode();
     ASSERT_NE(main.Hwnd(), platform::kNoWindow);
-    EXPECT_EQ(OpenFlags(), (Flags{false, true, true, false, false}));
+    EXPECT_EQ(OpenFlags(), (Flags{true, true, true, false, false}));
     EXPECT_EQ(On(GetMusicListWindow()), (platform::ScreenRect{700, 300, 400, 280}));
     EXPECT_EQ(State(GetMusicListWindow().Hwnd()).owner, main.Hwnd());
 
@@ -214,7 +212,7 @@ TEST_F(WindowLayoutTest, TheResetAsksFirstAndThenPutsEveryWindowBackInTheMainPla
     EXPECT_EQ(GetMiniLyricWindow().GetRect(), MiniLyricWindow::kDefaultRect);
     ASSERT_NE(GetMainPlayerWindow().Hwnd(), platform::kNoWindow);
     EXPECT_EQ(On(GetMainPlayerWindow()), (platform::ScreenRect{338, 98, 304, 68}));
-    EXPECT_EQ(OpenFlags(), kMainOpen);
+    EXPECT_EQ(OpenFlags(), kMainFlags);
     EXPECT_EQ(On(GetMusicListWindow()), Screen(MusicListWindow::kDefaultBounds));
     EXPECT_EQ(On(GetEqualizerWindow()), Screen(EqualizerWindow::kDefaultRect));
     EXPECT_EQ(State(GetLyricPictureWindow().Hwnd()).owner, GetMainPlayerWindow().Hwnd());
@@ -257,7 +255,7 @@ TEST_F(WindowLayoutTest, TheMainPlayerMadeAgainGetsItsPanelsBackAtTheirPlaces) {
     const platform::WindowHandle after = GetMainPlayerWindow().Hwnd();
     ASSERT_NE(after, platform::kNoWindow);
     EXPECT_NE(after, before);
-    EXPECT_EQ(OpenFlags(), (Flags{false, true, false, false, true}));
+    EXPECT_EQ(OpenFlags(), (Flags{true, true, false, false, true}));
     EXPECT_EQ(On(GetMusicListWindow()), (platform::ScreenRect{100, 200, 500, 300}));
     EXPECT_EQ(State(GetEqualizerWindow().Hwnd()).owner, after);
 
