@@ -7,6 +7,7 @@
 #include "app/musiclist/MusicListPlacement.h"
 #include "app/musiclist/MusicListWindow.h"
 #include "app/player/MainPlayerWindow.h"
+#include "app/tray/TrayIcon.h"
 #include "core/services/AppMessages.h"
 #include "core/text/TextConvert.h"
 #include "core/util/Log.h"
@@ -48,6 +49,7 @@ void RefreshNowPlaying(bool loaded) {
     main.Invalidate();
     ForwardListNotification(NOTIFY_NOW_PLAYING_CHANGED);
     GetLyricPictureWindow().ResetAnimation();
+    UpdateTrayTip();
 }
 
 void ShowLoginMessage() {

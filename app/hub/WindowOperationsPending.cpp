@@ -3,9 +3,6 @@
 // The operations of the windows that are not part of the program yet. Each moves to its window's
 // module when the window lands.
 
-bool IsMainWindowMinimized() { return false; }
-void MinimizeMainWindow() {}
-void RestoreMainWindow() {}
 void SetWindowsTopmost(bool) {}
 void RecreateMainWindow() {}
 void ResetWindowPositions() {}
@@ -34,6 +31,3 @@ void CloseStorageLocationDialog() {}
 
 void CloseTrackRenameDialog() {}
 void CloseElementRadioEditor() {}
-
-void ShowQuickSwitchPopup() {}
-void CloseQuickSwitchPopup() {}
