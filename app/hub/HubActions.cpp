@@ -25,8 +25,6 @@ void TogglePlayerMode() {
     SwitchPlayerMode();
 }
 
-void ShowMainMenu() {}
-
 void RedrawAllWindows() {
     Skin::FreeDrawnImages();
     MainPlayerWindow& main = GetMainPlayerWindow();
