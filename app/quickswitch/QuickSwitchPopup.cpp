@@ -90,6 +90,7 @@ bool QuickSwitchPopup::Open() {
     SetTopmost(true);
     idleTicks_ = 0;
     if (!Create(platform::kNoWindow)) return false;
+    platform::SetNativeWindowTitle(Hwnd(), kQuickSwitchTitle);
     panel_.SetBounds(2, 1, w_ - 4, h_ - 2);
     AddChild(&panel_);
     Invalidate();

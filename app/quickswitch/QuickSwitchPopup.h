@@ -19,6 +19,9 @@ private:
     std::int32_t hovered_ = -1;
 };
 
+// The popup's window title: what the desktop's window lists and tools know it by.
+inline constexpr const char* kQuickSwitchTitle = "快速切换";
+
 // The small topmost popup that the main player's quick switch button opens at the pointer: 84 x 66,
 // not resizable, without owner. It closes itself once the pointer has been away from it for more
 // than kIdleTicks ticks. One process-wide object (GetQuickSwitchPopup). UI thread only.
