@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -228,20 +229,24 @@ TEST_F(TrayTest, ALeftClickMinimisesTheMainPlayerAndTheNextRestoresIt) {
 TEST_F(TrayTest, InMiniPlayerModeALeftClickBringsTheLyricBarAndThenTheMiniPlayerToTheTop) {
     ASSERT_TRUE(GetMiniLyricWindow().Open());
     ASSERT_TRUE(GetMiniPlayerWindow().Open());
-    // A topmost window of another kind made later covers both.
+    // A window of another kind made later covers them in their layer.
     GuiWindow cover;
     cover.SetBounds(0, 0, 1920, 1080);
-    cover.SetTopmost(true);
+    cover.SetTopmost(State(GetMiniPlayerWindow().Hwnd()).topmost);
     ASSERT_TRUE(cover.Create(platform::kNoWindow, false, kCreatePopup));
     platform::ShowNativeWindow(cover.Hwnd(), true);
-    ASSERT_EQ(platform::FakeStackingOrder().back(), cover.Hwnd());
+    const auto place = [](platform::WindowHandle w) {
+        const std::vector<platform::WindowHandle> order = platform::FakeStackingOrder();
+        return std::find(order.begin(), order.end(), w) - order.begin();
+    };
+    ASSERT_LT(place(GetMiniPlayerWindow().Hwnd()), place(cover.Hwnd()));
 
     platform::FakeTrayClick(0);
     Pump();
-    const std::vector<platform::WindowHandle> order = platform::FakeStackingOrder();
-    ASSERT_GE(order.size(), 2u);
-    EXPECT_EQ(order[order.size() - 1], GetMiniPlayerWindow().Hwnd());
-    EXPECT_EQ(order[order.size() - 2], GetMiniLyricWindow().Hwnd());
+    // Both above the cover now (the order between the two is the desktop's: a bar docked to the
+    // player is owned by it and stays above it).
+    EXPECT_GT(place(GetMiniPlayerWindow().Hwnd()), place(cover.Hwnd()));
+    EXPECT_GT(place(GetMiniLyricWindow().Hwnd()), place(cover.Hwnd()));
     EXPECT_EQ(GetMainPlayerWindow().Hwnd(), platform::kNoWindow);
     cover.Destroy();
 }
