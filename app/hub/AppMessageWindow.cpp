@@ -14,6 +14,7 @@
 #include "app/navigator/NavigatorPlacement.h"
 #include "app/player/MainPlayerWindow.h"
 #include "app/shell/ShellApp.h"
+#include "app/tray/TrayIcon.h"
 #include "core/services/AppMessages.h"
 #include "core/util/Log.h"
 #include "gui/toolkit/GuiLoop.h"
@@ -89,11 +90,13 @@ bool AppMessageWindow::Create() {
         LogLine("another player's window holds the name %s; a second start will not find this one", kHubWindowTitle);
     }
     platform::SetTimer(window, kHubTimerId, kHubTimerMs);
+    AddTrayIcon();
     return true;
 }
 
 void AppMessageWindow::Destroy() {
     if (gHub == platform::kNoWindow) return;
+    RemoveTrayIcon();
     const platform::WindowHandle window = gHub;
     gHub = platform::kNoWindow;
     platform::KillTimer(window, kHubTimerId);
@@ -102,8 +105,8 @@ void AppMessageWindow::Destroy() {
 
 platform::WindowHandle AppMessageWindow::Handle() { return gHub; }
 
-// In this order: close, session end, copy data, timer, menu command, notification, the private
-// refused-radio report and handed-over paths. A message window has no default handling beyond the result 0.
+// In this order: close, session end, copy data, timer, menu command, notification, the tray icon,
+// the private refused-radio report and handed-over paths. A message window has no default handling beyond the result 0.
 std::intptr_t AppMessageWindow::HandleMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     switch (message) {
         case platform::WM_CLOSE:
@@ -131,6 +134,9 @@ std::intptr_t AppMessageWindow::HandleMessage(std::uint32_t message, std::uintpt
             return 0;
         case WM_APP_NOTIFY:
             HandleNotify(wParam, lParam);
+            return 0;
+        case WM_APP_TRAY:
+            TrayCallback(lParam);
             return 0;
         case WM_APP_RADIO_REFUSED:
             HandleRefusedRadios();

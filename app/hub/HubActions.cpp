@@ -10,6 +10,7 @@
 #include "app/musiclist/MusicListWindow.h"
 #include "app/navigator/NavigatorWindow.h"
 #include "app/player/MainPlayerWindow.h"
+#include "app/tray/TrayIcon.h"
 #include "core/services/AppMessages.h"
 #include "core/text/TextConvert.h"
 #include "core/util/Log.h"
@@ -76,6 +77,7 @@ void RefreshNowPlaying(bool loaded) {
     main.Invalidate();
     ForwardListNotification(NOTIFY_NOW_PLAYING_CHANGED);
     GetLyricPictureWindow().ResetAnimation();
+    UpdateTrayTip();
 }
 
 void ShowLoginMessage() {

@@ -3,10 +3,6 @@
 // The operations of the windows that are not part of the program yet. Each moves to its window's
 // module when the window lands.
 
-bool IsMainWindowMinimized() { return false; }
-void MinimizeMainWindow() {}
-void RestoreMainWindow() {}
-
 bool IsOptionsWindowOpen() { return false; }
 void ToggleOptionsWindow() {}
 void CloseOptionsWindow() {}
@@ -21,8 +17,5 @@ void CloseLyricDownloadDialog() {}
 
 bool IsStorageLocationDialogOpen() { return false; }
 void CloseStorageLocationDialog() {}
-
-void ShowQuickSwitchPopup() {}
-void CloseQuickSwitchPopup() {}
 
 void SetOptionsWindowTopmost(bool) {}

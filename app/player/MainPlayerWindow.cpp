@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/hub/WindowOperations.h"
 #include "app/layout/TitleTicker.h"
 #include "app/musiclist/MusicListPlacement.h"
 #include "app/player/PlayerLink.h"
@@ -45,7 +46,8 @@ bool MainPlayerWindow::Open() {
     Close();
     Docking::RegisterLeader(this);
     EnableDropTarget();
-    if (!DockingWindow::Create(gSettings.taskbarWindow)) return false;
+    taskbarButton_ = gSettings.taskbarWindow;
+    if (!DockingWindow::Create(taskbarButton_)) return false;
     CreateElements();
     Layout();
     platform::SetNativeWindowTitle(Hwnd(), kTitle);
@@ -327,14 +329,10 @@ void MainPlayerWindow::OnImageButtonClick(GuiWidget* child) {
         Gui::Shutdown();
     else if (child == &mode_)
         PostToMainWindow(NOTIFY_TOGGLE_PLAYER_MODE);
-    else if (child == &minimise_ && Hwnd() != platform::kNoWindow) {
-        platform::MinimizeNativeWindow(Hwnd());
-        // Without a taskbar entry a minimised window could not be brought back from there.
-        if (!gSettings.taskbarWindow) platform::ShowNativeWindow(Hwnd(), false);
-    }
-    // Until the quick switch popup is part of the program, its button toggles the music list.
+    else if (child == &minimise_)
+        MinimizeMainWindow();
     else if (child == &quickSwitch_)
-        ToggleMusicListWindow();
+        ShowQuickSwitchPopup();
     // The favourite and never-play marks are not part of the program yet.
 }
 

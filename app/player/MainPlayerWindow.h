@@ -55,6 +55,9 @@ public:
     void RefreshVolume();
     // A second start asked for the player: restored when minimised, shown and focused.
     void BringToFront();
+    // Whether the native window was made with a taskbar button (the "taskbarwindow" setting when
+    // it opened); false while there is none.
+    bool HasTaskbarButton() const { return Hwnd() != platform::kNoWindow && taskbarButton_; }
 
     // --- The window's operations ---------------------------------------------------------------
     void Layout() override;
@@ -105,6 +108,7 @@ private:
     NowPlayingPanelPictures panelPictures_;
     PicturePanel picture_;
 
+    bool taskbarButton_ = false;
     std::uint8_t busyFade_ = 0;
     // The duration the seek bar's range was last set for, and the seconds last shown.
     std::int32_t rangeDuration_ = -1;

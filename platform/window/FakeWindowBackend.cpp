@@ -71,7 +71,7 @@ public:
         return out;
     }
 
-    void Raise(WindowHandle w) {
+    void Raise(WindowHandle w) override {
         stacking.erase(std::remove(stacking.begin(), stacking.end(), w), stacking.end());
         stacking.push_back(w);
         for (const auto& [other, f] : windows)

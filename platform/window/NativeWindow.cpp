@@ -171,6 +171,10 @@ void RestoreNativeWindow(WindowHandle window) {
     if (Find(window)) Backend().SetMinimized(window, false);
 }
 
+void RaiseNativeWindow(WindowHandle window) {
+    if (Find(window)) Backend().Raise(window);
+}
+
 bool IsNativeWindowMinimized(WindowHandle window) { return Find(window) && Backend().IsMinimized(window); }
 
 void SetNativeWindowRect(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {

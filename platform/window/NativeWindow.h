@@ -63,6 +63,8 @@ bool IsNativeWindowVisible(WindowHandle window);
 void MinimizeNativeWindow(WindowHandle window);
 void RestoreNativeWindow(WindowHandle window);
 bool IsNativeWindowMinimized(WindowHandle window);
+// Puts the window above the others of its layer (topmost or not) without activating it.
+void RaiseNativeWindow(WindowHandle window);
 
 // Moves and sizes the window (sizes below 1 become 1). WM_MOVE and WM_SIZE are sent at once for
 // whatever changed, and later again should the desktop place the window elsewhere.

@@ -394,6 +394,9 @@ public:
         QtNativeWindow* w = Find(window);
         return w && (w->windowState() & Qt::WindowMinimized);
     }
+    void Raise(WindowHandle window) override {
+        if (QtNativeWindow* w = Find(window)) w->raise();
+    }
     void SetRect(WindowHandle window, const ScreenRect& rect) override {
         if (QtNativeWindow* w = Find(window)) w->SetRect(rect);
     }

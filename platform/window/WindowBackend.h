@@ -22,6 +22,7 @@ public:
     virtual bool IsVisible(WindowHandle window) = 0;
     virtual void SetMinimized(WindowHandle window, bool minimized) = 0;
     virtual bool IsMinimized(WindowHandle window) = 0;
+    virtual void Raise(WindowHandle window) = 0;
     // Sizes are at least 1 here.
     virtual void SetRect(WindowHandle window, const ScreenRect& rect) = 0;
     virtual ScreenRect GetRect(WindowHandle window) = 0;

@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "app/quickswitch/QuickSwitchPopup.h"
 #include "platform/Clock.h"
 #include "platform/ImageEncoder.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/XvfbDesktop.h"
 
-// The music list window of the running player on a real X desktop: the main player's list button
+// The music list window of the running player on a real X desktop: the main player's quick switch
 // opens it where the settings put it, and closes it again; its place is in the settings after
 // exit. Its rows play on a double click, the search box finds a singer by his initials (what plays
 // is read from the ALSA file device), the track menu moves a file to the trash, its entry leaving
@@ -158,7 +159,7 @@ protected:
     std::string raw_, alsa_;
 };
 
-TEST_F(MusicListDesktopTest, TheListButtonOpensTheWindowWhereTheSettingsPutItAndClosesIt) {
+TEST_F(MusicListDesktopTest, TheQuickSwitchOpensTheWindowWhereTheSettingsPutItAndClosesIt) {
     // Closed at the start, with a place of its own.
     dir_.Write(
         "data/KELVARO/SYSTEM/CONFIG",
@@ -167,10 +168,15 @@ TEST_F(MusicListDesktopTest, TheListButtonOpensTheWindowWhereTheSettingsPutItAnd
     ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << player->Stderr();
     EXPECT_EQ(WaitForWindow("音乐列表", false), "gone");
 
-    // The list button at (w - 23, h - 21) of the 304 x 68 bar at (338, 98), shown on hover.
+    // The quick switch button at (w - 23, h - 21) of the 304 x 68 bar at (338, 98), shown on
+    // hover, opens the 84 x 66 popup centred on the pointer; its music list cell is the third of
+    // the top row, its icon at (44, 4) in the popup.
     const std::int32_t bx = 338 + 304 - 23 + 8, by = 98 + 68 - 21 + 8;
+    const std::int32_t cx = bx - 42 + 44 + 8, cy = by - 33 + 4 + 8;
     ASSERT_EQ(desktop_->Run({"xdotool", "mousemove", std::to_string(bx - 40), std::to_string(by)}), 0);
     ClickAt(bx, by);
+    ASSERT_FALSE(WaitForWindow(kQuickSwitchTitle).empty()) << player->Stderr();
+    ClickAt(cx, cy);
     const std::string id = WaitForWindow("音乐列表");
     ASSERT_FALSE(id.empty()) << player->Stderr();
     std::string info;
@@ -183,10 +189,13 @@ TEST_F(MusicListDesktopTest, TheListButtonOpensTheWindowWhereTheSettingsPutItAnd
     // The screen once the opening zoom and fade are over.
     KeepSettledArea(500 - 10, 300 - 30, 420 + 20, 280 + 40, "music-list-window.png");
 
-    // The button again closes it; the exit button (w - 22, 4) ends the program, which keeps the
-    // window's place and its closed state.
-    ClickAt(bx, by);
+    // The cell again closes it (the popup stays open under the pointer); the exit button
+    // (w - 22, 4) ends the program, which keeps the window's place and its closed state.
+    ClickAt(cx, cy);
     EXPECT_EQ(WaitForWindow("音乐列表", false), "gone");
+    // Away from the pointer the popup closes itself (its shadows would take the next click).
+    ASSERT_EQ(desktop_->Run({"xdotool", "mousemove", "100", "600"}), 0);
+    EXPECT_EQ(WaitForWindow(kQuickSwitchTitle, false), "gone");
     ClickAt(338 + 282 + 7, 98 + 4 + 7);
     ASSERT_EQ(player->Wait(60000), std::optional<int>(0)) << player->Stderr();
     const std::string config = ReadWholeFile(dir_.File("data/KELVARO/SYSTEM/CONFIG"));

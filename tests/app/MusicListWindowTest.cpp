@@ -297,7 +297,7 @@ TEST_F(MusicListWindowTest, WhileBusyTheChildrenHideAndTheBarCountsTheHandledFil
     ResetFolderScanCounters();
 }
 
-TEST_F(MusicListWindowTest, ThePlaceAndSizeAreKeptInTheLayoutAndTheListButtonToggles) {
+TEST_F(MusicListWindowTest, ThePlaceAndSizeAreKeptInTheLayoutAndTheMenuCommandOpensIt) {
     OpenWindow();
     Window().SetBounds(100, 200, 500, 300);
     LayoutRecord record;
@@ -325,22 +325,10 @@ TEST_F(MusicListWindowTest, ThePlaceAndSizeAreKeptInTheLayoutAndTheListButtonTog
     EXPECT_EQ(*record.rects[kLayoutMusicList], (SettingsRect{100, 200, 500, 300}))
         << "kept while closed";
 
-    // The main player's list button and the main menu's command open and close it.
+    // The main menu's command opens it.
     MainPlayerWindow& main = GetMainPlayerWindow();
     ASSERT_TRUE(main.Open());
     Ticks(20);
-    const Rect r = main.GetRect();
-    platform::FakeMouseMove(r.x + 150, r.y + 20);
-    Pump();
-    Ticks(12);
-    const Rect button{r.x + r.w - 23, r.y + r.h - 21, 16, 16};
-    Click(button.x + 8, button.y + 8);
-    Pump();
-    EXPECT_TRUE(Window().IsOpen());
-    Ticks(12);
-    Click(button.x + 8, button.y + 8);
-    Pump();
-    EXPECT_FALSE(Window().IsOpen());
     EXPECT_TRUE(DispatchMenuCommand(CMD_TOGGLE_MUSIC_LIST));
     EXPECT_TRUE(Window().IsOpen());
     // Owned by the main player, it goes with it, and its views let go of the lists.

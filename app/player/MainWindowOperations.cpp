@@ -1,0 +1,38 @@
+#include "app/hub/WindowOperations.h"
+#include "app/player/MainPlayerWindow.h"
+#include "platform/tray/TrayIcon.h"
+#include "platform/window/NativeWindow.h"
+
+// Minimising and restoring the main player, for its own button, the tray icon and the hotkeys.
+// UI thread only.
+
+bool IsMainWindowMinimized() {
+    const MainPlayerWindow& main = GetMainPlayerWindow();
+    return main.Hwnd() != platform::kNoWindow && platform::IsNativeWindowMinimized(main.Hwnd());
+}
+
+void MinimizeMainWindow() {
+    const MainPlayerWindow& main = GetMainPlayerWindow();
+    if (main.Hwnd() == platform::kNoWindow) return;
+    platform::MinimizeNativeWindow(main.Hwnd());
+    // Without a taskbar button the tray icon is the way back, so the window leaves the desktop
+    // too. Where no host shows the icon it stays in the desktop's window lists instead: hidden, it
+    // could only come back through a second start.
+    if (!main.HasTaskbarButton() && platform::IsTrayIconShownByHost())
+        platform::ShowNativeWindow(main.Hwnd(), false);
+}
+
+void RestoreMainWindow() {
+    MainPlayerWindow& main = GetMainPlayerWindow();
+    if (main.Hwnd() == platform::kNoWindow) return;
+    platform::RestoreNativeWindow(main.Hwnd());
+    // Hidden by a minimise without a taskbar button (or by one before the setting changed).
+    platform::ShowNativeWindow(main.Hwnd(), true);
+    platform::RaiseNativeWindow(main.Hwnd());
+    platform::SetKeyboardFocus(main.Hwnd());
+    // Made topmost for a moment and then put back, every panel comes up above the other
+    // programs' windows with the player.
+    const bool wasTopmost = main.IsTopmost();
+    SetWindowsTopmost(true);
+    SetWindowsTopmost(wasTopmost);
+}
