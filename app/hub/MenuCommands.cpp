@@ -1,6 +1,7 @@
 #include "app/hub/MenuCommands.h"
 
 #include "app/equalizer/EqualizerWindow.h"
+#include "app/hub/WindowOperations.h"
 #include "app/lyricbar/MiniLyricWindow.h"
 #include "app/lyricpanel/LyricPictureWindow.h"
 #include "app/musiclist/MusicListPlacement.h"
@@ -22,6 +23,9 @@ bool DispatchMenuCommand(std::intptr_t id) {
             return true;
         case CMD_TOGGLE_EQUALIZER:
             GetEqualizerWindow().Toggle();
+            return true;
+        case CMD_TOGGLE_OPTIONS:
+            ToggleOptionsWindow();
             return true;
         case CMD_EXIT:
             Gui::Shutdown();

@@ -17,10 +17,6 @@ void ToggleNavigatorWindow() {}
 void NavigateInfoBrowser(std::u16string_view) {}
 void CloseInfoBrowser() {}
 
-bool IsOptionsWindowOpen() { return false; }
-void ToggleOptionsWindow() {}
-void CloseOptionsWindow() {}
-
 bool IsLoginWindowOpen() { return false; }
 void OpenLoginWindow() {}
 void CloseLoginWindow() {}
@@ -28,9 +24,6 @@ void CloseLoginWindow() {}
 void OpenLyricDownloadDialog() {}
 void ReloadLyricDownloadOptions() {}
 void CloseLyricDownloadDialog() {}
-
-bool IsStorageLocationDialogOpen() { return false; }
-void CloseStorageLocationDialog() {}
 
 void CloseTrackRenameDialog() {}
 void CloseElementRadioEditor() {}

@@ -2,6 +2,7 @@
 
 #include "app/equalizer/EqualizerWindow.h"
 #include "app/hub/AppMessageWindow.h"
+#include "app/hub/WindowOperations.h"
 #include "app/lyricbar/LyricPanelSwitch.h"
 #include "app/lyricbar/MiniLyricWindow.h"
 #include "app/lyricpanel/LyricPanelPlace.h"
@@ -44,6 +45,8 @@ void SaveLayoutAndCloseWindows() {
     GetLyricPictureWindow().Close();
     GetMusicListWindow().Close();
     GetEqualizerWindow().Close();
+    CloseStorageLocationDialog();
+    CloseOptionsWindow();
     main.Close();
     AppMessageWindow::Destroy();
 }

@@ -56,6 +56,7 @@ void StartServices(bool shell) {
     InstallPictureLinks();
     SetupDataFolders();
     LoadSettings();
+    ChooseOutputDevice(gSettings.output.type, gSettings.output.id);
     // 6. The library and the daily update check, or for a host the equaliser off.
     LinkLibraryToServices();
     LinkMediaStreamsToHttpLayer();
