@@ -41,8 +41,12 @@ public:
     // the root in use is kept) when it cannot be used.
     bool Confirm();
 
-    // Tests: the places the default and portable folders are found from, and what a restart does.
-    void SetPlacesForTesting(std::optional<DataFolderPlaces> places) { places_ = std::move(places); }
+    // Tests: the places the default and portable folders are found from (as for a fresh dialog,
+    // with no custom folder yet), and what a restart does.
+    void SetPlacesForTesting(std::optional<DataFolderPlaces> places) {
+        places_ = std::move(places);
+        customPath_.clear();
+    }
     void SetRestartForTesting(void (*restart)()) { restart_ = restart; }
 
     std::int32_t CurrentChoice() const;
