@@ -18,10 +18,30 @@ void ApplyOptionsTab(const Settings& settings) {
 
 void CollectOptionsTab(Settings& settings) { settings.optionTab = GetOptionsWindow().GetCurrentPage(); }
 
+// The colours the colours page edits live in the theme; the file's values reach it as they are
+// read and go back into the file from it. The body colour first: it sets the border's colour,
+// which the stored border then overrides.
+void ApplyThemeSettings(const Settings& settings) {
+    Theme::SetBodyColor(settings.theme.colorBody);
+    Theme::SetBorderColor(settings.theme.colorBorder);
+    Theme::SetActionColor(settings.theme.colorAction);
+    Theme::SetVistaAero(settings.theme.vistaAero);
+}
+
+void CollectThemeSettings(Settings& settings) {
+    settings.theme.colorBody = Theme::BodyColor();
+    settings.theme.colorBorder = Theme::BorderColor();
+    settings.theme.colorAction = Theme::ActionColor();
+    settings.theme.vistaAero = Theme::VistaAero();
+}
+
 // Set before main, like the other modules' settings hooks: the file's "option_tab" reaches the
-// window as it is read, and the window's page goes back into the file.
+// window as it is read, and the window's page goes back into the file; the same for the theme.
 struct HooksAtStart {
-    HooksAtStart() { SetSettingsHook(SettingsGroup::OptionsTab, SettingsHook{ApplyOptionsTab, CollectOptionsTab}); }
+    HooksAtStart() {
+        SetSettingsHook(SettingsGroup::OptionsTab, SettingsHook{ApplyOptionsTab, CollectOptionsTab});
+        SetSettingsHook(SettingsGroup::Theme, SettingsHook{ApplyThemeSettings, CollectThemeSettings});
+    }
 } gOptionsHooksAtStart;
 
 std::uint32_t WithAlpha(std::uint32_t c, std::uint32_t a) { return (c & 0x00FFFFFFu) | (a << 24); }

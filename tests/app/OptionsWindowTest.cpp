@@ -164,6 +164,17 @@ TEST_F(OptionsWindowTest, OpensCentredOnThePageTheSettingsKeepAndFadesPagesIn) {
     CollectSettings(collected);
     EXPECT_EQ(collected.optionTab, 4);
 
+    // The theme the colours page edits goes into the file and comes back from it.
+    Settings stored;
+    stored.theme = {0xFFC09090u, 0x60B0A0A0u, 0xFF106010u, false};
+    ApplySettingsGroup(SettingsGroup::Theme, stored);
+    EXPECT_EQ(Theme::BodyColor(), 0xFFC09090u);
+    EXPECT_EQ(Theme::BorderColor(), 0x60B0A0A0u);
+    EXPECT_FALSE(Theme::VistaAero());
+    CollectSettings(collected);
+    EXPECT_EQ(collected.theme, stored.theme);
+    Theme::Reset();
+
     // The menu command toggles it.
     EXPECT_TRUE(DispatchMenuCommand(CMD_TOGGLE_OPTIONS));
     EXPECT_FALSE(IsOptionsWindowOpen());
