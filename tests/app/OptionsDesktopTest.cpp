@@ -124,7 +124,12 @@ protected:
         }
         return {};
     }
+    // The pointer comes from a step beside the point, as a hand moves it: a container hands a move
+    // only to the first child whose hover changes, so the control under a single jump would not
+    // see the pointer arrive.
     void ClickAt(std::int32_t x, std::int32_t y) {
+        ASSERT_EQ(desktop_->Run({"xdotool", "mousemove", std::to_string(x - 2), std::to_string(y)}), 0);
+        platform::SleepMs(60);
         ASSERT_EQ(desktop_->Run({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"}), 0);
         platform::SleepMs(150);
     }
@@ -136,13 +141,23 @@ protected:
     }
     // The main menu from a right click on the main player, and its "配置" entry (the seventh
     // entry without a separator: log in, four windows, the play order, the options).
+    // A menu the desktop's late activation closed before the keys arrived is opened once more.
     void OpenOptionsFromTheMainMenu() {
-        ASSERT_EQ(desktop_->Run({"xdotool", "mousemove", "420", "120", "click", "3"}), 0);
-        platform::SleepMs(600);
-        ASSERT_EQ(desktop_->Run({"xdotool", "key", "--delay", "60", "Down", "Down", "Down", "Down", "Down", "Down",
-                                 "Down", "Return"}),
-                  0);
-        const std::string id = WaitForWindow("配置");
+        std::string id;
+        for (int attempt = 0; attempt < 3 && id.empty(); ++attempt) {
+            ASSERT_EQ(desktop_->Run({"xdotool", "mousemove", "420", "120", "click", "3"}), 0);
+            platform::SleepMs(800);
+            ASSERT_EQ(desktop_->Run({"xdotool", "key", "--delay", "60", "Down", "Down", "Down", "Down", "Down",
+                                     "Down", "Down", "Return"}),
+                      0);
+            for (int i = 0; i < 250 && id.empty(); ++i) {
+                std::string out;
+                desktop_->Run({"xdotool", "search", "--onlyvisible", "--name", "^配置$"}, &out);
+                if (!out.empty()) id = out.substr(0, out.find('\n'));
+                else platform::SleepMs(20);
+            }
+            if (id.empty()) desktop_->Run({"xdotool", "key", "Escape"});
+        }
         ASSERT_FALSE(id.empty());
         std::string info;
         ASSERT_EQ(desktop_->Run({"xwininfo", "-id", id}, &info), 0);
@@ -199,8 +214,6 @@ TEST_F(OptionsDesktopTest, EveryPageDrawsAndChangedSettingsAreStoredAndInEffectA
     ClickPage(18 + 23 * 9 + 10, 40 + 18 + 7);
     ShowPage(1);
     ClickPage(20 + 6, 40 + 9);
-    ClickPage(146 + 70, 65 + 10);
-    platform::SleepMs(300);
     ClickPage(146 + 70, 65 + 10);
     ASSERT_EQ(desktop_->Run({"xdotool", "type", "--delay", "40", "127.0.0.1"}), 0);
     ClickPage(309 + 25, 65 + 10);
