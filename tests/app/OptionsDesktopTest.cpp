@@ -124,14 +124,19 @@ protected:
         }
         return {};
     }
-    // The pointer comes from a step beside the point, as a hand moves it: a container hands a move
-    // only to the first child whose hover changes, so the control under a single jump would not
-    // see the pointer arrive.
     void ClickAt(std::int32_t x, std::int32_t y) {
-        ASSERT_EQ(desktop_->Run({"xdotool", "mousemove", std::to_string(x - 2), std::to_string(y)}), 0);
-        platform::SleepMs(60);
         ASSERT_EQ(desktop_->Run({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"}), 0);
         platform::SleepMs(150);
+    }
+    // The pointer comes to an edit field from a step beside it, as a hand moves it: a container
+    // hands a move only to the first child whose hover changes, so a field under a single jump
+    // away from another control would not see the pointer arrive.
+    void ClickFieldOfPage(std::int32_t x, std::int32_t y) {
+        ASSERT_EQ(desktop_->Run({"xdotool", "mousemove", std::to_string(optionsX_ + 100 + x - 3),
+                                 std::to_string(optionsY_ + y)}),
+                  0);
+        platform::SleepMs(60);
+        ClickAt(optionsX_ + 100 + x, optionsY_ + y);
     }
     // A click at a point of the options window's page area.
     void ClickPage(std::int32_t x, std::int32_t y) { ClickAt(optionsX_ + 100 + x, optionsY_ + y); }
@@ -214,9 +219,9 @@ TEST_F(OptionsDesktopTest, EveryPageDrawsAndChangedSettingsAreStoredAndInEffectA
     ClickPage(18 + 23 * 9 + 10, 40 + 18 + 7);
     ShowPage(1);
     ClickPage(20 + 6, 40 + 9);
-    ClickPage(146 + 70, 65 + 10);
+    ClickFieldOfPage(146 + 70, 65 + 10);
     ASSERT_EQ(desktop_->Run({"xdotool", "type", "--delay", "40", "127.0.0.1"}), 0);
-    ClickPage(309 + 25, 65 + 10);
+    ClickFieldOfPage(309 + 25, 65 + 10);
     ASSERT_EQ(desktop_->Run({"xdotool", "type", "--delay", "40", "3128"}), 0);
     KeepSettledArea(optionsX_ - 10, optionsY_ - 30, 520, 400, "options-network-filled.png");
     Exit(player);
