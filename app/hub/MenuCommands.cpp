@@ -27,6 +27,9 @@ bool DispatchMenuCommand(std::intptr_t id) {
         case CMD_TOGGLE_EQUALIZER:
             GetEqualizerWindow().Toggle();
             return true;
+        case CMD_TOGGLE_OPTIONS:
+            ToggleOptionsWindow();
+            return true;
         case CMD_EXIT:
             Gui::Shutdown();
             return true;

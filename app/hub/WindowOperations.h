@@ -59,6 +59,3 @@ bool IsElementRadioEditorOpen();
 // The quick switch popup at the pointer.
 void ShowQuickSwitchPopup();
 void CloseQuickSwitchPopup();
-
-// The options window's share of SetWindowsTopmost: kept on top or not, open or closed.
-void SetOptionsWindowTopmost(bool on);

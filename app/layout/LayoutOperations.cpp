@@ -8,6 +8,7 @@
 #include "app/lyricpanel/LyricPictureWindow.h"
 #include "app/miniplayer/MiniPlayerWindow.h"
 #include "app/musiclist/MusicListWindow.h"
+#include "app/options/OptionsWindow.h"
 #include "app/player/MainPlayerWindow.h"
 #include "core/settings/Settings.h"
 #include "core/util/Log.h"
@@ -28,7 +29,7 @@ void SetWindowsTopmost(bool on) {
     if (FramedWindow* navigator = NavigatorPanelWindow()) navigator->SetTopmost(on);
     GetEqualizerWindow().SetTopmost(on);
     GetMusicListWindow().SetTopmost(on);
-    SetOptionsWindowTopmost(on);
+    GetOptionsWindow().SetTopmost(on);
     GetMainPlayerWindow().SetTopmost(on);
     GetLyricPictureWindow().SetTopmost(on);
 }

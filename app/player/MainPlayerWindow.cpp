@@ -4,7 +4,6 @@
 
 #include "app/hub/WindowOperations.h"
 #include "app/layout/TitleTicker.h"
-#include "app/musiclist/MusicListPlacement.h"
 #include "app/player/PlayerLink.h"
 #include "app/skins/PlayerSkin.h"
 #include "core/services/AppMessages.h"

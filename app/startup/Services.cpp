@@ -63,6 +63,7 @@ void StartServices(bool shell) {
     LoadSettings();
     // The settings file's "keyboard" grabs the keys; without a readable file the defaults do.
     UpdateKeyboardHook();
+    ChooseOutputDevice(gSettings.output.type, gSettings.output.id);
     // 6. The library and the daily update check, or for a host the equaliser off.
     LinkLibraryToServices();
     LinkMediaStreamsToHttpLayer();

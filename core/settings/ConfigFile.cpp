@@ -55,6 +55,7 @@ ConfigReadResult ReadConfigDocument(const Json::Value& root, Settings& settings)
     ReadThemeConfig(root, settings.theme);
     ApplySettingsGroup(SettingsGroup::Theme, settings);
     ReadEqConfig(root, settings.eq);
+    ReadOutputConfig(root, settings.output);
     ApplySettingsGroup(SettingsGroup::Equalizer, settings);
     // 2.
     ReadProxyConfig(root, settings.proxy);
@@ -110,6 +111,7 @@ Json::Value BuildConfigDocument(const Settings& settings) {
     WriteMouseConfig(settings, root);
     WriteThemeConfig(settings.theme, root);
     WriteEqConfig(settings.eq, root);
+    WriteOutputConfig(settings.output, root);
     WriteProxyConfig(settings.proxy, root);
     WriteLastNode(settings.lastNode, root);
     WriteWindowSettings(settings, root);

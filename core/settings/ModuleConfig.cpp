@@ -1,6 +1,7 @@
 #include "core/settings/ModuleConfig.h"
 
 #include <string>
+#include <utility>
 
 #include "core/json/JsonGetters.h"
 
@@ -160,3 +161,21 @@ void WriteLayoutConfig(const std::array<LayoutRecord, 2>& layout, Json::Value& r
 }
 
 bool ReadSettingsRect(const Json::Value& object, SettingsRect& rect) { return ReadRect(object, "", rect); }
+
+void ReadOutputConfig(const Json::Value& root, OutputChoice& output) {
+    const Json::Value& object = JsonMember(root, "output");
+    if (!object.isObject()) return;
+    std::int32_t type = 0;
+    std::u16string id;
+    if (!JsonGetInt(JsonMember(object, "type"), type) || type < 0 || type > 4) return;
+    if (!JsonGetWString(JsonMember(object, "id"), id)) return;
+    output.type = type;
+    output.id = std::move(id);
+}
+
+void WriteOutputConfig(const OutputChoice& output, Json::Value& root) {
+    Json::Value& object = root["output"];
+    object = Json::Value(Json::objectValue);
+    object["type"] = output.type;
+    JsonSetWString(output.id, object["id"]);
+}

@@ -27,6 +27,10 @@ void ReadThemeConfig(const Json::Value& root, ThemeConfig& theme);
 void WriteThemeConfig(const ThemeConfig& theme, Json::Value& root);
 
 // "eq": "enable", "preset" (0..22, anything else ignored) and the first 11 values of "user_def".
+// "output": {"type", "id"}; an unreadable member keeps the record's value.
+void ReadOutputConfig(const Json::Value& root, OutputChoice& output);
+void WriteOutputConfig(const OutputChoice& output, Json::Value& root);
+
 void ReadEqConfig(const Json::Value& root, EqConfig& eq);
 void WriteEqConfig(const EqConfig& eq, Json::Value& root);
 

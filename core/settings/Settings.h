@@ -109,6 +109,14 @@ struct ThemeConfig {
     bool operator==(const ThemeConfig&) const = default;
 };
 
+// The output device the user chose ("output"): the list entry of that type and id; type 0 or an
+// id that is not listed: the first entry.
+struct OutputChoice {
+    std::int32_t type = 0;
+    std::u16string id;
+    bool operator==(const OutputChoice&) const = default;
+};
+
 // The remembered account (VERIFY): kept only while rememberMe is set.
 struct RememberedAccount {
     std::u16string userName;
@@ -161,6 +169,7 @@ struct Settings {
     KeyboardConfig keyboard;                                            // "keyboard"
     ThemeConfig theme;  // "color_body", "color_border", "color_action", "vista_aero"
     EqConfig eq;        // "eq"
+    OutputChoice output;  // "output"
     // "layout": record 0 for the main player mode, 1 for the mini player mode.
     std::array<LayoutRecord, 2> layout = {LayoutRecord{{}, {true, true, true, false, true}},
                                           LayoutRecord{{}, {false, false, false, true, false}}};

@@ -22,6 +22,10 @@ struct Facade {
     std::atomic<int> openIndex{-1};
     std::atomic<bool> nullOpen{false};
     std::atomic<bool> started{false};
+    // The user's choice, under the mutex, and whether the player thread has yet to take it.
+    OutputType chosenType = OutputType::None;
+    std::u16string chosenId;
+    std::atomic<bool> choiceChanged{false};
 };
 
 Facade& State() {
@@ -141,6 +145,37 @@ void CloseOutputDevices() {
 OutputType GetOutputType() { return State().openType.load(); }
 bool IsNullOutputOpen() { return State().nullOpen.load(); }
 int GetOpenOutputIndex() { return State().openIndex.load(); }
+
+void SetChosenOutputDevice(OutputType type, std::u16string_view id) {
+    Facade& facade = State();
+    {
+        std::lock_guard<std::mutex> lock(facade.mutex);
+        if (facade.chosenType == type && facade.chosenId == id) return;
+        facade.chosenType = type;
+        facade.chosenId.assign(id);
+    }
+    facade.choiceChanged.store(true);
+}
+
+int ChosenOutputIndex() {
+    EnumerateOutputDevices();
+    Facade& facade = State();
+    std::lock_guard<std::mutex> lock(facade.mutex);
+    if (facade.chosenId.empty()) return 0;
+    for (std::size_t i = 0; i < facade.devices.size(); ++i) {
+        const OutputDevice& device = facade.devices[i];
+        if (device.type == facade.chosenType && device.id == facade.chosenId) return static_cast<int>(i);
+    }
+    return 0;
+}
+
+bool TakeOutputDeviceChange() { return State().choiceChanged.exchange(false); }
+
+void ReopenChosenOutputDevice() {
+    const bool wasStarted = State().started.load();
+    OpenOutputDevice(ChosenOutputIndex());
+    if (wasStarted) StartOutput();
+}
 
 // Every type plays through the block output, so each operation goes there whatever the type.
 void StartOutput() {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -51,6 +52,18 @@ OutputType GetOutputType();
 bool IsNullOutputOpen();
 // The index of the open entry, -1 when none (or the null output stands in for it).
 int GetOpenOutputIndex();
+
+// The user's choice of device (the options window, the settings' "output"): the entry of that
+// type and id is the one the player thread opens; an empty id, or one no longer listed, means
+// entry 0. Any thread.
+void SetChosenOutputDevice(OutputType type, std::u16string_view id);
+// The chosen entry's index in the list (built when needed); 0 when it is not listed. Any thread.
+int ChosenOutputIndex();
+// True once after the choice changed (the player thread then reopens the output). Any thread.
+bool TakeOutputDeviceChange();
+// Closes the open device and opens the chosen one, started again when it was started: what
+// plays goes on through the new device. Player thread.
+void ReopenChosenOutputDevice();
 
 void StartOutput();
 // Stops the device without clearing it.

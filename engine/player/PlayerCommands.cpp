@@ -6,6 +6,7 @@
 #include "core/services/ServiceState.h"
 #include "core/text/TextConvert.h"
 #include "engine/output/DsOutput.h"
+#include "engine/output/OutputDevices.h"
 #include "engine/output/PlaybackPosition.h"
 #include "engine/player/ControllerState.h"
 #include "engine/player/Player.h"
@@ -62,6 +63,11 @@ void RequestPrevious() { PostPlayerCommand({PLAYER_CMD_PREVIOUS, 0, 0}); }
 void RequestStop() { PostPlayerCommand({PLAYER_CMD_STOP, 0, 0}); }
 void RequestSeek(std::uint32_t ms) { PostPlayerCommand({PLAYER_CMD_SEEK, 0, ms}); }
 void RequestApplyEq() { PostPlayerCommand({PLAYER_CMD_APPLY_EQ, 0, 0}); }
+
+void ChooseOutputDevice(std::int32_t type, std::u16string_view id) {
+    SetChosenOutputDevice(static_cast<OutputType>(type), id);
+    WakePlayerThread();
+}
 
 void TogglePlayPause() {
     if (IsPlayingOrStarting()) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "engine/player/PlayerCommand.h"
 
@@ -25,6 +26,10 @@ void RequestSeek(std::uint32_t ms);
 void RequestApplyEq();
 // RequestPause while playing or starting, else RequestPlay.
 void TogglePlayPause();
+
+// The output device the user chose (type as OutputType, id as listed): the player thread opens it
+// on its next pass, carrying on with what plays, or at its start. Any thread.
+void ChooseOutputDevice(std::int32_t type, std::u16string_view id);
 
 // --- Volume and order: UI thread. ---
 

@@ -157,7 +157,8 @@ void PlayerThreadMain() {
     for (std::uint64_t i = platform::NowMs() & 0x1FF; i > 0 && c.shuffleSeed.load() == 1; --i) DrawShuffleValue();
     OpenMixer();
     EnumerateOutputDevices();
-    OpenOutputDevice(0);
+    TakeOutputDeviceChange();
+    OpenOutputDevice(ChosenOutputIndex());
 
     // 2. The passes.
     while (AreServicesRunning()) {
@@ -167,6 +168,8 @@ void PlayerThreadMain() {
         if (!busy) c.heartbeat.store(platform::NowMs());
         // 2.2
         const PlayerCommand command = ReadMailbox();
+        // A device the user chose in the meantime takes over what plays.
+        if (TakeOutputDeviceChange()) ReopenChosenOutputDevice();
         // 2.3 A seek waits while a track opens or buffers.
         if (!(busy && command.code == PLAYER_CMD_SEEK)) {
             // 2.4 (Drivers that step the output wait while a pass works.)

@@ -250,13 +250,13 @@ std::int32_t EditBox::InsertFiltered(std::u16string_view units) {
 }
 
 void EditBox::Copy() {
-    if (!created_ || !HasSelection()) return;
+    if (!created_ || masked_ || !HasSelection()) return;
     platform::SetClipboardText(std::u16string_view(text_).substr(
         static_cast<std::size_t>(selStart_), static_cast<std::size_t>(selEnd_ - selStart_)));
 }
 
 void EditBox::Cut() {
-    if (!created_ || readOnly_ || !HasSelection()) return;
+    if (!created_ || readOnly_ || masked_ || !HasSelection()) return;
     Copy();
     DeleteSelection();
 }
@@ -314,10 +314,15 @@ std::int32_t EditBox::SnapToCharacter(std::int32_t i) const {
     return i;
 }
 
+std::u16string EditBox::ShownText() const {
+    return masked_ ? std::u16string(text_.size(), kMaskCharacter) : text_;
+}
+
 std::int32_t EditBox::PrefixWidth(std::int32_t n) const {
     if (n <= 0) return 0;
+    const std::u16string shown = ShownText();
     const float w = MeasureTextWidth(GetGuiFont(kGuiFontNormal),
-                                     std::u16string_view(text_).substr(0, static_cast<std::size_t>(n)));
+                                     std::u16string_view(shown).substr(0, static_cast<std::size_t>(n)));
     return static_cast<std::int32_t>(std::lround(w));
 }
 
@@ -330,7 +335,8 @@ void EditBox::Measure() {
     if (caretX_ - scrollX_ >= w_ - 1) scrollX_ = caretX_ + 1 - w_;
     if (HasSelection()) {
         selX_ = PrefixWidth(selStart_);
-        const std::u16string_view selected = std::u16string_view(text_).substr(
+        const std::u16string shown = ShownText();
+        const std::u16string_view selected = std::u16string_view(shown).substr(
             static_cast<std::size_t>(selStart_), static_cast<std::size_t>(selEnd_ - selStart_));
         selWidth_ = static_cast<std::int32_t>(std::lround(MeasureTextWidth(font, selected))) + 1;
     } else {

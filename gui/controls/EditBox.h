@@ -47,6 +47,11 @@ public:
     void SetReadOnly(bool on) { readOnly_ = on; }
     bool IsReadOnly() const { return readOnly_; }
     bool IsDigitsOnly() const { return digitsOnly_; }
+    // A password field: every unit is shown and measured as a mask character, and the text is
+    // never copied or cut to the clipboard.
+    void SetMasked(bool on) { masked_ = on; }
+    bool IsMasked() const { return masked_; }
+    static constexpr char16_t kMaskCharacter = u'\u25CF';
 
     // --- Text -----------------------------------------------------------------------------------
     // At most the capacity (never half a surrogate pair); caret at the end, no selection, scroll
@@ -155,11 +160,14 @@ private:
     // i moved off the low half of a pair (to the pair's start).
     std::int32_t SnapToCharacter(std::int32_t i) const;
     void PaintText(Surface& canvas, const Rect& r);
+    // The text as it is shown: itself, or a mask character per unit.
+    std::u16string ShownText() const;
 
     bool created_ = false;
     std::u16string text_;
     std::int32_t maxLength_ = 0;
     bool digitsOnly_ = false;
+    bool masked_ = false;
     bool readOnly_ = false;
     std::int32_t caret_ = 0;
     std::int32_t selStart_ = 0;

@@ -63,7 +63,7 @@ void EditBox::PaintText(Surface& canvas, const Rect& r) {
         // 1.
         canvas.SetColor(WithAlpha(Theme::TextColor(hovered_ || focused), enabled_ ? 0xFF : 0x40));
         const std::int32_t width = std::max(textWidth_, r.w) + 2;
-        DrawText(canvas, font, text_, Rect{r.x - scrollX_, r.y, width, r.h}, &format);
+        DrawText(canvas, font, ShownText(), Rect{r.x - scrollX_, r.y, width, r.h}, &format);
         if (HasSelection()) {
             canvas.SetColor(focused ? 0x40FFFFFFu : 0x20FFFFFFu);
             canvas.FillRect(r.x + selX_ - scrollX_, r.y + 1, selWidth_, r.h - 2);

@@ -205,6 +205,26 @@ TEST_F(ConfigRead, ModuleKeysFollowTheirOwnersRules) {
     EXPECT_EQ(s.theme.colorBorder, 12u);
 }
 
+TEST_F(ConfigRead, OutputChoiceTakesOnlyAKnownTypeWithItsId) {
+    struct Case {
+        const char* text;
+        OutputChoice expected;
+    };
+    const OutputChoice kept{1, u"kept"};
+    const Case cases[] = {
+        {R"({"output": {"type": 2, "id": "hw:1,0"}})", {2, u"hw:1,0"}},
+        {R"({"output": {"type": 9, "id": "hw:1,0"}})", kept},  // no such output type
+        {R"({"output": {"type": 3}})", kept},                   // no id
+        {R"({"output": "default"})", kept},
+    };
+    for (const Case& c : cases) {
+        Settings s;
+        s.output = kept;
+        ReadText(c.text, s);
+        EXPECT_EQ(s.output, c.expected) << c.text;
+    }
+}
+
 // Each hook records its group when it runs, with what the record held at that moment.
 std::vector<SettingsGroup> gOrder;
 float gVolumeSeenByPlayer = -1;

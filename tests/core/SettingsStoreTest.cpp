@@ -66,6 +66,7 @@ Settings NonDefaultSettings() {
     s.keyboard.hotkey = 0x400001FF;
     s.keyboard.define = {1, 2, 3, 4, 5, 6, 7, 8, 0x70000041};
     s.theme = {0xFF102030, 0x80B0B0B0, 0xFF00FF00, false};
+    s.output = {3, u"jack-server"};
     s.eq.enable = true;
     s.eq.preset = 17;
     s.eq.userDef = {1.5f, -2.0f, 3.25f, 0, 0, 0, 0, 0, 0, 12.0f, -6.5f};
@@ -87,7 +88,7 @@ const std::set<std::string> kAllKeys = {
     "music_tab_text", "music_set_width", "autoplaywhenstart", "continuelastbreak", "taskbarwindow",
     "list_showalbum", "list_showartist", "list_showduration", "latest_update_check", "mouse", "proxy",
     "last_node", "player", "miniplayer", "minibar", "topmost", "content_search_tab", "option_tab", "associate",
-    "keyboard", "color_body", "color_border", "color_action", "vista_aero", "eq", "layout",
+    "keyboard", "color_body", "color_border", "color_action", "vista_aero", "eq", "output", "layout",
 };
 
 std::set<std::string> KeysOf(const Json::Value& object) {

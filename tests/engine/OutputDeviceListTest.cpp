@@ -317,3 +317,80 @@ TEST_F(OutputDeviceListTest, JackServerListsAndPlays) {
 }
 
 }  // namespace
+
+// The user's choice of device: found by type and id in the list, taken once by the player thread,
+// and a switch while a track plays carries on through the new device.
+TEST(OutputDeviceChoiceTest, TheChosenDeviceOpensAndASwitchCarriesOnThroughTheNewOne) {
+    TempDir dir;
+    ScopedEnv env;
+    const std::string first = dir.File("first.raw");
+    const std::string second = dir.File("second.raw");
+    const auto filePcm = [](const std::string& name, const std::string& path) {
+        return "pcm." + name + " {\n type file\n slave.pcm \"quiet\"\n file \"" + path +
+               "\"\n format \"raw\"\n hint { show on description \"" + name + " file\" }\n}\n";
+    };
+    env.Set("ALSA_CONFIG_PATH", dir.Write("asound.conf", filePcm("first", first) + filePcm("second", second) +
+                                                             "pcm.quiet { type null }\n"));
+    env.Set("JACK_DEFAULT_SERVER", "kelvaro-test-none-" + std::to_string(::getpid()));
+    ForgetOutputDevicesForTesting();
+    const int count = EnumerateOutputDevices();
+    int firstIndex = -1, secondIndex = -1;
+    for (int i = 0; i < count; ++i) {
+        const OutputDevice* d = GetOutputDevice(i);
+        if (d->type == OutputType::DirectSound && d->id == u"first") firstIndex = i;
+        if (d->type == OutputType::DirectSound && d->id == u"second") secondIndex = i;
+    }
+    ASSERT_GT(firstIndex, 0) << "the configuration's devices are listed after \"default\"";
+    ASSERT_GT(secondIndex, 0);
+
+    // Unknown or empty choices mean the first entry; a choice is taken once.
+    TakeOutputDeviceChange();
+    SetChosenOutputDevice(OutputType::KernelStreaming, u"first");
+    EXPECT_EQ(ChosenOutputIndex(), 0);
+    EXPECT_TRUE(TakeOutputDeviceChange());
+    EXPECT_FALSE(TakeOutputDeviceChange());
+    SetChosenOutputDevice(OutputType::DirectSound, u"first");
+    EXPECT_EQ(ChosenOutputIndex(), firstIndex);
+    EXPECT_TRUE(TakeOutputDeviceChange());
+    SetChosenOutputDevice(OutputType::DirectSound, u"first");
+    EXPECT_FALSE(TakeOutputDeviceChange());  // the same choice again changes nothing
+
+    // A tone longer than the output queue plays on "first"; early on the choice moves to "second".
+    WavOptions o;
+    o.rate = 48000;
+    const std::string wav = dir.Write("tone.wav", MakeWav(o, MakeSamples(o, 48000 * 4, 5)));
+    ASSERT_TRUE(OpenMixer());
+    ASSERT_TRUE(OpenOutputDevice(ChosenOutputIndex()));
+    EXPECT_EQ(GetOpenOutputIndex(), firstIndex);
+    Player player;
+    PlayRequest request;
+    request.path = Utf8ToWide(wav);
+    ASSERT_TRUE(player.Open(request));
+    player.Play();
+    for (int i = 0; i < 6000 && ReadWholeFile(first).size() < 48000; ++i) platform::SleepMs(10);  // hang guard
+    SetChosenOutputDevice(OutputType::DirectSound, u"second");
+    ASSERT_TRUE(TakeOutputDeviceChange());
+    ReopenChosenOutputDevice();
+    EXPECT_EQ(GetOpenOutputIndex(), secondIndex);
+    bool ended = false;
+    for (int i = 0; i < 6000 && !ended; ++i) {  // hang guard
+        ended = player.HasPlayedOut();
+        if (!ended) platform::SleepMs(10);
+    }
+    EXPECT_TRUE(ended);
+    player.Stop();
+    player.Close();
+    CloseOutputDevices();
+    CloseMixer();
+    ForgetOutputDevicesForTesting();
+    SetChosenOutputDevice(OutputType::None, u"");
+    TakeOutputDeviceChange();
+    // Both devices heard part of the tone: the switch did not stop what played.
+    const auto sounding = [](const std::string& raw) {
+        for (std::size_t i = 0; i + 1 < raw.size(); i += 2)
+            if (raw[i] != 0 || raw[i + 1] != 0) return true;
+        return false;
+    };
+    EXPECT_TRUE(sounding(ReadWholeFile(first)));
+    EXPECT_TRUE(sounding(ReadWholeFile(second)));
+}

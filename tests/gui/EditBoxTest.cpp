@@ -295,6 +295,28 @@ TEST_F(EditTest, AReadOnlyBoxOnlySelectsAndCopies) {
     EXPECT_EQ(box.Text(), u"new");
 }
 
+TEST_F(EditTest, AMaskedBoxMeasuresMaskCharactersAndNeverCopiesItsText) {
+    EditBox box;
+    Make(box, 10, u"abc");
+    EXPECT_EQ(box.TextWidth(), 18);
+    box.SetMasked(true);
+    box.SetText(u"abc");
+    // Each unit is a mask character, 12 px in the fake font, wherever the caret goes.
+    EXPECT_EQ(box.TextWidth(), 36);
+    EXPECT_EQ(box.CaretX(), 36);
+    ASSERT_TRUE(SetClipboardText(u"zz"));
+    box.Select(0, 3, 3);
+    box.Char(3, 1);   // Ctrl+C
+    box.Char(24, 1);  // Ctrl+X
+    box.RunMenuCommand(EditBox::kMenuCut);
+    EXPECT_EQ(Clipboard(), u"zz");
+    EXPECT_EQ(box.Text(), u"abc");
+    // Typing and pasting still work.
+    box.Select(3, 3, 3);
+    Type(box, u"d");
+    EXPECT_EQ(box.Text(), u"abcd");
+}
+
 std::vector<std::pair<std::int32_t, bool>> Entries(const PopupMenu& menu) {
     std::vector<std::pair<std::int32_t, bool>> out;
     for (const MenuItem& item : menu.Items())
