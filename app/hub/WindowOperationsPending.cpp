@@ -21,10 +21,6 @@ bool IsOptionsWindowOpen() { return false; }
 void ToggleOptionsWindow() {}
 void CloseOptionsWindow() {}
 
-bool IsLoginWindowOpen() { return false; }
-void OpenLoginWindow() {}
-void CloseLoginWindow() {}
-
 void OpenLyricDownloadDialog() {}
 void ReloadLyricDownloadOptions() {}
 void CloseLyricDownloadDialog() {}
