@@ -21,10 +21,6 @@ bool IsOptionsWindowOpen() { return false; }
 void ToggleOptionsWindow() {}
 void CloseOptionsWindow() {}
 
-void OpenLyricDownloadDialog() {}
-void ReloadLyricDownloadOptions() {}
-void CloseLyricDownloadDialog() {}
-
 bool IsStorageLocationDialogOpen() { return false; }
 void CloseStorageLocationDialog() {}
 
