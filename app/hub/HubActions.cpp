@@ -24,8 +24,6 @@ void TogglePlayerMode() {
     SwitchPlayerMode();
 }
 
-void ShowMainMenu() {}
-
 void RedrawAllWindows() {
     Skin::FreeDrawnImages();
     MainPlayerWindow& main = GetMainPlayerWindow();
