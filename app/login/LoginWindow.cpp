@@ -20,6 +20,7 @@
 #include "platform/Clock.h"
 #include "platform/DesktopActions.h"
 #include "platform/Messages.h"
+#include "platform/window/NativeWindow.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ bool LoginWindow::Open(platform::WindowHandle owner) {
         Destroy();
         return false;
     }
+    platform::SetNativeWindowTitle(Hwnd(), "登录");
     SetTopmost(true);
     userName_.SetBounds(kBoxX, kUserNameY, kBoxWidth, kBoxHeight);
     if (!userName_.Create(kMaxUserName, this)) {

@@ -21,6 +21,7 @@
 #include "online/lyrics/LyricWorkers.h"
 #include "online/lyrics/NowPlayingLyrics.h"
 #include "platform/Messages.h"
+#include "platform/window/NativeWindow.h"
 
 namespace {
 
@@ -83,6 +84,7 @@ bool LyricDownloadDialog::Open(platform::WindowHandle owner) {
         Destroy();
         return false;
     }
+    platform::SetNativeWindowTitle(Hwnd(), "下载歌词");
     SetTopmost(true);
     const struct {
         RoundedEditBox& box;
