@@ -123,8 +123,9 @@ bool LyricDownloadDialog::Open(platform::WindowHandle owner) {
                    {optArtist_, u"下载艺人图片", 546},
                    {optModifyTag_, u"下载后自动修改信息", 566}};
     for (const auto& o : options) {
-        o.box.SetCaption(o.caption);
+        // The caption sets the width, so that the longest one is not cut at the right edge.
         o.box.SetBounds(200, o.y, 120, 20);
+        o.box.SetCaption(o.caption);
         o.box.Create(this);
     }
     optModifyTag_.Disable();
