@@ -12,6 +12,8 @@ void OpenLoginWindow() {
     if (owner == platform::kNoWindow) owner = GetMainWindow();
     DisableMainWindows();
     if (window.Open(owner)) window.RunModal();
+    // The loop also ends when the program does: the window closes with it, waiting for its worker.
+    window.Close();
     EnableMainWindows();
 }
 

@@ -7,6 +7,8 @@ void OpenLyricDownloadDialog() {
     LyricDownloadDialog& dialog = GetLyricDownloadDialog();
     DisableMainWindows();
     if (dialog.Open(GetMainWindow())) dialog.RunModal();
+    // The loop also ends when the program does.
+    dialog.Close();
     EnableMainWindows();
 }
 
