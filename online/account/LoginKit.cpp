@@ -6,6 +6,7 @@
 #include "core/json/JsonGetters.h"
 #include "core/text/TextConvert.h"
 #include "online/http/HttpLayer.h"
+#include "online/http/UrlText.h"
 
 namespace {
 
@@ -31,7 +32,13 @@ public:
         request.user = WideToUtf8(userName);
         request.password = WideToUtf8(password);
         std::vector<std::uint8_t> body;
-        const bool transferred = HttpGetToMemory(request, base + "/idw/login.json", body);
+        std::string url = base + "/idw/login.json";
+        const std::string key = GetLoginAppKey();
+        if (!key.empty()) {
+            url += "?app_key=";
+            AppendPercentEncodedUtf8(url, key);
+        }
+        const bool transferred = HttpGetToMemory(request, url, body);
         Wipe(request.password);
         if (!transferred) return kLoginKitNetworkError;
         return ParseLoginKitAnswer(body, accessToken);
@@ -48,6 +55,11 @@ std::string GetLoginBase() {
     std::string base = (value && *value) ? value : KELVARO_DEFAULT_LOGIN_BASE;
     while (!base.empty() && base.back() == '/') base.pop_back();
     return base;
+}
+
+std::string GetLoginAppKey() {
+    const char* value = std::getenv("KELVARO_LOGIN_APP_KEY");
+    return (value && *value) ? value : KELVARO_DEFAULT_LOGIN_APP_KEY;
 }
 
 int ParseLoginKitAnswer(const std::vector<std::uint8_t>& body, std::u16string& accessToken) {

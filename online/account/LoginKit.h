@@ -9,8 +9,9 @@
 // (never to the music service), which answers with an access token that the login worker then
 // exchanges at the service for a session.
 //
-// The wire form: a GET of KELVARO_LOGIN_BASE + "/idw/login.json" with the name and password as
-// HTTP basic authentication (so they are in no address that a record or a proxy's log keeps),
+// The wire form: a GET of KELVARO_LOGIN_BASE + "/idw/login.json" (+ "?app_key=" and the program's
+// application key when one is configured) with the name and password as HTTP basic
+// authentication (so they are in no address that a record or a proxy's log keeps),
 // answered with a JSON object {"result": N, "access_token": "..."}: result 0 or 1 is success,
 // anything else a refused name or password.
 
@@ -22,6 +23,9 @@ inline constexpr int kLoginKitRefused = -1;
 // The login platform's host part (KELVARO_LOGIN_BASE over the build's default; a trailing "/"
 // dropped). Empty when nothing is set. Any thread.
 std::string GetLoginBase();
+// The application key the platform issued to the program (KELVARO_LOGIN_APP_KEY over the build's
+// default); empty when none is configured. Any thread.
+std::string GetLoginAppKey();
 
 // Reads the platform's answer body: the result class, and on success the access token (emptied
 // first; empty when the answer gave none). A body that is not a JSON object with a numeric

@@ -8,6 +8,7 @@
 #include "online/account/AccountSession.h"
 #include "online/account/LoginKit.h"
 #include "online/account/LoginWorker.h"
+#include "online/http/UrlText.h"
 #include "tests/online/ServiceFixture.h"
 
 namespace {
@@ -76,9 +77,18 @@ TEST_F(LoginWorker, TheTokenReachesTheServiceWholeAndTheSessionTakesTheAnswer) {
     EXPECT_FALSE(gAccountSession.token.empty());
     EXPECT_TRUE(IsLoggedIn());
     // Neither the name nor the password is in any address; they travel as basic authentication.
+    // A configured application key goes with the platform login.
+    {
+        ScopedEnvVar key("KELVARO_LOGIN_APP_KEY", "0123456789abcdef0123456789abcdef");
+        EXPECT_EQ(RunLogin(u"listener", kPassword).code, kLoginSucceeded);
+    }
+    std::string sent = "app_key=";
+    AppendPercentEncodedUtf8(sent, "0123456789abcdef0123456789abcdef");
+    bool keySent = false;
+    for (const ServiceRequest& r : Requests()) keySent |= r.path == "/idw/login.json" && r.query == sent;
+    EXPECT_TRUE(keySent);
     for (const ServiceRequest& r : Requests()) {
         EXPECT_EQ(r.query.find("good-password"), std::string::npos) << r.path;
-        if (r.path == "/idw/login.json") EXPECT_EQ(r.query, "");
     }
     EXPECT_NE(LoginExchangeUrl(u"a+b&c=d").find("access_token=%61%2b%62%26%63%3d%64"), std::string::npos);
 }
