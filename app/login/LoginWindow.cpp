@@ -29,7 +29,9 @@ constexpr std::int32_t kBoxX = 110, kBoxWidth = 180, kBoxHeight = 19;
 constexpr std::int32_t kUserNameY = 65, kPasswordY = 93;
 constexpr std::uint8_t kMessageAlpha = 192;
 
-std::uint32_t WithAlpha(std::uint32_t rgb, std::uint32_t alpha) { return (rgb & 0x00FFFFFFu) | (alpha << 24); }
+std::uint32_t WithAlpha(std::uint32_t rgb, std::uint32_t alpha) {
+    return (rgb & 0x00FFFFFFu) | (alpha << 24);
+}
 
 void DrawCentred(Canvas& canvas, int font, std::u16string_view text, const Rect& r) {
     platform::TextFormat format;
@@ -40,8 +42,10 @@ void DrawCentred(Canvas& canvas, int font, std::u16string_view text, const Rect&
 }
 
 void SetShown(GuiWidget& widget, bool shown) {
-    if (shown) widget.Show();
-    else widget.Hide();
+    if (shown)
+        widget.Show();
+    else
+        widget.Hide();
 }
 
 }  // namespace
@@ -94,7 +98,9 @@ bool LoginWindow::Open(platform::WindowHandle owner) {
         PushButton& button;
         const char16_t* caption;
         std::int32_t x;
-    } buttons[] = {{login_, u"登录", w_ - 170}, {cancel_, u"取消", w_ - 90}, {register_, u"注册", 10},
+    } buttons[] = {{login_, u"登录", w_ - 170},
+                   {cancel_, u"取消", w_ - 90},
+                   {register_, u"注册", 10},
                    {recover_, u"找回密码", 90}};
     for (const auto& b : buttons) {
         b.button.SetCaption(b.caption);
@@ -199,7 +205,8 @@ void LoginWindow::Tick(bool force) {
     if (fade_ != target) {
         const std::int32_t gap = std::abs(static_cast<std::int32_t>(target) - fade_);
         const std::int32_t step = gap / 8 + 8;
-        fade_ = static_cast<std::uint8_t>(gap <= step ? target : (target > fade_ ? fade_ + step : fade_ - step));
+        fade_ =
+            static_cast<std::uint8_t>(gap <= step ? target : (target > fade_ ? fade_ + step : fade_ - step));
         Invalidate();
     }
     if (ShowWorking(working)) Gui::RequestCursorRefresh();
@@ -220,7 +227,8 @@ void LoginWindow::OnButtonClick(GuiWidget* child) {
     } else if (child == &cancel_) {
         Cancel();
     } else if (child == &register_ || child == &recover_) {
-        const std::string url = ApiUrl(child == &register_ ? "auth/register.json" : "auth/getback_password.json");
+        const std::string url =
+            ApiUrl(child == &register_ ? "auth/register.json" : "auth/getback_password.json");
         if (!url.empty()) platform::OpenWebPage(url);
     }
 }
@@ -252,7 +260,8 @@ void LoginWindow::PaintBackground(bool) {
     DrawCentred(canvas, kGuiFontNormal, message, Rect{0, 120, w_, 20});
     if (kitResult_ != 0) {
         char text[64];
-        std::snprintf(text, sizeof text, "返回错误码 (%d)-(%d)", static_cast<int>(code_), static_cast<int>(kitResult_));
+        std::snprintf(text, sizeof text, "返回错误码 (%d)-(%d)", static_cast<int>(code_),
+                      static_cast<int>(kitResult_));
         DrawCentred(canvas, kGuiFontNormal, Utf8ToWide(text), Rect{0, 145, w_, 20});
     }
 }

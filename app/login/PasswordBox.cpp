@@ -21,7 +21,9 @@ constexpr std::int32_t kFadeStep = 24;
 constexpr std::int32_t kInset = 3;
 constexpr std::int32_t kDotSide = 7;
 
-std::uint32_t WithAlpha(std::uint32_t rgb, std::uint32_t alpha) { return (rgb & 0x00FFFFFFu) | (alpha << 24); }
+std::uint32_t WithAlpha(std::uint32_t rgb, std::uint32_t alpha) {
+    return (rgb & 0x00FFFFFFu) | (alpha << 24);
+}
 
 void Wipe(std::u16string& text) {
     volatile char16_t* p = text.data();

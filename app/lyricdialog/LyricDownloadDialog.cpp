@@ -32,7 +32,9 @@ constexpr std::int32_t kSpinnerListY = 201, kSpinnerPreviewY = 402;
 constexpr std::int32_t kPreviewY = 333, kPreviewHeight = 158;
 constexpr std::int32_t kPictureY = 506, kAlbumPictureX = 11, kArtistPictureX = 101;
 
-std::uint32_t WithAlpha(std::uint32_t rgb, std::uint32_t alpha) { return (rgb & 0x00FFFFFFu) | (alpha << 24); }
+std::uint32_t WithAlpha(std::uint32_t rgb, std::uint32_t alpha) {
+    return (rgb & 0x00FFFFFFu) | (alpha << 24);
+}
 
 // A results list the view shows without owning: gLyricResults lives for the process.
 std::shared_ptr<LyricResultList> SharedResults() {
@@ -106,7 +108,8 @@ bool LyricDownloadDialog::Open(platform::WindowHandle owner) {
         PushButton& button;
         const char16_t* caption;
         std::int32_t x, w;
-    } buttons[] = {{notFound_, u"信息没找到", 10, 120}, {download_, u"下载", 180, 80}, {close_, u"关闭", 260, 80}};
+    } buttons[] = {
+        {notFound_, u"信息没找到", 10, 120}, {download_, u"下载", 180, 80}, {close_, u"关闭", 260, 80}};
     for (const auto& b : buttons) {
         b.button.SetCaption(b.caption);
         b.button.SetBounds(b.x, buttonY, b.w, 20);
@@ -201,8 +204,10 @@ void LyricDownloadDialog::Apply() {
 
 void LyricDownloadDialog::SetEnabled(PushButton& button, bool enabled, bool& changed) {
     if (button.IsEnabled() == enabled) return;
-    if (enabled) button.Enable();
-    else button.Disable();
+    if (enabled)
+        button.Enable();
+    else
+        button.Disable();
     changed = true;
 }
 
@@ -210,10 +215,13 @@ void LyricDownloadDialog::Tick(bool force) {
     if (!IsOpen()) return;
     bool changed = false;
     const bool hasResults = gLyricResults.Size() > 0;
-    spinner_.SetBounds(spinner_.GetX(), hasResults ? kSpinnerPreviewY : kSpinnerListY, kSpinnerSize, kSpinnerSize);
+    spinner_.SetBounds(spinner_.GetX(), hasResults ? kSpinnerPreviewY : kSpinnerListY, kSpinnerSize,
+                       kSpinnerSize);
     if (hasResults != results_.IsVisible()) {
-        if (hasResults) results_.Show();
-        else results_.Hide();
+        if (hasResults)
+            results_.Show();
+        else
+            results_.Hide();
         Invalidate();
     }
     if (IsLyricSearchRunning()) {
@@ -249,7 +257,8 @@ void LyricDownloadDialog::Tick(bool force) {
     DialogWindow::Tick(force);
 }
 
-std::intptr_t LyricDownloadDialog::HandleMessage(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
+std::intptr_t LyricDownloadDialog::HandleMessage(std::uint32_t msg, std::uintptr_t wParam,
+                                                 std::intptr_t lParam) {
     if (msg == platform::WM_CLOSE) {
         Close();
         return 0;
@@ -269,9 +278,12 @@ void LyricDownloadDialog::OnButtonClick(GuiWidget* child) {
 }
 
 void LyricDownloadDialog::OnCheckBoxToggled(GuiWidget* child) {
-    if (child == &optLyric_) gSettings.downloadLyric = optLyric_.IsChecked();
-    else if (child == &optAlbum_) gSettings.downloadAlbumPic = optAlbum_.IsChecked();
-    else if (child == &optArtist_) gSettings.downloadArtistPic = optArtist_.IsChecked();
+    if (child == &optLyric_)
+        gSettings.downloadLyric = optLyric_.IsChecked();
+    else if (child == &optAlbum_)
+        gSettings.downloadAlbumPic = optAlbum_.IsChecked();
+    else if (child == &optArtist_)
+        gSettings.downloadArtistPic = optArtist_.IsChecked();
     Invalidate();
 }
 
@@ -308,7 +320,8 @@ void LyricDownloadDialog::PaintChildren() {
         }
         {
             ClipScope clip(canvas, Rect{20, kPreviewY, w_ - 40, kPreviewHeight});
-            if (clip.active()) gLyricPreview.DrawVertical(canvas, 20, kPreviewY, w_ - 40, kPreviewHeight, 255);
+            if (clip.active())
+                gLyricPreview.DrawVertical(canvas, 20, kPreviewY, w_ - 40, kPreviewHeight, 255);
         }
         ByteLockGuard guard(GetLyricLock());
         canvas.DrawSurface(LyricPreviewAlbumPicture(), kAlbumPictureX, kPictureY, false);

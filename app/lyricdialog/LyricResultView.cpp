@@ -10,7 +10,9 @@
 
 namespace {
 
-std::uint32_t WithAlpha(std::uint32_t argb, std::uint32_t alpha) { return (argb & 0x00FFFFFFu) | (alpha << 24); }
+std::uint32_t WithAlpha(std::uint32_t argb, std::uint32_t alpha) {
+    return (argb & 0x00FFFFFFu) | (alpha << 24);
+}
 
 // The text colour with its alpha lowered by 0x70.
 std::uint32_t Dimmed(std::uint32_t argb) {

@@ -23,7 +23,8 @@ void Wipe(std::string& secret) {
 
 class HttpLoginKit : public LoginKit {
 public:
-    int Login(std::u16string_view userName, std::u16string_view password, std::u16string& accessToken) override {
+    int Login(std::u16string_view userName, std::u16string_view password,
+              std::u16string& accessToken) override {
         accessToken.clear();
         const std::string base = GetLoginBase();
         if (base.empty()) return kLoginKitNetworkError;
@@ -70,7 +71,8 @@ int ParseLoginKitAnswer(const std::vector<std::uint8_t>& body, std::u16string& a
     const Json::Value& result = JsonMember(answer, "result");
     if (!result.isInt()) return kLoginKitNetworkError;
     const int code = result.asInt();
-    if (code != 0 && code != 1) return code == kLoginKitNetworkError ? kLoginKitNetworkError : kLoginKitRefused;
+    if (code != 0 && code != 1)
+        return code == kLoginKitNetworkError ? kLoginKitNetworkError : kLoginKitRefused;
     const Json::Value& token = JsonMember(answer, "access_token");
     if (token.isString()) accessToken = Utf8ToWide(token.asString());
     return kLoginKitSuccess;

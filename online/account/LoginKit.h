@@ -38,7 +38,8 @@ public:
     virtual ~LoginKit() = default;
     // One of the result classes above; accessToken is emptied first and holds the platform's
     // token on success (empty when it gave none).
-    virtual int Login(std::u16string_view userName, std::u16string_view password, std::u16string& accessToken) = 0;
+    virtual int Login(std::u16string_view userName, std::u16string_view password,
+                      std::u16string& accessToken) = 0;
 };
 
 // The kit the login worker uses: the HTTP kit, or the one a test set. With no address set the

@@ -72,8 +72,8 @@ std::string LoginExchangeUrl(std::u16string_view accessToken) {
     return url;
 }
 
-void ReadLoginExchangeAnswer(bool transferred, const std::vector<std::uint8_t>& body, std::u16string_view userName,
-                             LoginOutcome& outcome) {
+void ReadLoginExchangeAnswer(bool transferred, const std::vector<std::uint8_t>& body,
+                             std::u16string_view userName, LoginOutcome& outcome) {
     outcome.hasAccount = false;
     outcome.token.clear();
     outcome.userId.clear();
@@ -190,4 +190,6 @@ void ApplyLoginOutcome(const LoginOutcome& outcome) {
     gAccountSession.token = outcome.code == kLoginSucceeded ? outcome.token : std::u16string();
 }
 
-void SetLoginFailurePauseForTesting(void (*pause)()) { gFailurePause.store(pause ? pause : &DefaultFailurePause); }
+void SetLoginFailurePauseForTesting(void (*pause)()) {
+    gFailurePause.store(pause ? pause : &DefaultFailurePause);
+}

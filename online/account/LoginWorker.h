@@ -48,8 +48,8 @@ std::string LoginExchangeUrl(std::u16string_view accessToken);
 // not transferred 30; empty or no JSON 31; without a "token" string 32; else the account, and
 // "status" (1 when absent) decides: bit 0 clear 1 (forbidden, no token), only bit 0 set 2 (not
 // activated, no token either: such an account is no login), both bits 0. Pure; any thread.
-void ReadLoginExchangeAnswer(bool transferred, const std::vector<std::uint8_t>& body, std::u16string_view userName,
-                             LoginOutcome& outcome);
+void ReadLoginExchangeAnswer(bool transferred, const std::vector<std::uint8_t>& body,
+                             std::u16string_view userName, LoginOutcome& outcome);
 
 // Both steps, blocking: services stopped 12; a refused platform login 13, its network error 15;
 // no access token 20; then the exchange. Worker threads.

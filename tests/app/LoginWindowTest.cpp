@@ -33,11 +33,11 @@ protected:
     void SetUp() override {
         FakeTextDesktopTest::SetUp();
         ASSERT_TRUE(service_.running());
-        hub_ = platform::CreateMessageWindow([this](platform::WindowHandle, std::uint32_t m, std::uintptr_t wp,
-                                                    std::intptr_t) {
-            if (m == WM_APP_NOTIFY) told_.push_back(wp);
-            return std::intptr_t{0};
-        });
+        hub_ = platform::CreateMessageWindow(
+            [this](platform::WindowHandle, std::uint32_t m, std::uintptr_t wp, std::intptr_t) {
+                if (m == WM_APP_NOTIFY) told_.push_back(wp);
+                return std::intptr_t{0};
+            });
         SetMainWindow(hub_);
         SetServicesRunning(true);
         SetLoginFailurePauseForTesting([] {});

@@ -140,7 +140,8 @@ TEST_F(LyricDialogDesktopTest, ThePanelMenuOpensTheSearchForThePlayingTrackAndDo
     ASSERT_TRUE(WaitForWindow("KELVARO 3")) << player.Stderr();
     // The track plays once the device receives sound.
     struct stat device {};
-    for (int i = 0; i < 1000 && (::stat(dir_.File("device.raw").c_str(), &device) != 0 || device.st_size == 0); ++i)
+    for (int i = 0;
+         i < 1000 && (::stat(dir_.File("device.raw").c_str(), &device) != 0 || device.st_size == 0); ++i)
         platform::SleepMs(20);
     ASSERT_GT(device.st_size, 0) << player.Stderr();
 
@@ -181,8 +182,10 @@ TEST_F(LyricDialogDesktopTest, ThePanelMenuOpensTheSearchForThePlayingTrackAndDo
     // The entry keeps the lyric and the two pictures, all in the data folder.
     const std::string list = ReadWholeFile(dir_.File("data/KELVARO/LOCAL/audition.locallist"));
     EXPECT_NE(list.find(R"("lyric":")" + dir_.File("data/KELVARO/LYRIC/")), std::string::npos) << list;
-    EXPECT_NE(list.find(R"("album_pic":")" + dir_.File("data/KELVARO/IMAGE/ALBUM/")), std::string::npos) << list;
-    EXPECT_NE(list.find(R"("artist_pic":")" + dir_.File("data/KELVARO/IMAGE/ARTIST/")), std::string::npos) << list;
+    EXPECT_NE(list.find(R"("album_pic":")" + dir_.File("data/KELVARO/IMAGE/ALBUM/")), std::string::npos)
+        << list;
+    EXPECT_NE(list.find(R"("artist_pic":")" + dir_.File("data/KELVARO/IMAGE/ARTIST/")), std::string::npos)
+        << list;
     EXPECT_TRUE(std::filesystem::exists(dir_.File("data/KELVARO/LYRIC/歌手 - 晴天.LRC")));
 }
 

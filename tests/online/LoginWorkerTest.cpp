@@ -50,13 +50,13 @@ TEST_F(LoginWorker, EachAnswerOfThePlatformAndTheServiceGivesItsCode) {
         {u"listener", kPassword, kLoginSucceeded, true},
         {u"listener", u"wrong", kLoginWrongPassword, false},
         {u"nobody", kPassword, kLoginWrongPassword, false},
-        {u"notoken", kPassword, kLoginNoAccessToken, false},         // the platform gave no token
-        {u"platformhtml", kPassword, kLoginNetworkError, false},     // no platform answered
-        {u"htmlpage", kPassword, kLoginServiceBadAnswer, false},     // the service sent a web page
-        {u"cutbody", kPassword, kLoginServiceUnreachable, false},    // the transfer broke off
-        {u"nosession", kPassword, kLoginServiceRefused, false},      // no "token" in the answer
-        {u"forbidden", kPassword, kLoginForbidden, false},           // status 2: bit 0 clear
-        {u"inactive", kPassword, kLoginNotActivated, false},         // status 1: not activated
+        {u"notoken", kPassword, kLoginNoAccessToken, false},       // the platform gave no token
+        {u"platformhtml", kPassword, kLoginNetworkError, false},   // no platform answered
+        {u"htmlpage", kPassword, kLoginServiceBadAnswer, false},   // the service sent a web page
+        {u"cutbody", kPassword, kLoginServiceUnreachable, false},  // the transfer broke off
+        {u"nosession", kPassword, kLoginServiceRefused, false},    // no "token" in the answer
+        {u"forbidden", kPassword, kLoginForbidden, false},         // status 2: bit 0 clear
+        {u"inactive", kPassword, kLoginNotActivated, false},       // status 1: not activated
     };
     for (const Case& c : cases) {
         const LoginOutcome outcome = RunLogin(c.user, c.password);
