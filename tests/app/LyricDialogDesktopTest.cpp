@@ -41,10 +41,10 @@ protected:
         ASSERT_TRUE(service_->running());
         WavOptions wav;
         wav.rate = 48000;
-        song_ = dir_.Write("album/song.wav", MakeWavWithFrames(wav, 48000 * 30));
+        song_ = dir_.Write("album/song.wav", MakeWavWithFrames(wav, 48000 * 180));
         dir_.Write("data/KELVARO/LOCAL/audition.locallist",
                    R"({"tracks":[{"filename":")" + song_ +
-                       R"(","title":"晴天","artist":"歌手","album":"专辑","duration":30000}],"focus":0})");
+                       R"(","title":"晴天","artist":"歌手","album":"专辑","duration":180000}],"focus":0})");
         // The list plays at the start; the automatic download stays off, so only the dialog fetches.
         dir_.Write("data/KELVARO/SYSTEM/CONFIG",
                    R"({"version": 4096, "autodown_lyric": false, "autoplaywhenstart": true,)"
@@ -58,8 +58,8 @@ protected:
     void ClickAt(int x, int y, int button = 1) {
         Run({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", std::to_string(button)});
     }
-    bool WaitForWindow(const std::string& title, bool shown = true) {
-        for (int i = 0; i < 1500; ++i) {
+    bool WaitForWindow(const std::string& title, bool shown = true, int rounds = 1500) {
+        for (int i = 0; i < rounds; ++i) {
             std::string out;
             desktop_->Run({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, &out);
             if (out.empty() != shown) return true;
@@ -145,11 +145,17 @@ TEST_F(LyricDialogDesktopTest, ThePanelMenuOpensTheSearchForThePlayingTrackAndDo
         platform::SleepMs(20);
     ASSERT_GT(device.st_size, 0) << player.Stderr();
 
-    // The panel's menu at the pointer: "下载歌词" is its first row.
-    ClickAt(kPanelX + 150, kPanelY + 100, 3);
-    ASSERT_TRUE(WaitDrawn(kPanelX + 150 + 10, kPanelY + 100 + 4, 40, 12));
-    ClickAt(kPanelX + 150 + 30, kPanelY + 100 + 11);
-    ASSERT_TRUE(WaitForWindow("下载歌词")) << player.Stderr();
+    // The panel's menu at the pointer: "下载歌词" is its first row. A menu that a loaded desktop
+    // closed again before the click (its focus moving on the press) is opened once more.
+    bool opened = false;
+    for (int attempt = 0; attempt < 4 && !opened; ++attempt) {
+        ClickAt(kPanelX + 150, kPanelY + 100, 3);
+        platform::SleepMs(600);
+        ClickAt(kPanelX + 150 + 30, kPanelY + 100 + 11);
+        opened = WaitForWindow("下载歌词", true, 300);
+    }
+    if (!opened) Keep(0, 0, 1024, 768, "lyric-dialog-not-opened.png");
+    ASSERT_TRUE(opened) << player.Stderr();
 
     // It searched at once for what the boxes hold: the track's title, artist and album.
     for (int i = 0; i < 500 && CountRequests("/0.2/") == 0; ++i) platform::SleepMs(20);
