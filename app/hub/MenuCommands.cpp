@@ -9,6 +9,7 @@
 #include "core/util/Log.h"
 #include "engine/player/PlayerCommands.h"
 #include "gui/toolkit/GuiLoop.h"
+#include "online/account/AccountSession.h"
 
 bool DispatchMenuCommand(std::intptr_t id) {
     switch (id) {
@@ -46,7 +47,13 @@ bool DispatchMenuCommand(std::intptr_t id) {
                 GetMiniLyricWindow().Toggle();
             }
             return true;
-        // The login window, the account session and the panel windows that the other commands
+        case CMD_LOGIN:
+            OpenLoginWindow();
+            return true;
+        case CMD_LOGOUT:
+            ClearSessionToken();
+            return true;
+        // The panel windows that the other commands
         // open, close and toggle are not part of the program yet; the submenu entry has no action.
         default:
             return false;

@@ -5,9 +5,8 @@
 class FramedWindow;
 
 // What the windows ask of one another: the main player's state and the layout, and opening,
-// toggling and closing the tool windows and dialogs. Each operation lives with the window it
-// belongs to; one whose window is not part of the program yet does nothing (WindowOperationsPending).
-// UI thread only.
+// toggling and closing the tool windows and dialogs, so that no window needs another's class.
+// Each operation lives with the window it belongs to. UI thread only.
 
 // The main player window and the window layout.
 bool IsMainWindowMinimized();

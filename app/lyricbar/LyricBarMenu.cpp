@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/hub/WindowOperations.h"
 #include "core/settings/Settings.h"
 #include "engine/player/NowPlaying.h"
 #include "engine/player/PlayListStart.h"
@@ -53,7 +54,7 @@ LyricBarMenuState CurrentLyricBarMenuState() {
 void RunLyricBarMenuItem(std::int32_t id) {
     switch (id) {
         case kLyricMenuDownload:
-            // The lyric download dialog is not part of the program yet.
+            OpenLyricDownloadDialog();
             break;
         case kLyricMenuUnlink: {
             const std::shared_ptr<LocalList> list = GetPlayingLocalList();

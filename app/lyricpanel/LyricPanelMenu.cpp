@@ -1,9 +1,9 @@
 #include "app/lyricpanel/LyricPanelMenu.h"
 
+#include "app/hub/WindowOperations.h"
 #include "core/services/AppMessages.h"
 #include "core/services/ServiceState.h"
 #include "core/settings/Settings.h"
-#include "core/util/Log.h"
 #include "engine/player/NowPlaying.h"
 #include "engine/player/PlayListStart.h"
 #include "library/collections/OpenLists.h"
@@ -67,7 +67,7 @@ void RunLyricPanelMenuChoice(std::int32_t id, const LyricPanelMenuState& state) 
     const bool entry = state.localFilePlays && state.hasEntry && state.list;
     switch (id) {
         case kPanelMenuDownloadLyric:
-            LogLine("the lyric download dialog is not part of the program yet");
+            OpenLyricDownloadDialog();
             break;
         case kPanelMenuUnlinkLyric:
             if (!entry) break;

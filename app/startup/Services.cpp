@@ -17,6 +17,7 @@
 #include "library/stores/ListStore.h"
 #include "library/stores/TrackNameCache.h"
 #include "online/OnlineLinks.h"
+#include "online/account/LoginWorker.h"
 #include "online/http/HttpLayer.h"
 #include "online/images/ImageCachePurge.h"
 #include "online/info/InfoFetch.h"
@@ -110,6 +111,7 @@ void StopServices(bool shell) {
     JoinRecommendationFetch();
     JoinInfoFetch();
     JoinUpdateCheck();
+    JoinLoginWorker();
     // 5. Empty the library and the caches.
     if (!shell) ClearLibrary();
     ResetSearch(kSearchAllKinds);

@@ -22,6 +22,8 @@ Answers, first match wins:
    the files folder gets it as "m", with "h" empty unless ID.image is there too.
    The search pages (SEGMENT/search.json) come from search_results.py, which also answers a canned
    {"search": SETTINGS} with its generator (counts, page sizes, bad totals and ids).
+   The login platform (/idw/login.json, basic authentication) and the service's exchange of its
+   token (auth/login.json): the user name chooses the answer (see Routes.platform_login).
 3. Anything else under /0.4/: 404 with {"err_code": -404}; elsewhere 404 with an HTML body.
 
 Proxy mode: an absolute-form request ("GET http://HOST/PATH") is served as if forwarded to the
@@ -156,9 +158,10 @@ def query_values(query):
 class Routes:
     """The built-in answers of every endpoint; later tests replace them with canned answers."""
 
-    def __init__(self, service, base):
+    def __init__(self, service, base, headers=None):
         self.service = service
         self.base = base
+        self.headers = headers
 
     def track(self, tid, name=None):
         return {"id": tid, "name": name or ("曲目 " + tid), "status": 1, "duration": 180000,
@@ -208,6 +211,10 @@ class Routes:
                                 "url_exe": self.base + "/files/setup.exe", "url_zip": self.base + "/files/setup.zip"})
         if path == "/0.4/stat/report_crash.json":
             return answer_json({"err_code": 0})
+        if path == "/idw/login.json":
+            return self.platform_login()
+        if path == "/0.4/auth/login.json" and q.get("access_token", "").startswith("at+"):
+            return self.exchange(q["access_token"])
         if path == "/0.4/auth/login.json":
             token = q.get("access_token", "")
             if not token:
@@ -225,6 +232,53 @@ class Routes:
         if path.startswith("/0.4/"):
             return answer_json({"err_code": -404}, 404)
         return None
+
+    LOGIN_PASSWORD = "good-password"
+    LOGIN_USERS = ("listener", "notoken", "platformhtml", "htmlpage", "cutbody", "nosession", "forbidden",
+                   "inactive")
+
+    @staticmethod
+    def access_token(user):
+        # '+', '&' and '=' on purpose: a token that reaches the service unencoded arrives changed.
+        return "at+" + user + "&s=" + hashlib.md5(user.encode("utf-8")).hexdigest()[:8]
+
+    def platform_login(self):
+        """The login platform: basic authentication with a user of LOGIN_USERS and LOGIN_PASSWORD.
+        The user name chooses the answer: "notoken" gets no access token, "platformhtml" an HTML
+        page; the others a token that the service's auth/login.json exchanges (see exchange)."""
+        user, password = "", ""
+        header = (self.headers or {}).get("Authorization", "")
+        if header.startswith("Basic "):
+            try:
+                user, _, password = base64.b64decode(header[6:]).decode("utf-8").partition(":")
+            except ValueError:
+                pass
+        if user not in self.LOGIN_USERS or password != self.LOGIN_PASSWORD:
+            return answer_json({"result": 2}, 401)
+        if user == "platformhtml":
+            return {"status": 200, "type": "text/html", "body": "<html><body>login</body></html>"}
+        if user == "notoken":
+            return answer_json({"result": 0})
+        return answer_json({"result": 0, "access_token": self.access_token(user)})
+
+    def exchange(self, token):
+        """The service's side of a platform token, by the user it was issued to: "htmlpage" an HTML
+        page, "cutbody" a cut body, "nosession" no "token", "forbidden" status 2, "inactive" status 1,
+        "listener" a session with status 3. A token changed on its way is refused (err_code -3)."""
+        user = token[3:].partition("&")[0]
+        if user not in self.LOGIN_USERS or token != self.access_token(user):
+            return answer_json({"err_code": -3})
+        session = {"err_code": 0, "token": "tk" + hashlib.md5(token.encode("utf-8")).hexdigest()[:16],
+                   "id": "ps" + user, "status": 3}
+        if user == "htmlpage":
+            return {"status": 200, "type": "text/html", "body": "<html><body>service</body></html>"}
+        if user == "cutbody":
+            return {"status": 200, "body": json.dumps(session), "cut": 10}
+        if user == "nosession":
+            return answer_json({"err_code": 7})
+        if user in ("forbidden", "inactive"):
+            session["status"] = 2 if user == "forbidden" else 1
+        return answer_json(session)
 
     def by_id(self, sid, prefix, make):
         if not is_service_id(sid) or (prefix is not None and not sid.startswith(prefix)):
@@ -423,7 +477,7 @@ def make_handler(service):
             answer = service.canned(path, parts.query)
             answer = generated_search(path, parts.query, answer)
             if answer is None:
-                answer = Routes(service, "http://" + host).route(path, parts.query)
+                answer = Routes(service, "http://" + host, self.headers).route(path, parts.query)
             if answer is None:
                 answer = {"status": 404, "type": "text/html", "body": "<html><body>not found</body></html>"}
             self.answer(answer)
