@@ -126,7 +126,8 @@ TEST_F(EqualizerDesktopTest, DraggingABandChangesWhatTheOutputMakesOfATone) {
 namespace {
 
 std::string Le32(std::uint32_t v) {
-    return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+    return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+            static_cast<char>(v >> 24)};
 }
 std::string Le16(std::uint16_t v) { return {static_cast<char>(v), static_cast<char>(v >> 8)}; }
 
@@ -137,11 +138,13 @@ std::string ToneWav() {
     std::string data;
     data.reserve(frames * 4);
     for (std::uint32_t i = 0; i < frames; ++i) {
-        const auto v = static_cast<std::int16_t>(std::lround(2000.0 * std::sin(2.0 * M_PI * (i % 48) / 48.0)));
+        const auto v =
+            static_cast<std::int16_t>(std::lround(2000.0 * std::sin(2.0 * M_PI * (i % 48) / 48.0)));
         data += Le16(static_cast<std::uint16_t>(v)) + Le16(static_cast<std::uint16_t>(v));
     }
-    return "RIFF" + Le32(36 + static_cast<std::uint32_t>(data.size())) + "WAVEfmt " + Le32(16) + Le16(1) + Le16(2) +
-           Le32(48000) + Le32(48000 * 4) + Le16(4) + Le16(16) + "data" + Le32(static_cast<std::uint32_t>(data.size())) + data;
+    return "RIFF" + Le32(36 + static_cast<std::uint32_t>(data.size())) + "WAVEfmt " + Le32(16) + Le16(1) +
+           Le16(2) + Le32(48000) + Le32(48000 * 4) + Le16(4) + Le16(16) + "data" +
+           Le32(static_cast<std::uint32_t>(data.size())) + data;
 }
 
 // The level in dB (full scale 32768) of the last 0.1 s (100 periods of the tone) the device
@@ -176,8 +179,9 @@ protected:
                    R"({"version": 4096, "audio_volume": 1.0, "eq": {"enable": true, "preset": 0},)"
                    R"( "layout": {"01v": false, "02v": false}})");
         raw_ = dir_.File("device.raw");
-        alsa_ = dir_.Write("asound.conf", "pcm.!default {\n  type file\n  slave { pcm { type null } }\n  file \"" + raw_ +
-                                              "\"\n  format \"raw\"\n}\n");
+        alsa_ = dir_.Write("asound.conf",
+                           "pcm.!default {\n  type file\n  slave { pcm { type null } }\n  file \"" + raw_ +
+                               "\"\n  format \"raw\"\n}\n");
     }
     // Where band b's knob rests at 0 dB in the window at its default place, as the window lays it
     // out (on the fake desktop, before the real one starts).
@@ -264,7 +268,9 @@ TEST_F(EqualizerPlayerDesktopTest, TheMainMenuOpensTheEqualiserWhoseBandChangesT
     ASSERT_EQ(Run({"xdotool", "mousemove", std::to_string(mx), std::to_string(my), "click", "3"}), 0);
     platform::SleepMs(400);
     const std::int32_t rowY = my + PopupMenu::kSeparatorHeight + 4 * PopupMenu::kTextRowHeight + 10;
-    ASSERT_EQ(Run({"xdotool", "mousemove", std::to_string(mx + 30), std::to_string(rowY), "sleep", "0.2", "click", "1"}), 0);
+    ASSERT_EQ(Run({"xdotool", "mousemove", std::to_string(mx + 30), std::to_string(rowY), "sleep", "0.2",
+                   "click", "1"}),
+              0);
     ASSERT_TRUE(shown("均衡器")) << player.Stderr();
     platform::SleepMs(600);  // the opening fade; the knob answers once it is over
 
@@ -290,10 +296,12 @@ TEST_F(EqualizerPlayerDesktopTest, TheMainMenuOpensTheEqualiserWhoseBandChangesT
         std::vector<std::uint32_t> pixels(static_cast<std::size_t>(r.w + 8) * (r.h + 26));
         for (std::int32_t y = 0; y < r.h + 26; ++y)
             for (std::int32_t x = 0; x < r.w + 8; ++x)
-                pixels[static_cast<std::size_t>(y) * (r.w + 8) + x] = 0xFF000000u | screen.At(r.x - 4 + x, r.y - 22 + y);
+                pixels[static_cast<std::size_t>(y) * (r.w + 8) + x] =
+                    0xFF000000u | screen.At(r.x - 4 + x, r.y - 22 + y);
         const std::string folder = std::string(KELVARO_BINARY_DIR) + "/artefacts";
         ::mkdir(folder.c_str(), 0755);
-        EXPECT_TRUE(platform::WritePngFile(folder + "/equalizer-player.png", pixels.data(), r.w + 8, r.h + 26));
+        EXPECT_TRUE(
+            platform::WritePngFile(folder + "/equalizer-player.png", pixels.data(), r.w + 8, r.h + 26));
     }
     player.Signal(SIGTERM);
     EXPECT_TRUE(player.Wait(60000).has_value());

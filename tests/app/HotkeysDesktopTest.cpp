@@ -64,7 +64,10 @@ std::string LastHeard(const std::string& raw) {
     for (std::size_t i = 0; i < kWindow; i += 2)
         if (at(i) != first) return "mixed";
     // The output's gain at full volume leaves -2000 one step short.
-    return first == 0 ? "silence" : first == 1000 ? "A" : first == -1999 ? "B" : "value " + std::to_string(first);
+    return first == 0       ? "silence"
+           : first == 1000  ? "A"
+           : first == -1999 ? "B"
+                            : "value " + std::to_string(first);
 }
 
 // A messenger's window: every block it receives, as text.
@@ -100,8 +103,9 @@ protected:
         env_.Set("XDG_RUNTIME_DIR", dir_.path());
         a_ = dir_.Write("Alpha.wav", ConstantWav(1000));
         b_ = dir_.Write("Beta.wav", ConstantWav(-2000));
-        dir_.Write("data/KELVARO/SYSTEM/CONFIG",
-                   R"({"version": 4096, "audio_volume": 1.0, "layout": {"01v": false}})");
+        dir_.Write(
+            "data/KELVARO/SYSTEM/CONFIG",
+            R"({"version": 4096, "audio_volume": 1.0, "layout": {"00v": false, "01v": false, "04v": false}})");
         raw_ = dir_.File("device.raw");
         alsa_ = dir_.Write("asound.conf",
                            "pcm.!default {\n  type file\n  slave { pcm { type null } }\n  file \"" + raw_ +

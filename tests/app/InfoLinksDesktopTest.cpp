@@ -161,8 +161,9 @@ TEST_F(InfoLinksDesktopTest, TheArtistLinkOpensTheBrowserAndBackAndForwardStepTh
     ASSERT_TRUE(service.running());
     // The artist radio of ar1 resumes at the start: its tracks are tr11 .. tr15.
     for (int i = 1; i <= 5; ++i) ServeFile(service, "tr1" + std::to_string(i) + ".wav", ConstantWav(1200));
-    dir_.Write("data/KELVARO/SYSTEM/CONFIG",
-               R"({"version": 4096, "autoplaywhenstart": true, "layout": {"01v": false},
+    dir_.Write(
+        "data/KELVARO/SYSTEM/CONFIG",
+        R"({"version": 4096, "autoplaywhenstart": true, "layout": {"00v": false, "01v": false, "04v": false},
                    "last_node": {"type": 1, "id": "ar1", "name": "艺人一"}})");
     auto player = StartPlayer(service.base());
     ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << player->Stderr();

@@ -36,7 +36,8 @@ protected:
         ::chmod(dir_.path().c_str(), 0700);
         service_ = std::make_unique<TestService>(dir_.path());
         ASSERT_TRUE(service_->running());
-        dir_.Write("data/KELVARO/SYSTEM/CONFIG", R"({"version": 4096, "layout": {"01v": false}})");
+        dir_.Write("data/KELVARO/SYSTEM/CONFIG",
+                   R"({"version": 4096, "layout": {"00v": false, "01v": false, "04v": false}})");
     }
     std::unique_ptr<ChildProcess> StartPlayer() {
         return std::make_unique<ChildProcess>(

@@ -49,7 +49,7 @@ protected:
         dir_.Write("data/KELVARO/SYSTEM/CONFIG",
                    R"({"version": 4096, "autodown_lyric": false, "autoplaywhenstart": true,)"
                    R"( "last_node": {"type": 7, "id": "audition.locallist", "name": "默认", "track": 0},)"
-                   R"( "layout": {"01v": false}})");
+                   R"( "layout": {"00v": false, "01v": false, "04v": false}})");
         alsa_ = dir_.Write("asound.conf",
                            "pcm.!default {\n  type file\n  slave { pcm { type null } }\n  file \"" +
                                dir_.File("device.raw") + "\"\n  format \"raw\"\n}\n");

@@ -256,10 +256,9 @@ TEST_F(MusicListDesktopTest, TheTrackMenuMovesAFileToTheTrashAndItsEntryLeavesTh
     dir_.Write("data/KELVARO/LOCAL/audition.locallist", R"({"tracks":[{"filename":")" + a +
                                                             R"(","title":"a"},)" + R"({"filename":")" + b +
                                                             R"(","title":"b"}],"focus":-1})");
-    dir_.Write(
-        "data/KELVARO/SYSTEM/CONFIG",
-        R"({"version": 4096, "layout": {"01v": true, "01x": 200, "01y": 250, "01w": 600, "01h": 400,)"
-        R"( "02v": false, "04v": false}})");
+    dir_.Write("data/KELVARO/SYSTEM/CONFIG",
+               R"({"version": 4096, "layout": {"01v": true, "01x": 200, "01y": 250, "01w": 600, "01h": 400,)"
+               R"( "02v": false, "04v": false}})");
     auto player = StartPlayer();
     ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << player->Stderr();
     ASSERT_FALSE(WaitForWindow("音乐列表").empty()) << player->Stderr();
@@ -298,10 +297,9 @@ TEST_F(MusicListDesktopTest, ADragReordersTheRowsAndTheSavedListKeepsTheOrder) {
     };
     dir_.Write("data/KELVARO/LOCAL/audition.locallist",
                R"({"tracks":[)" + entry("a") + "," + entry("b") + "," + entry("c") + R"(],"focus":-1})");
-    dir_.Write(
-        "data/KELVARO/SYSTEM/CONFIG",
-        R"({"version": 4096, "layout": {"01v": true, "01x": 200, "01y": 250, "01w": 600, "01h": 400,)"
-        R"( "02v": false, "04v": false}})");
+    dir_.Write("data/KELVARO/SYSTEM/CONFIG",
+               R"({"version": 4096, "layout": {"01v": true, "01x": 200, "01y": 250, "01w": 600, "01h": 400,)"
+               R"( "02v": false, "04v": false}})");
     auto player = StartPlayer();
     ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << player->Stderr();
     ASSERT_FALSE(WaitForWindow("音乐列表").empty()) << player->Stderr();

@@ -36,8 +36,9 @@ protected:
                            "-frames:v", "1", "-y", dir_.File("album/cover.jpg")}),
             0);
         // The pictures beside a track are shown when the user keeps "display_localpic" on.
-        dir_.Write("data/KELVARO/SYSTEM/CONFIG",
-                   R"({"version": 4096, "display_localpic": true, "layout": {"01v": false}})");
+        dir_.Write(
+            "data/KELVARO/SYSTEM/CONFIG",
+            R"({"version": 4096, "display_localpic": true, "layout": {"00v": false, "01v": false, "04v": false}})");
         alsa_ = dir_.Write("asound.conf",
                            "pcm.!default {\n  type file\n  slave { pcm { type null } }\n  file \"" +
                                dir_.File("device.raw") + "\"\n  format \"raw\"\n}\n");

@@ -30,11 +30,15 @@ std::string ConstantWav(std::int16_t value) {
         data.push_back(static_cast<char>((value >> 8) & 0xFF));
     }
     const auto u32 = [](std::uint32_t v) {
-        return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+        return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                           static_cast<char>(v >> 24)};
     };
-    const auto u16 = [](std::uint16_t v) { return std::string{static_cast<char>(v), static_cast<char>(v >> 8)}; };
-    return "RIFF" + u32(36 + static_cast<std::uint32_t>(data.size())) + "WAVEfmt " + u32(16) + u16(1) + u16(2) + u32(48000) +
-           u32(48000 * 4) + u16(4) + u16(16) + "data" + u32(static_cast<std::uint32_t>(data.size())) + data;
+    const auto u16 = [](std::uint16_t v) {
+        return std::string{static_cast<char>(v), static_cast<char>(v >> 8)};
+    };
+    return "RIFF" + u32(36 + static_cast<std::uint32_t>(data.size())) + "WAVEfmt " + u32(16) + u16(1) +
+           u16(2) + u32(48000) + u32(48000 * 4) + u16(4) + u16(16) + "data" +
+           u32(static_cast<std::uint32_t>(data.size())) + data;
 }
 
 // What the device received last: `frames` frames (0.05 s by default) of one value on every sample,
@@ -44,13 +48,17 @@ std::string LastHeard(const std::string& raw, std::size_t frames = 2400) {
     const std::size_t window = frames * 4;
     if (bytes.size() < window) return "nothing";
     const auto at = [&](std::size_t i) {
-        return static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[i]) | (static_cast<std::uint8_t>(bytes[i + 1]) << 8));
+        return static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[i]) |
+                                         (static_cast<std::uint8_t>(bytes[i + 1]) << 8));
     };
     const std::size_t end = bytes.size() & ~std::size_t{3};
     const std::int16_t first = at(end - window);
     for (std::size_t i = end - window; i < end; i += 2)
         if (at(i) != first) return "mixed";
-    return first == 0 ? "silence" : first == 1000 ? "A" : first == -1999 ? "B" : "value " + std::to_string(first);
+    return first == 0       ? "silence"
+           : first == 1000  ? "A"
+           : first == -1999 ? "B"
+                            : "value " + std::to_string(first);
 }
 
 class PlayerDesktopTest : public ::testing::Test {
@@ -66,23 +74,25 @@ protected:
         // Volume 1.0, so that the device receives the files' own values. The music list stays
         // closed: its frame would overlap the bar's right end, and an xwd of the bar then reads
         // the root where a window of another depth covers it.
-        dir_.Write("data/KELVARO/SYSTEM/CONFIG",
-                   R"({"version": 4096, "audio_volume": 1.0, "layout": {"01v": false}})");
+        dir_.Write(
+            "data/KELVARO/SYSTEM/CONFIG",
+            R"({"version": 4096, "audio_volume": 1.0, "layout": {"00v": false, "01v": false, "04v": false}})");
         raw_ = dir_.File("device.raw");
-        alsa_ = dir_.Write("asound.conf", "pcm.!default {\n  type file\n  slave { pcm { type null } }\n  file \"" + raw_ +
-                                             "\"\n  format \"raw\"\n}\n");
+        alsa_ = dir_.Write("asound.conf",
+                           "pcm.!default {\n  type file\n  slave { pcm { type null } }\n  file \"" + raw_ +
+                               "\"\n  format \"raw\"\n}\n");
     }
 
     std::unique_ptr<ChildProcess> StartPlayer(const std::string& file) {
-        return std::make_unique<ChildProcess>(ChildProcess::Options{
-            .args = {std::string(KELVARO_BIN_DIR) + "/kelvaro", file},
-            .env = {{"DISPLAY", desktop_->display()},
-                    {"QT_QPA_PLATFORM", "xcb"},
-                    {"HOME", dir_.path()},
-                    {"XDG_DATA_HOME", dir_.File("data")},
-                    {"XDG_RUNTIME_DIR", dir_.path()},
-                    {"KELVARO_API_BASE", ""},
-                    {"ALSA_CONFIG_PATH", alsa_}}});
+        return std::make_unique<ChildProcess>(
+            ChildProcess::Options{.args = {std::string(KELVARO_BIN_DIR) + "/kelvaro", file},
+                                  .env = {{"DISPLAY", desktop_->display()},
+                                          {"QT_QPA_PLATFORM", "xcb"},
+                                          {"HOME", dir_.path()},
+                                          {"XDG_DATA_HOME", dir_.File("data")},
+                                          {"XDG_RUNTIME_DIR", dir_.path()},
+                                          {"KELVARO_API_BASE", ""},
+                                          {"ALSA_CONFIG_PATH", alsa_}}});
     }
     // Waits until the device has been receiving `what` for `frames` frames (bounded).
     bool WaitHeard(const std::string& what, std::size_t frames = 2400) {
@@ -103,7 +113,8 @@ protected:
         return {};
     }
     void ClickAt(std::int32_t x, std::int32_t y) {
-        ASSERT_EQ(desktop_->Run({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"}), 0);
+        ASSERT_EQ(desktop_->Run({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"}),
+                  0);
     }
     static int Field(const std::string& info, const std::string& name) {
         const std::size_t at = info.find(name);
@@ -166,7 +177,8 @@ TEST_F(PlayerDesktopTest, TheWindowAppearsItsButtonsChangeWhatIsHeardAndASecondS
     EXPECT_GT(covered, pixels.size() * 8 / 10);
     const std::string folder = std::string(KELVARO_BINARY_DIR) + "/artefacts";
     ::mkdir(folder.c_str(), 0755);
-    EXPECT_TRUE(platform::WritePngFile(folder + "/main-player-window.png", pixels.data(), picture.w, picture.h));
+    EXPECT_TRUE(
+        platform::WritePngFile(folder + "/main-player-window.png", pixels.data(), picture.w, picture.h));
 
     // The exit button (w - 22, 4) ends the program, which saves the list with both files.
     ClickAt(338 + 282 + 7, 98 + 4 + 7);
@@ -228,8 +240,9 @@ double TextContrast(const std::vector<std::uint32_t>& shown, std::int32_t width,
 // neither move the window nor touch the volume.
 TEST_F(PlayerDesktopTest, TheRestingBarIsReadableOverLightAndDarkAndShowsTheFileItWasStartedWith) {
     const std::string file = dir_.Write("The first track has a rather long title.wav", ConstantWav(1000));
-    dir_.Write("data/KELVARO/SYSTEM/CONFIG",
-               R"({"version": 4096, "audio_volume": 0.5, "layout": {"01v": false}})");
+    dir_.Write(
+        "data/KELVARO/SYSTEM/CONFIG",
+        R"({"version": 4096, "audio_volume": 0.5, "layout": {"00v": false, "01v": false, "04v": false}})");
     auto player = StartPlayer(file);
     const std::string id = WaitForWindow();
     ASSERT_FALSE(id.empty()) << player->Stderr();
