@@ -189,8 +189,8 @@ TEST_F(LayoutDesktopTest, EachModeComesBackWithItsOwnPanelsAlsoAfterARestart) {
 
 TEST_F(LayoutDesktopTest, DraggingTheMainPlayerMovesThePanelsDockedToIt) {
     // The first run's layout: the music list right of the player, the lyric panel below it and the
-    // equaliser below the panel, each touching the one before.
-    WriteConfig(R"({"version": 4096})");
+    // equaliser below the panel, each touching the one before (the navigator left of it closed).
+    WriteConfig(R"({"version": 4096, "layout": {"00v": false}})");
     const Rect list{641, 117, 380, 269};
     const Rect panel{340, 182, 300, 204};
     const Rect equalizer{340, 404, 300, 120};
