@@ -177,7 +177,7 @@ protected:
         // The equaliser on and flat, volume 1.0; the music list and the lyric panel stay closed.
         dir_.Write("data/KELVARO/SYSTEM/CONFIG",
                    R"({"version": 4096, "audio_volume": 1.0, "eq": {"enable": true, "preset": 0},)"
-                   R"( "layout": {"01v": false, "02v": false}})");
+                   R"( "layout": {"00v": false, "04v": false, "01v": false, "02v": false}})");
         raw_ = dir_.File("device.raw");
         alsa_ = dir_.Write("asound.conf",
                            "pcm.!default {\n  type file\n  slave { pcm { type null } }\n  file \"" + raw_ +

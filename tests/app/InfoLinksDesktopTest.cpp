@@ -215,7 +215,7 @@ TEST_F(InfoLinksDesktopTest, AnElementRadioOfThreeArtistsPlaysAndIsKeptInLocal) 
     for (int i = 1; i <= 5; ++i) ServeFile(service, "trtop1" + std::to_string(i) + ".wav", ConstantWav(1500));
     dir_.Write(
         "data/KELVARO/SYSTEM/CONFIG",
-        R"({"version": 4096, "layout": {"01v": true, "01x": 200, "01y": 250, "01w": 600, "01h": 400}})");
+        R"({"version": 4096, "layout": {"00v": false, "04v": false, "01v": true, "01x": 200, "01y": 250, "01w": 600, "01h": 400}})");
     auto player = StartPlayer(service.base());
     ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << player->Stderr();
     ASSERT_FALSE(WaitForWindow("音乐列表").empty()) << player->Stderr();
@@ -258,7 +258,7 @@ TEST_F(InfoLinksDesktopTest, ARenameShowsInTheListAndInTheListFile) {
                R"({"tracks":[{"filename":")" + a + R"(","title":"a"}],"focus":-1})");
     dir_.Write(
         "data/KELVARO/SYSTEM/CONFIG",
-        R"({"version": 4096, "layout": {"02v": false, "01v": true, "01x": 200, "01y": 250, "01w": 600, "01h": 400}})");
+        R"({"version": 4096, "layout": {"00v": false, "04v": false, "02v": false, "01v": true, "01x": 200, "01y": 250, "01w": 600, "01h": 400}})");
     auto player = StartPlayer("");
     ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << player->Stderr();
     ASSERT_FALSE(WaitForWindow("音乐列表").empty()) << player->Stderr();

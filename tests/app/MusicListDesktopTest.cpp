@@ -163,7 +163,7 @@ TEST_F(MusicListDesktopTest, TheQuickSwitchOpensTheWindowWhereTheSettingsPutItAn
     // Closed at the start, with a place of its own.
     dir_.Write(
         "data/KELVARO/SYSTEM/CONFIG",
-        R"({"version": 4096, "layout": {"01v": false, "01x": 500, "01y": 300, "01w": 420, "01h": 280}})");
+        R"({"version": 4096, "layout": {"00v": false, "04v": false, "01v": false, "01x": 500, "01y": 300, "01w": 420, "01h": 280}})");
     auto player = StartPlayer();
     ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << player->Stderr();
     EXPECT_EQ(WaitForWindow("音乐列表", false), "gone");
@@ -220,7 +220,7 @@ TEST_F(MusicListDesktopTest, DoubleClickingARowPlaysItAndTheSingersInitialsFindH
                                                             entry(c, "陈奕迅 - 十年") + R"(],"focus":-1})");
     dir_.Write("data/KELVARO/SYSTEM/CONFIG",
                R"({"version": 4096, "audio_volume": 1.0,)"
-               R"( "layout": {"01v": true, "01x": 200, "01y": 250, "01w": 600, "01h": 400,)"
+               R"( "layout": {"00v": false, "01v": true, "01x": 200, "01y": 250, "01w": 600, "01h": 400,)"
                R"( "02v": false, "04v": false}})");
     auto player = StartPlayer();
     ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << player->Stderr();
@@ -256,9 +256,10 @@ TEST_F(MusicListDesktopTest, TheTrackMenuMovesAFileToTheTrashAndItsEntryLeavesTh
     dir_.Write("data/KELVARO/LOCAL/audition.locallist", R"({"tracks":[{"filename":")" + a +
                                                             R"(","title":"a"},)" + R"({"filename":")" + b +
                                                             R"(","title":"b"}],"focus":-1})");
-    dir_.Write("data/KELVARO/SYSTEM/CONFIG",
-               R"({"version": 4096, "layout": {"01v": true, "01x": 200, "01y": 250, "01w": 600, "01h": 400,)"
-               R"( "02v": false, "04v": false}})");
+    dir_.Write(
+        "data/KELVARO/SYSTEM/CONFIG",
+        R"({"version": 4096, "layout": {"00v": false, "01v": true, "01x": 200, "01y": 250, "01w": 600, "01h": 400,)"
+        R"( "02v": false, "04v": false}})");
     auto player = StartPlayer();
     ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << player->Stderr();
     ASSERT_FALSE(WaitForWindow("音乐列表").empty()) << player->Stderr();
@@ -297,9 +298,10 @@ TEST_F(MusicListDesktopTest, ADragReordersTheRowsAndTheSavedListKeepsTheOrder) {
     };
     dir_.Write("data/KELVARO/LOCAL/audition.locallist",
                R"({"tracks":[)" + entry("a") + "," + entry("b") + "," + entry("c") + R"(],"focus":-1})");
-    dir_.Write("data/KELVARO/SYSTEM/CONFIG",
-               R"({"version": 4096, "layout": {"01v": true, "01x": 200, "01y": 250, "01w": 600, "01h": 400,)"
-               R"( "02v": false, "04v": false}})");
+    dir_.Write(
+        "data/KELVARO/SYSTEM/CONFIG",
+        R"({"version": 4096, "layout": {"00v": false, "01v": true, "01x": 200, "01y": 250, "01w": 600, "01h": 400,)"
+        R"( "02v": false, "04v": false}})");
     auto player = StartPlayer();
     ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << player->Stderr();
     ASSERT_FALSE(WaitForWindow("音乐列表").empty()) << player->Stderr();
@@ -342,7 +344,7 @@ TEST_F(MusicListDesktopTest, RenamingAndDeletingListsChangeTheStoresOnDisk) {
                R"({"type":"locallist","name":"删掉","data":"drop.locallist"}],"cursor":-1,"focus":-1})");
     dir_.Write(
         "data/KELVARO/SYSTEM/CONFIG",
-        R"({"version": 4096, "layout": {"01v": true, "01x": 200, "01y": 250, "01w": 600, "01h": 400}})");
+        R"({"version": 4096, "layout": {"00v": false, "02v": false, "04v": false, "01v": true, "01x": 200, "01y": 250, "01w": 600, "01h": 400}})");
     auto player = StartPlayer();
     ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << player->Stderr();
     ASSERT_FALSE(WaitForWindow("音乐列表").empty()) << player->Stderr();
@@ -393,7 +395,7 @@ TEST_F(MusicListDesktopTest, RenamingAndDeletingListsChangeTheStoresOnDisk) {
 TEST_F(MusicListDesktopTest, TheMainMenuOpensTheWindowAndShowsItChecked) {
     dir_.Write(
         "data/KELVARO/SYSTEM/CONFIG",
-        R"({"version": 4096, "layout": {"01v": false, "01x": 500, "01y": 300, "01w": 420, "01h": 280}})");
+        R"({"version": 4096, "layout": {"00v": false, "04v": false, "01v": false, "01x": 500, "01y": 300, "01w": 420, "01h": 280}})");
     auto player = StartPlayer();
     ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << player->Stderr();
 
@@ -427,7 +429,7 @@ TEST_F(MusicListDesktopTest, AFolderDroppedOnTheTrackAreaFillsTheDisplayedList) 
     dir_.Write("drop/notes.txt", "not a sound");
     dir_.Write(
         "data/KELVARO/SYSTEM/CONFIG",
-        R"({"version": 4096, "layout": {"01v": true, "01x": 200, "01y": 250, "01w": 600, "01h": 400, "02v": false}})");
+        R"({"version": 4096, "layout": {"00v": false, "04v": false, "01v": true, "01x": 200, "01y": 250, "01w": 600, "01h": 400, "02v": false}})");
     auto player = StartPlayer();
     ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << player->Stderr();
     ASSERT_FALSE(WaitForWindow("音乐列表").empty()) << player->Stderr();

@@ -177,7 +177,7 @@ TEST_F(NavigatorDesktopTest, ASearchFor周ShowsTheResultsPageByPageAndADoubleCli
     // The panels that would cover the navigator's place stay closed.
     dir_.Write(
         "data/KELVARO/SYSTEM/CONFIG",
-        R"({"version": 4096, "audio_volume": 1.0, "layout": {"00v": false, "01v": false, "02v": false}})");
+        R"({"version": 4096, "audio_volume": 1.0, "layout": {"04v": false, "00v": false, "01v": false, "02v": false}})");
     auto player = StartPlayer();
     ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << player->Stderr();
 

@@ -78,8 +78,9 @@ protected:
         wav_ = dir_.Write("tagged.wav", TaggedWav());
         // Volume 1.0, so that the device receives the file's own values; the music list and the
         // lyric panel stay closed.
-        dir_.Write("data/KELVARO/SYSTEM/CONFIG",
-                   R"({"version": 4096, "audio_volume": 1.0, "layout": {"01v": false, "02v": false}})");
+        dir_.Write(
+            "data/KELVARO/SYSTEM/CONFIG",
+            R"({"version": 4096, "audio_volume": 1.0, "layout": {"00v": false, "04v": false, "01v": false, "02v": false}})");
         raw_ = dir_.File("device.raw");
         alsa_ = dir_.Write("asound.conf",
                            "pcm.!default {\n  type file\n  slave { pcm { type null } }\n  file \"" + raw_ +
