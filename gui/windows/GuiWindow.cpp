@@ -157,9 +157,32 @@ void GuiWindow::Hide() {
 }
 
 void GuiWindow::TakeFocus() {
+    // One window holds the keyboard at a time: the latest to ask. Two holders would take it from
+    // each other on every tick.
+    for (const auto& [handle, window] : Registry().objects)
+        if (window != this) window->holdFocus_ = false;
     holdFocus_ = true;
     SetTopmost(true);
     if (hwnd_ != platform::kNoWindow) platform::SetKeyboardFocus(hwnd_);
+}
+
+bool GuiWindow::OwnsOrIs(platform::WindowHandle window) const {
+    if (hwnd_ == platform::kNoWindow) return false;
+    for (platform::WindowHandle w = window; w != platform::kNoWindow; w = platform::GetNativeWindowOwner(w))
+        if (w == hwnd_) return true;
+    return false;
+}
+
+bool GuiWindow::IsPopupWindow(platform::WindowHandle window) {
+    const GuiWindow* object = Gui::WindowFromHandle(window);
+    return object && (object->flags_ & kElementPopup) != 0;
+}
+
+void GuiWindow::ReleaseOtherFocusHolds() {
+    // A press is the user's own choice of window: a hold elsewhere would take the keyboard away
+    // again. The windows that own this one keep theirs; they leave it here anyway.
+    for (const auto& [handle, window] : Registry().objects)
+        if (window != this && window->holdFocus_ && !window->OwnsOrIs(hwnd_)) window->holdFocus_ = false;
 }
 
 void GuiWindow::RunModal() {
@@ -174,10 +197,13 @@ void GuiWindow::RunModal() {
 void GuiWindow::Tick(bool force) {
     platform::PollComposition();
     if (hwnd_ == platform::kNoWindow) return;
-    // 1.
+    // 1. The hold wins the keyboard back from the desktop's late activations of our other
+    // windows, but leaves it with the windows this one owns (their menus and dialogs too), with
+    // an open menu or drop-down list, which gives it back as it closes, and with other programs.
     if (holdFocus_) {
         const platform::WindowHandle focus = platform::GetKeyboardFocus();
-        if (focus != hwnd_ && platform::GetNativeWindowOwner(focus) != hwnd_) platform::SetKeyboardFocus(hwnd_);
+        if (focus != platform::kNoWindow && !OwnsOrIs(focus) && !IsPopupWindow(focus))
+            platform::SetKeyboardFocus(hwnd_);
     }
     // 2.
     if (modalChild_) {

@@ -94,7 +94,8 @@ public:
     void Invalidate() { dirty_ = true; }
     bool IsDirty() const { return dirty_; }
     bool IsPainting() const { return painting_; }
-    // Keeps the keyboard focus on this window from now on, raises it and focuses it.
+    // Keeps the keyboard focus on this window from now on (until another window takes it or the
+    // user presses on another window), raises it and focuses it.
     void TakeFocus();
     // Pumps and ticks until the native window is gone or the toolkit stops.
     void RunModal();
@@ -204,6 +205,12 @@ protected:
 private:
     friend class MoveSizeLoop;
     std::intptr_t HandleDropMessage(std::uint32_t msg, std::intptr_t lParam);
+    // Whether the native window is this one or owned by it, directly or further down.
+    bool OwnsOrIs(platform::WindowHandle window) const;
+    // Whether the native window is a toolkit popup (a menu, a drop-down list).
+    static bool IsPopupWindow(platform::WindowHandle window);
+    // Ends every other window's keyboard hold, except those of the windows that own this one.
+    void ReleaseOtherFocusHolds();
 
     platform::WindowHandle hwnd_ = platform::kNoWindow;
     bool painting_ = false;

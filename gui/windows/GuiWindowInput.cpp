@@ -127,6 +127,7 @@ bool GuiWindow::WindowDoubleClick() {
 void GuiWindow::OnWmLButtonDown() {
     if (rightPressed_) return;
     leftPressed_ = true;
+    if (IsEnabled()) ReleaseOtherFocusHolds();
     const std::uint64_t now = platform::NowMs();
     std::int32_t x = 0, y = 0;
     platform::GetCursorPosition(x, y);
@@ -154,6 +155,7 @@ void GuiWindow::OnWmLButtonUp() {
 void GuiWindow::OnWmRButtonDown() {
     if (leftPressed_) return;
     rightPressed_ = true;
+    if (IsEnabled()) ReleaseOtherFocusHolds();
     WindowRButtonDown();
 }
 

@@ -67,6 +67,20 @@ protected:
         }
         return false;
     }
+    // Waits until the panel's own window is on the screen at its place (bounded): until then only
+    // the strips of its opening frame are there.
+    bool WaitPanelMapped() {
+        const std::string size = "Geometry: " + std::to_string(kPanelW) + "x" + std::to_string(kPanelH);
+        const std::string place = "Position: " + std::to_string(kPanelX) + "," + std::to_string(kPanelY);
+        for (int i = 0; i < 500; ++i) {
+            std::string out;
+            desktop_->Run({"xdotool", "search", "--onlyvisible", "--class", "kelvaro", "getwindowgeometry", "%@"},
+                          &out);
+            if (out.find(size) != std::string::npos && out.find(place) != std::string::npos) return true;
+            platform::SleepMs(20);
+        }
+        return false;
+    }
     // Waits until the screen area holds more than one colour (bounded).
     bool WaitDrawn(int x0, int y0, int w, int h) {
         for (int i = 0; i < 500; ++i) {
@@ -145,6 +159,8 @@ TEST_F(LyricDialogDesktopTest, ThePanelMenuOpensTheSearchForThePlayingTrackAndDo
         platform::SleepMs(20);
     ASSERT_GT(device.st_size, 0) << player.Stderr();
 
+    // The panel maps once its frame has opened; a press before that finds only the desktop.
+    ASSERT_TRUE(WaitPanelMapped()) << player.Stderr();
     // The panel's menu at the pointer: "下载歌词" is its first row. A menu that a loaded desktop
     // closed again before the click (its focus moving on the press) is opened once more.
     bool opened = false;

@@ -374,7 +374,7 @@ TEST_F(MusicListDesktopTest, RenamingAndDeletingListsChangeTheStoresOnDisk) {
     // 删除, the second, asks first; the question's OK stands at (561, 397).
     menuAt(3);
     ClickAt(columnX + 40, rowY(3) + 14 + 21);
-    ASSERT_TRUE(WaitBlank(527, 389, 60, 16, false));
+    ASSERT_TRUE(WaitBlank(527, 389, 60, 16, false)) << player->Stderr();
     KeepSettledArea(200 - 10, 250 - 30, 600 + 20, 400 + 40, "music-list-delete-list.png");
     ClickAt(561, 397);
     struct stat info {};

@@ -176,6 +176,72 @@ TEST_F(GuiWindowTest, AModalChildDisablesItsOwnerUntilItCloses) {
     EXPECT_EQ(owner.ModalChild(), nullptr);
 }
 
+// A window the toolkit treats as a menu or drop-down list.
+class PopupWindow : public GuiWindow {
+public:
+    PopupWindow() { flags_ |= kElementPopup; }
+};
+
+TEST_F(GuiWindowTest, AHeldKeyboardComesBackFromOtherWindowsButNotFromItsOwnMenusOrOtherPrograms) {
+    GuiWindow holder, other, owned, ownedDialog;
+    PopupWindow menu;
+    Open(holder);
+    Open(other);
+    owned.SetBounds(400, 100, 100, 100);
+    ASSERT_TRUE(owned.Create(holder.Hwnd(), false, kCreatePopup));
+    ownedDialog.SetBounds(600, 100, 100, 100);
+    ASSERT_TRUE(ownedDialog.Create(owned.Hwnd(), false, kCreatePopup));
+    menu.SetBounds(800, 100, 100, 100);
+    ASSERT_TRUE(menu.Create(other.Hwnd(), false, kCreatePopup));
+    holder.TakeFocus();
+    Tick();
+    ASSERT_EQ(platform::GetKeyboardFocus(), holder.Hwnd());
+
+    const struct {
+        platform::WindowHandle activated, expected;
+    } cases[] = {
+        {other.Hwnd(), holder.Hwnd()},              // a late activation by the desktop
+        {ownedDialog.Hwnd(), ownedDialog.Hwnd()},   // owned further down
+        {menu.Hwnd(), menu.Hwnd()},                 // a menu, even of another window
+        {platform::kNoWindow, platform::kNoWindow},  // another program
+    };
+    for (const auto& c : cases) {
+        platform::FakeActivate(c.activated);
+        Pump();
+        Ticks(3);
+        EXPECT_EQ(platform::GetKeyboardFocus(), c.expected) << c.activated;
+    }
+}
+
+TEST_F(GuiWindowTest, TheHoldMovesToTheLatestTakerAndEndsWithAPressOnAnotherWindow) {
+    GuiWindow first, second, third;
+    Open(first);
+    Open(second);
+    third.SetBounds(500, 500, 200, 150);
+    ASSERT_TRUE(third.Create(platform::kNoWindow, false, kCreatePopup));
+    first.TakeFocus();
+    second.TakeFocus();
+    platform::FakeActivate(third.Hwnd());
+    Pump();
+    Ticks(3);
+    // Only the second holds: the two do not take the keyboard from each other.
+    EXPECT_EQ(platform::GetKeyboardFocus(), second.Hwnd());
+    Ticks(3);
+    EXPECT_EQ(platform::GetKeyboardFocus(), second.Hwnd());
+
+    // A disabled window's press changes nothing; an enabled one's is the user's choice.
+    third.Disable();
+    Click(600, 550);
+    Pump();
+    Ticks(3);
+    EXPECT_EQ(platform::GetKeyboardFocus(), second.Hwnd());
+    third.Enable();
+    Click(600, 550);
+    Pump();
+    Ticks(3);
+    EXPECT_EQ(platform::GetKeyboardFocus(), third.Hwnd());
+}
+
 TEST_F(GuiWindowTest, ACloseRequestNobodyTakesDestroysTheWindowAndClearsTheHandle) {
     GuiWindow w;
     Open(w);
