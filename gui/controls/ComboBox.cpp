@@ -59,7 +59,10 @@ void ComboBox::Tick(bool force) {
 bool ComboBox::MouseMove(std::int32_t x, std::int32_t y) { return UpdateHover(x, y); }
 
 bool ComboBox::LButtonDown() {
-    if (hovered_ && !dropDown_.IsOpen()) dropDown_.Open(*this);
+    // A press on the box while its list is open closes the list: the list would otherwise take
+    // the keyboard back from the window as from a late activation.
+    if (hovered_ && dropDown_.IsOpen()) dropDown_.Dismiss();
+    else if (hovered_) dropDown_.Open(*this);
     return hovered_;
 }
 

@@ -11,6 +11,7 @@
 #include "gui/toolkit/RectOps.h"
 #include "gui/toolkit/TextDrawing.h"
 #include "gui/toolkit/Theme.h"
+#include "platform/Cursor.h"
 #include "platform/window/NativeWindow.h"
 #include "platform/window/WindowMessages.h"
 
@@ -46,6 +47,7 @@ bool DropDownList::Open(ComboBox& combo) {
     wasActive_ = false;
     activationPending_ = false;
     waitTicks_ = 0;
+    openTicks_ = 0;
     // 2.
     GuiWindow* owner = combo.TopWindow();
     if (!owner) return false;
@@ -101,13 +103,37 @@ void DropDownList::Tick(bool force) {
     if (!IsOpen()) return;
     bool lost = false;
     if (!activationPending_) {
+        if (openTicks_ < kLateActivationTicks) ++openTicks_;
         if (IsActive())
             wasActive_ = true;
         else if (!wasActive_)
-            ++waitTicks_;
-        lost = wasActive_ ? !IsActive() : waitTicks_ > kActivationWaitTicks;
+            lost = ++waitTicks_ > kActivationWaitTicks;
+        else if (openTicks_ < kLateActivationTicks && LostToLateActivation())
+            platform::SetKeyboardFocus(Hwnd());
+        else
+            lost = true;
     }
     if (lost || !stayOpen_) platform::PostMessage(Hwnd(), platform::WM_CLOSE, 0, 0);
+}
+
+bool DropDownList::LostToLateActivation() const {
+    const platform::WindowHandle focus = platform::GetKeyboardFocus();
+    if (focus == platform::kNoWindow || !combo_) return false;
+    std::int32_t px = 0, py = 0;
+    if (!platform::GetCursorPosition(px, py)) return false;
+    const auto near = [&](const Rect& r) {
+        return px >= r.x - 2 && py >= r.y - 2 && px <= r.x + r.w + 2 && py <= r.y + r.h + 2;
+    };
+    Rect box = combo_->AbsoluteRect();
+    if (const GuiWindow* top = combo_->TopWindow()) {
+        box.x += top->GetX();
+        box.y += top->GetY();
+    }
+    if (!near(GetRect()) && !near(box)) return false;
+    for (platform::WindowHandle o = platform::GetNativeWindowOwner(Hwnd()); o != platform::kNoWindow;
+         o = platform::GetNativeWindowOwner(o))
+        if (o == focus) return true;
+    return false;
 }
 
 std::intptr_t DropDownList::HandleMessage(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {

@@ -23,6 +23,10 @@ public:
     // arrives asynchronously on a real desktop, so the list waits for it before it watches for
     // its loss.
     static constexpr std::int32_t kActivationWaitTicks = 25;
+    // The desktop may activate the window the opening press went to after the list took the
+    // keyboard: for this many ticks (0.6 s) the list takes it back while the pointer is still at
+    // the list or its combo box.
+    static constexpr std::int32_t kLateActivationTicks = 15;
 
     DropDownList();
     ~DropDownList() override;
@@ -33,6 +37,8 @@ public:
     bool Open(ComboBox& combo);
     // Forgets the combo box and the hovered row, destroys the window.
     void Close();
+    // Closes the list on the next tick (a press on its combo box while it is open).
+    void Dismiss() { stayOpen_ = false; }
     bool IsOpen() const { return Hwnd() != platform::kNoWindow; }
     // Shows the scroll bar with the range 0 .. content - height while the rows do not fit;
     // otherwise hides it and scrolls back to the top.
@@ -59,6 +65,9 @@ private:
     // The rows' width: the scroll bar's 17 px are not part of them while it shows.
     std::int32_t RowsWidth() const;
     std::int32_t ItemCount() const;
+    // Whether the keyboard went to the window that owns the list (or one owning that) while the
+    // pointer is at the list or its combo box.
+    bool LostToLateActivation() const;
 
     ComboBox* combo_ = nullptr;
     bool stayOpen_ = false;
@@ -66,6 +75,7 @@ private:
     // From the opening until the list has taken the activation once more.
     bool activationPending_ = false;
     std::int32_t waitTicks_ = 0;
+    std::int32_t openTicks_ = 0;
     std::int32_t offset_ = 0;
     std::int32_t hoveredRow_ = -1;
     DropDownScrollBar bar_{*this};

@@ -198,10 +198,12 @@ protected:
 };
 
 TEST_F(OptionsDesktopTest, EveryPageDrawsAndChangedSettingsAreStoredAndInEffectAtTheNextStart) {
+    // The 30 s tone repeats ("track_mode" 3): a loaded desktop may take longer than that to reach
+    // the device step.
     const std::string wav = dir_.Write("tone.wav", ConstantWav(1000));
-    dir_.Write(
-        "data/KELVARO/SYSTEM/CONFIG",
-        R"({"version": 4096, "audio_volume": 1.0, "layout": {"00v": false, "01v": false, "02v": false, "04v": false}})");
+    dir_.Write("data/KELVARO/SYSTEM/CONFIG",
+               R"({"version": 4096, "audio_volume": 1.0, "track_mode": 3,)"
+               R"( "layout": {"00v": false, "01v": false, "02v": false, "04v": false}})");
     auto player = StartPlayer({wav});
     ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << player->Stderr();
     ASSERT_TRUE(WaitHeard(defaultRaw_, "1000")) << LastHeard(defaultRaw_) << player->Stderr();
@@ -214,11 +216,14 @@ TEST_F(OptionsDesktopTest, EveryPageDrawsAndChangedSettingsAreStoredAndInEffectA
                         "options-page-" + std::to_string(page) + ".png");
     }
 
-    // The basic page: start-up playback on. (Switching the device is shown with two file devices
-    // by the engine's own test: the chooser's drop-down list is closed by a late activation of
-    // the options window on this desktop often enough to make a click on its rows unreliable.)
+    // The basic page: start-up playback on, and the second device from the chooser's list
+    // (rows of 21 below the box; "default" first, then "second").
     ShowPage(0);
     ClickPage(27 + 30, 27);
+    ClickPage(27 + 100, 140 + 9);
+    platform::SleepMs(300);
+    ClickPage(27 + 100, 140 + 19 + 21 + 10);
+    ASSERT_TRUE(WaitHeard(secondRaw_, "1000")) << LastHeard(secondRaw_) << player->Stderr();
     // Lyrics: no lyric downloads; sharing off; a body colour; the custom proxy with a host.
     ShowPage(2);
     ClickPage(72 + 100, 45 + 7);
@@ -244,14 +249,16 @@ TEST_F(OptionsDesktopTest, EveryPageDrawsAndChangedSettingsAreStoredAndInEffectA
     EXPECT_TRUE(Has(config, R"("address":"127.0.0.1")")) << config;
     EXPECT_TRUE(Has(config, R"("port":3128)")) << config;
     EXPECT_TRUE(Has(config, R"("config":2)")) << config;
+    EXPECT_TRUE(Has(config, R"("output":{"id":"second","type":1})")) << config;
 
-    // The next start resumes the last list by itself, and the options open on the page last
-    // shown, in the stored colour.
+    // The next start resumes the last list by itself, through the chosen device, and the options
+    // open on the page last shown, in the stored colour.
     dir_.Write("second.raw", "");
     dir_.Write("default.raw", "");
     player = StartPlayer();
     ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << player->Stderr();
-    ASSERT_TRUE(WaitHeard(defaultRaw_, "1000")) << LastHeard(defaultRaw_) << player->Stderr();
+    ASSERT_TRUE(WaitHeard(secondRaw_, "1000")) << LastHeard(secondRaw_) << player->Stderr();
+    EXPECT_EQ(LastHeard(defaultRaw_), "nothing");
     OpenOptionsFromTheMainMenu();
     if (HasFatalFailure()) return;
     KeepSettledArea(optionsX_ - 10, optionsY_ - 30, 520, 400, "options-next-start.png");

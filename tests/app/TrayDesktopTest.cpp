@@ -20,7 +20,8 @@
 // The running player's tray icon and quick switch popup on a real X desktop (Xvfb, openbox,
 // xcompmgr) with a private session bus and the tests' own StatusNotifierWatcher: the icon's tip
 // follows the playing track, activating it minimises and restores the player, its context menu
-// pauses; the quick switch button's popup toggles the lyric panel. What plays is
+// pauses, plays, quits and resets the windows' places; the quick switch button's popup toggles
+// the lyric panel. What plays is
 // read from the ALSA file device. Every wait is a bounded hang guard stepped by what the player does.
 namespace {
 
@@ -132,6 +133,23 @@ protected:
         desktop_->Run({"xdotool", "search", "--onlyvisible", "--class", "kelvaro"}, &out);
         return out;
     }
+    // "x,y" of the visible window of that title, or empty.
+    std::string PositionOf(const std::string& title) {
+        std::string out;
+        desktop_->Run({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$", "getwindowgeometry"}, &out);
+        const std::size_t at = out.find("Position: ");
+        if (at == std::string::npos) return {};
+        const std::size_t from = at + 10;
+        return out.substr(from, out.find(' ', from) - from);
+    }
+    bool AreaIsOneColour(std::int32_t x0, std::int32_t y0, std::int32_t w, std::int32_t h) {
+        XwdPicture screen;
+        if (!desktop_->ReadScreen(screen) || x0 + w > screen.w || y0 + h > screen.h) return true;
+        for (std::int32_t y = y0; y < y0 + h; ++y)
+            for (std::int32_t x = x0; x < x0 + w; ++x)
+                if (screen.At(x, y) != screen.At(x0, y0)) return false;
+        return true;
+    }
     void Pointer(std::int32_t x, std::int32_t y) {
         ASSERT_EQ(desktop_->Run({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}), 0);
     }
@@ -161,7 +179,7 @@ protected:
     std::string wav_, raw_, alsa_;
 };
 
-TEST_F(TrayDesktopTest, TheIconsTipFollowsTheTrackItsActivationMinimisesAndRestoresAndItsMenuPauses) {
+TEST_F(TrayDesktopTest, TheIconsTipFollowsTheTrackItsActivationMinimisesAndRestoresAndItsMenuPausesPlaysAndQuits) {
     auto player = StartPlayer();
     ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << player->Stderr();
     ASSERT_TRUE(WaitFor([&] { return !bus_->Items().empty(); })) << player->Stderr();
@@ -200,6 +218,50 @@ TEST_F(TrayDesktopTest, TheIconsTipFollowsTheTrackItsActivationMinimisesAndResto
     };
     choose(firstRowY, "tray-menu.png");  // pause
     ASSERT_TRUE(WaitHeard("silence")) << LastHeard(raw_);
+    // Opened once more, the menu's first row plays again: the restored player, which keeps the
+    // keyboard, leaves it to the menu.
+    choose(firstRowY, "");
+    ASSERT_TRUE(WaitHeard("A")) << LastHeard(raw_) << player->Stderr();
+    // Its last row, below three separators more, ends the program.
+    choose(firstRowY + 6 * PopupMenu::kTextRowHeight + 4 * PopupMenu::kSeparatorHeight, "");
+    EXPECT_EQ(player->Wait(60000), std::optional<int>(0)) << player->Stderr();
+}
+
+TEST_F(TrayDesktopTest, TheMenusResetPutsEveryWindowBackWhereItFirstStood) {
+    // The player and the music list stand elsewhere; the other panels are closed.
+    dir_.Write("data/KELVARO/SYSTEM/CONFIG",
+               R"({"version": 4096, "player": {"x": 100, "y": 560, "w": 304, "h": 68},)"
+               R"( "layout": {"00v": false, "02v": false, "04v": false,)"
+               R"( "01v": true, "01x": 520, "01y": 420, "01w": 420, "01h": 280}})");
+    auto player = StartPlayer();
+    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << player->Stderr();
+    ASSERT_TRUE(WaitFor([&] { return PositionOf("KELVARO 3") == "100,560"; })) << PositionOf("KELVARO 3");
+    ASSERT_TRUE(WaitFor([&] { return PositionOf("音乐列表") == "520,420"; })) << PositionOf("音乐列表");
+    ASSERT_TRUE(WaitFor([&] { return !bus_->Items().empty(); })) << player->Stderr();
+
+    // "重置窗体": the fifth row, below two separators; the question's OK stands at (561, 397).
+    const std::int32_t px = 900, py = 700;
+    const std::int32_t menuH = 7 * PopupMenu::kTextRowHeight + 4 * PopupMenu::kSeparatorHeight;
+    const std::int32_t rowY = py - menuH + 4 * PopupMenu::kTextRowHeight + 2 * PopupMenu::kSeparatorHeight +
+                              PopupMenu::kTextRowHeight / 2;
+    Pointer(px, py);
+    ASSERT_EQ(bus_->CallWatcher("ContextMenu", {"int32:" + std::to_string(px), "int32:" + std::to_string(py)}),
+              "boolean true");
+    platform::SleepMs(300);
+    Pointer(px - 30, rowY);
+    platform::SleepMs(200);
+    ClickAt(px - 30, rowY);
+    ASSERT_TRUE(WaitFor([&] { return !AreaIsOneColour(527, 389, 60, 16); })) << player->Stderr();
+    platform::SleepMs(300);
+    ClickAt(561, 397);
+
+    // The player, the music list and the panels that the first layout opens stand at their
+    // first places.
+    EXPECT_TRUE(WaitFor([&] { return PositionOf("KELVARO 3") == "338,98"; })) << PositionOf("KELVARO 3");
+    EXPECT_TRUE(WaitFor([&] { return PositionOf("音乐列表") == "641,117"; })) << PositionOf("音乐列表");
+    EXPECT_TRUE(WaitFor([&] { return PositionOf("音乐导航") == "39,117"; })) << PositionOf("音乐导航");
+    platform::SleepMs(500);
+    KeepScreenArea(0, 0, 1024, 768, "tray-reset.png");
     player->Signal(SIGTERM);
     EXPECT_TRUE(player->Wait(60000).has_value()) << player->Stderr();
 }

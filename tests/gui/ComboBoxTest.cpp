@@ -5,6 +5,7 @@
 
 #include "gui/controls/ComboBox.h"
 #include "gui/windows/DialogWindow.h"
+#include "platform/Cursor.h"
 #include "tests/gui/WindowTestSupport.h"
 
 namespace {
@@ -190,6 +191,40 @@ TEST_F(ComboBoxTest, InADialogTheListKeepsTheActivationThePressGaveTheDialog) {
     EXPECT_FALSE(inner.DropDown().IsOpen());
     EXPECT_EQ(inner.SelectedIndex(), 1);
     dialog.Destroy();
+}
+
+TEST_F(ComboBoxTest, TheWindowsLateActivationUnderThePointerDoesNotCloseTheList) {
+    AddItems(3);
+    // The pointer rests on the box, where the opening click was.
+    platform::SetFakeCursorForTesting(true, 100 + 20 + 40, 100 + 30 + 9);
+    OpenByClick();
+    Ticks(3);
+    Pump();
+    ASSERT_EQ(platform::GetKeyboardFocus(), ListHwnd());
+    // The desktop activates the clicked window a moment later: the list takes the keyboard back.
+    platform::FakeActivate(window.Hwnd());
+    Pump();
+    Ticks(2);
+    Pump();
+    ASSERT_NE(ListHwnd(), platform::kNoWindow);
+    EXPECT_EQ(platform::GetKeyboardFocus(), ListHwnd());
+    // Away from the list and the box, the window taking the keyboard closes it.
+    platform::SetFakeCursorForTesting(true, 380, 280);
+    platform::FakeActivate(window.Hwnd());
+    Pump();
+    Tick();
+    Pump();
+    EXPECT_EQ(ListHwnd(), platform::kNoWindow);
+    // And so does the window taking it once the list has stood a while, wherever the pointer is.
+    platform::SetFakeCursorForTesting(true, 100 + 20 + 40, 100 + 30 + 9);
+    OpenByClick();
+    Ticks(DropDownList::kLateActivationTicks + 2);
+    platform::FakeActivate(window.Hwnd());
+    Pump();
+    Tick();
+    Pump();
+    EXPECT_EQ(ListHwnd(), platform::kNoWindow);
+    platform::SetFakeCursorForTesting(false);
 }
 
 TEST_F(ComboBoxTest, SelectOutsideTheItemsEmptiesTheTextAndShowsTheCaption) {
