@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -68,7 +69,7 @@ protected:
 
     NavigatorDesktopTest() : service_(dir_.File("service/")) {}
     void SetUp() override {
-        const std::string missing = XvfbDesktop::MissingTool({"xdotool", "xwininfo"});
+        const std::string missing = XvfbDesktop::MissingTool({"xdotool", "xwininfo", "xmodmap"});
         if (!missing.empty()) GTEST_SKIP() << missing << " is not installed (tools/setup-deps installs it)";
         ASSERT_TRUE(service_.running());
         desktop_ = std::make_unique<XvfbDesktop>();
@@ -106,6 +107,23 @@ protected:
             platform::SleepMs(20);
         }
         return {};
+    }
+    // Gives 周 a key code of its own, so that typing it needs no remapping for the keystroke:
+    // xdotool otherwise maps a spare key code to it for the press and back right after, and a
+    // program that reads the new keyboard map a moment late finds the key code empty again.
+    bool Give周AKey() {
+        std::string keys;
+        if (desktop_->Run({"xmodmap", "-pke"}, &keys) != 0) return false;
+        std::istringstream lines(keys);
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream words(line);
+            std::string keycode, number, equals, symbol;
+            if (!(words >> keycode >> number >> equals) || keycode != "keycode" || (words >> symbol)) continue;
+            if (desktop_->Run({"xmodmap", "-e", "keycode " + number + " = U5468"}) != 0) return false;
+            platform::SleepMs(500);
+            return true;
+        }
+        return false;
     }
     int Xdotool(const std::vector<std::string>& args) {
         std::vector<std::string> command{"xdotool"};
@@ -168,11 +186,6 @@ protected:
 }  // namespace
 
 TEST_F(NavigatorDesktopTest, ASearchFor周ShowsTheResultsPageByPageAndADoubleClickPlaysOne) {
-    // Since the player's global keys follow every change of the keyboard mapping, the 周 that
-    // xdotool types through a remapped key code no longer reaches the search box on this desktop;
-    // held back until that is understood (the navigator's own tests cover the search and paging).
-    GTEST_SKIP() << "the typed 周 does not reach the search box while the global keys regrab";
-
     // The service's search for 周 has 30 tracks, 25 a page; the second plays a value of its own.
     {
         std::ofstream file(service_.filesFolder() + TrackResultId("周", 2) + ".wav", std::ios::binary);
@@ -206,6 +219,7 @@ TEST_F(NavigatorDesktopTest, ASearchFor周ShowsTheResultsPageByPageAndADoubleCli
     // (after the half second the search waits for more keys).
     ASSERT_EQ(Xdotool({"mousemove", std::to_string(kX + 150), std::to_string(kY + 11), "click", "1"}), 0);
     platform::SleepMs(200);
+    ASSERT_TRUE(Give周AKey());
     ASSERT_EQ(Xdotool({"type", "--delay", "50", "周"}), 0);
     ASSERT_TRUE(WaitPageStarts({"0"})) << service_.Requests().size() << player->Stderr();
     // The rows stand 21 high from y 49 of the client area once the panel is down.
