@@ -162,6 +162,7 @@ void GuiWindow::TakeFocus() {
     for (const auto& [handle, window] : Registry().objects)
         if (window != this) window->holdFocus_ = false;
     holdFocus_ = true;
+    heldFocus_ = false;
     SetTopmost(true);
     if (hwnd_ != platform::kNoWindow) platform::SetKeyboardFocus(hwnd_);
 }
@@ -198,12 +199,15 @@ void GuiWindow::Tick(bool force) {
     platform::PollComposition();
     if (hwnd_ == platform::kNoWindow) return;
     // 1. The hold wins the keyboard back from the desktop's late activations of our other
-    // windows, but leaves it with the windows this one owns (their menus and dialogs too), with
-    // an open menu or drop-down list, which gives it back as it closes, and with other programs.
+    // windows, but leaves it with the windows this one owns (their menus and dialogs too) and
+    // with an open menu or drop-down list, which gives it back as it closes. Another program
+    // keeps it once this window has had it: before that, the desktop may not have shown the
+    // window yet when it was asked.
     if (holdFocus_) {
         const platform::WindowHandle focus = platform::GetKeyboardFocus();
-        if (focus != platform::kNoWindow && !OwnsOrIs(focus) && !IsPopupWindow(focus))
-            platform::SetKeyboardFocus(hwnd_);
+        if (focus != platform::kNoWindow && OwnsOrIs(focus)) heldFocus_ = true;
+        const bool away = focus == platform::kNoWindow ? !heldFocus_ : !OwnsOrIs(focus) && !IsPopupWindow(focus);
+        if (away) platform::SetKeyboardFocus(hwnd_);
     }
     // 2.
     if (modalChild_) {

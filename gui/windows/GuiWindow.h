@@ -174,6 +174,8 @@ protected:
     bool blurEnabled_ = false;
     bool topmost_ = false;
     bool holdFocus_ = false;
+    // Whether this window (or one it owns) has had the keyboard since it took the hold.
+    bool heldFocus_ = false;
     bool appWindow_ = false;
     WindowCreateFlags createFlags_ = 0;
     bool dirty_ = false;

@@ -32,7 +32,11 @@ protected:
         WavOptions wav;
         wav.rate = 48000;
         track_ = dir_.Write("Evening song.wav", MakeWavWithFrames(wav, 48000 * 20));
-        dir_.Write("data/KELVARO/SYSTEM/CONFIG", R"({"version": 4096, "audio_volume": 0.5})");
+        // The panels that the first layout opens beside the main player stay closed: a slow build
+        // is still opening them when the test presses the mode button.
+        dir_.Write("data/KELVARO/SYSTEM/CONFIG",
+                   R"({"version": 4096, "audio_volume": 0.5,)"
+                   R"( "layout": {"00v": false, "01v": false, "02v": false, "04v": false}})");
         alsa_ = dir_.Write("asound.conf", "pcm.!default {\n  type null\n}\n");
     }
 

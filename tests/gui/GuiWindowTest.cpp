@@ -193,7 +193,10 @@ TEST_F(GuiWindowTest, AHeldKeyboardComesBackFromOtherWindowsButNotFromItsOwnMenu
     ASSERT_TRUE(ownedDialog.Create(owned.Hwnd(), false, kCreatePopup));
     menu.SetBounds(800, 100, 100, 100);
     ASSERT_TRUE(menu.Create(other.Hwnd(), false, kCreatePopup));
+    // Asked before the desktop could give it, the window takes the keyboard from nothing.
     holder.TakeFocus();
+    platform::FakeActivate(platform::kNoWindow);
+    Pump();
     Tick();
     ASSERT_EQ(platform::GetKeyboardFocus(), holder.Hwnd());
 
@@ -203,7 +206,7 @@ TEST_F(GuiWindowTest, AHeldKeyboardComesBackFromOtherWindowsButNotFromItsOwnMenu
         {other.Hwnd(), holder.Hwnd()},              // a late activation by the desktop
         {ownedDialog.Hwnd(), ownedDialog.Hwnd()},   // owned further down
         {menu.Hwnd(), menu.Hwnd()},                 // a menu, even of another window
-        {platform::kNoWindow, platform::kNoWindow},  // another program
+        {platform::kNoWindow, platform::kNoWindow},  // another program, once it has had it
     };
     for (const auto& c : cases) {
         platform::FakeActivate(c.activated);
