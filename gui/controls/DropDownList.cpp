@@ -130,10 +130,7 @@ bool DropDownList::LostToLateActivation() const {
         box.y += top->GetY();
     }
     if (!near(GetRect()) && !near(box)) return false;
-    for (platform::WindowHandle o = platform::GetNativeWindowOwner(Hwnd()); o != platform::kNoWindow;
-         o = platform::GetNativeWindowOwner(o))
-        if (o == focus) return true;
-    return false;
+    return platform::IsNativeWindowOwnedBy(platform::GetNativeWindowOwner(Hwnd()), focus);
 }
 
 std::intptr_t DropDownList::HandleMessage(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {

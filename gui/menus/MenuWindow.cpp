@@ -10,11 +10,7 @@ namespace {
 
 // Whether the window, or a window it owns directly or further down, holds the keyboard.
 bool HoldsFocus(platform::WindowHandle window) {
-    if (window == platform::kNoWindow) return false;
-    for (platform::WindowHandle w = platform::GetKeyboardFocus(); w != platform::kNoWindow;
-         w = platform::GetNativeWindowOwner(w))
-        if (w == window) return true;
-    return false;
+    return platform::IsNativeWindowOwnedBy(platform::GetKeyboardFocus(), window);
 }
 
 }  // namespace
@@ -216,9 +212,7 @@ bool MenuWindow::LostToLateActivation() const {
     if (!platform::GetCursorPosition(px, py)) return false;
     const Rect r = GetRect();
     if (px < r.x - 2 || py < r.y - 2 || px > r.x + r.w + 2 || py > r.y + r.h + 2) return false;
-    for (platform::WindowHandle o = owner_; o != platform::kNoWindow; o = platform::GetNativeWindowOwner(o))
-        if (o == focus) return true;
-    return false;
+    return platform::IsNativeWindowOwnedBy(owner_, focus);
 }
 
 void MenuWindow::Tick(bool force) {

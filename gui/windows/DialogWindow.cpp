@@ -43,14 +43,7 @@ void DialogWindow::SetTopmost(bool on) {
 }
 
 void DialogWindow::UpdateActive() {
-    active_ = false;
-    if (Hwnd() == platform::kNoWindow) return;
-    for (platform::WindowHandle w = platform::GetKeyboardFocus(); w != platform::kNoWindow; w = platform::GetNativeWindowOwner(w)) {
-        if (w == Hwnd()) {
-            active_ = true;
-            return;
-        }
-    }
+    active_ = platform::IsNativeWindowOwnedBy(platform::GetKeyboardFocus(), Hwnd());
 }
 
 void DialogWindow::Tick(bool force) {

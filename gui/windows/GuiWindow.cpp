@@ -167,13 +167,6 @@ void GuiWindow::TakeFocus() {
     if (hwnd_ != platform::kNoWindow) platform::SetKeyboardFocus(hwnd_);
 }
 
-bool GuiWindow::OwnsOrIs(platform::WindowHandle window) const {
-    if (hwnd_ == platform::kNoWindow) return false;
-    for (platform::WindowHandle w = window; w != platform::kNoWindow; w = platform::GetNativeWindowOwner(w))
-        if (w == hwnd_) return true;
-    return false;
-}
-
 bool GuiWindow::IsPopupWindow(platform::WindowHandle window) {
     const GuiWindow* object = Gui::WindowFromHandle(window);
     return object && (object->flags_ & kElementPopup) != 0;
@@ -183,7 +176,7 @@ void GuiWindow::ReleaseOtherFocusHolds() {
     // A press is the user's own choice of window: a hold elsewhere would take the keyboard away
     // again. The windows that own this one keep theirs; they leave it here anyway.
     for (const auto& [handle, window] : Registry().objects)
-        if (window != this && window->holdFocus_ && !window->OwnsOrIs(hwnd_)) window->holdFocus_ = false;
+        if (window != this && !platform::IsNativeWindowOwnedBy(hwnd_, window->hwnd_)) window->holdFocus_ = false;
 }
 
 void GuiWindow::RunModal() {
@@ -205,8 +198,9 @@ void GuiWindow::Tick(bool force) {
     // window yet when it was asked.
     if (holdFocus_) {
         const platform::WindowHandle focus = platform::GetKeyboardFocus();
-        if (focus != platform::kNoWindow && OwnsOrIs(focus)) heldFocus_ = true;
-        const bool away = focus == platform::kNoWindow ? !heldFocus_ : !OwnsOrIs(focus) && !IsPopupWindow(focus);
+        const bool ours = platform::IsNativeWindowOwnedBy(focus, hwnd_);
+        if (ours) heldFocus_ = true;
+        const bool away = focus == platform::kNoWindow ? !heldFocus_ : !ours && !IsPopupWindow(focus);
         if (away) platform::SetKeyboardFocus(hwnd_);
     }
     // 2.

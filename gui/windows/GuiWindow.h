@@ -207,8 +207,6 @@ protected:
 private:
     friend class MoveSizeLoop;
     std::intptr_t HandleDropMessage(std::uint32_t msg, std::intptr_t lParam);
-    // Whether the native window is this one or owned by it, directly or further down.
-    bool OwnsOrIs(platform::WindowHandle window) const;
     // Whether the native window is a toolkit popup (a menu, a drop-down list).
     static bool IsPopupWindow(platform::WindowHandle window);
     // Ends every other window's keyboard hold, except those of the windows that own this one.

@@ -212,6 +212,13 @@ WindowHandle GetNativeWindowOwner(WindowHandle window) {
     return e ? e->params.owner : kNoWindow;
 }
 
+bool IsNativeWindowOwnedBy(WindowHandle window, WindowHandle owner) {
+    if (owner == kNoWindow) return false;
+    for (WindowHandle w = window; w != kNoWindow; w = GetNativeWindowOwner(w))
+        if (w == owner) return true;
+    return false;
+}
+
 void PresentLayeredWindow(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                           const std::uint32_t* pixels, std::int32_t stride) {
     const Entry* e = Find(window);

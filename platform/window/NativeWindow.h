@@ -75,6 +75,9 @@ void SetNativeWindowTopmost(WindowHandle window, bool topmost);
 // The window's title (UTF-8): what the desktop's taskbar and window lists show.
 void SetNativeWindowTitle(WindowHandle window, const std::string& title);
 WindowHandle GetNativeWindowOwner(WindowHandle window);
+// Whether `window` is `owner` or owned by it, directly or further down; false when either is
+// kNoWindow.
+bool IsNativeWindowOwnedBy(WindowHandle window, WindowHandle owner);
 // The desktop's own identifier of the window (the X11 window id); 0 for fake windows or an unknown
 // handle. For tests and diagnostics that talk to the desktop's tools.
 std::uint64_t GetNativeWindowSystemId(WindowHandle window);
