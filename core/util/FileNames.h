@@ -17,6 +17,14 @@ constexpr std::size_t kMaxFileNameBytes = 255;
 // trim again. The result may be empty.
 void MakeValidFileName(std::u16string& name);
 
+// The file name of free text followed by a fixed extension (".LRC", ".image"): cleaned as
+// MakeValidFileName cleans the whole name, except that the stem is first cut (by whole
+// characters) so that the name keeps its extension within the 255 bytes. A name that fits is
+// exactly what MakeValidFileName gives. A stem that cleans to nothing (empty, blanks, dots, only
+// dropped characters) would leave a bare or hidden extension: it is named "_" and eight hex
+// digits of its text's hash instead, the same for the same text. Empty for an empty stem.
+std::u16string MakeValidFileNameWithExtension(std::u16string_view stem, std::u16string_view extension);
+
 // Cleans a whole path, in place: cap at 255 bytes; drop U+0000-U+001F and " * ? |; trim blanks.
 // Separators, colons, angle brackets and "!" stay.
 void StripInvalidPathChars(std::u16string& path);

@@ -102,7 +102,9 @@ bool DownloadPicture(const std::string& url, std::u16string_view id) {
     request.maxBodyBytes = kMaxImageBytes;
     // A failed transfer leaves nothing behind.
     if (!request.HttpDownloadToFile(url, part)) return false;
-    if (GetImageFileType(part) != ImageFileType::Unknown && RenameFile(part, path)) return true;
+    // An error answer is no picture even when its body is one (a server's "not found" image).
+    const bool success = request.responseCode >= 200 && request.responseCode < 300;
+    if (success && GetImageFileType(part) != ImageFileType::Unknown && RenameFile(part, path)) return true;
     LogLine("the picture of %s is no picture and is not kept", WideToUtf8(id).c_str());
     DeleteFileForced(part);
     return false;

@@ -11,8 +11,8 @@ class DownloadDoneCallback;
 // identifier + ".image", holding the bytes as downloaded (a BMP, GIF, JPEG, PNG, PSD or RLE
 // picture). A missing picture is queued for one idle-priority fetch worker, which asks the service
 // for the picture's address ("<kind>/get_images/<id>.json", "h" else "m"), downloads it, keeps it
-// only when its first bytes show a picture, and then calls the askers' callbacks and posts
-// NOTIFY_IMAGE_READY to the main window.
+// only when it was answered with a success status and its first bytes show a picture, and then
+// calls the askers' callbacks and posts NOTIFY_IMAGE_READY to the main window.
 //
 // Threads: asked from the UI thread (the bitmap caches) and the now-playing picture worker; the
 // fetch worker runs apart while the services run. One lock guards the request queue (newest
@@ -35,10 +35,11 @@ inline constexpr std::uint32_t kImageFetchPauseMs = 500;
 bool GetImageFile(std::u16string_view id, DownloadDoneCallback* callback, std::u16string& path);
 
 // Downloads the address to the identifier's picture file. The bytes go to a file of their own
-// ("ID.N.part.image") that takes the picture's name only when the transfer completed and its first
-// bytes show a picture; anything else is deleted and the old file stays. When kept: the callback's
-// OnDownloadDone(0) and NOTIFY_IMAGE_READY to the main window. False when nothing was kept (also
-// for an identifier not of the service's form or without a data folder). Worker threads; blocking.
+// ("ID.N.part.image") that takes the picture's name only when the transfer completed with a success
+// status and its first bytes show a picture; anything else is deleted and the old file stays.
+// When kept: the callback's OnDownloadDone(0) and NOTIFY_IMAGE_READY to the main window. False
+// when nothing was kept (also for an identifier not of the service's form or without a data
+// folder). Worker threads; blocking.
 bool SaveImageFromUrl(const std::string& url, std::u16string_view id, DownloadDoneCallback* callback);
 
 // The worker runs (the service stop waits for it). Any thread.

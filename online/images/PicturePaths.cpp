@@ -5,13 +5,12 @@
 
 namespace {
 
-// The whole name, extension included, is cleaned at once, as the downloads name their files.
-bool Compose(bool haveFolder, std::u16string folder, std::u16string stem, std::u16string& path) {
+// Named as the downloads name their files.
+bool Compose(bool haveFolder, std::u16string folder, std::u16string_view stem, std::u16string& path) {
     path.clear();
-    if (!haveFolder || stem.empty()) return false;
-    std::u16string name = std::move(stem) + u".image";
-    MakeValidFileName(name);
-    if (name.empty() || name == u".image") return false;
+    if (!haveFolder) return false;
+    const std::u16string name = MakeValidFileNameWithExtension(stem, u".image");
+    if (name.empty()) return false;
     path = std::move(folder) + name;
     return true;
 }
@@ -27,5 +26,5 @@ bool GetAlbumPicturePath(std::u16string_view artist, std::u16string_view album, 
 bool GetArtistPicturePath(std::u16string_view artist, std::u16string& path) {
     std::u16string folder;
     const bool have = GetArtistImageFolder(folder);
-    return Compose(have, std::move(folder), std::u16string(artist), path);
+    return Compose(have, std::move(folder), artist, path);
 }

@@ -20,6 +20,7 @@
 #include "core/util/FileOps.h"
 #include "gui/image/ImageFileType.h"
 #include "online/http/HttpRequest.h"
+#include "online/lyrics/LyricTextCheck.h"
 
 namespace {
 
@@ -35,12 +36,15 @@ bool IsSuccess(const HttpRequest& request) {
 }
 
 // A lyric is whole when the server did not say its length, or said the length it has; a length
-// of 0 is the server's way of saying it has none.
+// of 0 is the server's way of saying it has none. Whole, it must still read as a lyric: a server
+// may answer an error page with a success status.
 bool KeepLyric(const HttpRequest& request, std::u16string_view path) {
     if (!IsSuccess(request)) return false;
-    if (request.contentLength < 0) return true;
     std::int64_t size = 0;
-    return request.contentLength > 0 && TryGetFileSize(path, size) && size == request.contentLength;
+    if (request.contentLength >= 0 &&
+        (request.contentLength == 0 || !TryGetFileSize(path, size) || size != request.contentLength))
+        return false;
+    return ReadsAsLyricText(path);
 }
 
 bool KeepPicture(const HttpRequest& request, std::u16string_view path) {
@@ -116,11 +120,11 @@ bool Place(TemporaryTarget& temp, const std::string& folder, const std::string& 
     return false;
 }
 
-bool Download(const std::string& url, bool haveFolder, const std::u16string& folder, std::u16string name,
-              Judge keep, DownloadPlacement placement, std::u16string& path) {
+bool Download(const std::string& url, bool haveFolder, const std::u16string& folder, std::u16string_view stem,
+              std::u16string_view extension, Judge keep, DownloadPlacement placement, std::u16string& path) {
     path.clear();
     if (url.empty() || !haveFolder || !IsDirectory(folder)) return false;
-    MakeValidFileName(name);
+    const std::u16string name = MakeValidFileNameWithExtension(stem, extension);
     std::string nativeFolder, nativeName;
     if (name.empty() || !ToNativePath(folder, nativeFolder) || !ToNativePath(name, nativeName)) return false;
 
@@ -141,20 +145,20 @@ bool Download(const std::string& url, bool haveFolder, const std::u16string& fol
 bool DownloadLyricFile(const LyricResult& result, std::u16string& path, DownloadPlacement placement) {
     std::u16string folder;
     const bool have = GetLyricFolder(folder);
-    return Download(result.lyricUrl, have, folder, result.artist + u" - " + result.title + u".LRC", KeepLyric,
+    return Download(result.lyricUrl, have, folder, result.artist + u" - " + result.title, u".LRC", KeepLyric,
                     placement, path);
 }
 
 bool DownloadAlbumPicture(const LyricResult& result, std::u16string& path, DownloadPlacement placement) {
     std::u16string folder;
     const bool have = GetAlbumImageFolder(folder);
-    return Download(result.albumCoverUrl, have, folder, result.artist + u" - " + result.album + u".image",
+    return Download(result.albumCoverUrl, have, folder, result.artist + u" - " + result.album, u".image",
                     KeepPicture, placement, path);
 }
 
 bool DownloadArtistPicture(const LyricResult& result, std::u16string& path, DownloadPlacement placement) {
     std::u16string folder;
     const bool have = GetArtistImageFolder(folder);
-    return Download(result.artistImageUrl, have, folder, result.artist + u".image", KeepPicture, placement,
+    return Download(result.artistImageUrl, have, folder, result.artist, u".image", KeepPicture, placement,
                     path);
 }

@@ -6,14 +6,16 @@
 #include "online/lyrics/LyricResult.h"
 
 // The lyric and the two pictures of a search result, downloaded into the data folder under the
-// result's names, each cleaned as a file name (the lyric lookup names them the same way):
+// result's names, each cleaned as a file name that keeps its extension (the lyric lookup
+// names them the same way, MakeValidFileNameWithExtension):
 //   lyric          LYRIC/        artist + " - " + title + ".LRC"
 //   album cover    IMAGE/ALBUM/  artist + " - " + album + ".image"
 //   artist picture IMAGE/ARTIST/ artist + ".image"
 // A file arrives whole under a temporary name beside its target and is judged there; only a kept
 // file is moved into place, so a failed, cut or refused download never touches a file already
 // there. Kept are: a lyric answered with a success status whose Content-Length is absent or equal
-// to the file's size (0 or a different size is refused); a picture of more than 1,024 bytes that
+// to the file's size (0 or a different size is refused) and that reads as a lyric
+// (ReadsAsLyricText: no markup page, no undecodable bytes, a time-stamped line); a picture of more than 1,024 bytes that
 // is an image file by its first bytes.
 //
 // Worker threads; blocking (20 s to connect, 20 s in all). Each gives true with the path of the

@@ -100,8 +100,8 @@ bool FindLyricFile(const LocalTrack& track, std::u16string& path, std::u16string
     }
 
     if (haveLyricFolder) {
-        std::u16string name = track.tags.artist + u" - " + track.tags.title + u".LRC";
-        MakeValidFileName(name);
+        const std::u16string name =
+            MakeValidFileNameWithExtension(track.tags.artist + u" - " + track.tags.title, u".LRC");
         if (!name.empty() && finder.Find(lyricFolder + name, path)) return true;
     }
 

@@ -19,6 +19,7 @@
 #include "online/http/DownloadDoneCallback.h"
 #include "online/http/HttpRequest.h"
 #include "online/lyrics/LyricState.h"
+#include "online/lyrics/LyricTextCheck.h"
 #include "online/lyrics/NowPlayingLyrics.h"
 #include "online/service/ServiceIds.h"
 #include "platform/Clock.h"
@@ -95,8 +96,9 @@ void RunOnlineLyricWorker() {
         }
         HttpRequest http;
         bool kept = http.HttpDownloadToFile(request.url, request.path);
-        // An error page is no lyric: cached, it would stand for the track's lyric for the run.
-        if (kept && (http.responseCode < 200 || http.responseCode >= 300)) {
+        // An error page is no lyric, whatever the status: cached, it would stand for the track's
+        // lyric for the run.
+        if (kept && (http.responseCode < 200 || http.responseCode >= 300 || !ReadsAsLyricText(request.path))) {
             DeleteFileForced(request.path);
             kept = false;
         }

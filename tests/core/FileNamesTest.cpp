@@ -43,6 +43,47 @@ TEST(MakeValidFileName, LooksAtTheFirst255BytesOnly) {
     EXPECT_EQ(WideToUtf8(mixed).size(), 253u);
 }
 
+TEST(MakeValidFileNameWithExtension, KeepsTheExtensionAndGivesEmptyStemsANameOfTheirOwn) {
+    const std::u16string longChinese(90, u'\u4e2d');  // 270 bytes: beyond any name
+    const std::u16string longTitle = u"\u6b4c\u624b - " + longChinese;
+    struct Case {
+        const char* name;
+        std::u16string stem, extension, expected;
+    } const cases[] = {
+        {"fits: as the whole name is cleaned", u"AC/DC - T?", u".LRC", u"ACDC - T.LRC"},
+        {"leading dots and blanks", u" ..a", u".image", u"a.image"},
+        {"trailing dots stay before the extension", u"a..", u".LRC", u"a...LRC"},
+        // 255 - 4 bytes leave room for 83 three-byte characters.
+        {"long Chinese stem cut by whole characters", longChinese, u".LRC",
+         std::u16string(83, u'\u4e2d') + u".LRC"},
+        {"a cut never splits a surrogate pair", std::u16string(250, u'a') + u"\U0001F3B5", u".LRC",
+         std::u16string(250, u'a') + u".LRC"},
+        {"dropped characters make room", std::u16string(300, u'?') + u"x", u".LRC", u"x.LRC"},
+        {"empty", u"", u".image", u""},
+    };
+    for (const Case& c : cases) {
+        const std::u16string name = MakeValidFileNameWithExtension(c.stem, c.extension);
+        EXPECT_EQ(name, c.expected) << c.name;
+        EXPECT_LE(WideToUtf8(name).size(), kMaxFileNameBytes) << c.name;
+    }
+    const std::u16string lyric = MakeValidFileNameWithExtension(longTitle, u".LRC");
+    EXPECT_TRUE(lyric.ends_with(u".LRC")) << WideToUtf8(lyric);
+    EXPECT_EQ(WideToUtf8(lyric).size(), 255u - 2);  // a three-byte character would not fit whole
+
+    // Names that clean to nothing get a stem of their own instead of a bare or hidden extension;
+    // the same text always gives the same name, another text another.
+    std::u16string seen[6];
+    const std::u16string empties[] = {u"..", u".", u"  ", u"???", u". .", u"\x01"};
+    for (std::size_t i = 0; i < std::size(empties); ++i) {
+        seen[i] = MakeValidFileNameWithExtension(empties[i], u".image");
+        EXPECT_EQ(seen[i].size(), std::u16string(u"_12345678.image").size()) << WideToUtf8(seen[i]);
+        EXPECT_EQ(seen[i].front(), u'_');
+        EXPECT_TRUE(seen[i].ends_with(u".image"));
+        EXPECT_EQ(seen[i], MakeValidFileNameWithExtension(empties[i], u".image"));
+        for (std::size_t j = 0; j < i; ++j) EXPECT_NE(seen[i], seen[j]);
+    }
+}
+
 TEST(CapUtf8Bytes, NeverSplitsASurrogatePair) {
     // U+1F3B5 is a pair of units and 4 bytes; 253 ASCII bytes leave room for 2 only.
     std::u16string text = std::u16string(253, u'a') + u"\U0001F3B5";

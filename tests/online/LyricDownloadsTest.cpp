@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "core/text/TextConvert.h"
+#include "library/tracks/LocalTrack.h"
+#include "online/images/PicturePaths.h"
 #include "online/lyrics/LyricDownloads.h"
+#include "online/lyrics/LyricLookup.h"
 #include "tests/online/LyricServerFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -22,6 +25,13 @@ protected:
         result.lyricUrl = Url("/files/gen/lyric.lrc?title=%e6%ad%8c%e5%90%8d&" + lyricQuery);
         result.albumCoverUrl = Url("/files/gen/cover.bmp?" + coverQuery);
         result.artistImageUrl = Url("/files/gen/artist.bmp?" + artistQuery);
+        return result;
+    }
+    // A result whose lyric is the bytes given, served as a plain file.
+    LyricResult Serving(const std::string& name, const std::string& bytes) const {
+        std::ofstream(service_.filesFolder() + name, std::ios::binary) << bytes;
+        LyricResult result = Result("n=1");
+        result.lyricUrl = Url("/files/" + name);
         return result;
     }
 };
@@ -103,6 +113,77 @@ TEST_F(LyricDownloads, ServerTextWithSeparatorsOrDotsGivesAFileDirectlyInItsFold
     }
     // Nothing was written above the folders.
     EXPECT_EQ(FilesIn(Root() + "IMAGE/").size(), 2u);  // ALBUM and ARTIST
+}
+
+TEST_F(LyricDownloads, OnlyWhatReadsAsALyricReplacesOne) {
+    const std::string mine = LyricFolder() + "歌手 - 歌名.LRC";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool kept;
+    } const cases[] = {
+        {"an HTML page answered with 200",
+         "<!DOCTYPE html>\n<html><body>[00:01.00] not found</body></html>\n", false},
+        {"markup after blank lines", "\r\n  \n<?xml version=\"1.0\"?><lrc>[00:01.00]x</lrc>", false},
+        {"a picture", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR[00:01.00]", 26), false},
+        {"bytes the code page cannot decode", "[00:01.00]\xff\xfe\xff\xff\x80\n", false},
+        {"text without a time stamp", "just some words\n", false},
+        {"UTF-8 with its mark", "\xef\xbb\xbf[ti:t]\n[00:01.00]第一行\n", true},
+        {"the code page (GB18030)", "[00:01.00]\xd6\xd0\xce\xc4\n", true},
+        {"UTF-16LE with its mark", std::string("\xff\xfe[\0" "0\0" "1\0:\0" "0\0" "2\0]\0x\0", 18), true},
+        {"a lyric line that mentions a tag", "[00:01.00]<b>bold</b> words\n", true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        std::ofstream(mine) << "[00:00.00]my own lyric";
+        std::u16string path = u"stale";
+        EXPECT_EQ(DownloadLyricFile(Serving("case" + std::to_string(++n) + ".lrc", c.bytes), path), c.kept)
+            << c.name;
+        EXPECT_EQ(path.empty(), !c.kept) << c.name;
+        EXPECT_EQ(ReadWholeFile(mine), c.kept ? c.bytes : "[00:00.00]my own lyric") << c.name;
+        EXPECT_EQ(FilesIn(LyricFolder()).size(), 1u) << c.name << ": no temporary file is left";
+    }
+}
+
+TEST_F(LyricDownloads, ALongNameKeepsItsExtensionAndTheLookupFindsIt) {
+    LyricResult result = Result("n=1");
+    result.artist = u"很长的歌手名字";
+    result.title = std::u16string(90, u'长');  // "artist - title" beyond 255 bytes
+    result.album = std::u16string(90, u'辑');
+    std::u16string lyric, cover;
+    ASSERT_TRUE(DownloadLyricFile(result, lyric));
+    ASSERT_TRUE(DownloadAlbumPicture(result, cover));
+    EXPECT_TRUE(lyric.ends_with(u".LRC")) << WideToUtf8(lyric);
+    EXPECT_TRUE(cover.ends_with(u".image")) << WideToUtf8(cover);
+    LocalTrack track;
+    track.fileName = Utf8ToWide(dir_.path() + "music/song.mp3");
+    track.tags.artist = result.artist;
+    track.tags.title = result.title;
+    std::u16string found, package;
+    ASSERT_TRUE(FindLyricFile(track, found, package));
+    EXPECT_EQ(found, lyric);
+    std::u16string expectedCover;
+    ASSERT_TRUE(GetAlbumPicturePath(result.artist, result.album, expectedCover));
+    EXPECT_EQ(cover, expectedCover);
+}
+
+TEST_F(LyricDownloads, AnArtistNamedWithDotsGetsAPictureNameOfItsOwn) {
+    std::u16string names[2];
+    int n = 0;
+    for (const char16_t* artist : {u"..", u"."}) {
+        LyricResult result = Result("n=1");
+        result.artist = artist;
+        std::u16string picture, expected;
+        ASSERT_TRUE(DownloadArtistPicture(result, picture));
+        ASSERT_TRUE(GetArtistPicturePath(artist, expected));
+        EXPECT_EQ(picture, expected);
+        const std::string name = std::filesystem::path(WideToUtf8(picture)).filename().string();
+        EXPECT_NE(name, "image");
+        EXPECT_NE(name.front(), '.');
+        EXPECT_TRUE(name.ends_with(".image")) << name;
+        names[n++] = picture;
+    }
+    EXPECT_NE(names[0], names[1]);
 }
 
 TEST_F(LyricDownloads, NothingWithoutAnAddressOrAFolder) {

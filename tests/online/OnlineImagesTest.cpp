@@ -90,18 +90,22 @@ TEST_F(PictureServiceTest, TheHighResolutionAddressWinsAndTheOtherServesWhenItIs
 
 TEST_F(PictureServiceTest, WhatIsNoPictureIsDeletedAndNobodyIsTold) {
     // The default address names a file the service does not have: its 404 page comes as HTML.
-    // Another answers with a text file, one with a truncated body, one with no address at all.
+    // Another answers with a text file, one with a truncated body, one with no address at all,
+    // one with a picture as the body of an error answer.
     Serve("notes.txt", "<html><body>not a picture</body></html>");
+    Serve("missing.png", SolidPng(dir_.path(), 0x808080));
+    ASSERT_TRUE(service_.SetAnswer("/files/al24.image", R"({"status": 404, "file": "missing.png"})"));
     ASSERT_TRUE(service_.SetAnswer(ImagesPath("al21"), R"({"json": {"err_code": 0, "h": ")" +
                                                            Url("/files/notes.txt") + R"(", "m": ""}})"));
     ASSERT_TRUE(service_.SetAnswer("/files/al22.image", R"({"body": "\u0089PNG and more", "cut": 4})"));
     ASSERT_TRUE(service_.SetAnswer(ImagesPath("al23"), R"({"json": {"err_code": 0, "h": "", "m": ""}})"));
     CountingCallback callback;
     std::u16string path;
-    for (const char16_t* id : {u"al20", u"al21", u"al22", u"al23"})
+    for (const char16_t* id : {u"al20", u"al21", u"al22", u"al23", u"al24"})
         EXPECT_FALSE(GetImageFile(id, &callback, path));
     ASSERT_TRUE(WaitUntil([] { return !IsImageFetchRunning(); }));
     EXPECT_EQ(CountRequests("/files/al20.image"), 1);
+    EXPECT_EQ(CountRequests("/files/al24.image"), 1);
     EXPECT_EQ(CountRequests("/files/notes.txt"), 1);
     EXPECT_EQ(CountRequests("/files/al22.image"), 1);
     EXPECT_TRUE(CacheFolderNames(Root() + "CACHE/IMAGE").empty());

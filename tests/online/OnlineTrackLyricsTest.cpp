@@ -56,6 +56,18 @@ TEST_F(OnlineTrackLyrics, TheLyricIsCachedUnderTheTrackIdAndFoundThereNextTime) 
     EXPECT_EQ(LyricRequests().size(), 1u);
 }
 
+TEST_F(OnlineTrackLyrics, AnErrorPageAnsweredWithSuccessIsNotCached) {
+    std::ofstream(service_.filesFolder() + "page.lrc") << "<html><body>[00:01.00] gone</body></html>\n";
+    OnlineTrack track = Track(u"tr3");
+    track.lyricUrls = {Url("/files/page.lrc")};
+    CountingCallback callback;
+    std::u16string path;
+    EXPECT_FALSE(GetOnlineTrackLyricFile(track, path, &callback));
+    ASSERT_TRUE(WaitForOnlineLyrics());
+    EXPECT_EQ(callback.done, 0);
+    EXPECT_FALSE(std::filesystem::exists(CacheFile("tr3")));
+}
+
 TEST_F(OnlineTrackLyrics, TracksWithoutALyricAddressOrWithAnotherKindOfIdGetNothing) {
     std::u16string path;
     OnlineTrack none = Track(u"tr2");
