@@ -25,12 +25,33 @@ TextFileRead ReadTextFile(const std::string& path, std::string& out, std::int64_
     return TextFileRead::Read;
 }
 
+namespace {
+
+// The file a path names at the end of its symbolic links (the path itself when it is none);
+// empty for a loop or a link that cannot be read.
+std::string FinalTarget(const std::string& path) {
+    constexpr int kMaxLinks = 40;  // as the kernel allows
+    fs::path at = path;
+    for (int i = 0; i < kMaxLinks; ++i) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(at, error))) return at.string();
+        const fs::path next = fs::read_symlink(at, error);
+        if (error || next.empty()) return {};
+        at = next.is_absolute() ? next : at.parent_path() / next;
+    }
+    return {};
+}
+
+}  // namespace
+
 bool WriteTextFile(const std::string& path, const std::string& text) {
-    const std::size_t slash = path.rfind('/');
+    // A file kept elsewhere and linked in (a dotfiles folder) is saved there: the link stays.
+    const std::string target = FinalTarget(path);
+    const std::size_t slash = target.rfind('/');
     if (slash == std::string::npos) return false;
     std::error_code error;
-    fs::create_directories(path.substr(0, slash), error);
-    return SaveFileAtomicallyNative(path, text);
+    fs::create_directories(target.substr(0, slash), error);
+    return SaveFileAtomicallyNative(target, text);
 }
 
 bool RemoveTextFile(const std::string& path) {

@@ -10,6 +10,7 @@
 #include "app/associations/FileAssociations.h"
 #include "app/associations/FileTypeTable.h"
 #include "app/associations/MimeAppsList.h"
+#include "app/associations/ProgramIcon.h"
 #include "app/associations/SystemMimeTypes.h"
 #include "core/json/JsonDocument.h"
 #include "core/json/JsonGetters.h"
@@ -32,6 +33,7 @@ struct StorePaths {
     std::string mimeFolder;
     std::string mimePackage;
     std::string record;
+    std::string icon;  // empty without an icon to install
 };
 
 std::optional<StorePaths> CurrentPaths() {
@@ -40,7 +42,7 @@ std::optional<StorePaths> CurrentPaths() {
     if (data.empty() || config.empty()) return std::nullopt;
     return StorePaths{config + "mimeapps.list", data + "applications/" + std::string(kDesktopId),
                       data + "mime", data + "mime/packages/kelvaro.xml",
-                      config + "KELVARO/associations.json"};
+                      config + "KELVARO/associations.json", ProgramIconPath(data)};
 }
 
 // The record: for each type the program took, the line it had before (nothing: it had none).
@@ -112,6 +114,59 @@ bool IsOurs(const std::optional<std::string>& handlers) {
     return handlers && IsFirstHandler(*handlers, kDesktopId);
 }
 
+// The handlers with the program first.
+std::string WithUsFirst(std::string_view handlers) {
+    std::vector<std::string> ids{std::string(kDesktopId)};
+    for (std::string& id : SplitHandlers(handlers))
+        if (id != kDesktopId) ids.push_back(std::move(id));
+    return JoinHandlers(ids);
+}
+
+// The handlers without the program; nothing when none is left.
+std::optional<std::string> WithoutUs(std::string_view handlers) {
+    std::vector<std::string> ids = SplitHandlers(handlers);
+    std::erase(ids, std::string(kDesktopId));
+    return ids.empty() ? std::nullopt : std::optional<std::string>(JoinHandlers(ids));
+}
+
+// The files the program writes besides the list, as they were before a change, so that a change
+// that fails on the way puts them back.
+class FileSnapshot {
+public:
+    explicit FileSnapshot(std::vector<std::string> paths) {
+        for (std::string& path : paths) {
+            if (path.empty()) continue;
+            Saved saved{std::move(path), TextFileRead::Missing, {}};
+            saved.state = ReadTextFile(saved.path, saved.text, kMaxListFileSize);
+            saved_.push_back(std::move(saved));
+        }
+    }
+    // Gives true when a file was put back that differs from what is there now.
+    bool Restore() const {
+        bool changed = false;
+        for (const Saved& saved : saved_) {
+            std::string now;
+            const TextFileRead state = ReadTextFile(saved.path, now, kMaxListFileSize);
+            if (saved.state == TextFileRead::Read && (state != TextFileRead::Read || now != saved.text)) {
+                WriteTextFile(saved.path, saved.text);
+                changed = true;
+            } else if (saved.state == TextFileRead::Missing && state != TextFileRead::Missing) {
+                RemoveTextFile(saved.path);
+                changed = true;
+            }
+        }
+        return changed;
+    }
+
+private:
+    struct Saved {
+        std::string path;
+        TextFileRead state;
+        std::string text;
+    };
+    std::vector<Saved> saved_;
+};
+
 // The extension row's description, for the comment of the program's own type.
 std::string DescriptionOf(const ExtensionRow& extension) {
     for (int row = 0; row < kFileTypeRows; ++row) {
@@ -146,6 +201,20 @@ bool RebuildMimeCache(const std::string& folder) {
     return gMimeDatabaseUpdater ? gMimeDatabaseUpdater(folder) : platform::UpdateMimeDatabase(folder);
 }
 
+// The icon the desktop entry names, installed while the entry is there. An icon that cannot be
+// written leaves the association as it is: the desktop shows a generic one.
+void InstallIcon(const StorePaths& paths, bool wanted) {
+    if (paths.icon.empty()) return;
+    if (!wanted) {
+        if (!RemoveTextFile(paths.icon)) LogLine("%s cannot be removed", paths.icon.c_str());
+        return;
+    }
+    const std::string_view png = ProgramIconPng();
+    std::string installed;
+    if (ReadTextFile(paths.icon, installed, kMaxListFileSize) == TextFileRead::Read && installed == png) return;
+    if (!WriteTextFile(paths.icon, std::string(png))) LogLine("%s cannot be written", paths.icon.c_str());
+}
+
 // The desktop entry and the MIME package for what the new list makes ours. The package changes
 // the user's MIME cache only when its text changes.
 bool WriteDesktopFiles(const StorePaths& paths, const std::string& mimeApps, const MimeTypeLookup& types) {
@@ -171,6 +240,7 @@ bool WriteDesktopFiles(const StorePaths& paths, const std::string& mimeApps, con
         }
         ok = WriteTextFile(paths.desktopEntry, *entry) && ok;
     }
+    InstallIcon(paths, !ours.empty());
 
     std::string oldPackage;
     const bool hadPackage =
@@ -212,10 +282,12 @@ bool SetExtensionsAssociation(const std::vector<std::string_view>& extensions, b
     const auto paths = CurrentPaths();
     if (!paths) return false;
     std::string mimeApps;
-    if (ReadTextFile(paths->mimeAppsList, mimeApps, kMaxListFileSize) == TextFileRead::Refused) {
+    const TextFileRead listRead = ReadTextFile(paths->mimeAppsList, mimeApps, kMaxListFileSize);
+    if (listRead == TextFileRead::Refused) {
         LogLine("%s cannot be read whole; the file types stay as they are", paths->mimeAppsList.c_str());
         return false;
     }
+    const bool hadList = listRead == TextFileRead::Read;
     std::vector<RecordEntry> record;
     if (!ReadRecord(paths->record, record)) {
         LogLine(
@@ -239,10 +311,9 @@ bool SetExtensionsAssociation(const std::vector<std::string_view>& extensions, b
                     record.push_back({type, current});
                 else
                     recorded->handlers = current;
-                std::vector<std::string> ids{std::string(kDesktopId)};
-                for (std::string& id : SplitHandlers(current.value_or("")))
-                    if (id != kDesktopId) ids.push_back(std::move(id));
-                changed = SetDefaultHandlers(changed, type, JoinHandlers(ids));
+                // A later line of the type (a second group) puts the program first as well, for
+                // the readers that take the last line; giving the type back takes it out again.
+                changed = SetDefaultHandlers(changed, type, WithUsFirst(current.value_or("")), WithUsFirst);
                 continue;
             }
             if (!IsOurs(current)) {
@@ -252,32 +323,33 @@ bool SetExtensionsAssociation(const std::vector<std::string_view>& extensions, b
                 continue;
             }
             if (recorded != record.end()) {
-                changed = SetDefaultHandlers(changed, type, recorded->handlers);
+                changed = SetDefaultHandlers(changed, type, recorded->handlers, WithoutUs);
                 record.erase(recorded);
             } else {
-                std::vector<std::string> ids = SplitHandlers(*current);
-                std::erase(ids, std::string(kDesktopId));
-                changed = SetDefaultHandlers(
-                    changed, type,
-                    ids.empty() ? std::nullopt : std::optional<std::string>(JoinHandlers(ids)));
+                changed = SetDefaultHandlers(changed, type, WithoutUs(*current), WithoutUs);
             }
         }
     }
 
-    // The record first, so that the handlers of a type are never lost between the two writes;
-    // the desktop entry before the list that names it.
-    if (!WriteRecord(paths->record, record)) {
-        LogLine("%s cannot be written; the file types stay as they are", paths->record.c_str());
-        return false;
-    }
-    bool ok = true;
-    if (on) ok = WriteDesktopFiles(*paths, changed, types);
+    // The list first: when it cannot be written, nothing else changes. Should the program end
+    // before the record follows, giving a type back still finds its handlers, which stay in the
+    // list behind the program. When a later file fails, the list and every file go back to what
+    // they held.
+    const FileSnapshot before({paths->record, paths->desktopEntry, paths->mimePackage, paths->icon});
     if (changed != mimeApps && !WriteTextFile(paths->mimeAppsList, changed)) {
         LogLine("%s cannot be written; the file types stay as they are", paths->mimeAppsList.c_str());
         return false;
     }
-    if (!on) ok = WriteDesktopFiles(*paths, changed, types);
-    return ok;
+    if (!WriteRecord(paths->record, record)) {
+        LogLine("%s cannot be written; the file types stay as they are", paths->record.c_str());
+    } else if (WriteDesktopFiles(*paths, changed, types)) {
+        return true;
+    }
+    if (changed != mimeApps && !(hadList ? WriteTextFile(paths->mimeAppsList, mimeApps)
+                                         : RemoveTextFile(paths->mimeAppsList)))
+        LogLine("%s cannot be put back", paths->mimeAppsList.c_str());
+    if (before.Restore()) RebuildMimeCache(paths->mimeFolder);
+    return false;
 }
 
 void SetMimeDatabaseUpdaterForTesting(bool (*update)(const std::string& mimeFolder)) {

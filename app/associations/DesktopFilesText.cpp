@@ -1,5 +1,7 @@
 #include "app/associations/DesktopFilesText.h"
 
+#include "app/associations/ProgramIcon.h"
+
 namespace {
 
 // One argument of an Exec line: quoted, with the characters that are special inside quotes
@@ -54,6 +56,9 @@ std::optional<std::string> BuildDesktopEntry(std::string_view programPath,
         "[Desktop Entry]\n"
         "Type=Application\n"
         "Name=KELVARO\n"
+        "Icon=" +
+        std::string(kProgramIconName) +
+        "\n"
         "Exec=" +
         *program +
         " %f\n"

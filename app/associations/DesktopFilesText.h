@@ -8,8 +8,8 @@
 // The texts of the two files the program adds to the desktop for its associations. Pure, any
 // thread.
 
-// The program's desktop entry (kelvaro.desktop): it opens a file with the program and names the
-// MIME types it is the handler of. Nothing when the program's path cannot be written into an
+// The program's desktop entry (kelvaro.desktop): it opens a file with the program, names its icon
+// (kProgramIconName) and the MIME types it is the handler of. Nothing when the program's path cannot be written into an
 // Exec line (a control character in it).
 std::optional<std::string> BuildDesktopEntry(std::string_view programPath,
                                              const std::vector<std::string>& mimeTypes);

@@ -62,71 +62,89 @@ std::optional<std::string> FindDefaultHandlers(std::string_view text, std::strin
 }
 
 std::string SetDefaultHandlers(std::string_view text, std::string_view mimeType,
-                               const std::optional<std::string>& value) {
+                               const std::optional<std::string>& value, const LaterLines& later) {
     bool endsWithNewline = false;
     const std::vector<std::string_view> lines = SplitLines(text, endsWithNewline);
-    const std::string newLine = value ? std::string(mimeType) + "=" + *value : std::string();
+    // Lines the program adds end as the file's own lines do.
+    const std::size_t firstFeed = text.find('\n');
+    const std::string cr = firstFeed != std::string_view::npos && firstFeed > 0 && text[firstFeed - 1] == '\r'
+                               ? std::string("\r")
+                               : std::string();
+    const auto lineOf = [&](const std::string& handlers) { return std::string(mimeType) + "=" + handlers + cr; };
 
     std::vector<std::string> out;
     out.reserve(lines.size() + 2);
     bool inGroup = false;
     bool sawGroup = false;
-    bool written = !value.has_value();  // removing needs no new line
+    // An existing line is changed where it stands; a new one is written once, into the first group.
+    bool written = !value.has_value() || FindDefaultHandlers(text, mimeType).has_value();
     bool replaced = false;
+    std::size_t groupStart = 0;                           // the current group's header in `out`
+    std::size_t removedFrom = std::string_view::npos;   // the header of the group that lost the line
     // Where the group's last key line is, so that a new line joins it rather than the blank
     // lines that separate it from the next group.
     std::size_t insertAt = 0;
     for (std::string_view line : lines) {
         if (const auto group = GroupOf(line)) {
             if (inGroup && !written) {
-                out.insert(out.begin() + static_cast<std::ptrdiff_t>(insertAt), newLine);
+                out.insert(out.begin() + static_cast<std::ptrdiff_t>(insertAt), lineOf(*value));
                 written = true;
             }
             inGroup = *group == kDefaultApplicationsGroup;
             if (inGroup) {
                 sawGroup = true;
+                groupStart = out.size();
                 insertAt = out.size() + 1;
             }
             out.emplace_back(line);
             continue;
         }
-        if (inGroup) {
-            if (KeyOf(line) == mimeType) {
-                if (!replaced && value) out.push_back(newLine);
+        std::string_view handlers;
+        if (inGroup && KeyOf(line, &handlers) == mimeType) {
+            if (!replaced) {
                 replaced = true;
-                written = true;
+                if (value) {
+                    out.push_back(lineOf(*value));
+                } else {
+                    removedFrom = groupStart;
+                }
                 insertAt = out.size();
                 continue;
             }
-            if (!Trim(line).empty()) insertAt = out.size() + 1;
+            // A later line of the same type is kept, changed only as the caller asks.
+            if (later) {
+                const std::optional<std::string> changed = later(handlers);
+                if (changed) out.push_back(lineOf(*changed));
+                insertAt = out.size();
+                continue;
+            }
         }
+        if (inGroup && !Trim(line).empty()) insertAt = out.size() + 1;
         out.emplace_back(line);
     }
     if (inGroup && !written) {
-        out.insert(out.begin() + static_cast<std::ptrdiff_t>(insertAt), newLine);
+        out.insert(out.begin() + static_cast<std::ptrdiff_t>(insertAt), lineOf(*value));
         written = true;
     }
     if (!sawGroup && value) {
-        if (!out.empty() && !Trim(out.back()).empty()) out.emplace_back();
-        out.push_back("[" + std::string(kDefaultApplicationsGroup) + "]");
-        out.push_back(newLine);
+        if (!out.empty() && !Trim(out.back()).empty()) out.emplace_back(cr);
+        out.push_back("[" + std::string(kDefaultApplicationsGroup) + "]" + cr);
+        out.push_back(lineOf(*value));
         endsWithNewline = true;
     }
 
-    // A group left empty by a removal goes too (it is the one a first association added), with
-    // the blank line that set it apart.
-    if (!value && replaced) {
-        for (std::size_t i = 0; i < out.size(); ++i) {
-            if (GroupOf(out[i]) != kDefaultApplicationsGroup) continue;
-            std::size_t end = i + 1;
-            while (end < out.size() && Trim(out[end]).empty()) ++end;
-            if (end < out.size() && !GroupOf(out[end])) break;
+    // The group left empty by the removal goes too (it is the one a first association added),
+    // with the blank line that set it apart.
+    if (removedFrom != std::string_view::npos) {
+        const std::size_t i = removedFrom;
+        std::size_t end = i + 1;
+        while (end < out.size() && Trim(out[end]).empty()) ++end;
+        if (end >= out.size() || GroupOf(out[end])) {
             std::size_t begin = i;
             if (begin > 0 && Trim(out[begin - 1]).empty()) --begin;
             out.erase(out.begin() + static_cast<std::ptrdiff_t>(begin),
                       out.begin() + static_cast<std::ptrdiff_t>(end));
             if (out.empty()) endsWithNewline = true;
-            break;
         }
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,11 +16,18 @@ inline constexpr std::string_view kDefaultApplicationsGroup = "Default Applicati
 // there is none.
 std::optional<std::string> FindDefaultHandlers(std::string_view text, std::string_view mimeType);
 
+// What becomes of a later line of the same type (a second [Default Applications] group, or the
+// key twice in one): given its handlers, its new handlers, or nothing to remove it.
+using LaterLines = std::function<std::optional<std::string>(std::string_view handlers)>;
+
 // The text with the type's line set to `value`, or removed when value is nothing. The first line
-// of the type is replaced in place (later duplicates, which no reader would use, are dropped); a
-// new line goes at the end of the group; a missing group is added at the end of the text.
+// of the type in any [Default Applications] group is changed where it stands; later lines of the
+// type stay as they are, or are changed by `later` when it is given (readers differ in which of
+// them they use). Without any line, a new one goes at the end of the first group; a missing group
+// is added at the end of the text. Lines written keep the file's line ends (CRLF when its first
+// line ends so).
 std::string SetDefaultHandlers(std::string_view text, std::string_view mimeType,
-                               const std::optional<std::string>& value);
+                               const std::optional<std::string>& value, const LaterLines& later = {});
 
 // Whether the first desktop id in a handler list is `desktopId`.
 bool IsFirstHandler(std::string_view handlers, std::string_view desktopId);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "app/associations/FileAssociations.h"
 #include "app/associations/FileTypeTable.h"
 #include "app/associations/MimeAppsList.h"
+#include "app/associations/ProgramIcon.h"
 #include "app/associations/SystemMimeTypes.h"
 #include "core/text/TextConvert.h"
 #include "tests/platform/ScopedEnv.h"
@@ -82,6 +84,7 @@ TEST(MimeAppsList, OneLineChangesAndEveryOtherLineStays) {
         const char* type;
         std::optional<std::string> value;
         std::string expected;
+        LaterLines later = {};
     } cases[] = {
         {"replaced in place", list, "audio/mpeg", "kelvaro.desktop;",
          "# kept\n[Added Associations]\naudio/flac=other.desktop;\n\n[Default Applications]\n"
@@ -104,11 +107,25 @@ TEST(MimeAppsList, OneLineChangesAndEveryOtherLineStays) {
          "[Default Applications]\na/b=c;\nx/y=d;"},
         {"a group left empty goes with its blank line", "[A]\nx=1\n\n[Default Applications]\na/b=c;\n", "a/b",
          std::nullopt, "[A]\nx=1\n"},
-        {"duplicates go", "[Default Applications]\na/b=1;\na/b=2;\n", "a/b", "3;",
-         "[Default Applications]\na/b=3;\n"},
+        {"later duplicates stay", "[Default Applications]\na/b=1;\na/b=2;\n", "a/b", "3;",
+         "[Default Applications]\na/b=3;\na/b=2;\n"},
+        {"a second group's line is the one changed when the first has none",
+         "[Default Applications]\nx/y=1;\n\n[Default Applications]\na/b=2;\n", "a/b", "3;",
+         "[Default Applications]\nx/y=1;\n\n[Default Applications]\na/b=3;\n"},
+        {"later lines as the caller asks", "[Default Applications]\na/b=1;\n[X]\n[Default Applications]\na/b=2;\n",
+         "a/b", "k;1;", "[Default Applications]\na/b=k;1;\n[X]\n[Default Applications]\na/b=k;2;\n",
+         [](std::string_view h) { return std::optional<std::string>("k;" + std::string(h)); }},
+        {"a removal keeps another group that only looks empty",
+         "[Default Applications]\n\n[Default Applications]\na/b=1;\nc/d=2;\n", "a/b", std::nullopt,
+         "[Default Applications]\n\n[Default Applications]\nc/d=2;\n"},
+        {"CRLF: a line added ends as the others do", "[Default Applications]\r\na/b=c;\r\n", "x/y", "d;",
+         "[Default Applications]\r\na/b=c;\r\nx/y=d;\r\n"},
+        {"CRLF: a line replaced keeps its end", "[Default Applications]\r\na/b=c;\r\nx/y=1;\r\n", "a/b", "d;",
+         "[Default Applications]\r\na/b=d;\r\nx/y=1;\r\n"},
+        {"CRLF: a group made", "[A]\r\nx=1\r\n", "a/b", "d;", "[A]\r\nx=1\r\n\r\n[Default Applications]\r\na/b=d;\r\n"},
     };
     for (const Case& c : cases) {
-        const std::string changed = SetDefaultHandlers(c.text, c.type, c.value);
+        const std::string changed = SetDefaultHandlers(c.text, c.type, c.value, c.later);
         EXPECT_EQ(changed, c.expected) << c.name;
         EXPECT_EQ(FindDefaultHandlers(changed, c.type), c.value) << c.name;
     }
@@ -178,6 +195,8 @@ protected:
         return -1;
     }
 
+    static constexpr const char* kIcon = "data/icons/hicolor/128x128/apps/kelvaro.png";
+
     TempDir dir_;
     ScopedEnv env_;
     static inline int updates_ = 0;
@@ -207,6 +226,10 @@ TEST_F(FileAssociationStore, AssociatingAndRestoringGivesBackTheFileAsItWas) {
     EXPECT_EQ(updates_, 1);
     const std::string entry = ReadWholeFile(dir_.File("data/applications/kelvaro.desktop"));
     EXPECT_NE(entry.find("audio/mpeg;"), std::string::npos);
+    EXPECT_NE(entry.find("\nIcon=kelvaro\n"), std::string::npos);
+    const std::string icon = ReadWholeFile(dir_.File(kIcon));
+    EXPECT_EQ(icon, std::string(ProgramIconPng()));
+    EXPECT_EQ(icon.substr(1, 3), "PNG");
 
     // Once one of its extensions points elsewhere, the type is not associated; reading the
     // state changes nothing on the desktop.
@@ -224,7 +247,79 @@ TEST_F(FileAssociationStore, AssociatingAndRestoringGivesBackTheFileAsItWas) {
     EXPECT_FALSE(FileExists(dir_.File("data/mime/packages/kelvaro.xml")));
     EXPECT_FALSE(FileExists(dir_.File("data/applications/kelvaro.desktop")));
     EXPECT_FALSE(FileExists(dir_.File("config/KELVARO/associations.json")));
+    EXPECT_FALSE(FileExists(dir_.File(kIcon)));
     EXPECT_EQ(updates_, 2);
+}
+
+TEST_F(FileAssociationStore, EveryLineOfTheFileAndItsLineEndsStay) {
+    struct Case {
+        const char* name;
+        std::string before;
+        std::vector<std::string> ours;  // the lines that name the program while it has FLAC
+    } const cases[] = {
+        {"CRLF", "[Default Applications]\r\naudio/mpeg=vlc.desktop;\r\n\r\n[Added Associations]\r\nx/y=z;\r\n",
+         {"audio/flac=kelvaro.desktop;\r\n"}},
+        {"two default groups",
+         "[Default Applications]\naudio/flac=a.desktop;\naudio/mpeg=vlc.desktop;\n\n[Added Associations]\n"
+         "x/y=z;\n\n[Default Applications]\naudio/flac=c.desktop;\n",
+         {"audio/flac=kelvaro.desktop;a.desktop;\n", "audio/flac=kelvaro.desktop;c.desktop;\n"}},
+        {"the type in the second group only",
+         "[Default Applications]\naudio/mpeg=vlc.desktop;\n[Default Applications]\naudio/flac=c.desktop;\n",
+         {"[Default Applications]\naudio/flac=kelvaro.desktop;c.desktop;\n"}},
+    };
+    const int flac = RowOf(u"FLAC");
+    for (const Case& c : cases) {
+        dir_.Write("config/mimeapps.list", c.before);
+        ReadAssociationState();
+        ToggleTypeAssociation(flac);
+        EXPECT_TRUE(IsTypeAssociated(flac)) << c.name;
+        const std::string during = MimeApps();
+        for (const std::string& line : c.ours) EXPECT_NE(during.find(line), std::string::npos) << c.name << during;
+        if (c.before.find('\r') != std::string::npos) {
+            for (std::size_t at = during.find('\n'); at != std::string::npos; at = during.find('\n', at + 1))
+                EXPECT_EQ(during[at - 1], '\r') << c.name << ": line end at " << at;
+        }
+        ToggleTypeAssociation(flac);
+        EXPECT_FALSE(IsTypeAssociated(flac)) << c.name;
+        EXPECT_EQ(MimeApps(), c.before) << c.name;
+    }
+}
+
+TEST_F(FileAssociationStore, ALinkedListIsSavedAtItsTargetAndStaysALink) {
+    const std::string before = "[Default Applications]\naudio/flac=old.desktop;\n";
+    dir_.Write("dotfiles/mimeapps.list", before);
+    std::filesystem::create_directories(dir_.File("config"));
+    std::filesystem::create_symlink("../dotfiles/mimeapps.list", dir_.File("config/mimeapps.list"));
+    const int flac = RowOf(u"FLAC");
+    ReadAssociationState();
+    ToggleTypeAssociation(flac);
+    EXPECT_TRUE(IsTypeAssociated(flac));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_.File("config/mimeapps.list")));
+    EXPECT_EQ(FindDefaultHandlers(ReadWholeFile(dir_.File("dotfiles/mimeapps.list")), "audio/flac"),
+              "kelvaro.desktop;old.desktop;");
+    ToggleTypeAssociation(flac);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_.File("config/mimeapps.list")));
+    EXPECT_EQ(ReadWholeFile(dir_.File("dotfiles/mimeapps.list")), before);
+    // Only the list itself is in its folder: no temporary file is left.
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir_.File("dotfiles"))) ++files;
+    EXPECT_EQ(files, 1u);
+}
+
+TEST_F(FileAssociationStore, AListThatCannotBeWrittenLeavesNothingBehind) {
+    // The list is linked to a place whose folder cannot be made (a file stands in its way), so
+    // that saving it fails, as for a read-only or immutable one.
+    dir_.Write("blocker", "a file");
+    std::filesystem::create_directories(dir_.File("config"));
+    std::filesystem::create_symlink(dir_.File("blocker/mimeapps.list"), dir_.File("config/mimeapps.list"));
+    ReadAssociationState();
+    ToggleTypeAssociation(RowOf(u"TAK"));  // a type of the program's own: the MIME package too
+    EXPECT_FALSE(IsTypeAssociated(RowOf(u"TAK")));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_.File("config/mimeapps.list")));
+    for (const char* left : {"data/applications/kelvaro.desktop", "data/mime/packages/kelvaro.xml",
+                             "config/KELVARO/associations.json", kIcon})
+        EXPECT_FALSE(std::filesystem::exists(dir_.File(left))) << left;
+    EXPECT_EQ(updates_, 0);
 }
 
 TEST_F(FileAssociationStore, AHandlerTheUserChoseLaterStays) {
@@ -286,6 +381,7 @@ TEST_F(FileAssociationStore, AFileThatCannotBeReadOrWrittenChangesNothing) {
     ToggleTypeAssociation(flac);
     EXPECT_FALSE(IsTypeAssociated(flac));
     EXPECT_EQ(MimeApps(), before);
+    EXPECT_FALSE(FileExists(dir_.File("data/applications/kelvaro.desktop")));
     std::remove(dir_.File("config/KELVARO").c_str());
 
     // A damaged record is kept, and so are the handlers.
