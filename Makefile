@@ -1,5 +1,5 @@
 # The two commands of the README:
-#   make run [FILE=path]   build the player and start it (optionally playing FILE)
+#   make run [FILE=path]   build the player and what it loads, and start it (optionally playing FILE)
 #   make test              build everything and run every test
 JOBS ?= $(shell nproc)
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
@@ -9,7 +9,10 @@ BUILD := build/release
 ASAN := build/asan
 FUZZ := build/fuzz
 
-.PHONY: run test deps build test-unit test-asan test-fuzz clean
+# The player and the FFmpeg module it loads when a file needs it; nothing else.
+PLAYER_TARGETS := kelvaro kelvaro-ffmpeg
+
+.PHONY: run test deps player build test-unit test-asan test-fuzz clean
 
 deps:
 	@bash tools/setup-deps
@@ -17,10 +20,14 @@ deps:
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release $(WERROR)
 
+player: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target $(PLAYER_TARGETS)
+
+# Everything: the program, the tools and benchmarks, the test programs.
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: player
 	$(BUILD)/bin/kelvaro $(if $(FILE),"$(FILE)",)
 
 test-unit: build
@@ -28,7 +35,7 @@ test-unit: build
 
 test-asan: deps
 	cmake -S . -B $(ASAN) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DKELVARO_SANITIZE=ON $(WERROR)
-	cmake --build $(ASAN) -j $(JOBS)
+	cmake --build $(ASAN) -j $(JOBS) --target kelvaro_test_programs
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 test-fuzz: deps
@@ -37,7 +44,8 @@ test-fuzz: deps
 	cmake --build $(FUZZ) -j $(JOBS) --target kelvaro_fuzzers
 	cd $(FUZZ) && ctest --output-on-failure -j $(JOBS)
 
-# The unit tests, the same tests under the sanitizers, then the bounded fuzz runs.
+# The unit tests, the same tests under the sanitizers (only what they run is built: the release
+# stage has built the benchmarks already), then the bounded fuzz runs.
 test: test-unit test-asan test-fuzz
 
 clean:

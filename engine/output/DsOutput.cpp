@@ -79,6 +79,10 @@ float* Staging(std::uint32_t b) { return Ds().staging.data() + static_cast<std::
 
 std::uint32_t Before(std::uint32_t b, std::uint32_t n = 1) { return (b + kBlocks - n % kBlocks) % kBlocks; }
 
+bool IsSilentBlock(const float* staging) {
+    return std::all_of(staging, staging + kBlockFloats, [](float x) { return x == 0.0f; });
+}
+
 // Caller holds the pass lock.
 void DsClearBlock(std::uint32_t b) {
     DsState& ds = Ds();
@@ -108,14 +112,16 @@ void DsClearAllBlocks() {
 // into the buffer.
 void DsRenderBlock(std::uint32_t b) {
     DsState& ds = Ds();
-    // 2. The volume, ramped from the previous block's when it differs.
+    // 2. The volume, ramped from the previous block's when it differs. A ramp only smooths a step
+    // in what is heard: after a silent block (nothing played yet, or between tracks) the block
+    // starts at the new gain, so a volume set while nothing plays takes effect at once.
     const float v = ds.outputGain.load(std::memory_order_acquire);
     const std::uint32_t p = Before(b);
     const float previous = ds.volume[p];
     ds.volume[b] = v;
     const float* staging = Staging(b);
     float* scratch = ds.scratch.data();
-    if (previous == v) {
+    if (previous == v || IsSilentBlock(Staging(p))) {
         for (std::uint32_t k = 0; k < kBlockFloats; ++k) scratch[k] = staging[k] * v;
     } else {
         float gain = previous;

@@ -176,16 +176,17 @@ bool OpenCurrentOnlineItem() {
     OnlineTrack track = list->GetAt(index);
     SetNowPlayingFromOnline(track);
     TrackOpenFetchOnlinePictures(track);
-    NotifyMainWindow(NOTIFY_NOW_PLAYING_CHANGED, 1);
+    // A track known only by its id is described by its stream answer: the windows (and a host,
+    // which is told of every notified track) hear of it once, when it is described.
+    const bool hadTitle = !track.track.name.empty();
+    if (hadTitle) NotifyMainWindow(NOTIFY_NOW_PLAYING_CHANGED, 1);
     std::u16string url;
     c.opening.store(true);
     // A track whose address cannot be had counts as failed, so repeat all and shuffle do not ask
     // for it again without end.
-    const bool hadTitle = !track.track.name.empty();
     bool opened = track.GetStreamUrl(url);
-    // A track known only by its id is described by the stream answer.
-    if (!hadTitle && !track.track.name.empty()) {
-        SetNowPlayingFromOnline(track);
+    if (!hadTitle) {
+        if (!track.track.name.empty()) SetNowPlayingFromOnline(track);
         NotifyMainWindow(NOTIFY_NOW_PLAYING_CHANGED, 1);
     }
     if (opened) {

@@ -121,6 +121,8 @@ void AddPathInWorker(std::u16string_view path, std::shared_ptr<LocalList> list) 
     list->SaveIfModified();
 }
 
+void ResetPathAutoplayForTesting() { gNoAutoplayUntil.store(0); }
+
 void AddDropToDefaultList(const std::vector<std::u16string>& paths) {
     if (std::shared_ptr<LocalList> list = SelectDefaultList()) AddHdropDrop(std::move(list), paths);
 }

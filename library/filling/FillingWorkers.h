@@ -28,6 +28,9 @@ void AddPathToDefaultList(std::u16string_view path);
 // entry added, unless a path was added less than a second before (so of several paths arriving
 // at once only the first plays). Returns at once, dropping the path, when a path worker runs.
 void AddPathInWorker(std::u16string_view path, std::shared_ptr<LocalList> list);
+// Forgets when the path worker last added a path, so that the next one plays. For tests, which
+// each start their clock again in one process.
+void ResetPathAutoplayForTesting();
 
 // Dropped paths (folders and files). The default-list form selects the default list first; the
 // displayed-list form does nothing without a displayed local list. Every folder is counted, then

@@ -253,6 +253,7 @@ protected:
         SetServicesRunning(true);
         LinkLibraryToMedia();
         SetFillingWorkerPriority(platform::ThreadPriority::Normal);
+        ResetPathAutoplayForTesting();
         gPlays.clear();
         PlaybackLink playback;
         playback.playLocalListAt = [](int index) { gPlays.push_back("play " + std::to_string(index)); };

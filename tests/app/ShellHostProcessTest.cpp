@@ -28,7 +28,8 @@ std::vector<std::string> LinesOf(const std::string& output, const std::string& p
 
 // A host process starts the real player in the background mode: the player attaches, plays the
 // host's track from the service through the ALSA file device, answers and pings, and ends on its
-// own once the host stops answering.
+// own once the host stops answering. The host goes silent only once it has heard the track played
+// out, so nothing here depends on how fast the machine is.
 TEST(ShellHostProcess, AHostStartsThePlayerPlaysATrackAndTheRunEndsWhenTheHostFallsSilent) {
     TempDir dir;
     TestService service(dir.File("service/"));
@@ -55,7 +56,7 @@ TEST(ShellHostProcess, AHostStartsThePlayerPlaysATrackAndTheRunEndsWhenTheHostFa
                                       {"QT_QPA_PLATFORM", "offscreen"},
                                       {"KELVARO_API_BASE", service.base()},
                                       {"ALSA_CONFIG_PATH", alsa}}});
-    ASSERT_TRUE(host.Wait(90000).has_value()) << host.Stdout();
+    ASSERT_TRUE(host.Wait(110000).has_value()) << host.Stdout();
     const std::string said = host.Stdout();
 
     const auto started = LinesOf(said, "started ");
@@ -66,13 +67,17 @@ TEST(ShellHostProcess, AHostStartsThePlayerPlaysATrackAndTheRunEndsWhenTheHostFa
     EXPECT_EQ(LinesOf(said, "answer get_volume "), std::vector<std::string>{"100"});
     EXPECT_EQ(LinesOf(said, "answer play "), std::vector<std::string>{"1"});
     EXPECT_EQ(LinesOf(said, "answer play_bad "), std::vector<std::string>{"2147483649"});
-    const auto reports = LinesOf(said, "now_playing ");
-    ASSERT_FALSE(reports.empty()) << said;
-    EXPECT_EQ(reports.back(),
-              "{\"album\":\"专辑一\",\"artist\":\"艺人一\",\"duration\":180000,\"title\":\"曲目 tr42\"}");
+    // One report for the one track, described by the service.
+    EXPECT_EQ(LinesOf(said, "now_playing "),
+              std::vector<std::string>{
+                  "{\"album\":\"专辑一\",\"artist\":\"艺人一\",\"duration\":180000,\"title\":\"曲目 tr42\"}"})
+        << said;
+    EXPECT_EQ(LinesOf(said, "played_out").size(), 1u) << said;
     const auto pings = LinesOf(said, "ping ");
-    ASSERT_EQ(pings.size(), 1u) << "answered once, then the host went silent: " << said;
-    EXPECT_LT(std::stoll(pings[0]), 1ll << 30);
+    ASSERT_FALSE(pings.empty()) << said;
+    for (const std::string& ping : pings) EXPECT_LT(std::stoll(ping), 1ll << 30);
+    // Every keep-alive was answered until the host went silent; then the player ended by itself.
+    ASSERT_EQ(LinesOf(said, "silent").size(), 1u) << said;
     EXPECT_EQ(LinesOf(said, "exited "), std::vector<std::string>{"0"}) << said << host.Stderr();
 
     // Heard through the device: the track's samples as the 16-bit conversion gives them.

@@ -10,6 +10,7 @@
 #include "engine/decoders/DecoderFactory.h"
 #include "engine/decoders/SystemSource.h"
 #include "core/text/TextConvert.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/TempDir.h"
 
 bool RunTool(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
@@ -72,7 +73,7 @@ std::string FfmpegDecode(const std::string& path, const std::string& folder, con
 }
 
 std::string ThirdParty(const std::string& relative) {
-    return std::string(KELVARO_FIXTURES_DIR) + "/third-party/" + relative;
+    return FixturePath("third-party/" + relative);
 }
 
 bool WriteFlacWithLibrary(const std::string& path, const std::string& pcm, int bits, int containerBytes, int channels,

@@ -153,3 +153,29 @@ TEST_F(PlaybackTest, TheFirstBlockPlaysAtTheVolumeAlreadySet) {
 }
 
 }  // namespace
+
+namespace {
+
+// A volume set while the output is open but nothing plays, before the first track and between
+// two, takes effect at once: the first block of the next track does not ramp from the gain the
+// silence before it was rendered with.
+TEST_F(PlaybackTest, AVolumeSetWhileNothingPlaysTakesEffectAtOnce) {
+    SetVolume(0.85f);
+    RequestApplyEq();  // the player thread starts and opens the output at 0.85
+    ASSERT_TRUE(playback_->RunUntil([] { return DsIsOpen() && IsPlayerSettled(); }));
+    AddEntry(WriteDc("dc.wav", kLevel, 4800 * 4));
+    for (const float volume : {0.5f, 1.0f}) {
+        SCOPED_TRACE(volume);
+        SetVolume(volume);
+        playback_->TakeCapture();
+        playback_->ClearListEnded();
+        const std::vector<std::int16_t> capture = PlayToEnd(0);
+        std::size_t first = 0;
+        while (first < capture.size() && capture[first] == 0) ++first;
+        ASSERT_LT(first + 4000, capture.size());
+        EXPECT_EQ(capture[first], Pcm16(LevelAsFloat() * volume));
+        EXPECT_EQ(capture[first], capture[first + 4000]);
+    }
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include "engine/decoders/pure/G719BitReader.h"
 #include "engine/decoders/pure/G719ChannelDecoder.h"
 #include "engine/decoders/pure/G719Transform.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/G719Fixtures.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToolRun.h"
@@ -47,7 +48,7 @@ TEST(G719Decoder, MatchesTheReferenceDecoderOnEveryVector) {
                               {"a-128", "128", false}, {"b-48", "48", false}, {"a-48-bad", "48", true}};
     TempDir dir;
     for (const Vector& v : vectors) {
-        const std::string base = std::string(KELVARO_FIXTURES_DIR) + "/g719/" + v.name;
+        const std::string base = FixturePath(std::string("g719/") + v.name);
         const std::string out = dir.File(std::string(v.name) + ".pcm");
         std::vector<std::string> args = {"pure-frames", v.kbps, base + ".frames", out};
         if (v.masked) {

@@ -29,7 +29,7 @@ TEST_P(ThirdPartyLossless, SameSamplesAsFfmpeg) {
     TempDir dir;
     const std::string path = ThirdParty(c.file);
     OpenedFile f = OpenForPlay(path);
-    ASSERT_TRUE(f.decoder);
+    ASSERT_TRUE(f.decoder) << path;
     EXPECT_EQ(f.type, c.type);
     EXPECT_EQ(f.system, c.system);
     const std::string pcm = DecodeAll(*f.decoder);
@@ -43,7 +43,7 @@ TEST_P(ThirdPartyLossless, SameSamplesAsFfmpeg) {
     const std::uint64_t frames = pcm.size() / frameBytes;
     for (const std::uint64_t at : {frames / 7, frames / 2 + 3, frames - 100}) {
         OpenedFile g = OpenForPlay(path);
-        ASSERT_TRUE(g.decoder);
+        ASSERT_TRUE(g.decoder) << path;
         g.decoder->MarkSeek();
         ASSERT_EQ(g.decoder->SeekChecked(at * frameBytes), Decoder::kOk) << at;
         EXPECT_TRUE(DecodeAll(*g.decoder) == pcm.substr(at * frameBytes)) << "seek to " << at;
@@ -69,7 +69,7 @@ TEST(ThirdPartyLossy, MusepackSv7AndAacInMp4FollowFfmpeg) {
     {
         const std::string path = ThirdParty("taglib/click.mpc");
         OpenedFile f = OpenForPlay(path);
-        ASSERT_TRUE(f.decoder);
+        ASSERT_TRUE(f.decoder) << path;
         EXPECT_EQ(f.type, CodecType::Musepack);
         const std::string pcm = DecodeAll(*f.decoder);
         const PcmMatch m = MatchPcm16(pcm, FfmpegDecode(path, dir.path()), 2, 600);
@@ -80,7 +80,7 @@ TEST(ThirdPartyLossy, MusepackSv7AndAacInMp4FollowFfmpeg) {
     {
         const std::string path = ThirdParty("taglib/has-tags.m4a");
         OpenedFile f = OpenForPlay(path);
-        ASSERT_TRUE(f.decoder);
+        ASSERT_TRUE(f.decoder) << path;
         EXPECT_EQ(f.type, CodecType::Aac);
         EXPECT_FALSE(f.system);
         const std::string pcm = DecodeAll(*f.decoder);
@@ -114,7 +114,7 @@ std::vector<std::string> SampleFiles() {
 // played to an end; a decode that runs away would pass the bound.
 TEST(ThirdPartyDamaged, EverySampleIsRefusedOrEnds) {
     const std::vector<std::string> files = SampleFiles();
-    ASSERT_GT(files.size(), 50u);
+    ASSERT_GT(files.size(), 50u) << "the shared sample files are missing: " << ThirdParty("");
     constexpr std::uint64_t kBound = 64u << 20;
     int decoded = 0;
     for (const std::string& path : files) {

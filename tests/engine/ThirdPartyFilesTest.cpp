@@ -6,6 +6,7 @@
 #include "engine/decoders/DecoderFactory.h"
 #include "engine/input/MediaInput.h"
 #include "tests/support/DecodeAll.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ZipWriter.h"
 
@@ -15,7 +16,7 @@ namespace fs = std::filesystem;
 
 std::vector<fs::path> ThirdPartyFiles() {
     std::vector<fs::path> files;
-    const fs::path root = fs::path(KELVARO_FIXTURES_DIR) / "third-party";
+    const fs::path root = fs::path(FixturePath("third-party"));
     std::error_code ec;
     for (const auto& entry : fs::recursive_directory_iterator(root, ec)) {
         const std::string name = entry.path().filename().string();
@@ -57,7 +58,7 @@ Outcome OpenAndDecode(const std::u16string& path, const std::u16string& package)
 // crash, a hang or a huge allocation; the same inside a ZIP archive.
 TEST(ThirdPartyFiles, AreRefusedOrDecoded) {
     const std::vector<fs::path> files = ThirdPartyFiles();
-    ASSERT_GT(files.size(), 50u) << "the shared sample files are missing";
+    ASSERT_GT(files.size(), 50u) << "the shared sample files are missing: " << FixturePath("third-party");
     TempDir dir;
     for (const fs::path& file : files) {
         const std::u16string path = Utf8ToWide(file.string());
@@ -77,7 +78,7 @@ TEST(ThirdPartyFiles, AreRefusedOrDecoded) {
 
 // The WAV files among them, one by one.
 TEST(ThirdPartyFiles, WavFilesAsExpected) {
-    const fs::path root = fs::path(KELVARO_FIXTURES_DIR) / "third-party";
+    const fs::path root = fs::path(FixturePath("third-party"));
     const struct {
         const char* file;
         bool decoded;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -36,20 +38,28 @@ inline Bytes RleHeaderBytes(std::uint32_t w, std::uint32_t h, std::uint32_t flag
     return b;
 }
 
-// A PSD with empty sections: header, three zero lengths, the compression, then `data`.
+// A PSD with empty sections: header, three zero lengths, the compression, then `data`. The fixed
+// part is written into bytes sized once: grown byte by byte from a short start, the vector's
+// reallocation paths are what GCC 12 at -O3 misreads as overflows.
 inline Bytes Psd(std::uint16_t channels, std::uint32_t w, std::uint32_t h, std::uint16_t compression,
                  const Bytes& data, std::uint16_t version = 1, std::uint16_t depth = 8, std::uint16_t mode = 3) {
-    Bytes b = {'8', 'B', 'P', 'S'};
-    PutBe16(b, version);
-    b.insert(b.end(), 6, 0);
-    PutBe16(b, channels);
-    PutBe32(b, h);
-    PutBe32(b, w);
-    PutBe16(b, depth);
-    PutBe16(b, mode);
-    for (int i = 0; i < 3; ++i) PutBe32(b, 0);
-    PutBe16(b, compression);
-    b.insert(b.end(), data.begin(), data.end());
+    constexpr std::size_t kFixed = 26 + 3 * 4 + 2;
+    Bytes b(kFixed + data.size(), 0);
+    std::uint8_t* p = b.data();
+    auto be = [&p](std::uint32_t v, int bytes) {
+        for (int i = bytes - 1; i >= 0; --i) *p++ = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    for (const char c : {'8', 'B', 'P', 'S'}) *p++ = static_cast<std::uint8_t>(c);
+    be(version, 2);
+    p += 6;  // reserved
+    be(channels, 2);
+    be(h, 4);
+    be(w, 4);
+    be(depth, 2);
+    be(mode, 2);
+    p += 3 * 4;  // colour mode data, image resources, layer and mask information: all empty
+    be(compression, 2);
+    std::copy(data.begin(), data.end(), p);
     return b;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/window/NativeWindow.h"
+#include "tests/support/OffscreenGui.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ namespace {
 class QtWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(platform::EnsureGuiApplication());
+        ASSERT_TRUE(EnsureOffscreenGuiApplication());
         Gui::Start();
     }
     void TearDown() override {

@@ -6,6 +6,7 @@
 #include "gui/toolkit/TextDrawing.h"
 #include "platform/Application.h"
 #include "platform/TextRenderer.h"
+#include "tests/support/OffscreenGui.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ TEST_F(FakeText, TheFallbackFamilyStandsInForAMissingOne) {
 
 // The real font system, on Qt's offscreen platform.
 TEST(QtText, MeasuresAndDrawsLatinAndChineseIntoTheRows) {
-    ASSERT_TRUE(platform::EnsureGuiApplication());
+    ASSERT_TRUE(EnsureOffscreenGuiApplication());
     StartGdiplus();
     GuiFont font;
     ASSERT_TRUE(CreateGuiFont(kGuiFontFamily, 12, false, platform::kTextHintClearTypeGridFit, font))

@@ -14,12 +14,15 @@
 #include "platform/Monitors.h"
 #include "platform/TextRenderer.h"
 #include "platform/window/NativeWindowTesting.h"
+#include "tests/support/OffscreenGui.h"
 
 // Window tests run on the fake desktop: one 1920 x 1080 monitor, a clock that only moves when the
 // test says so, the toolkit running.
 class FakeDesktopTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Real text is drawn offscreen, whatever display the environment names or lacks.
+        ASSERT_TRUE(EnsureOffscreenGuiApplication());
         now_ = 100000;
         platform::SetClockForTesting([this] { return now_; });
         platform::SetMonitorsForTesting(std::vector<platform::ScreenRect>{{0, 0, 1920, 1080}});

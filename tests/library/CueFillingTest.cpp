@@ -10,6 +10,7 @@
 #include "tests/library/FillingFixture.h"
 #include "tests/library/TagBytes.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/RarWriter.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ZipWriter.h"
@@ -114,7 +115,7 @@ protected:
 
 TEST_F(CueFillingTest, GbkSheetBesideAnApeImageGivesChineseTracksThatPlayTheirRanges) {
     const std::string image = Path("专辑 一.ape");
-    fs::copy_file(std::string(KELVARO_FIXTURES_DIR) + "/third-party/taglib/mac-399.ape", image);
+    fs::copy_file(FixturePath("third-party/taglib/mac-399.ape"), image);
     ASSERT_TRUE(WriteEncoded(Path("专辑 一.cue"), Sheet("专辑 一.wav"), "GBK"));
 
     // The image brings its companion sheet; the whole image is not added.

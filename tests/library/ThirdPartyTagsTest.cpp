@@ -16,6 +16,7 @@
 #include "library/tags/TrackInfo.h"
 #include "tests/library/TagBytes.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/Fixtures.h"
 
 namespace fs = std::filesystem;
 
@@ -75,7 +76,7 @@ long MaxResidentKb() {
 }
 
 TEST(ThirdPartyTags, EverySampleReadsAsMutagenReadsIt) {
-    const fs::path root = fs::path(KELVARO_FIXTURES_DIR) / "third-party";
+    const fs::path root = fs::path(FixturePath("third-party"));
     ASSERT_TRUE(fs::is_directory(root)) << root;
     std::vector<std::string> files;
     for (const char* folder : {"mutagen", "taglib"}) {
@@ -136,7 +137,7 @@ TEST(ThirdPartyTags, EverySampleReadsAsMutagenReadsIt) {
 }
 
 TEST(ThirdPartyTags, ExtrasOfTheSamples) {
-    const fs::path root = fs::path(KELVARO_FIXTURES_DIR) / "third-party";
+    const fs::path root = fs::path(FixturePath("third-party"));
     struct Case {
         const char* file;
         std::uint32_t flags;

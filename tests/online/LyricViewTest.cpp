@@ -12,6 +12,7 @@
 #include "online/lyrics/LyricView.h"
 #include "platform/Application.h"
 #include "tests/gui/WindowTestSupport.h"
+#include "tests/support/OffscreenGui.h"
 
 namespace {
 
@@ -349,7 +350,7 @@ TEST_F(LyricViewTest, AWideCurrentLineWrapsWhereItsScriptAllows) {
 // The real fonts on Qt's offscreen platform: the current line lands in the highlight colour at
 // the middle of the rectangle.
 TEST(LyricViewPixels, TheCurrentLineIsDrawnInTheHighlightAtTheMiddle) {
-    ASSERT_TRUE(platform::EnsureGuiApplication());
+    ASSERT_TRUE(EnsureOffscreenGuiApplication());
     Gui::Start();
     ASSERT_TRUE(GetGuiFont(kGuiFontNormal).IsMade()) << "fonts-wqy-microhei is not installed";
     {

@@ -7,16 +7,20 @@
 #include <thread>
 
 #include "app/startup/LibraryLinks.h"
+#include "core/services/AppMessages.h"
+#include "core/services/ServiceState.h"
 #include "core/settings/SettingsHooks.h"
 #include "engine/player/NowPlaying.h"
 #include "engine/player/PlayListStart.h"
 #include "engine/player/Player.h"
 #include "engine/player/PlayerCommands.h"
 #include "engine/player/SteppedPlayback.h"
+#include "library/collections/OpenLists.h"
 #include "library/collections/RadioSlots.h"
 #include "library/lists/MarkedLists.h"
 #include "online/marks/TrackMarks.h"
 #include "online/radio/RadioStation.h"
+#include "platform/Messages.h"
 #include "tests/online/OnlineListFixture.h"
 #include "tests/support/G719Fixtures.h"
 #include "tests/support/PureWriter.h"
@@ -186,6 +190,39 @@ TEST_F(OnlinePlaybackTest, AnAlbumAndAPlaylistPlayThroughTheHttpStreamSampleForS
     for (const char* t : {"tr81", "tr82", "tr83"}) {
         EXPECT_EQ(CountRequests(std::string("/0.4/track/get_stream/") + t + ".json"), 2) << t;
     }
+}
+
+// A track known only by its id, as a host hands it over, is described by its stream answer; the
+// windows (and the host) hear of it once, described.
+TEST_F(OnlinePlaybackTest, ATrackKnownOnlyByItsIdIsAnnouncedOnceDescribed) {
+    ServeAlbum("8", 24000);
+    std::vector<std::u16string> announced;  // the now-playing title at each notice of a loaded track
+    const platform::WindowHandle window = platform::CreateMessageWindow(
+        [&announced](platform::WindowHandle, std::uint32_t message, std::uintptr_t code,
+                     std::intptr_t loaded) -> std::intptr_t {
+            if (message == WM_APP_NOTIFY && code == NOTIFY_NOW_PLAYING_CHANGED && loaded != 0)
+                announced.push_back(NowPlayingSnapshot().track.track.name);
+            return 0;
+        });
+    SetMainWindow(window);
+    auto list = std::make_shared<OnlineList>();
+    list->MarkLoaded();
+    OnlineTrack entry;
+    entry.track.id = u"tr81";
+    entry.track.status = 1;
+    list->Add(entry, false);
+    PlayOnlineList(list, 0);
+    const bool opened = playback_->RunUntil([] {
+        platform::PumpMessages();
+        return IsPlayerSettled() && gPlayer.IsOpen();
+    });
+    const bool ended = opened && playback_->RunUntilListEnds();
+    platform::PumpMessages();
+    SetMainWindow(platform::kNoWindow);
+    platform::DestroyMessageWindow(window);
+    ASSERT_TRUE(opened);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(announced, std::vector<std::u16string>{u"曲目 tr81"});
 }
 
 TEST_F(OnlinePlaybackTest, BannedAndFailingTracksAreSteppedOverAndAStallBuffersAndGoesOn) {

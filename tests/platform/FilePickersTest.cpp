@@ -6,9 +6,9 @@
 
 #include <functional>
 
-#include "platform/Application.h"
 #include "platform/FilePickerStandIn.h"
 #include "platform/FilePickers.h"
+#include "tests/support/OffscreenGui.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -35,7 +35,7 @@ void Choose(QFileDialog& dialog, const std::string& path) {
 }  // namespace
 
 TEST(FilePickers, TheFilesPickerIsSetUpAsAskedAndGivesTheChosenFullPath) {
-    ASSERT_TRUE(platform::EnsureGuiApplication());
+    ASSERT_TRUE(EnsureOffscreenGuiApplication());
     TempDir dir;
     dir.Write("a.mp3", "x");
     const std::string chosen = dir.Write("\xe6\xad\x8c.flac", "x");
@@ -66,7 +66,7 @@ TEST(FilePickers, TheFilesPickerIsSetUpAsAskedAndGivesTheChosenFullPath) {
 }
 
 TEST(FilePickers, AFolderIsChosenWhole) {
-    ASSERT_TRUE(platform::EnsureGuiApplication());
+    ASSERT_TRUE(EnsureOffscreenGuiApplication());
     TempDir dir;
     dir.Write("music/x.wav", "x");
     bool dirsOnly = false;

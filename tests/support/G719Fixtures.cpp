@@ -4,12 +4,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
+#include "tests/support/Fixtures.h"
 #include "tests/support/TempDir.h"
 
 std::string G719Fixture(const std::string& name) {
-    const std::string bytes = ReadWholeFile(std::string(KELVARO_FIXTURES_DIR) + "/g719/" + name);
-    EXPECT_FALSE(bytes.empty()) << "no fixture g719/" << name;
+    const std::string path = FixturePath("g719/" + name);
+    std::string bytes = ReadWholeFile(path);
+    // Every caller cuts frames out of these bytes, in tests and in fixtures alike: without them
+    // the test ends here, as a failure that names the file.
+    if (bytes.empty()) throw std::runtime_error("the fixture " + path + " cannot be read");
     return bytes;
 }
 

@@ -7,7 +7,7 @@
 // The ITU-T G.719 reference vectors of the shared fixtures (g719/README.md): coded mono frames
 // and the standard's own decoder's output for them.
 
-// The bytes of fixtures/g719/<name>; empty (and a test failure) when it cannot be read.
+// The bytes of fixtures/g719/<name>. Throws when it cannot be read (the test fails naming the path).
 std::string G719Fixture(const std::string& name);
 
 // 16-bit little-endian samples; every `step`-th from `first` (one channel of interleaved PCM).

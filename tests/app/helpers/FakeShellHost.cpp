@@ -4,10 +4,13 @@
 //
 // Publishes the host's endpoint under NUMBER, starts `KELVARO /shellapp=NUMBER`, and once the
 // player has attached asks it to play TRACK_ID and sends it a few commands (from a thread of its
-// own, so that its window keeps answering meanwhile). It answers the first keep-alive and then
-// never another one: the player must end on its own. Prints one line per event:
-//     started PID | attached PID | answer NAME RESULT | ping VALUE | now_playing JSON | exited STATUS
-// and gives up after 60 s.
+// own, so that its window keeps answering meanwhile). It answers every keep-alive until it has
+// what it came for (one keep-alive answered, the now-playing report, and the track played to its
+// end, as SHELLAPP_IS_PLAYING tells), however long the player takes on a busy machine; from then
+// on it never answers again, and the player must end on its own. Prints one line per event:
+//     started PID | attached PID | answer NAME RESULT | ping VALUE | now_playing JSON |
+//     played_out | silent | exited STATUS
+// and gives up after 100 s (a hang, not a slow machine).
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -32,6 +35,9 @@ extern char** environ;
 namespace {
 
 std::atomic<bool> gAttached{false};
+std::atomic<bool> gPinged{false};     // a keep-alive was answered
+std::atomic<bool> gReported{false};   // the now-playing report came
+std::atomic<bool> gPlayedOut{false};  // the player has played the track to its end
 std::atomic<bool> gSilent{false};
 
 void Say(const std::string& line) {
@@ -50,7 +56,7 @@ std::intptr_t HostProc(platform::WindowHandle, std::uint32_t message, std::uintp
             Say("refused " + std::to_string(record->lParam));
         } else if (record->wParam == SHELLAPP_PING) {
             Say("ping " + std::to_string(record->lParam));
-            gSilent = true;  // this one is answered, none after it
+            gPinged = true;
             return static_cast<std::intptr_t>(record->lParam + 1);
         }
         return 0;
@@ -60,6 +66,7 @@ std::intptr_t HostProc(platform::WindowHandle, std::uint32_t message, std::uintp
         if (record->code == COPYDATA_NOW_PLAYING && record->size > 0) {
             const char* text = static_cast<const char*>(record->data);
             Say("now_playing " + std::string(text, record->size - 1));
+            gReported = true;
         }
         return 1;
     }
@@ -73,7 +80,7 @@ void DriveThePlayer(const std::string& trackId) {
         return;
     }
     auto command = [&](const char* name, std::uint64_t wParam, std::int64_t lParam) {
-        const auto answer = platform::SendWindowMessage(*shell, WM_SHELLAPP, wParam, lParam, 10000);
+        const auto answer = platform::SendWindowMessage(*shell, WM_SHELLAPP, wParam, lParam, 30000);
         Say(std::string("answer ") + name + " " + (answer ? std::to_string(*answer) : "none"));
     };
     command("set_volume_101", SHELLAPP_SET_VOLUME, 101);
@@ -81,12 +88,23 @@ void DriveThePlayer(const std::string& trackId) {
     command("get_volume", SHELLAPP_GET_VOLUME, 0);
     const std::string request = "{\"id\": \"" + trackId + "\"}";
     const std::vector<std::uint8_t> bytes(request.begin(), request.end());
-    const auto played = platform::SendCopyData(*shell, COPYDATA_PLAY_TRACK_ID, bytes, 10000);
+    const auto played = platform::SendCopyData(*shell, COPYDATA_PLAY_TRACK_ID, bytes, 30000);
     Say("answer play " + (played ? std::to_string(*played) : std::string("none")));
     const std::string bad = "{\"id\": 5}";
     const auto refused = platform::SendCopyData(*shell, COPYDATA_PLAY_TRACK_ID,
-                                                std::vector<std::uint8_t>(bad.begin(), bad.end()), 10000);
+                                                std::vector<std::uint8_t>(bad.begin(), bad.end()), 30000);
     Say("answer play_bad " + (refused ? std::to_string(*refused) : std::string("none")));
+    // Once the track has been playing (or pending) and no longer is, it has played out. A player
+    // that no longer answers has ended (or hangs: the main loop gives up).
+    for (bool seen = false;;) {
+        const auto playing = platform::SendWindowMessage(*shell, WM_SHELLAPP, SHELLAPP_IS_PLAYING, 0, 10000);
+        if (!playing) return;
+        if (*playing != 0) seen = true;
+        else if (seen) break;
+        platform::SleepMs(10);
+    }
+    Say("played_out");
+    gPlayedOut = true;
 }
 
 }  // namespace
@@ -111,14 +129,20 @@ int main(int argc, char** argv) {
     int status = 0;
     for (;;) {
         if (::waitpid(player, &status, WNOHANG) == player) break;
-        if (platform::NowMs() - start > 60000) {
+        if (platform::NowMs() - start > 100000) {
             ::kill(player, SIGKILL);
             ::waitpid(player, &status, 0);
             Say("gave up");
             break;
         }
         // A host that has gone silent keeps its endpoint but never answers again.
-        if (!gSilent) platform::PumpMessages();
+        if (!gSilent) {
+            platform::PumpMessages();
+            if (gPinged && gReported && gPlayedOut) {
+                gSilent = true;
+                Say("silent");
+            }
+        }
         if (gAttached && !driver.joinable()) driver = std::thread(DriveThePlayer, std::string(argv[3]));
         platform::SleepMs(1);
     }
