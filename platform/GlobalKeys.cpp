@@ -127,7 +127,9 @@ void SetGlobalKeys(const std::vector<GlobalKey>& keys) {
             continue;
         KeyEntry entry{key, {}, GlobalKeyState::Unavailable};
         const std::uint32_t keysym = GlobalKeySymOf(key.virtualKey);
-        if (s.backend && keysym != 0) {
+        if (IsServerReservedKey(key)) {
+            entry.state = GlobalKeyState::Reserved;
+        } else if (s.backend && keysym != 0) {
             for (const std::uint32_t keycode : s.backend->KeycodesOf(keysym))
                 entry.combinations.push_back({keycode, ModifiersOf(key)});
         }
@@ -167,6 +169,11 @@ void SetGlobalKeys(const std::vector<GlobalKey>& keys) {
         }
     }
     s.keys = std::move(entries);
+}
+
+bool IsServerReservedKey(const GlobalKey& key) {
+    constexpr std::uint32_t kF1 = 0x70, kF12 = 0x7B;
+    return key.ctrl && key.alt && !key.shift && key.virtualKey >= kF1 && key.virtualKey <= kF12;
 }
 
 GlobalKeyState GetGlobalKeyState(const GlobalKey& key) {

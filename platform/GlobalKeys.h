@@ -25,8 +25,13 @@ struct GlobalKey {
 enum class GlobalKeyState {
     Grabbed,      // presses arrive here
     Refused,      // another program holds the combination
+    Reserved,     // the X server keeps it for itself and never delivers it (IsServerReservedKey)
     Unavailable,  // no display, no key for it on this keyboard, or not in the set
 };
+
+// Ctrl+Alt+F1 to F12, exactly those modifiers: the keyboard map makes them switch to the text
+// consoles, which the X server does itself, so no grab ever sees them. Such keys are not grabbed.
+bool IsServerReservedKey(const GlobalKey& key);
 
 // Called for each press of a grabbed key (auto-repeated presses too), on the UI thread between
 // messages, with the key as it was asked for. An empty handler drops the presses.

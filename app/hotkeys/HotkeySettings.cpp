@@ -57,4 +57,4 @@ std::optional<std::u16string> HotkeyName(int i) {
     return KeyCombinationName(gSettings.keyboard.define[i]);
 }
 
-bool IsHotkeyActive(int i) { return !IsHotkeyRefused(i); }
+bool IsHotkeyActive(int i) { return !IsHotkeyRefused(i) && !IsHotkeyReserved(i); }

@@ -31,5 +31,6 @@ bool IsDefaultHotkey(int i);
 // "Ctrl + Alt + F5" and the like; nullopt for a key without a name.
 std::optional<std::u16string> KeyCombinationName(KeyCombination combination);
 std::optional<std::u16string> HotkeyName(int i);
-// False while hotkey i is enabled but another program holds its key (the grab was refused).
+// False while hotkey i is enabled but another program holds its key (the grab was refused) or
+// the X server keeps it for the console switch (IsHotkeyReserved).
 bool IsHotkeyActive(int i);

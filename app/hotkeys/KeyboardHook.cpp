@@ -21,6 +21,7 @@ constexpr KeyCombination kModifierBits = kKeyAlt | kKeyCtrl | kKeyShift;
 // UI thread only.
 bool gInstalled = false;
 void (*gRunner)(HotkeyAction) = nullptr;
+HotkeyCaptureSink gCaptureSink = nullptr;
 // The hotkeys whose refusal has been logged, so each is told once until it is granted again.
 std::uint32_t gRefusedLogged = 0;
 
@@ -50,6 +51,14 @@ std::vector<platform::GlobalKey> WantedKeys() {
     return keys;
 }
 
+// What became of hotkey i's grab; unavailable while it is not wanted.
+platform::GlobalKeyState EnabledHotkeyState(int i) {
+    platform::GlobalKey key;
+    if (!gInstalled || !AreHotkeysEnabled() || !IsHotkeyEnabled(i) || !KeyOf(GetHotkey(i), key))
+        return platform::GlobalKeyState::Unavailable;
+    return platform::GetGlobalKeyState(key);
+}
+
 int MediaKeyAction(std::uint32_t virtualKey) {
     if (virtualKey == kMediaStopKey) return static_cast<int>(HotkeyAction::Stop);
     for (int i = 0; i < kMediaKeyCount; ++i)
@@ -58,6 +67,7 @@ int MediaKeyAction(std::uint32_t virtualKey) {
 }
 
 void OnGlobalKey(const platform::GlobalKey& key) {
+    if (gCaptureSink && gCaptureSink(key.virtualKey, key.ctrl, key.alt, key.shift)) return;
     const int action = HotkeyActionOf(key.virtualKey, key.ctrl, key.alt, key.shift);
     if (action < 0) return;
     (gRunner ? gRunner : RunHotkeyAction)(static_cast<HotkeyAction>(action));
@@ -66,12 +76,14 @@ void OnGlobalKey(const platform::GlobalKey& key) {
 void LogNewRefusals() {
     std::uint32_t refused = 0;
     for (int i = 0; i < kHotkeyCount; ++i) {
-        if (!IsHotkeyRefused(i)) continue;
+        const bool reserved = IsHotkeyReserved(i);
+        if (!reserved && !IsHotkeyRefused(i)) continue;
         refused |= 1u << i;
         if (gRefusedLogged & (1u << i)) continue;
         const std::optional<std::u16string> name = HotkeyName(i);
-        LogLine("hotkey %d (%s) is held by another program and does nothing here", i,
-                name ? WideToUtf8(*name).c_str() : "a key without a name");
+        LogLine("hotkey %d (%s) %s and does nothing here", i,
+                name ? WideToUtf8(*name).c_str() : "a key without a name",
+                reserved ? "switches to a text console on X" : "is held by another program");
     }
     gRefusedLogged = refused;
 }
@@ -109,11 +121,11 @@ void RemoveKeyboardHook() {
 
 bool IsKeyboardHookInstalled() { return gInstalled; }
 
-bool IsHotkeyRefused(int i) {
-    platform::GlobalKey key;
-    return gInstalled && AreHotkeysEnabled() && IsHotkeyEnabled(i) && KeyOf(GetHotkey(i), key) &&
-           platform::GetGlobalKeyState(key) == platform::GlobalKeyState::Refused;
-}
+bool IsHotkeyRefused(int i) { return EnabledHotkeyState(i) == platform::GlobalKeyState::Refused; }
+
+bool IsHotkeyReserved(int i) { return EnabledHotkeyState(i) == platform::GlobalKeyState::Reserved; }
+
+void SetHotkeyCaptureSink(HotkeyCaptureSink sink) { gCaptureSink = sink; }
 
 int HotkeyActionOf(std::uint32_t virtualKey, bool ctrl, bool alt, bool shift) {
     int action = -1;

@@ -33,6 +33,15 @@ bool IsKeyboardHookInstalled();
 
 // Hotkey i is switched on (with the hotkeys on) but another program holds its key.
 bool IsHotkeyRefused(int i);
+// Hotkey i is switched on (with the hotkeys on) but its key is one the X server keeps for itself
+// (Ctrl+Alt+F1 to F12 switch to the text consoles), so it is never grabbed.
+bool IsHotkeyReserved(int i);
+
+// While set, every press of a grabbed key goes to the sink in place of its action when the sink
+// takes it (returns true): the options page's key capture gets a combination that another
+// hotkey holds. Null ends it. UI thread only.
+using HotkeyCaptureSink = bool (*)(std::uint32_t virtualKey, bool ctrl, bool alt, bool shift);
+void SetHotkeyCaptureSink(HotkeyCaptureSink sink);
 
 // What a press of the virtual key with these modifiers does: the media key's action while the
 // media keys are on (the stop key whatever its neighbours' switches), else the first enabled

@@ -27,6 +27,8 @@ namespace {
 constexpr std::int32_t kMaxUserName = 64;
 constexpr std::int32_t kBoxX = 110, kBoxWidth = 180, kBoxHeight = 19;
 constexpr std::int32_t kUserNameY = 65, kPasswordY = 93;
+// The user-name box's frame lies this far outside its text on either side.
+constexpr std::int32_t kFrameMargin = 3;
 constexpr std::uint8_t kMessageAlpha = 192;
 
 std::uint32_t WithAlpha(std::uint32_t rgb, std::uint32_t alpha) {
@@ -88,7 +90,8 @@ bool LoginWindow::Open(platform::WindowHandle owner) {
     }
     userName_.SetPlaceholder(u"用户名");
     userName_.SetText(gAccountSession.userName);
-    password_.SetBounds(kBoxX, kPasswordY, kBoxWidth, kBoxHeight);
+    // The password box is as wide as the user-name box with its frame, so the two line up.
+    password_.SetBounds(kBoxX - kFrameMargin, kPasswordY, kBoxWidth + 2 * kFrameMargin, kBoxHeight);
     password_.Create(this);
     remember_.SetCaption(u"记住我");
     remember_.SetBounds(w_ - 158, h_ - 53, 80, 20);
@@ -184,6 +187,9 @@ bool LoginWindow::ShowWorking(bool working) {
                          static_cast<GuiWidget*>(&password_)})
         SetShown(*w, !working);
     Invalidate();
+    // The boxes come back under a pointer that may have stopped over them meanwhile: they learn
+    // their hover from a fresh move at the end of this tick, or the first press would miss them.
+    Gui::RequestCursorRefresh();
     return true;
 }
 
@@ -209,7 +215,7 @@ void LoginWindow::Tick(bool force) {
             static_cast<std::uint8_t>(gap <= step ? target : (target > fade_ ? fade_ + step : fade_ - step));
         Invalidate();
     }
-    if (ShowWorking(working)) Gui::RequestCursorRefresh();
+    ShowWorking(working);
     DialogWindow::Tick(force);
 }
 
@@ -253,7 +259,7 @@ void LoginWindow::PaintBackground(bool) {
     DrawCentred(canvas, kGuiFontNormal, u"欢迎使用QUVA开放平台", Rect{0, 30, w_, 30});
     // The user-name box draws its text only: its frame matches the password box's.
     canvas.SetColor(WithAlpha(Theme::ContrastColor(), 0x40));
-    canvas.DrawRect(kBoxX - 3, kUserNameY, kBoxWidth + 6, kBoxHeight);
+    canvas.DrawRect(kBoxX - kFrameMargin, kUserNameY, kBoxWidth + 2 * kFrameMargin, kBoxHeight);
     const char16_t* message = LoginMessageText(code_);
     if (fade_ == 0 || !message) return;
     canvas.SetColor(WithAlpha(Theme::TextColor(false), fade_));

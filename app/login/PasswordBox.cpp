@@ -20,6 +20,7 @@ constexpr std::int32_t kBlinkRest = 512;
 constexpr std::int32_t kFadeStep = 24;
 constexpr std::int32_t kInset = 3;
 constexpr std::int32_t kDotSide = 7;
+constexpr std::uint32_t kCtrlA = 1;
 
 std::uint32_t WithAlpha(std::uint32_t rgb, std::uint32_t alpha) {
     return (rgb & 0x00FFFFFFu) | (alpha << 24);
@@ -59,6 +60,15 @@ void PasswordBox::Clear() {
     Wipe(text_);
     caret_ = 0;
     scroll_ = 0;
+    allSelected_ = false;
+}
+
+bool PasswordBox::RemoveSelected() {
+    if (!allSelected_) return false;
+    allSelected_ = false;
+    Wipe(text_);
+    caret_ = 0;
+    return true;
 }
 
 std::int32_t PasswordBox::CaretFromX(std::int32_t x) const {
@@ -90,30 +100,38 @@ bool PasswordBox::KeyDown(std::uint32_t vk, std::intptr_t) {
             if (onTab) onTab();
             return true;
         case VK_BACK:
-            if (caret_ > 0) {
+            if (RemoveSelected()) {
+                Changed(true);
+            } else if (caret_ > 0) {
                 text_.erase(static_cast<std::size_t>(--caret_), 1);
                 Changed(true);
             }
             return true;
         case VK_DELETE:
-            if (caret_ < Length()) {
+            if (RemoveSelected()) {
+                Changed(true);
+            } else if (caret_ < Length()) {
                 text_.erase(static_cast<std::size_t>(caret_), 1);
                 Changed(true);
             }
             return true;
         case VK_LEFT:
+            allSelected_ = false;
             if (caret_ > 0) --caret_;
             Changed(false);
             return true;
         case VK_RIGHT:
+            allSelected_ = false;
             if (caret_ < Length()) ++caret_;
             Changed(false);
             return true;
         case VK_HOME:
+            allSelected_ = false;
             caret_ = 0;
             Changed(false);
             return true;
         case VK_END:
+            allSelected_ = false;
             caret_ = Length();
             Changed(false);
             return true;
@@ -123,9 +141,20 @@ bool PasswordBox::KeyDown(std::uint32_t vk, std::intptr_t) {
 }
 
 bool PasswordBox::Char(std::uint32_t ch, std::intptr_t) {
+    // Ctrl+A selects every character, so that the next key replaces or removes them all; nothing
+    // ever copies them out.
+    if (ch == kCtrlA) {
+        if (!text_.empty()) {
+            allSelected_ = true;
+            caret_ = Length();
+            Changed(false);
+        }
+        return true;
+    }
     // Control characters (Enter, Tab, Backspace come as keys) and anything outside the BMP are
     // no password characters here: one unit is one dot.
     if (ch < 0x20 || ch == 0x7F || ch > 0xFFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return false;
+    RemoveSelected();
     if (Length() >= kMaxLength) return true;
     if (text_.capacity() < static_cast<std::size_t>(kMaxLength)) {
         // Reserved once, so that growing never leaves a copy of the password behind in freed memory.
@@ -144,6 +173,7 @@ bool PasswordBox::Char(std::uint32_t ch, std::intptr_t) {
 bool PasswordBox::LButtonDown() {
     if (!hovered_) return false;
     SetFocus();
+    allSelected_ = false;
     const std::int32_t at = CaretFromX(MouseX());
     if (at >= 0) caret_ = at;
     Changed(false);
@@ -202,6 +232,11 @@ void PasswordBox::Paint() {
     ClipScope inner(*canvas, Rect{r.x + kInset, r.y, r.w - 2 * kInset, r.h});
     if (!inner.active()) return;
     canvas->SetColor(WithAlpha(Theme::TextColor(true), focused || hovered_ ? 0xE0 : 0xA0));
+    if (allSelected_ && !text_.empty()) {
+        canvas->SetColor(focused ? 0x40FFFFFFu : 0x20FFFFFFu);
+        canvas->FillRect(r.x + kInset - scroll_, r.y + 1, kDotPitch * Length() + 1, r.h - 2);
+        canvas->SetColor(WithAlpha(Theme::TextColor(true), focused || hovered_ ? 0xE0 : 0xA0));
+    }
     const std::int32_t dotY = r.y + (r.h - kDotSide) / 2;
     for (std::int32_t i = 0; i < Length(); ++i) FillDot(*canvas, r.x + kDotPitch * i - scroll_ + 5, dotY);
     if (focused && caretShown_) {

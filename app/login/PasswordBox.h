@@ -9,7 +9,8 @@
 // The login window's password field: the typed characters are kept, never shown (one mask dot
 // each, 10 px apart), never copied out to the clipboard and wiped when the box is cleared or
 // destroyed. The caret moves with the arrow keys, Home, End and a click; Backspace and Delete
-// remove one character. Enter, Escape and Tab go to the window through the three callbacks.
+// remove one character; Ctrl+A selects them all, and the next character, Backspace or Delete
+// replaces or removes them. Enter, Escape and Tab go to the window through the three callbacks.
 // A member of its window object; UI thread only.
 class PasswordBox : public GuiWidget {
 public:
@@ -30,6 +31,7 @@ public:
     std::int32_t Caret() const { return caret_; }
     std::int32_t ScrollX() const { return scroll_; }
     bool IsCaretShown() const { return caretShown_; }
+    bool IsAllSelected() const { return allSelected_; }
     // Wipes the text (no notification).
     void Clear();
 
@@ -52,12 +54,15 @@ private:
     // The text or the caret changed: the scroll follows the caret, the blink restarts, the
     // parent hears of it (OnEditNotify) when the text changed.
     void Changed(bool textChanged);
+    // Wipes the text when it is all selected; true when it was.
+    bool RemoveSelected();
 
     std::u16string text_;
     std::int32_t caret_ = 0;
     std::int32_t scroll_ = 0;
     std::int32_t blink_ = 512;
     bool caretShown_ = false;
+    bool allSelected_ = false;
     std::uint8_t focusFade_ = 0;
     bool created_ = false;
 };

@@ -110,7 +110,7 @@ bool MusicListWindow::Open() {
 }
 
 void MusicListWindow::Close() {
-    busy_ = false;
+    busy_ = 0;
     dropZone_ = kZoneNone;
     items_.Clear();
     menuBar_.Destroy();
@@ -230,9 +230,9 @@ void MusicListWindow::ShowSelectedList() {
 }
 
 void MusicListWindow::BeginBusy() {
-    busy_ = true;
-    progress_ = 0;
     DisableMainWindows();
+    if (busy_++ > 0) return;
+    progress_ = 0;
     if (!IsOpen()) return;
     spinner_.Show();
     menuBar_.Hide();
@@ -243,14 +243,16 @@ void MusicListWindow::BeginBusy() {
 }
 
 void MusicListWindow::EndBusy() {
-    if (IsOpen()) {
+    // A Close in between has already ended the busy state; the main windows' count still pairs.
+    const bool outermost = busy_ == 1;
+    if (outermost && IsOpen()) {
         spinner_.Hide();
         menuBar_.Show();
         category_.Show();
         ShowSelectedCategory();
     }
     EnableMainWindows();
-    busy_ = false;
+    if (busy_ > 0) --busy_;
 }
 
 void MusicListWindow::ClearSearch() {
@@ -270,7 +272,7 @@ void MusicListWindow::OnChildFocus(GuiWidget* child) {
 
 void MusicListWindow::Tick(bool force) {
     if (IsOpen()) {
-        if (busy_) {
+        if (busy_ > 0) {
             const std::int32_t found = GetFolderScanFound();
             const std::int32_t handled = GetFolderScanHandled();
             std::int32_t progress = 0;
@@ -296,7 +298,7 @@ void MusicListWindow::PaintBackground(bool partial) {
     (void)partial;
     Canvas& b = BackBuffer(false);
     const std::uint32_t body = Theme::BodyColor(false);
-    if (busy_) {
+    if (busy_ > 0) {
         b.SetColor(body);
         b.FillRect(0, 0, w_, h_);
         return;
@@ -327,7 +329,7 @@ void MusicListWindow::PaintOverlay() {
         b.FillRect(target.x, target.y, target.w, target.h);
     }
     FramedWindow::PaintOverlay();
-    if (busy_) PaintBusyProgress(b);
+    if (busy_ > 0) PaintBusyProgress(b);
 }
 
 void MusicListWindow::PaintDropOverlay(Canvas& b) {

@@ -60,7 +60,8 @@ public:
     void ShowSelectedCategory();
     // The selected list of the selected tab in the matching view.
     void ShowSelectedList();
-    // The bracket around every addition of files.
+    // The bracket around every addition of files; brackets nest, and the children show again when
+    // the outermost one ends.
     void BeginBusy();
     void EndBusy();
     // Empties the search box; every view leaves filtered mode.
@@ -118,7 +119,7 @@ public:
     // The area the window builds its views with (before Open).
     void SetTrackArea(std::unique_ptr<TrackArea> area) { area_ = std::move(area); }
     BusySpinner& Spinner() { return spinner_; }
-    bool IsBusy() const { return busy_; }
+    bool IsBusy() const { return busy_ > 0; }
     std::int32_t Progress() const { return progress_; }
     std::int32_t DropZone() const { return dropZone_; }
     std::int32_t HighlightAlpha() const { return highlightAlpha_; }
@@ -138,7 +139,8 @@ private:
     std::array<ListOfListsColumn, 4> columns_;
     std::unique_ptr<TrackArea> area_;
     BusySpinner spinner_;
-    bool busy_ = false;
+    // Open BeginBusy brackets: a path handed over while a drop or an add runs nests one inside.
+    std::int32_t busy_ = 0;
     std::int32_t progress_ = 0;
     std::int32_t dropZone_ = kZoneNone;
     std::int32_t highlightAlpha_ = 0;

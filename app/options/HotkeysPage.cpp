@@ -17,6 +17,7 @@ constexpr std::u16string_view kActionNames[HotkeysPage::kRowCount] = {
     u"播放 / 暂停", u"上一首", u"下一首", u"静音", u"音量降低", u"音量增高", u"分享", u"喜爱", u"不再播放"};
 constexpr std::u16string_view kInactiveMark = u" (被占用)";
 constexpr std::u16string_view kInactiveHelp = u"此热键已被其它程序占用, 未能生效; 请换一个组合键";
+constexpr std::u16string_view kReservedHelp = u"此热键由系统保留 (切换控制台), 未能生效; 请换一个组合键";
 
 constexpr std::uint32_t kVkShift = 16;
 constexpr std::uint32_t kVkControl = 17;
@@ -87,18 +88,20 @@ void HotkeysPage::Click(std::int32_t item) {
     }
 }
 
-bool HotkeysPage::CaptureKey(std::uint32_t vk) {
+bool HotkeysPage::CaptureKey(std::uint32_t vk) { return CaptureKey(vk, platform::QueryModifierKeys()); }
+
+bool HotkeysPage::CaptureKey(std::uint32_t vk, const platform::ModifierKeys& held) {
     if (capture_ < 0) return false;
     if (vk == kVkShift || vk == kVkControl || vk == kVkMenu) return true;
     const std::int32_t row = capture_;
     capture_ = -1;
-    const platform::ModifierKeys held = platform::QueryModifierKeys();
     KeyCombination combination = static_cast<KeyCombination>(vk & 0xFFFFu);
     if (held.ctrl) combination |= kKeyCtrl;
     if (held.alt) combination |= kKeyAlt;
     if (held.shift) combination |= kKeyShift;
-    // A key without a name (Escape among them) leaves the row as it was.
-    if (Links().keyCombinationName(combination)) Links().setHotkey(row, combination);
+    // A key without a name (Escape among them), or one without Ctrl and Alt, leaves the row as
+    // it was.
+    if ((held.ctrl || held.alt) && Links().keyCombinationName(combination)) Links().setHotkey(row, combination);
     Changed();
     return true;
 }
@@ -119,7 +122,8 @@ std::u16string_view HotkeysPage::HelpText() const {
     if (InRange(h, kEnableCell, kEnableCell + kEditableRows - 1)) return kActionNames[h - kEnableCell];
     if (InRange(h, kKeyBox, kKeyBox + kEditableRows - 1)) {
         const std::int32_t r = h - kKeyBox;
-        return Links().isHotkeyEnabled(r) && !Links().isHotkeyActive(r) ? kInactiveHelp : u"自定义键盘热键";
+        if (!Links().isHotkeyEnabled(r) || Links().isHotkeyActive(r)) return u"自定义键盘热键";
+        return Links().isHotkeyReserved(r) ? kReservedHelp : kInactiveHelp;
     }
     if (InRange(h, kResetButton, kResetButton + kEditableRows - 1)) return u"重置热键";
     return u"";

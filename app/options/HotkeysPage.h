@@ -4,9 +4,11 @@
 
 #include "app/options/OptionSwitch.h"
 #include "app/options/OptionsPage.h"
+#include "platform/KeyboardState.h"
 
 // Page 5, "全局热键": the media keys, the nine definable hotkeys with their key capture, and the
-// wheel hook. A hotkey that another program holds shows as inactive, with a mark and a hint.
+// wheel hook. A hotkey that another program holds, or that the X server keeps for itself, shows
+// as inactive, with a mark and a hint.
 class HotkeysPage : public OptionsPage {
 public:
     // Items.
@@ -37,8 +39,12 @@ public:
 
     // A key that reached the window while this page is shown (virtual key code). Shift, Ctrl and
     // Alt alone keep the capture going; any other key ends it, and one with a name becomes the
-    // row's key with the modifiers held now. True when the key was taken.
+    // row's key with the modifiers held now, when Ctrl or Alt is among them: a hotkey is taken
+    // from every program, and a plain or shifted key would be taken from all typing. True when
+    // the key was taken.
     bool CaptureKey(std::uint32_t vk);
+    // The same with the modifiers the press came with.
+    bool CaptureKey(std::uint32_t vk, const platform::ModifierKeys& held);
     // The blink counter steps while a row captures; true when the page needs a repaint.
     bool TickBlink();
 

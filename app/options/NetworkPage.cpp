@@ -49,6 +49,7 @@ void NetworkPage::CreateControls() {
     port_.SetBounds(309, 65, 50, 20);
     port_.Create(5, this);
     port_.SetDigitsOnly(true);
+    port_.SetMaxNumber(65535);
     port_.SetPlaceholder(u"端口");
     user_.SetBounds(43, 89, 153, 20);
     user_.Create(64, this);

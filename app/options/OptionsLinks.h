@@ -5,6 +5,7 @@
 
 #include "app/associations/FileAssociations.h"
 #include "app/hotkeys/HotkeySettings.h"
+#include "app/hotkeys/KeyboardHook.h"
 
 // What the option pages ask of the other modules: the file associations, the hotkey options, the
 // main windows and the lyric and messenger modules. By default each entry is that module's own
@@ -32,6 +33,7 @@ struct OptionsLinks {
     std::optional<std::u16string> (*keyCombinationName)(KeyCombination combination) = KeyCombinationName;
     std::optional<std::u16string> (*hotkeyName)(int i) = HotkeyName;
     bool (*isHotkeyActive)(int i) = IsHotkeyActive;
+    bool (*isHotkeyReserved)(int i) = IsHotkeyReserved;
     // The windows and modules the basic, lyric and sharing pages reach.
     void (*recreateMainWindow)() = nullptr;
     void (*setWindowsTopmost)(bool on) = nullptr;

@@ -1,5 +1,6 @@
 #include "app/options/OptionsWindow.h"
 
+#include "app/hotkeys/KeyboardHook.h"
 #include "app/hub/WindowOperations.h"
 #include "core/settings/SettingsHooks.h"
 #include "gui/toolkit/MonitorRects.h"
@@ -46,6 +47,14 @@ struct HooksAtStart {
 
 std::uint32_t WithAlpha(std::uint32_t c, std::uint32_t a) { return (c & 0x00FFFFFFu) | (a << 24); }
 
+// The open options window, whose hotkey page takes the presses of grabbed keys while it captures.
+// UI thread only.
+OptionsWindow* gCapturingWindow = nullptr;
+
+bool TakeGrabbedKeyForCapture(std::uint32_t virtualKey, bool ctrl, bool alt, bool shift) {
+    return gCapturingWindow && gCapturingWindow->CaptureGrabbedKey(virtualKey, platform::ModifierKeys{shift, ctrl, alt});
+}
+
 }  // namespace
 
 OptionsWindow::OptionsWindow()
@@ -78,10 +87,16 @@ bool OptionsWindow::Open() {
     if (current_ < 0 || current_ >= kPageCount) current_ = 0;
     ShowPage(current_);
     platform::SetNativeWindowTitle(Hwnd(), kTitle);
+    gCapturingWindow = this;
+    SetHotkeyCaptureSink(TakeGrabbedKeyForCapture);
     return true;
 }
 
 void OptionsWindow::Close() {
+    if (gCapturingWindow == this) {
+        SetHotkeyCaptureSink(nullptr);
+        gCapturingWindow = nullptr;
+    }
     if (IsOpen()) network_.Apply();
     for (OptionsPage* page : pages_) page->Destroy();
     list_.Destroy();
@@ -93,6 +108,10 @@ void OptionsWindow::Toggle() {
         Close();
     else
         Open();
+}
+
+bool OptionsWindow::CaptureGrabbedKey(std::uint32_t vk, const platform::ModifierKeys& held) {
+    return IsOpen() && current_ == kHotkeysPage && hotkeys_.CaptureKey(vk, held);
 }
 
 void OptionsWindow::BringToTop() {

@@ -12,6 +12,7 @@
 #include "app/options/OptionsPageList.h"
 #include "app/options/SharingPage.h"
 #include "gui/windows/FramedWindow.h"
+#include "platform/KeyboardState.h"
 
 // The options window: a fixed-size framed tool window with the page list at the left and the
 // current page at the right, fading in when the page changes. The custom-drawn pages apply each
@@ -39,6 +40,9 @@ public:
     // Raises the window and gives it the keyboard (after an option re-made or re-stacked the
     // main windows).
     void BringToTop();
+    // A press of a key this program grabs (another hotkey's): while the hotkey page is shown and
+    // captures, the capture takes it and its action does not run. True when it was taken.
+    bool CaptureGrabbedKey(std::uint32_t vk, const platform::ModifierKeys& held);
 
     // Ignored outside 0..6; the page fades in when the window shows.
     void SetCurrentPage(std::int32_t index);

@@ -79,10 +79,12 @@ struct LayoutRecord {
     bool operator==(const LayoutRecord&) const = default;
 };
 
-// The hotkeys ("keyboard").
+// The hotkeys ("keyboard"). All with Ctrl+Alt: 5, Left, Right, S, Down, Up, 7, 8, 9. Play/pause
+// and the last three take the digit where Ctrl+Alt with a function key would switch to a text
+// console, which the X server does itself.
 inline constexpr int kHotkeyCount = 9;
 inline constexpr std::array<std::int32_t, kHotkeyCount> kDefaultHotkeys = {
-    0x30000074, 0x30000025, 0x30000027, 0x30000053, 0x30000028, 0x30000026, 0x30000076, 0x30000077, 0x30000078};
+    0x30000035, 0x30000025, 0x30000027, 0x30000053, 0x30000028, 0x30000026, 0x30000037, 0x30000038, 0x30000039};
 struct KeyboardConfig {
     std::int32_t multimedia = 0x40000007;
     std::int32_t hotkey = 0x4000003F;

@@ -226,9 +226,8 @@ bool EditBox::WouldInsert(std::u16string_view units) const {
     return false;
 }
 
-std::int32_t EditBox::InsertFiltered(std::u16string_view units) {
+std::u16string EditBox::FilterInsertion(std::u16string_view units, std::int32_t room) const {
     std::u16string accepted;
-    std::int32_t room = maxLength_ - Length();
     for (std::size_t i = 0; i < units.size() && room > 0; ++i) {
         const char16_t c = units[i];
         if (c < u' ' || (digitsOnly_ && (c < u'0' || c > u'9'))) continue;
@@ -244,6 +243,27 @@ std::int32_t EditBox::InsertFiltered(std::u16string_view units) {
         accepted.push_back(c);
         --room;
     }
+    return accepted;
+}
+
+bool EditBox::StaysWithinMaxNumber(std::u16string_view units) const {
+    if (!digitsOnly_ || maxNumber_ < 0) return true;
+    const auto start = static_cast<std::size_t>(HasSelection() ? selStart_ : caret_);
+    const auto selected = static_cast<std::size_t>(HasSelection() ? selEnd_ - selStart_ : 0);
+    std::u16string candidate = text_;
+    candidate.erase(start, selected);
+    candidate.insert(start, FilterInsertion(units, maxLength_ - static_cast<std::int32_t>(candidate.size())));
+    std::int64_t value = 0;
+    for (const char16_t c : candidate) {
+        const std::int64_t digit = c - u'0';
+        if (value > maxNumber_ / 10 || digit > maxNumber_ - value * 10) return false;
+        value = value * 10 + digit;
+    }
+    return true;
+}
+
+std::int32_t EditBox::InsertFiltered(std::u16string_view units) {
+    const std::u16string accepted = FilterInsertion(units, maxLength_ - Length());
     text_.insert(static_cast<std::size_t>(caret_), accepted);
     caret_ += static_cast<std::int32_t>(accepted.size());
     return static_cast<std::int32_t>(accepted.size());
@@ -265,8 +285,9 @@ void EditBox::Paste() {
     if (!created_ || readOnly_) return;
     std::u16string clip;
     if (!platform::GetClipboardText(clip)) return;
-    // Nothing to take and nothing selected: the text and its undo copy stay as they are.
-    if (!HasSelection() && !WouldInsert(clip)) return;
+    // Nothing to take and nothing selected, or a number too large: the text and its undo copy
+    // stay as they are.
+    if ((!HasSelection() && !WouldInsert(clip)) || !StaysWithinMaxNumber(clip)) return;
     SaveUndo();
     RemoveSelection();
     InsertFiltered(clip);
@@ -276,7 +297,7 @@ void EditBox::Paste() {
 }
 
 bool EditBox::TypeUnits(std::u16string_view units) {
-    if (!HasSelection() && !WouldInsert(units)) return false;
+    if ((!HasSelection() && !WouldInsert(units)) || !StaysWithinMaxNumber(units)) return false;
     SaveUndo();
     RemoveSelection();
     InsertFiltered(units);

@@ -40,6 +40,9 @@ public:
 
     // --- Settings -------------------------------------------------------------------------------
     void SetDigitsOnly(bool on) { digitsOnly_ = on; }
+    // In digits-only mode: typing or pasting that would make the number larger than max inserts
+    // nothing (a port field stops at 65535). Negative: no limit.
+    void SetMaxNumber(std::int64_t max) { maxNumber_ = max; }
     // A press elsewhere in the window no longer takes the focus away.
     void KeepFocusOnOutsideClick() { losesFocusOnOutsideClick_ = false; }
     // Null or empty: no placeholder.
@@ -101,6 +104,8 @@ public:
     bool Char(std::uint32_t ch, std::intptr_t lParam) override;
     void OnSetFocus() override;
     void OnKillFocus() override;
+    // A press elsewhere in the window takes the focus unless KeepFocusOnOutsideClick was called.
+    void FocusedPressInWindow(std::int32_t x, std::int32_t y) override;
 
     // --- Notifications --------------------------------------------------------------------------
     // The parent's OnEditNotify with the box.
@@ -150,6 +155,11 @@ private:
     // Inserts what fits of the units at the caret, whole pairs only, below-space and (in
     // digits-only mode) non-digit units skipped; the number of units inserted.
     std::int32_t InsertFiltered(std::u16string_view units);
+    // What of the units would go in with `room` units free, by the rules of InsertFiltered.
+    std::u16string FilterInsertion(std::u16string_view units, std::int32_t room) const;
+    // Whether the text with the units typed or pasted in place of the selection stays within the
+    // max number.
+    bool StaysWithinMaxNumber(std::u16string_view units) const;
     // Whether the units would insert anything now.
     bool WouldInsert(std::u16string_view units) const;
     // One character typed (a lone unit or a whole pair).
@@ -167,6 +177,7 @@ private:
     std::u16string text_;
     std::int32_t maxLength_ = 0;
     bool digitsOnly_ = false;
+    std::int64_t maxNumber_ = -1;
     bool masked_ = false;
     bool readOnly_ = false;
     std::int32_t caret_ = 0;

@@ -216,6 +216,17 @@ bool EditBox::LButtonDown() {
     return true;
 }
 
+void EditBox::FocusedPressInWindow(std::int32_t x, std::int32_t y) {
+    if (!created_ || !losesFocusOnOutsideClick_ || dragAnchor_ >= 0) return;
+    // The box's hover as of the press: a move onto a control before it among the children never
+    // reached it.
+    SetMousePosition(x, y);
+    MouseMove(x, y);
+    if (hovered_) return;
+    KillFocus();
+    Redraw();
+}
+
 void EditBox::LButtonUp() { dragAnchor_ = -1; }
 
 bool EditBox::DoubleClick() {

@@ -1,6 +1,7 @@
 #include "gui/controls/PathChooser.h"
 
 #include "core/text/TextConvert.h"
+#include "core/util/FileOps.h"
 #include "gui/controls/ControlCanvas.h"
 #include "gui/elements/StepToward.h"
 #include "gui/skin/Skin.h"
@@ -74,8 +75,10 @@ void PathChooser::Browse() {
     if (wasEnabled) window->Enable();
     gBrowsing = false;
     if (!picked) return;
+    // The picker's answer is taken only when it names an existing folder by its absolute path:
+    // anything else would be stored as the place of the data folder.
     const std::u16string path = FolderWithSlash(folder);
-    if (path.empty() || !SetPath(path)) return;
+    if (path.empty() || path.front() != u'/' || !IsDirectory(path) || !SetPath(path)) return;
     field_.Redraw();
     PathChanged();
 }

@@ -50,6 +50,10 @@ public:
     virtual bool Char(std::uint32_t ch, std::intptr_t lParam);
     virtual void OnSetFocus() {}
     virtual void OnKillFocus() {}
+    // A left press somewhere in the window while this widget has the keyboard focus, told before
+    // the press goes to the widget under the mouse (which may be another one); x and y relative to
+    // this widget.
+    virtual void FocusedPressInWindow(std::int32_t, std::int32_t) {}
     // Partial repaint of this widget alone (see the .cpp).
     virtual void Redraw();
     // With partial and a parent: the parent's PaintBackground (true); else nothing.

@@ -274,13 +274,16 @@ public:
     bool KeyDown(std::uint32_t vk, std::intptr_t) override {
         const platform::ModifierKeys keys = platform::QueryModifierKeys();
         if (keys.alt) return false;
+        // A view that selects one row has no select-all and no range: Ctrl+A goes on to the
+        // window, and Shift with a movement key moves the one selected row as the key alone does.
         if (keys.ctrl) {
-            if (keys.shift || vk != 'A') return false;
+            if (keys.shift || vk != 'A' || !multiSelect_) return false;
             SelectAll();
             return true;
         }
         using namespace platform;
-        if (keys.shift) {
+        if (keys.shift && !multiSelect_ && (vk == VK_RETURN || vk == VK_DELETE)) return false;
+        if (keys.shift && multiSelect_) {
             switch (vk) {
                 case VK_PRIOR:
                     ExtendPageUp();

@@ -211,6 +211,8 @@ private:
     static bool IsPopupWindow(platform::WindowHandle window);
     // Ends every other window's keyboard hold, except those of the windows that own this one.
     void ReleaseOtherFocusHolds();
+    // Tells the focused widget of a left press at the window's mouse position.
+    void TellFocusedOfPress();
 
     platform::WindowHandle hwnd_ = platform::kNoWindow;
     bool painting_ = false;

@@ -124,10 +124,21 @@ bool GuiWindow::WindowDoubleClick() {
     return GuiContainer::DoubleClick();
 }
 
+void GuiWindow::TellFocusedOfPress() {
+    if (!focused_) return;
+    const Rect rect = focused_->AbsoluteRect();
+    focused_->FocusedPressInWindow(MouseX() - rect.x, MouseY() - rect.y);
+}
+
 void GuiWindow::OnWmLButtonDown() {
     if (rightPressed_) return;
     leftPressed_ = true;
-    if (IsEnabled()) ReleaseOtherFocusHolds();
+    if (IsEnabled()) {
+        ReleaseOtherFocusHolds();
+        // The press reaches only the first child that takes it, so the focused widget hears of
+        // it here, wherever it stands among the children.
+        TellFocusedOfPress();
+    }
     const std::uint64_t now = platform::NowMs();
     std::int32_t x = 0, y = 0;
     platform::GetCursorPosition(x, y);

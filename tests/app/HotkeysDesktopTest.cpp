@@ -172,7 +172,7 @@ TEST_F(HotkeysDesktopTest,
     for (const bool numLock : {false, true}) {
         SCOPED_TRACE(numLock ? "NumLock on" : "NumLock off");
         if (numLock) Key("Num_Lock");
-        Key("ctrl+alt+F5");
+        Key("ctrl+alt+5");
         ASSERT_TRUE(WaitHeard("silence")) << LastHeard(raw_);
         Key("XF86AudioPlay");
         ASSERT_TRUE(WaitHeard("A")) << LastHeard(raw_);

@@ -152,7 +152,7 @@ TEST_F(HotkeysTest, TheEnabledKeysAreGrabbedAndFollowEverySwitch) {
     EXPECT_TRUE(IsKeyboardHookInstalled());
     // Play/pause, previous, next and the stop key; hotkeys 0 to 5 with Ctrl + Alt.
     std::vector<FakeKeyGrab> expected = {{Sym(179), 0}, {Sym(177), 0}, {Sym(176), 0}, {Sym(178), 0}};
-    for (const std::uint32_t key : {0x74u, 0x25u, 0x27u, 0x53u, 0x28u, 0x26u})
+    for (const std::uint32_t key : {0x35u, 0x25u, 0x27u, 0x53u, 0x28u, 0x26u})
         expected.push_back({Sym(key), kCtrlAlt});
     EXPECT_EQ(Grabbed(), Sorted(expected));
     EXPECT_EQ(platform::FakeGlobalKeyGrabs().size(), expected.size() * 4);
@@ -187,7 +187,7 @@ TEST_F(HotkeysTest, PressesRunTheirActionsAndOtherKeysPassOn) {
     EXPECT_FALSE(Press(173));                                      // mute key: bit 3 off, not taken
     EXPECT_TRUE(Press(0x27, kCtrlAlt | kXMod2Mask));               // Ctrl+Alt+Right, NumLock on
     EXPECT_FALSE(Press(0x27, kCtrlAlt | kXShiftMask));             // with Shift: another combination
-    EXPECT_TRUE(Press(0x74, kCtrlAlt | kXLockMask | kXMod2Mask));  // Ctrl+Alt+F5, both locks on
+    EXPECT_TRUE(Press('5', kCtrlAlt | kXLockMask | kXMod2Mask));  // Ctrl+Alt+5, both locks on
     EXPECT_TRUE(Press(0x28, kCtrlAlt));
     EXPECT_EQ(gActions, (std::vector<HotkeyAction>{HotkeyAction::PlayPause, HotkeyAction::Next,
                                                    HotkeyAction::PlayPause, HotkeyAction::VolumeDown}));
@@ -202,9 +202,9 @@ TEST_F(HotkeysTest, PressesRunTheirActionsAndOtherKeysPassOn) {
     // Hotkeys 6 to 8 switched on in the file take their keys.
     gActions.clear();
     for (const int i : {6, 7, 8}) SetHotkeyEnabled(i, true);
-    EXPECT_TRUE(Press(0x76, kCtrlAlt));
-    EXPECT_TRUE(Press(0x77, kCtrlAlt));
-    EXPECT_TRUE(Press(0x78, kCtrlAlt));
+    EXPECT_TRUE(Press('7', kCtrlAlt));
+    EXPECT_TRUE(Press('8', kCtrlAlt));
+    EXPECT_TRUE(Press('9', kCtrlAlt));
     EXPECT_EQ(gActions, (std::vector<HotkeyAction>{HotkeyAction::Share, HotkeyAction::Favourite,
                                                    HotkeyAction::NeverPlayAgain}));
 }
@@ -240,6 +240,61 @@ TEST_F(HotkeysTest, AHotkeyAnotherProgramHoldsIsInactiveUntilItLetsGo) {
     EXPECT_TRUE(IsHotkeyActive(2));
     EXPECT_TRUE(Press(0x27, kCtrlAlt));
     EXPECT_EQ(gActions, std::vector<HotkeyAction>{HotkeyAction::Next});
+}
+
+TEST_F(HotkeysTest, TheDefaultsAreKeysTheServerDeliversAndAStoredConsoleSwitchIsInactive) {
+    const char16_t* const names[kHotkeyCount] = {
+        u"CTRL + ALT + 5",       u"CTRL + ALT + ← (左)", u"CTRL + ALT + → (右)",
+        u"CTRL + ALT + S",       u"CTRL + ALT + ↓ (下)", u"CTRL + ALT + ↑ (上)",
+        u"CTRL + ALT + 7",       u"CTRL + ALT + 8",      u"CTRL + ALT + 9"};
+    for (const int i : {6, 7, 8}) SetHotkeyEnabled(i, true);
+    for (int i = 0; i < kHotkeyCount; ++i) {
+        EXPECT_EQ(HotkeyName(i), std::u16string(names[i])) << i;
+        const KeyCombination key = GetHotkey(i);
+        EXPECT_FALSE(platform::IsServerReservedKey({static_cast<std::uint32_t>(key & 0xFFFF), true, true, false}))
+            << i;
+        EXPECT_TRUE(IsHotkeyActive(i)) << i;
+    }
+    // A file from before keeps Ctrl+Alt+F5: it is not grabbed and shows as inactive, as the
+    // console switch keeps it; with Shift it is an ordinary key.
+    SetHotkey(0, 0x30000074);
+    EXPECT_TRUE(IsHotkeyReserved(0));
+    EXPECT_FALSE(IsHotkeyActive(0));
+    EXPECT_FALSE(IsHotkeyRefused(0));
+    const std::vector<FakeKeyGrab> grabs = platform::FakeGlobalKeyGrabs();
+    EXPECT_EQ(std::count(grabs.begin(), grabs.end(), FakeKeyGrab{Sym(0x74), kCtrlAlt}), 0);
+    SetHotkey(0, 0x70000074);
+    EXPECT_FALSE(IsHotkeyReserved(0));
+    EXPECT_TRUE(IsHotkeyActive(0));
+    EXPECT_TRUE(Press(0x74, kCtrlAlt | kXShiftMask));
+    // Switched off, it is not marked.
+    SetHotkey(0, 0x30000074);
+    SetHotkeyEnabled(0, false);
+    EXPECT_TRUE(IsHotkeyActive(0));
+}
+
+bool gSinkTakes = true;
+std::vector<std::uint32_t> gSunk;
+bool RecordSink(std::uint32_t virtualKey, bool ctrl, bool alt, bool shift) {
+    gSunk.push_back(virtualKey | (ctrl ? kKeyCtrl : 0) | (alt ? kKeyAlt : 0) | (shift ? kKeyShift : 0));
+    return gSinkTakes;
+}
+
+TEST_F(HotkeysTest, ACaptureSinkTakesGrabbedKeysBeforeTheirActions) {
+    UpdateKeyboardHook();
+    SetHotkeyCaptureSink(RecordSink);
+    gSinkTakes = true;
+    EXPECT_TRUE(Press(0x25, kCtrlAlt));
+    EXPECT_TRUE(Press(179));
+    EXPECT_TRUE(gActions.empty());
+    // A sink that does not take the key lets its action run.
+    gSinkTakes = false;
+    EXPECT_TRUE(Press(0x25, kCtrlAlt));
+    EXPECT_EQ(gActions, std::vector<HotkeyAction>{HotkeyAction::Previous});
+    SetHotkeyCaptureSink(nullptr);
+    EXPECT_TRUE(Press(179));
+    EXPECT_EQ(gSunk, (std::vector<std::uint32_t>{kKeyCtrl | kKeyAlt | 0x25u, 179u, kKeyCtrl | kKeyAlt | 0x25u}));
+    EXPECT_EQ(gActions, (std::vector<HotkeyAction>{HotkeyAction::Previous, HotkeyAction::PlayPause}));
 }
 
 }  // namespace

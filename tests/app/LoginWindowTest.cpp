@@ -13,6 +13,7 @@
 #include "online/account/AccountSession.h"
 #include "online/account/LoginKit.h"
 #include "online/account/LoginWorker.h"
+#include "platform/Clipboard.h"
 #include "platform/Clock.h"
 #include "platform/DesktopActions.h"
 #include "platform/window/VirtualKeys.h"
@@ -77,6 +78,15 @@ protected:
         Type(password);
         Key(platform::VK_RETURN);
         JoinLoginWorker();
+        Tick();
+    }
+    // Opens the window and submits an account whose login runs until the test lets it end.
+    void StartLoginThatWaits() {
+        ASSERT_TRUE(window_.Open(platform::kNoWindow));
+        window_.UserNameBox().SetText(u"listener");
+        window_.Password().SetFocus();
+        Type(u"pw");
+        Key(platform::VK_RETURN);
         Tick();
     }
     std::u16string Message() const {
@@ -173,12 +183,7 @@ public:
 TEST_F(LoginWindowTest, WhileTheWorkerRunsOnlyTheSpinnerShowsAndEscapeClosesAfterIt) {
     GatedKit kit;
     SetLoginKitForTesting(&kit);
-    ASSERT_TRUE(window_.Open(platform::kNoWindow));
-    window_.UserNameBox().SetText(u"listener");
-    window_.Password().SetFocus();
-    Type(u"pw");
-    Key(platform::VK_RETURN);
-    Tick();
+    StartLoginThatWaits();
     EXPECT_TRUE(IsLoginWorkerRunning());
     EXPECT_TRUE(window_.Spinner().IsVisible());
     for (const GuiWidget* w : {static_cast<const GuiWidget*>(&window_.LoginButton()),
@@ -194,6 +199,37 @@ TEST_F(LoginWindowTest, WhileTheWorkerRunsOnlyTheSpinnerShowsAndEscapeClosesAfte
     EXPECT_FALSE(window_.IsOpen());
     EXPECT_FALSE(IsLoginWorkerRunning());
     SetLoginKitForTesting(nullptr);
+}
+
+TEST_F(LoginWindowTest, AfterAFailedLoginTheFirstClickOnTheUserNameBoxTakesTheKeyboard) {
+    GatedKit kit;
+    SetLoginKitForTesting(&kit);
+    StartLoginThatWaits();
+    ASSERT_TRUE(window_.UserNameBox().IsHidden());
+    // The pointer comes to rest over the user-name box while only the spinner shows.
+    const Rect name = window_.UserNameBox().AbsoluteRect();
+    platform::FakeMouseMove(window_.GetX() + name.x + 20, window_.GetY() + name.y + name.h / 2);
+    Pump();
+    kit.open = true;
+    JoinLoginWorker();
+    Tick();
+    ASSERT_EQ(Message(), u"用户名或密码错误");
+    ASSERT_TRUE(window_.UserNameBox().IsVisible());
+    // A press without a move after the boxes came back.
+    platform::FakeMouseButton(0, true);
+    platform::FakeMouseButton(0, false);
+    Pump();
+    EXPECT_TRUE(window_.UserNameBox().HasFocus());
+    Type(u"x");
+    EXPECT_EQ(window_.Password().Text(), u"pw");
+    SetLoginKitForTesting(nullptr);
+}
+
+TEST_F(LoginWindowTest, ThePasswordBoxLinesUpWithTheUserNameFrame) {
+    ASSERT_TRUE(window_.Open(platform::kNoWindow));
+    EXPECT_EQ(window_.UserNameBox().GetRect(), (Rect{110, 65, 180, 19}));
+    // The user-name frame spans x 107 to 292: the password box is drawn and hit across the same.
+    EXPECT_EQ(window_.Password().GetRect(), (Rect{107, 93, 186, 19}));
 }
 
 TEST_F(LoginWindowTest, ClosingWhileTheWorkerRunsWaitsForItAndKeepsItsLogin) {
@@ -244,6 +280,42 @@ TEST_F(LoginWindowTest, ThePasswordBoxEditsWhatItMasks) {
     EXPECT_EQ(box.CaretFromX(-5), -1);
     box.Clear();
     EXPECT_EQ(box.CaretFromX(3 + 25), 0);  // within an empty text the caret stays at its end
+}
+
+TEST_F(LoginWindowTest, CtrlASelectsThePasswordForTheNextKeyAndNeverCopiesIt) {
+    ASSERT_TRUE(window_.Open(platform::kNoWindow));
+    PasswordBox& box = window_.Password();
+    box.SetFocus();
+    platform::SetClipboardText(u"before");
+    struct Case {
+        std::u16string typed;  // after "abc" and Ctrl+A
+        std::uint32_t key;     // pressed after that, 0 none
+        std::u16string text;
+    };
+    const std::vector<Case> cases = {
+        {u"x", 0, u"x"},
+        {u"", platform::VK_BACK, u""},
+        {u"", platform::VK_DELETE, u""},
+        {u"\x03\x18", 0, u"abc"},  // Ctrl+C and Ctrl+X neither copy nor cut
+        {u"", platform::VK_LEFT, u"abc"},
+    };
+    for (const Case& c : cases) {
+        box.Clear();
+        Type(u"abc\x01");
+        EXPECT_TRUE(box.IsAllSelected());
+        Type(c.typed);
+        if (c.key) Key(c.key);
+        EXPECT_EQ(box.Text(), c.text);
+    }
+    // After Left the selection is gone: the next character goes in at the caret.
+    Type(u"y");
+    EXPECT_EQ(box.Text(), u"abyc");
+    std::u16string clipboard;
+    platform::GetClipboardText(clipboard);
+    EXPECT_EQ(clipboard, u"before");
+    box.Clear();
+    Type(u"\x01");
+    EXPECT_FALSE(box.IsAllSelected());
 }
 
 }  // namespace

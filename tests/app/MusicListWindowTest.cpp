@@ -273,12 +273,15 @@ TEST_F(MusicListWindowTest, ADropOnACategoryMakesANewListAndOneWhoseListCannotBe
 TEST_F(MusicListWindowTest, WhileBusyTheChildrenHideAndTheBarCountsTheHandledFiles) {
     OpenWindow();
     ResetFolderScanCounters();
+    const auto expectBusy = [&](bool busy) {
+        EXPECT_EQ(Window().IsBusy(), busy);
+        EXPECT_EQ(Window().IsEnabled(), !busy);
+        EXPECT_EQ(Window().Spinner().IsVisible(), busy);
+        EXPECT_EQ(Window().Categories().IsHidden(), busy);
+        EXPECT_EQ(Area().Shown(), busy ? TrackViewKind::None : TrackViewKind::Local);
+    };
     Window().BeginBusy();
-    EXPECT_TRUE(Window().IsBusy());
-    EXPECT_FALSE(Window().IsEnabled());
-    EXPECT_TRUE(Window().Spinner().IsVisible());
-    EXPECT_TRUE(Window().Categories().IsHidden());
-    EXPECT_EQ(Area().Shown(), TrackViewKind::None);
+    expectBusy(true);
     EXPECT_EQ(Window().ShownColumn(), nullptr);
     struct Step {
         int found, handled, progress;
@@ -289,11 +292,12 @@ TEST_F(MusicListWindowTest, WhileBusyTheChildrenHideAndTheBarCountsTheHandledFil
         Tick();
         EXPECT_EQ(Window().Progress(), s.progress) << s.found << " " << s.handled;
     }
+    // A path handed over meanwhile nests its own bracket, whose end leaves the window busy.
+    Window().BeginBusy();
     Window().EndBusy();
-    EXPECT_FALSE(Window().IsBusy());
-    EXPECT_TRUE(Window().IsEnabled());
-    EXPECT_TRUE(Window().Categories().IsVisible());
-    EXPECT_EQ(Area().Shown(), TrackViewKind::Local);
+    expectBusy(true);
+    Window().EndBusy();
+    expectBusy(false);
     ResetFolderScanCounters();
 }
 
@@ -495,4 +499,22 @@ TEST_F(MusicListWindowTest, ARowClickedInTheFilteredViewSelectsItsEntryAndTheSea
     ClickWindow(Window().Search().GetX() + 10, 10);
     EXPECT_TRUE(Area().IsFiltered());
     EXPECT_EQ(Area().LocalView().ShownList()->Size(), 2);
+}
+
+TEST_F(MusicListWindowTest, AClickOnACategoryTakesTheKeyboardFromTheSearchBox) {
+    AddTracks(*GetDisplayedLocalList(), {Track(u"晴天", u"/m/a.wav")});
+    OpenWindow();
+    Tick();
+    ClickWindow(Window().Search().GetX() + 10, 10);
+    ASSERT_TRUE(Window().Search().HasFocus());
+    FakeText(u"晴");
+    Pump();
+    ASSERT_TRUE(Area().IsFiltered());
+    now_ += 1000;
+    ClickTab(2);
+    EXPECT_EQ(gTabs.FirstSelectedIndex(), 2);
+    EXPECT_FALSE(Window().Search().HasFocus());
+    FakeText(u"y");
+    Pump();
+    EXPECT_FALSE(Window().Search().HasText());
 }

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/hotkeys/KeyboardHook.h"
 #include "app/hub/MenuCommands.h"
 #include "app/hub/WindowOperations.h"
 #include "app/options/OptionsLinks.h"
@@ -15,6 +16,8 @@
 #include "core/settings/SettingsStore.h"
 #include "gui/toolkit/Theme.h"
 #include "online/account/ProxyChoice.h"
+#include "platform/GlobalKeyTable.h"
+#include "platform/GlobalKeysTesting.h"
 #include "platform/KeyboardState.h"
 #include "platform/window/VirtualKeys.h"
 #include "tests/gui/WindowTestSupport.h"
@@ -30,6 +33,7 @@ struct FakeModules {
     std::array<bool, 9> hotkeyOn{};
     std::array<KeyCombination, 9> keys{};
     std::array<bool, 9> active{true, true, true, true, true, true, true, true, true};
+    std::array<bool, 9> reserved{};
     std::array<bool, kFileTypeRows> associated{};
     std::vector<std::string> calls;
 };
@@ -70,6 +74,7 @@ OptionsLinks FakeLinks() {
     };
     l.hotkeyName = [](int) -> std::optional<std::u16string> { return u"key"; };
     l.isHotkeyActive = [](int i) { return gFake->active[static_cast<std::size_t>(i)]; };
+    l.isHotkeyReserved = [](int i) { return gFake->reserved[static_cast<std::size_t>(i)]; };
     l.recreateMainWindow = [] { gFake->calls.push_back("recreate"); };
     l.setWindowsTopmost = [](bool on) { gFake->calls.push_back(on ? "topmost on" : "topmost off"); };
     l.reloadLyricDownloadOptions = [] { gFake->calls.push_back("reload-lyric-options"); };
@@ -309,6 +314,22 @@ TEST_F(OptionsWindowTest, NetworkPageStoresTheModeAtOnceAndTheRestWhenTheWindowC
     ApplyProxyConfig(ProxyConfig{});
 }
 
+TEST_F(OptionsWindowTest, ThePortFieldRefusesADigitThatWouldGoPast65535) {
+    gSettings.proxy.config = 2;
+    Open(1);
+    RoundedEditBox& port = window_.Network().PortField();
+    port.SetFocus();
+    platform::SetKeyboardFocus(window_.Hwnd());
+    platform::FakeText(u"65536");
+    Pump();
+    EXPECT_EQ(port.Text(), u"6553");
+    platform::FakeText(u"5");
+    Pump();
+    window_.Close();
+    EXPECT_EQ(gSettings.proxy.port, 65535);
+    ApplyProxyConfig(ProxyConfig{});
+}
+
 TEST_F(OptionsWindowTest, LyricAndSharingSwitchesToggleAndTellTheirModules) {
     Open(2);
     // Each switch at x 72..326 toggles its setting and the lyric dialog reloads its copy.
@@ -427,12 +448,24 @@ TEST_F(OptionsWindowTest, KeyCaptureTakesANamedKeyWithTheModifiersHeld) {
     press(platform::VK_ESCAPE);
     EXPECT_EQ(page.CaptureRow(), -1);
     EXPECT_EQ(fake_.keys[2], kKeyCtrl | kKeyAlt | 'K');
-    // Shift with a letter.
-    ClickPage(100, 92 + 40 + 5);
-    press(platform::VK_SHIFT);
-    press('B');
-    EXPECT_EQ(fake_.keys[2], kKeyShift | 'B');
-    platform::FakeKey(platform::VK_SHIFT, false);
+    // A hotkey needs Ctrl or Alt: a plain or shifted key would be taken from all typing.
+    const struct {
+        platform::ModifierKeys held;
+        KeyCombination stored;
+    } cases[] = {
+        {{}, kKeyCtrl | kKeyAlt | 'K'},
+        {{.shift = true}, kKeyCtrl | kKeyAlt | 'K'},
+        {{.alt = true}, kKeyAlt | 'B'},
+        {{.shift = true, .ctrl = true}, kKeyCtrl | kKeyShift | 'B'},
+    };
+    for (const auto& c : cases) {
+        ClickPage(100, 92 + 40 + 5);
+        platform::SetFakeModifierKeysForTesting(true, c.held);
+        press('B');
+        platform::SetFakeModifierKeysForTesting(true);
+        EXPECT_EQ(page.CaptureRow(), -1);
+        EXPECT_EQ(fake_.keys[2], c.stored) << c.held.shift << c.held.ctrl << c.held.alt;
+    }
     // Any click ends a capture; keys on another page reach no capture.
     ClickPage(100, 92 + 5);
     ClickPage(30, 287);
@@ -443,6 +476,34 @@ TEST_F(OptionsWindowTest, KeyCaptureTakesANamedKeyWithTheModifiersHeld) {
     press('C');
     EXPECT_EQ(fake_.keys[0], 0);
     EXPECT_TRUE(window_.IsOpen());
+}
+
+std::vector<HotkeyAction> gRunActions;
+
+TEST_F(OptionsWindowTest, ACaptureTakesTheCombinationThatAnotherRowHolds) {
+    // The real hotkeys on the fake display: "静音" holds Ctrl+Alt+S.
+    platform::UseFakeGlobalKeysForTesting(true);
+    SetHotkeyActionRunnerForTesting([](HotkeyAction action) { gRunActions.push_back(action); });
+    gRunActions.clear();
+    UpdateKeyboardHook();
+    const std::uint32_t s = platform::GlobalKeySymOf('S');
+    constexpr std::uint16_t kCtrlAlt = platform::kXControlMask | platform::kXMod1Mask;
+    Open(5);
+    ClickPage(100, 92 + 40 + 5);  // the key box of "下一首" captures
+    EXPECT_TRUE(platform::FakeGlobalKeyPress(s, kCtrlAlt));
+    EXPECT_EQ(window_.Hotkeys().CaptureRow(), -1);
+    EXPECT_EQ(fake_.keys[2], kKeyCtrl | kKeyAlt | 'S');
+    EXPECT_TRUE(gRunActions.empty());
+    // Without a capture the key does what its row says.
+    EXPECT_TRUE(platform::FakeGlobalKeyPress(s, kCtrlAlt));
+    EXPECT_EQ(gRunActions, std::vector<HotkeyAction>{HotkeyAction::Mute});
+    // Nor once the window is closed.
+    window_.Close();
+    EXPECT_TRUE(platform::FakeGlobalKeyPress(s, kCtrlAlt));
+    EXPECT_EQ(gRunActions.size(), 2u);
+    RemoveKeyboardHook();
+    SetHotkeyActionRunnerForTesting(nullptr);
+    platform::UseFakeGlobalKeysForTesting(false);
 }
 
 TEST_F(OptionsWindowTest, AHotkeyAnotherProgramHoldsIsMarkedInactive) {
@@ -459,6 +520,10 @@ TEST_F(OptionsWindowTest, AHotkeyAnotherProgramHoldsIsMarkedInactive) {
     EXPECT_LT((mark >> 8) & 0xFF, 0x60u);
     HoverPage(100, 92 + 40 + 5);
     EXPECT_EQ(window_.Hotkeys().HelpText(), u"自定义键盘热键");
+    // One the X server keeps for the console switch says so.
+    fake_.reserved[3] = true;
+    HoverPage(100, 92 + 60 + 5);
+    EXPECT_NE(window_.Hotkeys().HelpText().find(u"系统保留"), std::u16string_view::npos);
 }
 
 TEST_F(OptionsWindowTest, ColourPageSetsTheThemeAndFindsItsCells) {

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <json/json.h>
 #include <unistd.h>
 
@@ -103,11 +105,13 @@ TEST_F(StorageLocationDialogTest, TheCustomChoiceAsksForAFolderAtOnce) {
     EXPECT_EQ(dialog_.CurrentChoice(), StorageLocationDialog::kCustom);
     EXPECT_FALSE(dialog_.OkButton().IsVisible());
     // Browsing to the portable folder checks the portable choice.
+    std::filesystem::create_directories(dir_.path() + "program/KELVARO_CONFIG");
     PickerAnswers(dir_.path() + "program/KELVARO_CONFIG");
     dialog_.Path().Browse();
     EXPECT_EQ(dialog_.CurrentChoice(), StorageLocationDialog::kPortable);
     EXPECT_TRUE(dialog_.OkButton().IsVisible());
     // Any other folder is the custom one, kept when the choice moves away and back.
+    std::filesystem::create_directory(dir_.path() + "mine");
     PickerAnswers(dir_.path() + "mine");
     dialog_.Path().Browse();
     EXPECT_EQ(dialog_.CurrentChoice(), StorageLocationDialog::kCustom);
@@ -123,8 +127,9 @@ TEST_F(StorageLocationDialogTest, AFolderThatCannotBeWrittenIsRefusedAndTheOldOn
     // A folder that cannot be made (its parent is a file): refused with a message.
     const std::string bad = dir_.path() + "plainfile/data";
     OpenOn(old);
-    PickerAnswers(bad);
-    dialog_.Path().Browse();
+    // The picker offers only existing folders: the program puts this one in.
+    dialog_.Path().SetPath(Utf8ToWide(bad + "/"));
+    dialog_.Path().PathChanged();
     MessageDialogAnswerer answerer(1);
     EXPECT_FALSE(dialog_.Confirm());
     ASSERT_EQ(answerer.shown.size(), 1u);
@@ -145,6 +150,7 @@ TEST_F(StorageLocationDialogTest, ConfirmingRecordsTheFolderAndRestartsEvenForTh
     ASSERT_TRUE(EnsureDirectory(old));
     dir_.Write("appdata/KELVARO/keep.txt", "old data");
     OpenOn(old);
+    std::filesystem::create_directories(dir_.path() + "new/empty");
     PickerAnswers(dir_.path() + "new/empty");
     dialog_.Path().Browse();
     ASSERT_TRUE(dialog_.Confirm());

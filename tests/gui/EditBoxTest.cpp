@@ -27,6 +27,17 @@ struct TypingCase {
     std::u16string afterUndo;  // the text after one undo
 };
 
+// Selects start .. end (when end > start), types each unit as a character message, then pastes
+// the text unless it is empty (Ctrl+V).
+void SelectTypeAndPaste(EditBox& box, std::int32_t start, std::int32_t end, const std::u16string& typed,
+                        const std::u16string& paste) {
+    if (end > start) box.Select(start, end, end);
+    for (const char16_t c : typed) box.Char(c, 1);
+    if (paste.empty()) return;
+    ASSERT_TRUE(SetClipboardText(paste));
+    EXPECT_TRUE(box.Char(22, 1));
+}
+
 TEST_F(EditTest, TypingAndPastingKeepToTheCapacityTheFilterAndOneLevelOfUndo) {
     const std::vector<TypingCase> cases = {
         // A full box drops the keystroke and keeps the undo of the last real change.
@@ -51,17 +62,43 @@ TEST_F(EditTest, TypingAndPastingKeepToTheCapacityTheFilterAndOneLevelOfUndo) {
         EditBox box;
         Make(box, c.capacity, c.text);
         box.SetDigitsOnly(c.digitsOnly);
-        if (c.selEnd > c.selStart) box.Select(c.selStart, c.selEnd, c.selEnd);
-        Type(box, c.typed);
-        if (!c.paste.empty()) {
-            ASSERT_TRUE(SetClipboardText(c.paste));
-            EXPECT_TRUE(box.Char(22, 1));
-        }
+        SelectTypeAndPaste(box, c.selStart, c.selEnd, c.typed, c.paste);
         EXPECT_EQ(box.Text(), c.expected);
         EXPECT_EQ(window.edits.size(), c.notifications);
         EXPECT_LE(box.Length(), box.MaxLength());
         box.Undo();
         EXPECT_EQ(box.Text(), c.afterUndo);
+    }
+}
+
+TEST_F(EditTest, ANumberBoxRefusesWhatWouldGoPastItsMaximum) {
+    struct Case {
+        std::u16string text;
+        std::int32_t selStart, selEnd;
+        std::u16string typed, paste, expected;
+    };
+    const std::vector<Case> cases = {
+        {u"6553", 0, 0, u"5", u"", u"65535"},
+        {u"6553", 0, 0, u"6", u"", u"6553"},
+        {u"", 0, 0, u"", u"65536", u""},
+        {u"", 0, 0, u"", u"65535", u"65535"},
+        {u"", 0, 0, u"", u"9a9999", u""},     // 99999 once the letter is dropped
+        {u"65535", 0, 5, u"7", u"", u"7"},    // a selection is replaced
+        {u"1234", 0, 1, u"9", u"", u"9234"},
+        {u"0000", 0, 0, u"9", u"", u"00009"},  // leading zeros count for nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::string(c.text.begin(), c.text.end()) << " + "
+                                        << std::string(c.typed.begin(), c.typed.end())
+                                        << std::string(c.paste.begin(), c.paste.end()));
+        EditBox box;
+        Make(box, 5, c.text);
+        box.SetDigitsOnly(true);
+        box.SetMaxNumber(65535);
+        SelectTypeAndPaste(box, c.selStart, c.selEnd, c.typed, c.paste);
+        EXPECT_EQ(box.Text(), c.expected);
+        // A refused keystroke or paste notifies nothing.
+        EXPECT_EQ(window.edits.size(), c.expected == c.text ? 0u : 1u);
     }
 }
 
@@ -440,6 +477,35 @@ TEST_F(EditTest, APressElsewhereTakesTheFocusUnlessTheBoxKeepsIt) {
         EXPECT_FALSE(window.LButtonDown());
         EXPECT_EQ(box.HasFocus(), keep);
         EXPECT_EQ(window.blurred.size(), keep ? 0u : 1u);
+    }
+}
+
+TEST_F(EditTest, APressOnAnotherControlTakesTheFocusWhereverTheBoxStandsAmongTheChildren) {
+    // Takes every press inside it, as a tab strip or a list does.
+    class PressTaker : public GuiWidget {
+    public:
+        int presses = 0;
+        bool LButtonDown() override { return IsHovered() && ++presses > 0; }
+    };
+    OpenWindow();
+    for (const bool boxFirst : {true, false}) {
+        SCOPED_TRACE(boxFirst);
+        EditBox box;
+        PressTaker taker;
+        taker.SetBounds(10, 60, 100, 30);
+        if (!boxFirst) window.AddChild(&taker);
+        Make(box, 10, u"abc");
+        if (boxFirst) window.AddChild(&taker);
+        Click(100 + 20, 100 + 70);
+        Pump();
+        EXPECT_EQ(taker.presses, 1);
+        EXPECT_FALSE(box.HasFocus());
+        // A press on the box itself keeps it focused.
+        box.SetFocus();
+        Click(100 + 20, 100 + 15);
+        Pump();
+        EXPECT_TRUE(box.HasFocus());
+        taker.Detach();
     }
 }
 

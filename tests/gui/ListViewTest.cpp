@@ -229,6 +229,33 @@ TEST_F(ListViewTest, KeysMoveTheCaretByRowsAndPages) {
     EXPECT_FALSE(view.KeyDown('B', 0));
 }
 
+TEST_F(ListViewTest, ASingleSelectViewHasNoSelectAllAndShiftMovesTheOneRow) {
+    Make(6, false);
+    list->Select(2);
+    struct Case {
+        platform::ModifierKeys keys;
+        std::uint32_t vk;
+        bool handled;
+        std::vector<int> selected;
+    };
+    const std::vector<Case> cases = {
+        {{.ctrl = true}, 'A', false, {2}},
+        {{.shift = true}, platform::VK_DOWN, true, {3}},
+        {{.shift = true}, platform::VK_UP, true, {2}},
+        {{.shift = true}, platform::VK_END, true, {5}},
+        {{.shift = true}, platform::VK_HOME, true, {0}},
+        {{.shift = true}, platform::VK_NEXT, true, {3}},
+        {{.shift = true}, platform::VK_PRIOR, true, {0}},
+        {{.shift = true}, platform::VK_DELETE, false, {0}},
+        {{}, platform::VK_DOWN, true, {1}},
+    };
+    for (const Case& c : cases) {
+        platform::SetFakeModifierKeysForTesting(true, c.keys);
+        EXPECT_EQ(view.KeyDown(c.vk, 0), c.handled) << c.vk;
+        EXPECT_EQ(Selected(), c.selected) << c.vk;
+    }
+}
+
 TEST_F(ListViewTest, ARubberBandHeldBelowTheViewScrollsByTheDistanceEachTick) {
     Make(50);
     MoveToRow(1);

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/text/TextConvert.h"
 #include "gui/controls/PathChooser.h"
 #include "platform/FilePickerStandIn.h"
 #include "tests/gui/EditTestSupport.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -45,12 +48,13 @@ TEST_F(PathChooserTest, LayoutHoldsALinuxPathAndTheButtonTakesItsPress) {
     EXPECT_EQ(chooser.BrowseButton().GetRect(), (Rect{282, 3, 15, 15}));
     EXPECT_EQ(chooser.BrowseButton().NormalAlpha(), 160);
     EXPECT_LE(chooser.Field().GetX() + chooser.Field().GetWidth(), chooser.BrowseButton().GetX());
-    Answer("/music");
+    TempDir temp;
+    Answer(temp.path());
     window.MouseMove(10 + 288, 10 + 8);
     EXPECT_TRUE(window.LButtonDown());
     window.LButtonUp();
     EXPECT_EQ(asked, (std::vector<bool>{true}));
-    EXPECT_EQ(chooser.Path(), u"/music/");
+    EXPECT_EQ(chooser.Path(), Utf8ToWide(temp.path()));
     // A path as long as Linux allows fits whole; a longer one is refused rather than cut.
     const std::u16string longest = u"/" + std::u16string(4095, u'a');
     EXPECT_TRUE(chooser.SetPath(longest));
@@ -65,12 +69,23 @@ TEST_F(PathChooserTest, BrowsingDisablesTheWindowAndOnlyAChoiceChangesAndNotifie
         std::u16string path;
         std::size_t notifications;
     };
+    TempDir temp;
+    std::filesystem::create_directory(temp.File("音乐"));
+    std::filesystem::create_directory(temp.File("music"));
+    temp.Write("file", "x");
+    const std::u16string base = Utf8ToWide(temp.path());
     const std::vector<Case> cases = {
         {"", u"/old/", 0},  // cancelled
-        {"/home/me/音乐", u"/home/me/音乐/", 1},
-        {"/home/me/music/", u"/home/me/music/", 1},
+        {temp.File("音乐"), base + u"音乐/", 1},
+        {temp.File("music/"), base + u"music/", 1},
         {"/", u"/", 1},
+        // Only an existing folder named by its absolute path is taken.
+        {temp.File("gone"), u"/old/", 0},
+        {temp.File("file"), u"/old/", 0},
+        {"music", u"/old/", 0},
     };
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    std::filesystem::current_path(temp.path());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.picked);
         chooser.SetPath(u"/old/");
@@ -85,6 +100,7 @@ TEST_F(PathChooserTest, BrowsingDisablesTheWindowAndOnlyAChoiceChangesAndNotifie
         EXPECT_EQ(window.paths.size(), c.notifications);
         EXPECT_TRUE(window.edits.empty());  // the field's own notice goes to the chooser
     }
+    std::filesystem::current_path(cwd);
     // A window that was disabled before stays disabled.
     window.Disable();
     chooser.Browse();

@@ -82,10 +82,10 @@ TEST(GlobalKeyTableTest, EachKeyIsGrabbedUnderItsUnshiftedSymbol) {
 }
 
 TEST_F(GlobalKeysTest, EachKeyIsGrabbedWithTheFourLockVariantsAndReleasedWhenNoLongerAsked) {
-    const GlobalKey f5{0x74, true, true, false};
+    const GlobalKey f5{0x74, true, true, true};
     const GlobalKey play{0xB3};
     platform::SetGlobalKeys({f5, play});
-    std::vector<FakeKeyGrab> expected = LockVariants(XK_F5, kCtrlAlt);
+    std::vector<FakeKeyGrab> expected = LockVariants(XK_F5, kCtrlAlt | kXShiftMask);
     for (const FakeKeyGrab& g : LockVariants(XF86XK_AudioPlay, 0)) expected.push_back(g);
     EXPECT_EQ(platform::FakeGlobalKeyGrabs(), expected);
     EXPECT_EQ(platform::GetGlobalKeyState(f5), GlobalKeyState::Grabbed);
@@ -144,6 +144,30 @@ TEST_F(GlobalKeysTest, PressesArriveWhateverTheLocksButOnlyWithExactlyTheModifie
     EXPECT_TRUE(platform::FakeGlobalKeyPress(XK_Right, kCtrlAlt | kXShiftMask | kXMod2Mask));
     EXPECT_TRUE(platform::FakeGlobalKeyPress(XK_Right, kCtrlAlt));
     EXPECT_EQ(pressed_, (std::vector<GlobalKey>{shiftRight, right}));
+}
+
+TEST_F(GlobalKeysTest, CtrlAltWithF1ToF12IsKeptByTheServerAndNeverGrabbed) {
+    const struct {
+        GlobalKey key;
+        bool reserved;
+    } cases[] = {
+        {{0x70, true, true, false}, true},    // Ctrl+Alt+F1
+        {{0x74, true, true, false}, true},    // Ctrl+Alt+F5
+        {{0x7B, true, true, false}, true},    // Ctrl+Alt+F12
+        {{0x7C, true, true, false}, false},   // Ctrl+Alt+F13 switches nothing
+        {{0x74, true, true, true}, false},    // with Shift the key stays F5
+        {{0x74, true, false, false}, false},  // Ctrl+F5
+        {{0x74, false, true, false}, false},  // Alt+F5
+        {{'5', true, true, false}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::IsServerReservedKey(c.key), c.reserved) << c.key.virtualKey;
+        platform::SetGlobalKeys({c.key});
+        EXPECT_EQ(platform::GetGlobalKeyState(c.key),
+                  c.reserved ? GlobalKeyState::Reserved : GlobalKeyState::Grabbed)
+            << c.key.virtualKey;
+        EXPECT_EQ(platform::FakeGlobalKeyGrabs().empty(), c.reserved) << c.key.virtualKey;
+    }
 }
 
 TEST_F(GlobalKeysTest, AKeyWithoutASymbolIsUnavailableAndTheSameKeyTwiceIsOneGrab) {
