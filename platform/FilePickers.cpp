@@ -3,11 +3,13 @@
 #include <QFileDialog>
 #include <QString>
 #include <QStringList>
+#include <QWindow>
 
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/FilePickerStandIn.h"
 #include "platform/Messages.h"
+#include "platform/window/NativeWindow.h"
 
 namespace platform {
 namespace {
@@ -32,11 +34,29 @@ QString ToQtFilter(const PickerFilter& filter) {
     return QString::fromStdString(text + " (" + (patterns.empty() ? "*" : patterns) + ")");
 }
 
+// The picker belongs to the window it was opened from (the one with the keyboard), so the
+// desktop keeps it above that window, and it stays above the player's topmost windows too.
+void PlaceAboveOpener(QFileDialog& dialog) {
+    dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    const std::uint64_t opener = GetNativeWindowSystemId(GetKeyboardFocus());
+    dialog.winId();  // the dialog's own native window, to name its owner on
+    QWindow* own = dialog.windowHandle();
+    if (opener == 0 || !own) return;
+    // A stand-in for the opener, owned by the dialog so it goes with it.
+    if (QWindow* parent = QWindow::fromWinId(static_cast<WId>(opener))) {
+        parent->setParent(own);
+        own->setTransientParent(parent);
+    }
+}
+
 // Shows the dialog and pumps until it closes. True when it was accepted.
 bool RunModal(QFileDialog& dialog) {
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setWindowModality(Qt::ApplicationModal);
+    PlaceAboveOpener(dialog);
     dialog.show();
+    dialog.raise();
+    dialog.activateWindow();
     while (dialog.isVisible()) {
         PumpMessages();
         SleepMs(1);
