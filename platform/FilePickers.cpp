@@ -1,5 +1,7 @@
 #include "platform/FilePickers.h"
 
+#include <memory>
+
 #include <QFileDialog>
 #include <QString>
 #include <QStringList>
@@ -35,25 +37,25 @@ QString ToQtFilter(const PickerFilter& filter) {
 }
 
 // The picker belongs to the window it was opened from (the one with the keyboard), so the
-// desktop keeps it above that window, and it stays above the player's topmost windows too.
-void PlaceAboveOpener(QFileDialog& dialog) {
+// desktop keeps it above that window, and it stays above the player's topmost windows too. The
+// answer stands for the opener (a foreign window: deleting it leaves the opener alone) and must
+// live while the picker shows.
+std::unique_ptr<QWindow> PlaceAboveOpener(QFileDialog& dialog) {
     dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     const std::uint64_t opener = GetNativeWindowSystemId(GetKeyboardFocus());
     dialog.winId();  // the dialog's own native window, to name its owner on
     QWindow* own = dialog.windowHandle();
-    if (opener == 0 || !own) return;
-    // A stand-in for the opener, owned by the dialog so it goes with it.
-    if (QWindow* parent = QWindow::fromWinId(static_cast<WId>(opener))) {
-        parent->setParent(own);
-        own->setTransientParent(parent);
-    }
+    if (opener == 0 || !own) return nullptr;
+    std::unique_ptr<QWindow> parent(QWindow::fromWinId(static_cast<WId>(opener)));
+    if (parent) own->setTransientParent(parent.get());
+    return parent;
 }
 
 // Shows the dialog and pumps until it closes. True when it was accepted.
 bool RunModal(QFileDialog& dialog) {
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setWindowModality(Qt::ApplicationModal);
-    PlaceAboveOpener(dialog);
+    const std::unique_ptr<QWindow> opener = PlaceAboveOpener(dialog);
     dialog.show();
     dialog.raise();
     dialog.activateWindow();
@@ -61,6 +63,7 @@ bool RunModal(QFileDialog& dialog) {
         PumpMessages();
         SleepMs(1);
     }
+    if (QWindow* own = dialog.windowHandle()) own->setTransientParent(nullptr);
     return dialog.result() == QDialog::Accepted;
 }
 
