@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QGuiApplication>
 #include <QThread>
 #include <cstdlib>
@@ -37,6 +39,18 @@ char** ProgramArguments() { return gArgv ? gArgv : gFallbackArgv; }
 
 long CurrentProcessId() { return static_cast<long>(::getpid()); }
 
+namespace {
+
+// Qt's own dialogs (the file and folder pickers) speak Chinese like the rest of the program,
+// whatever the locale. Where the translations are not installed they stay in English.
+void LoadChineseQtTranslations() {
+    static QTranslator qtBase;
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (qtBase.load(QStringLiteral("qtbase_zh_CN"), folder)) QCoreApplication::installTranslator(&qtBase);
+}
+
+}  // namespace
+
 bool EnsureGuiApplication() {
     if (QCoreApplication::instance()) return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
     // Without any display, QApplication would abort the process; say no instead.
@@ -49,6 +63,7 @@ bool EnsureGuiApplication() {
     // The program runs its own loop and decides itself when to end; closing a message box or the
     // last Qt window must not post a quit into some later modal loop.
     QApplication::setQuitOnLastWindowClosed(false);
+    LoadChineseQtTranslations();
     return true;
 }
 

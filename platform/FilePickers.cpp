@@ -1,13 +1,17 @@
 #include "platform/FilePickers.h"
 
+#include <memory>
+
 #include <QFileDialog>
 #include <QString>
 #include <QStringList>
+#include <QWindow>
 
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/FilePickerStandIn.h"
 #include "platform/Messages.h"
+#include "platform/window/NativeWindow.h"
 
 namespace platform {
 namespace {
@@ -32,15 +36,34 @@ QString ToQtFilter(const PickerFilter& filter) {
     return QString::fromStdString(text + " (" + (patterns.empty() ? "*" : patterns) + ")");
 }
 
+// The picker belongs to the window it was opened from (the one with the keyboard), so the
+// desktop keeps it above that window, and it stays above the player's topmost windows too. The
+// answer stands for the opener (a foreign window: deleting it leaves the opener alone) and must
+// live while the picker shows.
+std::unique_ptr<QWindow> PlaceAboveOpener(QFileDialog& dialog) {
+    dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    const std::uint64_t opener = GetNativeWindowSystemId(GetKeyboardFocus());
+    dialog.winId();  // the dialog's own native window, to name its owner on
+    QWindow* own = dialog.windowHandle();
+    if (opener == 0 || !own) return nullptr;
+    std::unique_ptr<QWindow> parent(QWindow::fromWinId(static_cast<WId>(opener)));
+    if (parent) own->setTransientParent(parent.get());
+    return parent;
+}
+
 // Shows the dialog and pumps until it closes. True when it was accepted.
 bool RunModal(QFileDialog& dialog) {
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setWindowModality(Qt::ApplicationModal);
+    const std::unique_ptr<QWindow> opener = PlaceAboveOpener(dialog);
     dialog.show();
+    dialog.raise();
+    dialog.activateWindow();
     while (dialog.isVisible()) {
         PumpMessages();
         SleepMs(1);
     }
+    if (QWindow* own = dialog.windowHandle()) own->setTransientParent(nullptr);
     return dialog.result() == QDialog::Accepted;
 }
 

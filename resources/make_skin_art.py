@@ -108,7 +108,12 @@ def icon20():
 
 
 def icon30():
-    return sheet(180, 90, [(0, 0, 30, g.paging_left), (30, 0, 30, g.paging_right)])
+    img = sheet(180, 90, [(0, 0, 30, g.paging_left), (30, 0, 30, g.paging_right)])
+    # The album tile's play glyph, drawn 32 x 32 from (0, 30) over the tile's centre: a triangle
+    # that sits inside the 20 x 20 ring around it. The two rows and columns past the 30 x 30 cell
+    # stay clear of the neighbouring cells' pictures.
+    img.fill(g.play(32, 0.5), WHITE, origin=(0, 30), size=(32, 32))
+    return img
 
 
 def miniplayer():

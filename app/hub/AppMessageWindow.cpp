@@ -8,6 +8,7 @@
 #include "app/hub/MenuCommands.h"
 #include "app/hub/RadioRefusedReport.h"
 #include "app/infobrowser/InfoBrowserWindow.h"
+#include "app/lyricdialog/LyricDownloadDialog.h"
 #include "app/miniplayer/MiniPlayerWindow.h"
 #include "app/msn/MsnNowPlaying.h"
 #include "app/musiclist/MusicListPlacement.h"
@@ -50,8 +51,12 @@ void HandleNotify(std::uintptr_t code, std::intptr_t argument) {
         case NOTIFY_TAB_SELECTED:
         case NOTIFY_LIST_SELECTED:
         case NOTIFY_LIST_CHANGED: ForwardListNotification(code); break;
-        // The lyric, information and navigator windows that the other codes update are not part
-        // of the program yet.
+        case NOTIFY_ONLINE_LIST_LOADED:
+            // The list's rows are in; the pointer over them may now stand over a link.
+            ForwardListNotification(NOTIFY_LIST_CHANGED);
+            Gui::RequestCursorRefresh();
+            break;
+        case NOTIFY_LYRIC_SEARCH_STARTED: GetLyricDownloadDialog().Invalidate(); break;
         default: break;
     }
 }

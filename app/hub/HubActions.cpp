@@ -1,5 +1,9 @@
 #include "app/hub/HubActions.h"
 
+#include "app/hub/AppMessageWindow.h"
+#include "app/hub/MenuCommands.h"
+#include "app/hub/WindowTable.h"
+
 #include "app/layout/TitleTicker.h"
 #include "app/layout/WindowLayout.h"
 #include "app/lyricbar/MiniLyricWindow.h"
@@ -20,6 +24,8 @@
 #include "gui/toolkit/GuiLoop.h"
 #include "library/collections/Collections.h"
 #include "library/filling/FillingWorkers.h"
+#include "online/update/UpdateCheck.h"
+#include "platform/DesktopActions.h"
 
 namespace {
 
@@ -47,19 +53,31 @@ void TogglePlayerMode() {
 
 void RedrawAllWindows() {
     Skin::FreeDrawnImages();
-    MainPlayerWindow& main = GetMainPlayerWindow();
-    main.Invalidate();
-    main.RefreshPicture(true);
-    GetMiniPlayerWindow().Invalidate();
-    GetMiniLyricWindow().Invalidate();
-    NavigatorWindow& navigator = GetNavigatorWindow();
-    if (navigator.IsOpen()) {
-        navigator.Invalidate();
-        navigator.OnBoundsChanged();
+    // The cover's placeholder is drawn in the theme's colours.
+    GetMainPlayerWindow().RefreshPicture(true);
+    for (const PlayerWindowEntry& entry : PlayerWindowTable()) {
+        GuiWindow& window = entry.window();
+        if (window.Hwnd() == platform::kNoWindow) continue;
+        window.Invalidate();
+        // A framed window paints its caption and borders with its body.
+        if (entry.flags & kRepaintFrames) window.OnBoundsChanged();
     }
 }
 
-void ShowUpdateNotice() { LogLine("a newer version of the player is available"); }
+void ShowUpdateNotice() {
+    std::u16string title, log;
+    std::string home;
+    GetUpdateTexts(&title, &log, &home, nullptr, nullptr, nullptr);
+    const std::u16string text = title + u"\r\n\r\n" + log + u"\r\n\r\n";
+    DisableMainWindows();
+    const bool ok = ShowMessageDialog(AppMessageWindow::Handle(), text, kMessageOkCancel, 360) == 1;
+    if (ok) {
+        // OpenWebPage refuses anything but an http or https address, whatever the answer gave.
+        if (home.empty()) OpenHomePage();
+        else if (!platform::OpenWebPage(home)) LogLine("the desktop could not open %s", home.c_str());
+    }
+    EnableMainWindows();
+}
 
 void RefreshNowPlaying(bool loaded) {
     // The players read the ticker when they paint, so a closed one shows the texts as soon as a
@@ -108,30 +126,22 @@ int gDisabledDepth = 0;
 
 void DisableMainWindows() {
     ++gDisabledDepth;
-    // The mini player, navigator, equaliser, lyric panel and options windows join the main player
-    // and the music list here, in that order, as they become part of the program. Every bracket
-    // disables again, so that a window opened meanwhile is disabled too.
-    MiniPlayerWindow& mini = GetMiniPlayerWindow();
-    if (mini.Hwnd() != platform::kNoWindow) mini.Disable();
-    MainPlayerWindow& main = GetMainPlayerWindow();
-    if (main.Hwnd() != platform::kNoWindow) main.Disable();
-    NavigatorWindow& navigator = GetNavigatorWindow();
-    if (navigator.IsOpen()) navigator.Disable();
-    MusicListWindow& list = GetMusicListWindow();
-    if (list.IsOpen()) list.Disable();
+    // Every bracket disables again, so that a window opened meanwhile is disabled too.
+    for (const PlayerWindowEntry& entry : PlayerWindowTable()) {
+        GuiWindow& window = entry.window();
+        if ((entry.flags & kInModalBracket) && window.Hwnd() != platform::kNoWindow) window.Disable();
+    }
 }
 
 void EnableMainWindows() {
     if (gDisabledDepth > 0) --gDisabledDepth;
     if (gDisabledDepth > 0) return;
-    NavigatorWindow& navigator = GetNavigatorWindow();
-    if (navigator.IsOpen()) navigator.Enable();
-    MusicListWindow& list = GetMusicListWindow();
-    if (list.IsOpen()) list.Enable();
+    for (const PlayerWindowEntry& entry : PlayerWindowTable()) {
+        GuiWindow& window = entry.window();
+        if ((entry.flags & kInModalBracket) && window.Hwnd() != platform::kNoWindow) window.Enable();
+    }
     MiniPlayerWindow& mini = GetMiniPlayerWindow();
     MainPlayerWindow& main = GetMainPlayerWindow();
-    if (mini.Hwnd() != platform::kNoWindow) mini.Enable();
-    if (main.Hwnd() != platform::kNoWindow) main.Enable();
     if (mini.Hwnd() != platform::kNoWindow) mini.TakeFocus();
     if (main.Hwnd() != platform::kNoWindow) main.TakeFocus();
 }

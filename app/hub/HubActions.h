@@ -13,11 +13,13 @@ void OnHubTimer();
 // captured, the open player closes and the other opens at its own place, and the panels take the
 // new mode's layout.
 void TogglePlayerMode();
-// The main menu at the pointer; nothing while the menus are not part of the program.
+// The main menu at the pointer; nothing while the login window is open.
 void ShowMainMenu();
 // After a colour change: the drawn images are made again and every window repaints.
 void RedrawAllWindows();
-// A newer version is available: nothing to show while the update texts are not part of the program.
+// A newer version is available: its title and log in a message dialog with OK and Cancel, between
+// DisableMainWindows and EnableMainWindows; OK opens the update's home page (the product's own
+// when the answer named none) in the browser.
 void ShowUpdateNotice();
 // The now-playing refresh: the ticker takes the track's title, artists and album (loaded false:
 // nothing plays, the product's name and the idle lines), the player windows repaint and the cover

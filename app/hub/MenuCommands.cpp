@@ -10,6 +10,19 @@
 #include "engine/player/PlayerCommands.h"
 #include "gui/toolkit/GuiLoop.h"
 #include "online/account/AccountSession.h"
+#include "platform/DesktopActions.h"
+
+namespace {
+
+// The browser opens on its own; a desktop that cannot hand the address to one only costs a line
+// in the log.
+void OpenWebPageOrLog(const char* url) {
+    if (!platform::OpenWebPage(url)) LogLine("the desktop could not open %s", url);
+}
+
+}  // namespace
+
+void OpenHomePage() { OpenWebPageOrLog(kHomePageUrl); }
 
 bool DispatchMenuCommand(std::intptr_t id) {
     switch (id) {
@@ -36,7 +49,7 @@ bool DispatchMenuCommand(std::intptr_t id) {
             return true;
         case CMD_OPEN_HOME_PAGE:
         case CMD_OPEN_MICROBLOG:
-            LogLine("the web page is %s", id == CMD_OPEN_HOME_PAGE ? kHomePageUrl : kMicroblogUrl);
+            OpenWebPageOrLog(id == CMD_OPEN_HOME_PAGE ? kHomePageUrl : kMicroblogUrl);
             return true;
         case CMD_TOGGLE_LYRICS:
             // Beside the main player the entry toggles the lyric panel; in mini player mode the
@@ -53,8 +66,7 @@ bool DispatchMenuCommand(std::intptr_t id) {
         case CMD_LOGOUT:
             ClearSessionToken();
             return true;
-        // The panel windows that the other commands
-        // open, close and toggle are not part of the program yet; the submenu entry has no action.
+        // The play-order submenu's entry among them: it has no action of its own.
         default:
             return false;
     }

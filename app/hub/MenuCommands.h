@@ -31,3 +31,6 @@ bool DispatchMenuCommand(std::intptr_t id);
 // The product's web pages opened by the two link commands (http or https only).
 inline constexpr const char* kHomePageUrl = "https://kelvaro.example.org/";
 inline constexpr const char* kMicroblogUrl = "https://kelvaro.example.org/news/";
+
+// Opens the product's home page in the desktop's browser. UI thread.
+void OpenHomePage();

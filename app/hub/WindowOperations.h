@@ -19,7 +19,7 @@ void RecreateMainWindow();
 // The command that puts every window back in its first place (asks first).
 void ResetWindowPositions();
 
-// The music navigator: its window object for the layout (null while it is not part of the program).
+// The music navigator: its window object for the layout.
 FramedWindow* NavigatorPanelWindow();
 bool IsNavigatorWindowOpen();
 void ToggleNavigatorWindow();
@@ -32,6 +32,10 @@ void CloseInfoBrowser();
 bool IsOptionsWindowOpen();
 void ToggleOptionsWindow();
 void CloseOptionsWindow();
+
+// The lyric panel, which takes turns with the mini lyric bar: opening it closes the bar.
+void OpenLyricPanel();
+void CloseLyricPanel();
 
 // The login window.
 bool IsLoginWindowOpen();

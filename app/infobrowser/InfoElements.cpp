@@ -10,7 +10,7 @@
 #include "gui/elements/StepToward.h"
 #include "gui/skin/Skin.h"
 #include "gui/toolkit/FontCache.h"
-#include "gui/toolkit/FormatDuration.h"
+#include "app/musiclist/OnlineTrackView.h"
 #include "gui/toolkit/RectOps.h"
 #include "gui/toolkit/TextDrawing.h"
 #include "gui/toolkit/Theme.h"
@@ -271,11 +271,7 @@ void InfoTrackList::Paint() {
             DrawText(b, font, track.album.name, {x, y, r.x + r.w - x, kRowHeight}, &format);
         }
         if (showDuration_) {
-            std::u16string duration;
-            if (track.duration > 0)
-                FormatDuration(duration, track.duration);
-            else
-                duration = u"- : --";
+            const std::u16string duration = DurationText(track);
             const std::int32_t width = TextWidth(kGuiFontNormal, duration);
             const std::int32_t right = r.x + r.w - 7;
             b.FillGradient(WithAlpha(rowColour, 0), WithAlpha(rowColour, 0xFF), right - width - 30, y, 30,
@@ -288,6 +284,8 @@ void InfoTrackList::Paint() {
         }
     }
 }
+
+std::u16string InfoTrackList::DurationText(const OnlineTrack& track) { return OnlineTrackView::DurationText(track); }
 
 bool InfoTrackList::MouseMove(std::int32_t x, std::int32_t y) {
     const bool changed = GuiWidget::MouseMove(x, y);
@@ -399,14 +397,14 @@ void AlbumTileGrid::Paint() {
         b.FillRect(x, y, kTile, kTile);
         if (i == hovered_ || i == pressed_) {
             b.SetColor(WithAlpha(0xFFFFFF, 0x60));
-            b.DrawSoftRect(x + 35, y + 35, 40, 40);
+            b.DrawSoftRect(x + kRingAt, y + kRingAt, kRingSize, kRingSize);
             Surface& glyphs = Skin::Icon30();
             if (!glyphs.IsEmpty()) {
                 const Rect glyphClip = glyphs.ClipRect();
-                glyphs.SetClipRect(0, 30, std::min(30, glyphs.Width()), 30);
+                glyphs.SetClipRect(0, 30, std::min(kGlyphSize, glyphs.Width()), kGlyphSize);
                 b.SetColor(pressedCentre_ && i == pressed_ ? Theme::ActionColor() | 0xFF000000u
                                                            : 0xFFFFFFFFu);
-                b.DrawSurfaceTinted(glyphs, x + 40, y + 40, 0);
+                b.DrawSurfaceTinted(glyphs, x + kGlyphAt, y + kGlyphAt, 0);
                 glyphs.SetClipRect(glyphClip.x, glyphClip.y, glyphClip.w, glyphClip.h);
             }
         }

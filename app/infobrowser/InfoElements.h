@@ -88,6 +88,9 @@ public:
     std::int32_t ContentHeight() const;
     std::int32_t RowAt(std::int32_t y) const;
     std::int32_t Hovered() const { return hovered_; }
+    // A row's duration as the music list shows it: the service's milliseconds as "3:00", "- : --"
+    // while not known.
+    static std::u16string DurationText(const OnlineTrack& track);
 
     void Paint() override;
     bool MouseMove(std::int32_t x, std::int32_t y) override;
@@ -110,6 +113,11 @@ class AlbumTileGrid : public GuiWidget {
 public:
     static constexpr std::int32_t kTile = 110;
     static constexpr std::int32_t kPitch = 130;
+    // The hovered tile's ring and play glyph, both centred on the tile's centre.
+    static constexpr std::int32_t kRingAt = 45;
+    static constexpr std::int32_t kRingSize = 20;
+    static constexpr std::int32_t kGlyphAt = 39;
+    static constexpr std::int32_t kGlyphSize = 32;
 
     void SetList(const ItemList<OnlineTrack>* list, BitmapCache* tiles);
     std::int32_t Count() const;

@@ -26,7 +26,7 @@ constexpr int kOwnedPanels[] = {kLayoutNavigator, kLayoutEqualizer, kLayoutMusic
 void SetWindowsTopmost(bool on) {
     gSettings.topmost = on;
     // The mini player and the mini lyric bar keep their own: the bar is always on top.
-    if (FramedWindow* navigator = NavigatorPanelWindow()) navigator->SetTopmost(on);
+    NavigatorPanelWindow()->SetTopmost(on);
     GetEqualizerWindow().SetTopmost(on);
     GetMusicListWindow().SetTopmost(on);
     GetOptionsWindow().SetTopmost(on);

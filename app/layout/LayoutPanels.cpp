@@ -16,7 +16,6 @@ void CloseNavigator() {
 }
 
 bool OpenNavigator() {
-    if (!NavigatorPanelWindow()) return false;
     CloseNavigator();
     ToggleNavigatorWindow();
     return IsNavigatorWindowOpen();
@@ -42,7 +41,7 @@ GuiWindow* LayoutPanelWindow(int panel) {
 }
 
 bool IsLayoutPanelOpen(int panel) {
-    if (panel == kLayoutNavigator) return NavigatorPanelWindow() && IsNavigatorWindowOpen();
+    if (panel == kLayoutNavigator) return IsNavigatorWindowOpen();
     const GuiWindow* window = LayoutPanelWindow(panel);
     return window && window->Hwnd() != platform::kNoWindow;
 }
@@ -89,12 +88,12 @@ void CloseLayoutPanel(int panel) {
 void ResetLayoutPanelPosition(int panel) {
     switch (panel) {
         case kLayoutNavigator:
-            if (FramedWindow* navigator = NavigatorPanelWindow()) {
-                const Rect r = NavigatorWindow::kDefaultBounds;
-                navigator->SetBounds(r.x, r.y, r.w, r.h);
-                OpenNavigator();
-            }
+        {
+            const Rect r = NavigatorWindow::kDefaultBounds;
+            NavigatorPanelWindow()->SetBounds(r.x, r.y, r.w, r.h);
+            OpenNavigator();
             break;
+        }
         case kLayoutMusicList:
             GetMusicListWindow().ResetPosition();
             break;

@@ -11,7 +11,7 @@
 LayoutRecord& ModeLayout(bool mini);
 
 // Each panel's rectangle (kept by its window object also while it is closed) and, as its flag,
-// whether it has a native window now. A panel that is not part of the program keeps its entry.
+// whether it has a native window now.
 void CaptureWindowLayout(LayoutRecord& layout);
 // Closes every panel whose flag is off, then gives every panel its rectangle (when the record
 // knows one), then opens every panel whose flag is on, pumping the messages after each opening;

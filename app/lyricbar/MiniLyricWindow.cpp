@@ -5,7 +5,8 @@
 #include <memory>
 
 #include "app/lyricbar/LyricBarMenu.h"
-#include "app/lyricbar/LyricPanelSwitch.h"
+#include "app/hub/WindowOperations.h"
+#include "app/lyricpanel/NowPlayingDrops.h"
 #include "app/player/PlayerLink.h"
 #include "core/services/AppMessages.h"
 #include "core/text/TextConvert.h"
@@ -30,21 +31,6 @@ void SetGlyph(ImageButton& button, Surface& sheet, std::int32_t x, std::int32_t 
     sheet.SetClipRect(x, y, MiniLyricWindow::kButtonSize, MiniLyricWindow::kButtonSize);
     button.SetImage(&sheet);
     sheet.SetClipRect(saved.x, saved.y, saved.w, saved.h);
-}
-
-bool EndsWithLrc(const std::string& path) {
-    if (path.size() < 4) return false;
-    std::string tail = path.substr(path.size() - 4);
-    std::transform(tail.begin(), tail.end(), tail.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return tail == ".lrc";
-}
-
-// The first lyric file of a drop; empty when it holds none.
-std::string DroppedLyric(const DragData& data) {
-    for (const std::string& path : data.paths)
-        if (EndsWithLrc(path)) return path;
-    return {};
 }
 
 }  // namespace
@@ -195,7 +181,7 @@ std::intptr_t MiniLyricWindow::HandleMessage(std::uint32_t msg, std::uintptr_t w
 
 void MiniLyricWindow::DragEnter(const DragData& data, std::int32_t, std::int32_t, std::uint32_t,
                                 std::uint32_t& effect) {
-    effect = DroppedLyric(data).empty() ? platform::DROPEFFECT_NONE : platform::DROPEFFECT_COPY;
+    effect = data.paths.empty() ? platform::DROPEFFECT_NONE : platform::DROPEFFECT_COPY;
 }
 
 void MiniLyricWindow::DragOver(std::int32_t, std::int32_t, std::uint32_t, std::uint32_t& effect) {
@@ -204,17 +190,9 @@ void MiniLyricWindow::DragOver(std::int32_t, std::int32_t, std::uint32_t, std::u
 
 void MiniLyricWindow::Drop(const DragData& data, std::int32_t, std::int32_t, std::uint32_t,
                            std::uint32_t& effect) {
-    const std::string lyric = DroppedLyric(data);
-    effect = lyric.empty() ? platform::DROPEFFECT_NONE : platform::DROPEFFECT_COPY;
-    if (lyric.empty() || !IsNowPlayingLocalFile()) return;
-    // The lyric becomes the playing entry's own, and shows at once.
-    const std::shared_ptr<LocalList> list = GetPlayingLocalList();
-    LocalTrack entry;
-    if (!list || !GetCurrentListItem(*list, entry) || !IsNowPlayingEntry(entry)) return;
-    entry.lyric = Utf8ToWide(lyric);
-    list->SetLyricPath(entry, entry.lyric);
-    LoadLocalTrackLyric(entry);
-    Invalidate();
+    // As on the lyric panel: a lyric shows at once, a picture becomes the entry's album picture.
+    effect = data.paths.empty() ? platform::DROPEFFECT_NONE : platform::DROPEFFECT_COPY;
+    if (AttachDropToPlayingEntry(data.paths)) Invalidate();
 }
 
 MiniLyricWindow& GetMiniLyricWindow() {

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "app/hub/AppMessageWindow.h"
+#include "app/lyricbar/MiniLyricWindow.h"
 #include "app/lyricpanel/LyricPanelMenu.h"
+#include "app/lyricpanel/NowPlayingDrops.h"
 #include "app/player/MainPlayerWindow.h"
 #include "app/player/PlayerLink.h"
 #include "app/skins/PlayerSkin.h"
@@ -52,6 +54,8 @@ void LyricPictureWindow::SetPlayerLinkForTesting(PlayerLink* link) { link_ = lin
 PlayerLink& LyricPictureWindow::Link() const { return link_ ? *link_ : EnginePlayerLink(); }
 
 bool LyricPictureWindow::Open() {
+    // The panel and the mini lyric bar take turns.
+    GetMiniLyricWindow().Close();
     Close();
     animation_.Open();
     platform::WindowHandle owner = GetMainPlayerWindow().Hwnd();
@@ -80,6 +84,11 @@ void LyricPictureWindow::ResetPosition() {
     // The reset's height is below the minimum, which SetBounds raises it to.
     SetBounds(r.x, r.y, r.w, 200);
     Open();
+}
+
+void LyricPictureWindow::OnExtraButton() {
+    // The bar closes this panel as it opens.
+    GetMiniLyricWindow().Open();
 }
 
 void LyricPictureWindow::ResetAnimation() { animation_.Restart(); }
@@ -252,15 +261,7 @@ void LyricPictureWindow::DragOver(std::int32_t, std::int32_t, std::uint32_t, std
 void LyricPictureWindow::Drop(const DragData& data, std::int32_t, std::int32_t, std::uint32_t,
                               std::uint32_t& effect) {
     effect = data.paths.empty() ? platform::DROPEFFECT_NONE : platform::DROPEFFECT_COPY;
-    if (data.paths.empty() || !IsNowPlayingLocalFile()) return;
-    const std::shared_ptr<LocalList> list = GetPlayingLocalList();
-    LocalTrack entry;
-    if (!list || !GetCurrentListItem(*list, entry)) return;
-    std::vector<std::u16string> paths;
-    paths.reserve(data.paths.size());
-    for (const std::string& path : data.paths) paths.push_back(Utf8ToWide(path));
-    AttachDroppedFileToTrack(*list, entry, paths);
-    Invalidate();
+    if (AttachDropToPlayingEntry(data.paths)) Invalidate();
 }
 
 LyricPictureWindow& GetLyricPictureWindow() {
@@ -269,6 +270,10 @@ LyricPictureWindow& GetLyricPictureWindow() {
     static LyricPictureWindow* const window = new LyricPictureWindow();
     return *window;
 }
+
+void OpenLyricPanel() { GetLyricPictureWindow().Open(); }
+
+void CloseLyricPanel() { GetLyricPictureWindow().Close(); }
 
 void ToggleLyricPictureWindow() {
     LyricPictureWindow& panel = GetLyricPictureWindow();

@@ -50,6 +50,9 @@ public:
     std::intptr_t HandleMessage(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) override;
     void WindowRButtonDown() override;
     void OnCloseButton() override { Close(); }
+    // The caption's extra button and a double click on the caption switch to the mini lyric bar.
+    void OnExtraButton() override;
+    void OnCaptionDoubleClick() override { OnExtraButton(); }
     void OnBoundsChanged() override;
     void DragEnter(const DragData& data, std::int32_t x, std::int32_t y, std::uint32_t keys,
                    std::uint32_t& effect) override;

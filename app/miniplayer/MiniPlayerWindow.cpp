@@ -201,38 +201,13 @@ void MiniPlayerWindow::PaintContent() {
         b.SetColor(0x20000000u);
         b.FillRect(x + filled, y, 14 - filled, 2);
     }
-    if (favourite_.IsVisible()) {
-        PlayerLink& link = Link();
-        const std::uint8_t alpha = hoverFade_;
-        if (link.IsFavourite()) PaintMarkSpot(favourite_, alpha);
-        if (link.IsBanned()) PaintMarkSpot(neverPlay_, alpha);
-    }
+    PaintMarkSpots(favourite_, neverPlay_);
 }
 
 void MiniPlayerWindow::PaintContentAlpha() {
     if (!spinner_.IsVisible() || Link().BufferingPercent() <= 0) return;
     const Rect bar = ComputeMiniPlayerLayout(w_).spinner;
     BackBuffer(false).AddAlphaRect(bar.x - 2, bar.y + bar.h + 1, 14, 2, 32);
-}
-
-void MiniPlayerWindow::PaintMarkSpot(const ImageButton& button, std::uint8_t alpha) {
-    if (alpha == 0) return;
-    const std::uint32_t color = Theme::ActionColor() & 0x00FFFFFFu;
-    const Surface& soft = Skin::SoftSpot20();
-    if (soft.IsEmpty()) return;
-    if (spot_.IsEmpty() || spotColor_ != color || spotAlpha_ != alpha) {
-        // The spot's shape, coloured and faded once per colour and fade.
-        if (!spot_.Create(soft.Width(), soft.Height(), true)) return;
-        spot_.SetColor(0xFF000000u | color);
-        spot_.FillRect(0, 0, soft.Width(), soft.Height());
-        for (std::int32_t y = 0; y < soft.Height(); ++y)
-            for (std::int32_t x = 0; x < soft.Width(); ++x)
-                spot_.SetPixelAlpha(x, y,
-                                    static_cast<std::uint8_t>((soft.GetPixel(x, y) >> 24) * alpha / 255));
-        spotColor_ = color;
-        spotAlpha_ = alpha;
-    }
-    BackBuffer(false).DrawSurface(spot_, button.GetX() - 2, button.GetY() - 2, false);
 }
 
 void MiniPlayerWindow::OnImageButtonClick(GuiWidget* child) {

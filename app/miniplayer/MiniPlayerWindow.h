@@ -68,8 +68,6 @@ private:
     void UpdateTicker();
     // Steps 1-6 of the tick.
     void TickElements();
-    // The soft spot behind a marked button, in the action colour at the window's fade.
-    void PaintMarkSpot(const ImageButton& button, std::uint8_t alpha);
 
     ImageButton mode_, exit_;
     ImageButton play_, pause_, previous_, next_;
@@ -83,10 +81,6 @@ private:
     // The position last set on the time display, and its whole second.
     std::int64_t shownPosition_ = -1;
     std::int64_t shownSecond_ = -1;
-    // The soft spot tinted for the colour and alpha it was last made for.
-    Surface spot_;
-    std::uint32_t spotColor_ = 0;
-    std::uint8_t spotAlpha_ = 0;
 };
 
 // The process-wide mini player window.

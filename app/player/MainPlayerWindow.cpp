@@ -300,6 +300,7 @@ void MainPlayerWindow::PaintContent() {
     // The seek track's outline.
     b.SetColor(std::uint32_t{static_cast<std::uint8_t>(hoverFade_ / 16 + 16)} << 24);
     b.DrawRect(80, 52, w_ - 160, 6);
+    PaintMarkSpots(favourite_, neverPlay_);
 }
 
 void MainPlayerWindow::OnSeekPlaced() {
@@ -332,7 +333,10 @@ void MainPlayerWindow::OnImageButtonClick(GuiWidget* child) {
         MinimizeMainWindow();
     else if (child == &quickSwitch_)
         ShowQuickSwitchPopup();
-    // The favourite and never-play marks are not part of the program yet.
+    else if (child == &favourite_)
+        link.ToggleFavourite();
+    else if (child == &neverPlay_)
+        link.ToggleBan();
 }
 
 MainPlayerWindow& GetMainPlayerWindow() {

@@ -1,5 +1,6 @@
 #include "app/hub/WindowOperations.h"
 #include "app/player/MainPlayerWindow.h"
+#include "core/settings/Settings.h"
 #include "platform/tray/TrayIcon.h"
 #include "platform/window/NativeWindow.h"
 
@@ -32,7 +33,8 @@ void RestoreMainWindow() {
     platform::SetKeyboardFocus(main.Hwnd());
     // Made topmost for a moment and then put back, every panel comes up above the other
     // programs' windows with the player.
-    const bool wasTopmost = main.IsTopmost();
+    // The setting, not the window's state: the panels come back as the user chose them.
+    const bool wasTopmost = gSettings.topmost;
     SetWindowsTopmost(true);
     SetWindowsTopmost(wasTopmost);
 }

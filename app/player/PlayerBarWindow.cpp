@@ -8,6 +8,8 @@
 #include "core/services/ServiceState.h"
 #include "core/text/TextConvert.h"
 #include "gui/controls/ImageButton.h"
+#include "gui/skin/Skin.h"
+#include "gui/toolkit/Theme.h"
 #include "gui/surface/Surface.h"
 #include "gui/toolkit/GuiLoop.h"
 #include "library/filling/FillingWorkers.h"
@@ -33,6 +35,33 @@ void PlayerBarWindow::ShowIf(GuiWidget& widget, bool show) {
 void PlayerBarWindow::PostToMainWindow(std::uintptr_t code) {
     const platform::WindowHandle main = GetMainWindow();
     if (main != platform::kNoWindow) platform::PostMessage(main, WM_APP_NOTIFY, code, 0);
+}
+
+void PlayerBarWindow::PaintMarkSpots(const ImageButton& favourite, const ImageButton& neverPlay) {
+    if (!favourite.IsVisible()) return;
+    PlayerLink& link = Link();
+    if (link.IsFavourite()) PaintMarkSpot(favourite, hoverFade_);
+    if (link.IsBanned()) PaintMarkSpot(neverPlay, hoverFade_);
+}
+
+void PlayerBarWindow::PaintMarkSpot(const ImageButton& button, std::uint8_t alpha) {
+    if (alpha == 0) return;
+    const std::uint32_t color = Theme::ActionColor() & 0x00FFFFFFu;
+    const Surface& soft = Skin::SoftSpot20();
+    if (soft.IsEmpty()) return;
+    if (spot_.IsEmpty() || spotColor_ != color || spotAlpha_ != alpha) {
+        // The spot's shape, coloured and faded once per colour and fade.
+        if (!spot_.Create(soft.Width(), soft.Height(), true)) return;
+        spot_.SetColor(0xFF000000u | color);
+        spot_.FillRect(0, 0, soft.Width(), soft.Height());
+        for (std::int32_t y = 0; y < soft.Height(); ++y)
+            for (std::int32_t x = 0; x < soft.Width(); ++x)
+                spot_.SetPixelAlpha(x, y,
+                                    static_cast<std::uint8_t>((soft.GetPixel(x, y) >> 24) * alpha / 255));
+        spotColor_ = color;
+        spotAlpha_ = alpha;
+    }
+    BackBuffer(false).DrawSurface(spot_, button.GetX() - 2, button.GetY() - 2, false);
 }
 
 std::intptr_t PlayerBarWindow::HandleMessage(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {

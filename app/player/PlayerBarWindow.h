@@ -2,12 +2,12 @@
 
 #include <cstdint>
 
+#include "gui/surface/Surface.h"
 #include "gui/windows/DockingWindow.h"
 
 class GuiWidget;
 class ImageButton;
 class PlayerLink;
-class Surface;
 
 // What the main player and the mini player have in common: a docking window that ends the program
 // when closed, switches the player mode on a double click, opens the main menu on a right press
@@ -36,7 +36,16 @@ protected:
     static void ShowIf(GuiWidget& widget, bool show);
     // A notification for the hub window, when there is one.
     static void PostToMainWindow(std::uintptr_t code);
+    // While the favourite button shows: the soft spot behind each button whose mark the playing
+    // track has, in the action colour at the window's hover fade.
+    void PaintMarkSpots(const ImageButton& favourite, const ImageButton& neverPlay);
 
 private:
+    void PaintMarkSpot(const ImageButton& button, std::uint8_t alpha);
+
     PlayerLink* link_ = nullptr;
+    // The soft spot tinted for the colour and alpha it was last made for.
+    Surface spot_;
+    std::uint32_t spotColor_ = 0;
+    std::uint8_t spotAlpha_ = 0;
 };

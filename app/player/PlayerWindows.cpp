@@ -5,7 +5,6 @@
 #include "app/hub/WindowOperations.h"
 #include "app/layout/LayoutPanels.h"
 #include "app/layout/WindowLayout.h"
-#include "app/lyricbar/LyricPanelSwitch.h"
 #include "app/lyricbar/MiniLyricWindow.h"
 #include "app/lyricpanel/LyricPictureWindow.h"
 #include "app/miniplayer/MiniPlayerWindow.h"
@@ -18,9 +17,6 @@
 #include "platform/window/NativeWindow.h"
 
 void OpenPlayerWindow(bool mini) {
-    // The mini lyric bar's panel button and double click open the panel, and the bar opening
-    // closes it.
-    SetLyricPanelSwitch({[] { GetLyricPictureWindow().Open(); }, [] { GetLyricPictureWindow().Close(); }});
     bool opened = false;
     if (mini) {
         opened = GetMiniPlayerWindow().Open();

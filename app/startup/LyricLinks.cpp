@@ -2,6 +2,7 @@
 
 #include "engine/player/TrackOpenLink.h"
 #include "online/images/NowPlayingPictures.h"
+#include "online/lyrics/LyricState.h"
 #include "online/lyrics/LyricWorkers.h"
 #include "online/lyrics/OnlineTrackLyrics.h"
 
@@ -19,5 +20,6 @@ void InstallLyricLinks() {
     TrackOpenLink link;
     link.loadLocalLyric = LoadOrQueueLyric;
     link.loadOnlineLyric = LoadOnlineTrackLyric;
+    link.setLyricDuration = SetNowPlayingLyricDuration;
     SetTrackOpenLink(link);
 }

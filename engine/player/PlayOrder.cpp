@@ -142,6 +142,7 @@ bool OpenCurrentLocalItem() {
     NotifyMainWindow(NOTIFY_NOW_PLAYING_CHANGED, 1);
     c.opening.store(true);
     const bool opened = gPlayer.Open(RequestFor(entry));
+    if (opened) TrackOpenSetLyricDuration(gPlayer.GetDuration());
     if (!opened) {
         LogLine("cannot play %s: %s", WideToUtf8(entry.fileName).c_str(), gPlayer.Graph().OpenError().c_str());
     }
@@ -194,6 +195,7 @@ bool OpenCurrentOnlineItem() {
         PlayRequest request;
         request.path = url;
         opened = gPlayer.Open(request);
+        if (opened) TrackOpenSetLyricDuration(gPlayer.GetDuration());
     }
     {
         ByteLockGuard guard(list->Lock());
@@ -232,6 +234,7 @@ bool OpenCurrentRadioItem() {
         PlayRequest request;
         request.path = url;
         opened = gPlayer.Open(request);
+        if (opened) TrackOpenSetLyricDuration(gPlayer.GetDuration());
     }
     radio->RecordOpen(index, track, opened);
     if (!opened) NotifyMainWindow(NOTIFY_LIST_CHANGED, 0);

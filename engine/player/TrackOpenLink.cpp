@@ -9,6 +9,7 @@ std::atomic<void (*)(const LocalTrack*)> gLoadLocalLyric{nullptr};
 std::atomic<void (*)(const LocalTrack&)> gLoadLocalPictures{nullptr};
 std::atomic<void (*)(const OnlineTrack*)> gLoadOnlineLyric{nullptr};
 std::atomic<void (*)(const OnlineTrack&)> gFetchOnlinePictures{nullptr};
+std::atomic<void (*)(std::int32_t)> gSetLyricDuration{nullptr};
 
 }  // namespace
 
@@ -17,6 +18,7 @@ void SetTrackOpenLink(const TrackOpenLink& link) {
     if (link.loadLocalPictures) gLoadLocalPictures.store(link.loadLocalPictures);
     if (link.loadOnlineLyric) gLoadOnlineLyric.store(link.loadOnlineLyric);
     if (link.fetchOnlinePictures) gFetchOnlinePictures.store(link.fetchOnlinePictures);
+    if (link.setLyricDuration) gSetLyricDuration.store(link.setLyricDuration);
 }
 
 void TrackOpenLoadLocalLyric(const LocalTrack* track) {
@@ -33,4 +35,8 @@ void TrackOpenLoadOnlineLyric(const OnlineTrack* track) {
 
 void TrackOpenFetchOnlinePictures(const OnlineTrack& track) {
     if (auto f = gFetchOnlinePictures.load()) f(track);
+}
+
+void TrackOpenSetLyricDuration(std::int32_t durationMs) {
+    if (auto f = gSetLyricDuration.load()) f(durationMs);
 }

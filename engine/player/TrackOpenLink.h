@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 class LocalTrack;
 class OnlineTrack;
 
@@ -17,6 +19,8 @@ struct TrackOpenLink {
     void (*loadOnlineLyric)(const OnlineTrack* track) = nullptr;
     // The now-playing pictures of a service track, fetched by identifier.
     void (*fetchOnlinePictures)(const OnlineTrack& track) = nullptr;
+    // The opened service track's duration in milliseconds, for the lyric display's last line.
+    void (*setLyricDuration)(std::int32_t durationMs) = nullptr;
 };
 
 // Replaces the slots that `link` sets; the others stay as they are, so the lyric and the picture
@@ -27,3 +31,4 @@ void TrackOpenLoadLocalLyric(const LocalTrack* track);
 void TrackOpenLoadLocalPictures(const LocalTrack& track);
 void TrackOpenLoadOnlineLyric(const OnlineTrack* track);
 void TrackOpenFetchOnlinePictures(const OnlineTrack& track);
+void TrackOpenSetLyricDuration(std::int32_t durationMs);

@@ -42,6 +42,13 @@ void DialogWindow::SetTopmost(bool on) {
         if (shadow.Hwnd() != platform::kNoWindow) shadow.SetTopmost(on);
 }
 
+void DialogWindow::Raise() {
+    SetTopmost(true);
+    GuiWindow::Raise();
+    for (DialogShadowWindow& shadow : shadows_)
+        if (shadow.Hwnd() != platform::kNoWindow) shadow.Raise();
+}
+
 void DialogWindow::UpdateActive() {
     active_ = platform::IsNativeWindowOwnedBy(platform::GetKeyboardFocus(), Hwnd());
 }

@@ -25,6 +25,8 @@ public:
     void Tick(bool force) override;
     std::intptr_t HandleMessage(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) override;
     void SetTopmost(bool on) override;
+    // A dialog the user opened comes up above every window of the player, the topmost panels too.
+    void Raise() override;
     void WindowMouseMove(std::int32_t x, std::int32_t y) override;
     void WindowLButtonDown() override;
     void PaintOverlay() override;

@@ -87,6 +87,11 @@ void FramedWindow::SetTopmost(bool on) {
     GuiWindow::SetTopmost(on);
 }
 
+void FramedWindow::Raise() {
+    GuiWindow::Raise();
+    for (FrameBorderWindow& frame : frames_) frame.Raise();
+}
+
 void FramedWindow::WindowLButtonDown() {
     const ResizeEdge edge = currentEdge_;
     if (edge == kEdgeNone || edge == kEdgeHand) {

@@ -39,6 +39,7 @@ public:
     void Tick(bool force) override;
     std::intptr_t HandleMessage(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) override;
     void SetTopmost(bool on) override;
+    void Raise() override;
     void Layout() override { GuiWindow::Paint(); }
     void WindowLButtonDown() override;
     void PaintOverlay() override;

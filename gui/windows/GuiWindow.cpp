@@ -129,6 +129,10 @@ void GuiWindow::SetTopmost(bool on) {
     topmost_ = on;
 }
 
+void GuiWindow::Raise() {
+    if (hwnd_ != platform::kNoWindow) platform::RaiseNativeWindow(hwnd_);
+}
+
 void GuiWindow::Enable() {
     if (enabled_) return;
     enabled_ = true;
@@ -163,7 +167,8 @@ void GuiWindow::TakeFocus() {
         if (window != this) window->holdFocus_ = false;
     holdFocus_ = true;
     heldFocus_ = false;
-    SetTopmost(true);
+    // Only raised: bringing a window forward must not make it stay above every other program.
+    Raise();
     if (hwnd_ != platform::kNoWindow) platform::SetKeyboardFocus(hwnd_);
 }
 

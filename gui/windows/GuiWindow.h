@@ -45,6 +45,9 @@ public:
     // The window's message procedure; unhandled messages end in DefaultHandling.
     virtual std::intptr_t HandleMessage(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam);
     virtual void SetTopmost(bool on);
+    // Brings the window (and the windows it draws with) to the top of its layer; its topmost state
+    // stays as it is.
+    virtual void Raise();
     virtual void OnMoved() {}
     virtual void Layout() {}
     // Leaves every list, destroys the native window; the object can be created again.
@@ -95,7 +98,7 @@ public:
     bool IsDirty() const { return dirty_; }
     bool IsPainting() const { return painting_; }
     // Keeps the keyboard focus on this window from now on (until another window takes it or the
-    // user presses on another window), raises it and focuses it.
+    // user presses on another window), raises it (Raise) and focuses it.
     void TakeFocus();
     // Pumps and ticks until the native window is gone or the toolkit stops.
     void RunModal();

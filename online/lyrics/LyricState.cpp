@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "online/lyrics/LyricView.h"
+#include "online/lyrics/NowPlayingLyrics.h"
 #include "online/lyrics/LyricWorkers.h"
 #include "platform/Clock.h"
 
@@ -29,6 +30,11 @@ bool LoadLyricForDisplay(LyricView& view, std::u16string_view path, std::int32_t
         view.trackLyricOffset = offsetMs;
     }
     return view.LoadFile(path, nullptr);
+}
+
+void SetNowPlayingLyricDuration(std::int32_t durationMs) {
+    ByteLockGuard guard(gNowPlayingLyrics.lock);
+    gNowPlayingLyrics.trackDuration = durationMs > 0 ? durationMs : 0;
 }
 
 void PauseBetweenLyricRequests() {

@@ -46,6 +46,9 @@ LyricState& GetLyricState();
 // own lock is taken by the load). False when it does not load.
 bool LoadLyricForDisplay(LyricView& view, std::u16string_view path, std::int32_t durationMs,
                          std::int32_t offsetMs);
+// The playing track's duration in milliseconds (the player's, once the track opened), which the
+// last lyric line ends by; 0 or less: not known. Any thread.
+void SetNowPlayingLyricDuration(std::int32_t durationMs);
 
 // The pause between two requests of one worker (100 ms unless a test replaced it).
 void PauseBetweenLyricRequests();

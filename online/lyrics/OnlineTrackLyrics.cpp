@@ -72,10 +72,17 @@ public:
         if (result != 0) return;
         WithTarget<LyricState>([](LyricState& s) {
             ByteLockGuard guard(s.lock);
-            if (s.onlineTargetId.empty() || NowPlayingSnapshot().track.track.id != s.onlineTargetId) return;
+            const NowPlaying now = NowPlayingSnapshot();
+            if (s.onlineTargetId.empty() || now.track.track.id != s.onlineTargetId) return;
             std::u16string path;
             if (CachePath(s.onlineTargetId, path) && FileExists(path)) {
-                LoadLyricForDisplay(gNowPlayingLyrics, path, 0, 0);
+                // The lyric arrives after the track opened: it ends with the duration known by then.
+                std::int32_t durationMs = 0;
+                {
+                    ByteLockGuard view(gNowPlayingLyrics.lock);
+                    durationMs = gNowPlayingLyrics.trackDuration;
+                }
+                LoadLyricForDisplay(gNowPlayingLyrics, path, durationMs > 0 ? durationMs : now.track.duration, 0);
             }
         });
     }
@@ -144,9 +151,11 @@ void LoadOnlineTrackLyric(const OnlineTrack* track) {
     if (track) track->GetId(s.onlineTargetId);
     std::u16string path;
     if (track && GetOnlineTrackLyricFile(*track, path, &GetOnlineLyricCallback())) {
-        LoadLyricForDisplay(gNowPlayingLyrics, path, 0, 0);
+        // The service's duration (milliseconds) until the player's is known.
+        LoadLyricForDisplay(gNowPlayingLyrics, path, track->duration, 0);
     } else {
         gNowPlayingLyrics.Reset();
+        SetNowPlayingLyricDuration(track ? track->duration : 0);
     }
 }
 

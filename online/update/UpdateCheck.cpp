@@ -149,3 +149,12 @@ void ResetUpdateCheckForTesting() {
     s.record = UpdateRecord{};
     s.checkedDate = 0;
 }
+
+void SetUpdateTextsForTesting(std::u16string title, std::u16string log, std::string urlHome) {
+    UpdateState& s = State();
+    ByteLockGuard guard(s.lock);
+    s.record.latest = kBuildDate + 1;
+    s.record.title = std::move(title);
+    s.record.log = std::move(log);
+    s.record.urlHome = std::move(urlHome);
+}

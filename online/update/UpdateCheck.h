@@ -40,3 +40,5 @@ void CollectUpdateCheckDate(Settings& settings);
 
 // Tests: forgets the record and this run's checked date (no worker may run).
 void ResetUpdateCheckForTesting();
+// Tests: the record as a good answer with these texts would leave it.
+void SetUpdateTextsForTesting(std::u16string title, std::u16string log, std::string urlHome);

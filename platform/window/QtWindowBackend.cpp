@@ -104,6 +104,9 @@ public:
 
     WindowHandle Handle() const { return handle_; }
     bool WantVisible() const { return wantVisible_; }
+    // Minimised by the program and not restored since: a window hidden after its minimise (one
+    // without a taskbar entry) is no longer minimised to Qt, yet it still waits to be restored.
+    bool iconic = false;
     const ScreenRect& Rect() const { return rect_; }
 
     void SetWanted(bool visible) {
@@ -386,13 +389,23 @@ public:
     }
     void SetMinimized(WindowHandle window, bool minimized) override {
         if (QtNativeWindow* w = Find(window)) {
-            if (minimized) w->showMinimized();
-            else if (w->WantVisible()) w->showNormal();
+            w->iconic = minimized;
+            if (minimized) {
+                w->showMinimized();
+            } else {
+                // A hidden window keeps its minimised state and would be shown minimised.
+                w->setWindowStates(w->windowStates() & ~Qt::WindowMinimized);
+                if (w->WantVisible()) w->showNormal();
+            }
         }
     }
     bool IsMinimized(WindowHandle window) override {
         QtNativeWindow* w = Find(window);
-        return w && (w->windowState() & Qt::WindowMinimized);
+        if (!w) return false;
+        if (w->windowStates() & Qt::WindowMinimized) return true;
+        // Restored by the desktop (its taskbar) while shown: the program's minimise is over.
+        if (w->isVisible()) w->iconic = false;
+        return w->iconic && !w->WantVisible();
     }
     void Raise(WindowHandle window) override {
         if (QtNativeWindow* w = Find(window)) w->raise();

@@ -276,6 +276,19 @@ TEST_F(InfoBrowserWindowTest, AlbumTileCentrePlaysAndEdgeOpensThePage) {
     EXPECT_EQ(Browser().History().Size(), 3u);
 }
 
+TEST(InfoTrackList, ShowsTheServicesMillisecondsAsTheMusicListDoes) {
+    struct Case {
+        std::int32_t durationMs;
+        std::u16string shown;
+    };
+    for (const Case& c : {Case{180000, u"3:00"}, Case{59999, u"0:59"}, Case{3600000, u"1:00:00"},
+                          Case{0, u"- : --"}, Case{-1, u"- : --"}}) {
+        OnlineTrack track;
+        track.duration = c.durationMs;
+        EXPECT_EQ(InfoTrackList::DurationText(track), c.shown) << c.durationMs;
+    }
+}
+
 TEST_F(InfoBrowserWindowTest, LinksTrackRowsAndThePlayButton) {
     Open(u"al1");
     InfoBrowserWindow& w = Browser();

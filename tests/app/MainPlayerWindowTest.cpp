@@ -42,8 +42,13 @@ public:
     int BufferingPercent() override { return buffering; }
     bool IsOnlineSource() override { return online; }
     bool IsRadioSource() override { return radio; }
+    void ToggleFavourite() override { calls.push_back("favourite"); }
+    void ToggleBan() override { calls.push_back("ban"); }
+    bool IsFavourite() override { return favourite; }
+    bool IsBanned() override { return banned; }
 
     std::vector<std::string> calls;
+    bool favourite = false, banned = false;
     std::vector<std::uint32_t> seeks;
     std::int64_t position = 0;
     std::int32_t duration = 0;
@@ -120,6 +125,33 @@ TEST_F(MainPlayerWindowTest, OpensAtItsDefaultPlaceAndKeepsItsWidthWithinLimits)
     EXPECT_EQ(window_.Progress().GetWidth(), 654);
     window_.SetHeight(90);
     EXPECT_EQ(window_.GetHeight(), 68);
+}
+
+TEST_F(MainPlayerWindowTest, AServiceTracksMarksToggleByTheirButtonsAndShowAsSpotsAsOnTheMiniPlayer) {
+    link_.playing = true;
+    link_.stopped = false;
+    link_.duration = 60000;
+    link_.online = true;
+    OpenHovered();
+    ASSERT_TRUE(window_.FavouriteButton().IsVisible());
+    ClickAt(window_.FavouriteButton());
+    now_ += 2000;  // not a double click
+    ClickAt(window_.NeverPlayButton());
+    EXPECT_EQ(link_.calls, (std::vector<std::string>{"favourite", "ban"}));
+
+    // A point of each spot's halo left of its button's icon.
+    for (const GuiWidget* button : {&window_.FavouriteButton(), &window_.NeverPlayButton()}) {
+        const Rect r = button->GetRect();
+        const auto halo = [&] { return PixelAt(window_.Hwnd(), r.x - 1, r.y + 8); };
+        link_.favourite = link_.banned = false;
+        window_.Invalidate();
+        Ticks(2);
+        const std::uint32_t plain = halo();
+        link_.favourite = link_.banned = true;
+        window_.Invalidate();
+        Ticks(2);
+        EXPECT_NE(halo(), plain) << r.x;
+    }
 }
 
 TEST_F(MainPlayerWindowTest, ButtonsSendTheirCommandsAndPauseTakesPlaysPlaceWhilePlaying) {

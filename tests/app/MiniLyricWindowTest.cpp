@@ -7,15 +7,18 @@
 
 #include "app/hub/MenuCommands.h"
 #include "app/lyricbar/LyricBarMenu.h"
-#include "app/lyricbar/LyricPanelSwitch.h"
 #include "app/lyricbar/MiniLyricWindow.h"
+#include "app/lyricpanel/LyricPictureWindow.h"
 #include "app/player/PlayerLink.h"
+#include "app/startup/LibraryLinks.h"
 #include "core/settings/Settings.h"
+#include "core/text/TextConvert.h"
 #include "engine/player/NowPlaying.h"
 #include "gui/windows/Docking.h"
 #include "library/collections/OpenLists.h"
 #include "library/lists/LocalList.h"
 #include "online/lyrics/NowPlayingLyrics.h"
+#include "platform/ImageEncoder.h"
 #include "tests/gui/WindowTestSupport.h"
 #include "tests/support/TempDir.h"
 
@@ -48,12 +51,12 @@ protected:
     void SetUp() override {
         FakeTextDesktopTest::SetUp();
         bar_.SetPlayerLinkForTesting(&link_);
-        SetLyricPanelSwitch(
-            {[this] { panelCalls_.push_back("open"); }, [this] { panelCalls_.push_back("close"); }});
     }
     void TearDown() override {
-        bar_.Close();
-        SetLyricPanelSwitch({});
+        // The process-wide bar and panel, as every other test finds them.
+        bar_.ResetPosition();
+        bar_.SetPlayerLinkForTesting(nullptr);
+        panel_.Close();
         gNowPlayingLyrics.Reset();
         SetPlayingLocalList(nullptr);
         ClearNowPlaying();
@@ -83,11 +86,13 @@ protected:
     }
 
     PositionLink link_;
-    MiniLyricWindow bar_;
-    std::vector<std::string> panelCalls_;
+    // The process-wide windows, which the panel and the bar find each other by.
+    MiniLyricWindow& bar_ = GetMiniLyricWindow();
+    LyricPictureWindow& panel_ = GetLyricPictureWindow();
 };
 
 TEST_F(MiniLyricWindowTest, OpensTopmostAndDockingAndLaysOutItsStripAndButtonsAtEveryWidth) {
+    ASSERT_TRUE(panel_.Open());
     ASSERT_TRUE(bar_.Open());
     const platform::FakeWindowState s = State(bar_.Hwnd());
     EXPECT_EQ(s.rect, (platform::ScreenRect{338, 180, 304, 24}));
@@ -96,7 +101,7 @@ TEST_F(MiniLyricWindowTest, OpensTopmostAndDockingAndLaysOutItsStripAndButtonsAt
     EXPECT_TRUE(bar_.IsLayered());
     EXPECT_TRUE(Docking::IsRegistered(&bar_));
     EXPECT_FALSE(Docking::IsLeader(&bar_));
-    EXPECT_EQ(panelCalls_, std::vector<std::string>{"close"}) << "opening the bar closes the lyric panel";
+    EXPECT_FALSE(panel_.IsOpen()) << "opening the bar closes the lyric panel";
 
     struct Case {
         std::int32_t asked, width;
@@ -179,9 +184,11 @@ TEST_F(MiniLyricWindowTest, TheButtonsShowOnlyUnderThePointerAndSwitchToThePanel
     EXPECT_EQ(bar_.PanelButton().NormalAlpha(), 192) << "the hover fade, at most 192";
     EXPECT_EQ(bar_.CloseButton().NormalAlpha(), 192);
 
-    panelCalls_.clear();
     ClickAt(bar_.PanelButton());
-    EXPECT_EQ(panelCalls_, std::vector<std::string>{"open"});
+    EXPECT_TRUE(panel_.IsOpen());
+    EXPECT_FALSE(bar_.IsOpen()) << "the panel closes the bar as it opens";
+    OpenHovered();
+    EXPECT_FALSE(panel_.IsOpen());
     ClickAt(bar_.CloseButton());
     EXPECT_FALSE(bar_.IsOpen());
     EXPECT_EQ(bar_.GetRect(), (Rect{338, 180, 304, 24})) << "the rectangle is kept while closed";
@@ -196,13 +203,35 @@ TEST_F(MiniLyricWindowTest, TheButtonsShowOnlyUnderThePointerAndSwitchToThePanel
     EXPECT_EQ(bar_.Strip().Parent(), &bar_);
 }
 
-TEST_F(MiniLyricWindowTest, ADoubleClickOnTheBarOpensTheLyricPanel) {
+TEST_F(MiniLyricWindowTest, ADoubleClickOnTheBarOpensTheLyricPanelAndClosesTheBar) {
     OpenHovered();
-    panelCalls_.clear();
     Click(bar_.GetX() + 100, bar_.GetY() + 12);
     Click(bar_.GetX() + 100, bar_.GetY() + 12);
     Pump();
-    EXPECT_EQ(panelCalls_, std::vector<std::string>{"open"});
+    EXPECT_TRUE(panel_.IsOpen());
+    EXPECT_FALSE(bar_.IsOpen());
+}
+
+TEST_F(MiniLyricWindowTest, ThePanelsCaptionSwitchesToTheBarByItsExtraButtonAndByADoubleClick) {
+    for (const bool doubleClick : {false, true}) {
+        now_ += 1000;  // no double click with the clicks before
+        ASSERT_TRUE(panel_.Open());
+        Ticks(30);
+        // The caption bar is the frame window above the panel; the extra button stands left of
+        // the close button at its right end.
+        const platform::FakeWindowState caption = State(panel_.Frame(0).Hwnd());
+        const std::int32_t y = caption.rect.y + caption.rect.h / 2;
+        if (doubleClick) {
+            Click(caption.rect.x + 40, y);
+            Click(caption.rect.x + 40, y);
+        } else {
+            Click(caption.rect.x + caption.rect.w - 48, y);
+        }
+        Pump();
+        EXPECT_FALSE(panel_.IsOpen()) << doubleClick;
+        EXPECT_TRUE(bar_.IsOpen()) << doubleClick;
+        bar_.Close();
+    }
 }
 
 TEST_F(MiniLyricWindowTest, RightClickingWhileAnOnlineTrackPlaysShowsNoMenu) {
@@ -275,10 +304,14 @@ TEST_F(MiniLyricWindowTest, UnlinkingThePlayingEntrysLyricEmptiesTheLyricsAndThe
     EXPECT_EQ(gSettings.autoDownLyric, before);
 }
 
-TEST_F(MiniLyricWindowTest, ADroppedLyricFileBecomesThePlayingEntrysAndShowsAtOnce) {
+TEST_F(MiniLyricWindowTest, ADroppedLyricOrPictureIsAttachedToThePlayingEntryAsOnTheLyricPanel) {
+    LinkLibraryToMedia();
     TempDir dir;
     const std::string lrc = dir.Write("other.LRC", "[00:01.00]dropped line\n");
-    const std::string picture = dir.Write("cover.txt", "not a lyric");
+    const std::string notes = dir.Write("notes.txt", "not a lyric");
+    const std::string png = dir.File("cover.png");
+    const std::vector<std::uint32_t> blue(24 * 24, 0xFF2040E0u);
+    ASSERT_TRUE(platform::WritePngFile(png, blue.data(), 24, 24));
     auto list = std::make_shared<LocalList>();
     LocalTrack entry;
     entry.fileName = u"/music/song.flac";
@@ -293,16 +326,16 @@ TEST_F(MiniLyricWindowTest, ADroppedLyricFileBecomesThePlayingEntrysAndShowsAtOn
     Ticks(20);
     const std::int32_t x = bar_.GetX() + 100, y = bar_.GetY() + 12;
 
-    // Files without a lyric among them are refused.
-    EXPECT_EQ(platform::FakeDrag(platform::FakeDragStep::Enter, x, y, 0, {picture}),
-              platform::DROPEFFECT_NONE);
-    platform::FakeDrag(platform::FakeDragStep::Leave, x, y, 0, {picture});
-    EXPECT_EQ(platform::FakeDrag(platform::FakeDragStep::Enter, x, y, 0, {picture, lrc}),
-              platform::DROPEFFECT_COPY);
-    EXPECT_EQ(platform::FakeDrag(platform::FakeDragStep::Drop, x, y, 0, {picture, lrc}),
-              platform::DROPEFFECT_COPY);
-    EXPECT_EQ(list->GetAt(0).lyric, std::u16string(lrc.begin(), lrc.end()));
-    ASSERT_EQ(gNowPlayingLyrics.lines.size(), 1u);
+    // The first lyric file wins over what comes before it, and shows at once.
+    EXPECT_EQ(platform::FakeDrag(platform::FakeDragStep::Enter, x, y, 0, {notes, lrc}), platform::DROPEFFECT_COPY);
+    EXPECT_EQ(platform::FakeDrag(platform::FakeDragStep::Drop, x, y, 0, {notes, lrc}), platform::DROPEFFECT_COPY);
+    EXPECT_EQ(list->GetAt(0).lyric, Utf8ToWide(lrc));
+    EXPECT_EQ(gNowPlayingLyrics.lines.size(), 1u);
+    // A picture becomes the entry's album picture.
+    platform::FakeDrag(platform::FakeDragStep::Enter, x, y, 0, {png});
+    EXPECT_EQ(platform::FakeDrag(platform::FakeDragStep::Drop, x, y, 0, {png}), platform::DROPEFFECT_COPY);
+    EXPECT_EQ(list->GetAt(0).albumPicture, Utf8ToWide(png));
+    EXPECT_EQ(list->GetAt(0).lyric, Utf8ToWide(lrc));
 }
 
 TEST_F(MiniLyricWindowTest, WithoutTheMainPlayerTheLyricEntryTogglesTheBar) {

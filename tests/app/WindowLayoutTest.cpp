@@ -270,18 +270,18 @@ TEST_F(WindowLayoutTest, TheMainPlayerMadeAgainGetsItsPanelsBackAtTheirPlaces) {
 TEST_F(WindowLayoutTest, TheEndOfARunCapturesTheModeAndClosesEachWindowBeforeItsOwner) {
     OpenMainMode();
     ASSERT_TRUE(GetMiniPlayerWindow().Open());
-    ASSERT_TRUE(GetMiniLyricWindow().Open());
+    // The lyric panel and the mini lyric bar take turns: the panel stands here.
     ASSERT_TRUE(GetLyricPictureWindow().Open());
     GetEqualizerWindow().SetBounds(60, 700, 300, 120);
-    const std::vector<platform::WindowHandle> order = {
-        GetEqualizerWindow().Hwnd(),  GetMusicListWindow().Hwnd(), GetLyricPictureWindow().Hwnd(),
-        GetMiniPlayerWindow().Hwnd(), GetMiniLyricWindow().Hwnd(), GetMainPlayerWindow().Hwnd()};
+    const std::vector<platform::WindowHandle> order = {GetEqualizerWindow().Hwnd(), GetMusicListWindow().Hwnd(),
+                                                       GetLyricPictureWindow().Hwnd(), GetMiniPlayerWindow().Hwnd(),
+                                                       GetMainPlayerWindow().Hwnd()};
     ASSERT_TRUE(AppMessageWindow::Create());
 
     SaveLayoutAndCloseWindows();
     EXPECT_FALSE(gSettings.miniBar);
     // The navigator's entry stays as the record had it.
-    EXPECT_EQ(gSettings.layout[0].visible, (Flags{true, true, true, true, true}));
+    EXPECT_EQ(gSettings.layout[0].visible, (Flags{true, true, true, false, true}));
     EXPECT_EQ(gSettings.layout[0].rects[kLayoutEqualizer], (SettingsRect{60, 700, 300, 120}));
     const std::vector<platform::WindowHandle> destroyed = platform::FakeDestroyedWindows();
     for (std::size_t i = 0; i < order.size(); ++i) {

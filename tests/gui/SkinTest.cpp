@@ -80,6 +80,19 @@ TEST(SkinBitmaps, TheCellsTheControlsDrawHoldWhiteGlyphs) {
     EXPECT_EQ(InkIn(gui15, 90, 45, 45, 60).pixels, 0);  // nothing outside the cells
 }
 
+TEST(SkinBitmaps, TheAlbumTilesPlayGlyphIsWhiteAndSitsInsideItsRing) {
+    // Drawn 32 x 32 from (0, 30) at the tile's (39, 39), inside the 20 x 20 ring at (45, 45).
+    Surface icons;
+    ASSERT_TRUE(LoadSurfaceFromResource(icons, "ICON30", u"ICON30.RLE"));
+    const Ink glyph = InkIn(icons, 0, 30, 32, 32);
+    EXPECT_GE(glyph.maxAlpha, 230u);
+    EXPECT_GT(glyph.pixels, 30);
+    EXPECT_EQ(InkIn(icons, 7, 37, 18, 18).pixels, glyph.pixels) << "all of it within the ring";
+    for (std::int32_t y = 30; y < 62; ++y)
+        for (std::int32_t x = 0; x < 32; ++x)
+            if (icons.Row(y)[x] >> 24) ASSERT_EQ(icons.Row(y)[x] & 0xFFFFFFu, 0xFFFFFFu) << x << "," << y;
+}
+
 TEST(SkinBitmaps, TheLoadingRingHasOneDotPerCellAndHalves) {
     Surface& loading = Skin::Loading();
     ASSERT_EQ(loading.Width(), 160);

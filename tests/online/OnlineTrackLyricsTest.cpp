@@ -9,6 +9,9 @@
 #include "library/tracks/LocalTrack.h"
 #include "library/tracks/OnlineTrack.h"
 #include "online/http/DownloadDoneCallback.h"
+#include "online/lyrics/LyricState.h"
+#include "online/lyrics/NowPlayingLyrics.h"
+#include "online/lyrics/OnlineTrackLyrics.h"
 #include "tests/online/LyricServerFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -104,6 +107,26 @@ TEST_F(OnlineTrackLyrics, ThePlayingTracksLyricLoadsWhenItArrivesAndACachedOneAt
     LoadOnlineTrackLyric(&track);
     EXPECT_FALSE(IsOnlineLyricThreadRunning());
     EXPECT_EQ(LineTexts(gNowPlayingLyrics).size(), 2u);
+}
+
+TEST_F(OnlineTrackLyrics, TheLastLineEndsAtTheTracksEndInMilliseconds) {
+    // A downloaded lyric arrives after the player opened the track: it ends at the player's
+    // duration. A cached one loads at once, with the service's duration until the player's is in.
+    OnlineTrack track = Track(u"tr5");
+    track.duration = 180000;
+    SetNowPlayingFromOnline(track);
+    LoadOnlineTrackLyric(&track);
+    SetNowPlayingLyricDuration(181500);
+    ASSERT_TRUE(WaitForOnlineLyrics());
+    ASSERT_EQ(LineTexts(gNowPlayingLyrics).size(), 2u);
+    EXPECT_EQ(gNowPlayingLyrics.LineEnd(1), 181500);
+
+    LoadOnlineTrackLyric(&track);
+    ASSERT_EQ(LineTexts(gNowPlayingLyrics).size(), 2u);
+    EXPECT_EQ(gNowPlayingLyrics.LineEnd(1), 180000);
+    SetNowPlayingLyricDuration(181500);
+    EXPECT_EQ(gNowPlayingLyrics.LineEnd(1), 181500);
+    SetNowPlayingLyricDuration(0);
 }
 
 TEST_F(OnlineTrackLyrics, ALateLyricForAnEarlierTrackNeverReplacesTheLyricsOfTheTrackNowPlaying) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
+#include <QLibraryInfo>
 #include <QTimer>
 
 #include <functional>
@@ -41,9 +43,12 @@ TEST(FilePickers, TheFilesPickerIsSetUpAsAskedAndGivesTheChosenFullPath) {
     const std::string chosen = dir.Write("\xe6\xad\x8c.flac", "x");
     QString title, filters;
     QFileDialog::FileMode mode = QFileDialog::AnyFile;
-    bool modal = false, native = true;
+    bool modal = false, native = true, onTop = false;
+    QString cancel;
     AnswerNextPicker([&](QFileDialog& dialog) {
         title = dialog.windowTitle();
+        onTop = dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        cancel = QCoreApplication::translate("QPlatformTheme", "Cancel");
         filters = dialog.nameFilters().join("|");
         mode = dialog.fileMode();
         modal = dialog.windowModality() == Qt::ApplicationModal;
@@ -59,6 +64,10 @@ TEST(FilePickers, TheFilesPickerIsSetUpAsAskedAndGivesTheChosenFullPath) {
     EXPECT_EQ(mode, QFileDialog::ExistingFiles);
     EXPECT_TRUE(modal);
     EXPECT_FALSE(native);
+    // Above the player's topmost windows, and in Qt's own Chinese where it is installed.
+    EXPECT_TRUE(onTop);
+    if (QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_zh_CN.qm"))
+        EXPECT_EQ(cancel.toStdString(), "取消");
 
     AnswerNextPicker([](QFileDialog& dialog) { dialog.reject(); });
     EXPECT_FALSE(platform::PickOpenFiles("add", {}, paths));

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/equalizer/EqualizerWindow.h"
+#include "app/hub/AppMessageWindow.h"
+#include "app/hub/HubActions.h"
+#include "app/hub/MenuCommands.h"
+#include "app/lyricbar/MiniLyricWindow.h"
+#include "app/lyricpanel/LyricPictureWindow.h"
+#include "app/miniplayer/MiniPlayerWindow.h"
+#include "app/options/OptionsWindow.h"
+#include "app/player/MainPlayerWindow.h"
+#include "core/services/AppMessages.h"
+#include "core/services/ServiceState.h"
+#include "core/settings/Settings.h"
+#include "app/hub/WindowOperations.h"
+#include "online/update/UpdateCheck.h"
+#include "platform/DesktopActions.h"
+#include "platform/Endpoints.h"
+#include "tests/gui/MessageDialogAnswerer.h"
+#include "tests/gui/WindowTestSupport.h"
+
+// What the hub does with every window at once (the modal bracket, the repaint after a colour
+// change) and the notices and pages it opens, on the fake desktop.
+namespace {
+
+class HubWindowTableTest : public FakeTextDesktopTest {
+protected:
+    void SetUp() override {
+        FakeTextDesktopTest::SetUp();
+        ASSERT_TRUE(AppMessageWindow::Create());
+        SetMainWindow(AppMessageWindow::Handle());
+        platform::RecordDesktopActionsForTesting(true);
+    }
+    void TearDown() override {
+        platform::RecordDesktopActionsForTesting(false);
+        ResetUpdateCheckForTesting();
+        GetOptionsWindow().Close();
+        GetEqualizerWindow().Close();
+        GetLyricPictureWindow().Close();
+        GetMiniLyricWindow().Close();
+        GetMainPlayerWindow().Close();
+        SetMainWindow(platform::kNoWindow);
+        AppMessageWindow::Destroy();
+        FakeTextDesktopTest::TearDown();
+    }
+    static void Send(std::uintptr_t code) {
+        platform::SendMessage(AppMessageWindow::Handle(), WM_APP_NOTIFY, code, 0);
+    }
+    static std::vector<std::string> OpenedPages() {
+        std::vector<std::string> pages;
+        for (const platform::DesktopActionCall& call : platform::RecordedDesktopActions())
+            if (call.kind == platform::DesktopActionKind::OpenWebPage) pages.push_back(call.target);
+        return pages;
+    }
+    // The player with the panels that were left out of the bracket and the repaint before.
+    void OpenPlayerAndPanels() {
+        ASSERT_TRUE(GetMainPlayerWindow().Open());
+        ASSERT_TRUE(GetEqualizerWindow().Open());
+        ASSERT_TRUE(GetLyricPictureWindow().Open());
+        ASSERT_TRUE(GetOptionsWindow().Open());
+        Ticks(60);
+    }
+    static std::vector<GuiWindow*> Panels() {
+        return {&GetMainPlayerWindow(), &GetEqualizerWindow(), &GetLyricPictureWindow(), &GetOptionsWindow()};
+    }
+};
+
+TEST_F(HubWindowTableTest, AModalMessageDisablesEveryOpenPlayerWindowAndTheEnableGivesThemBack) {
+    OpenPlayerAndPanels();
+    MessageDialogAnswerer answerer(1);
+    std::vector<bool> enabledWhileShown;
+    answerer.beforeAnswer = [&] {
+        for (GuiWindow* w : Panels()) enabledWhileShown.push_back(w->IsEnabled());
+    };
+    ShowLoginMessage();
+    EXPECT_EQ(enabledWhileShown, (std::vector<bool>{false, false, false, false}));
+    for (GuiWindow* w : Panels()) EXPECT_TRUE(w->IsEnabled());
+    EXPECT_EQ(platform::GetKeyboardFocus(), GetMainPlayerWindow().Hwnd());
+}
+
+TEST_F(HubWindowTableTest, AColourChangeRepaintsEveryOpenWindowAndItsFrames) {
+    OpenPlayerAndPanels();
+    ASSERT_TRUE(GetMiniLyricWindow().Open());
+    // The lyric bar took the lyric panel's place.
+    std::vector<platform::WindowHandle> windows{GetMainPlayerWindow().Hwnd(), GetEqualizerWindow().Hwnd(),
+                                                GetOptionsWindow().Hwnd(), GetMiniLyricWindow().Hwnd()};
+    for (FramedWindow* framed : {static_cast<FramedWindow*>(&GetEqualizerWindow()),
+                                 static_cast<FramedWindow*>(&GetOptionsWindow())})
+        for (int part = 0; part < 4; ++part) windows.push_back(framed->Frame(part).Hwnd());
+    Ticks(60);
+    std::vector<std::uint32_t> before;
+    for (platform::WindowHandle w : windows) before.push_back(State(w).presents);
+    Tick();
+    for (std::size_t i = 0; i < windows.size(); ++i)
+        ASSERT_EQ(State(windows[i]).presents, before[i]) << i << ": still animating";
+
+    Send(NOTIFY_REDRAW_ALL);
+    Tick();
+    for (std::size_t i = 0; i < windows.size(); ++i) EXPECT_GT(State(windows[i]).presents, before[i]) << i;
+}
+
+TEST_F(HubWindowTableTest, TheUpdateNoticeShowsOnceAndItsOkOpensTheUpdatesPage) {
+    ASSERT_TRUE(GetMainPlayerWindow().Open());
+    struct Case {
+        std::string urlHome;
+        bool ok;
+        std::vector<std::string> opened;
+    };
+    const Case cases[] = {
+        {"https://example.org/new", true, {"https://example.org/new"}},
+        {"", true, {kHomePageUrl}},
+        {"https://example.org/new", false, {}},
+    };
+    for (const Case& c : cases) {
+        platform::RecordDesktopActionsForTesting(true);
+        SetUpdateTextsForTesting(u"新版本 3.1", u"更快", c.urlHome);
+        MessageDialogAnswerer answerer(1, c.ok);
+        bool enabledWhileShown = true;
+        answerer.beforeAnswer = [&] { enabledWhileShown = GetMainPlayerWindow().IsEnabled(); };
+        Send(NOTIFY_UPDATE_AVAILABLE);
+        for (int i = 0; i < 3; ++i) platform::PumpMessages();
+        ASSERT_EQ(answerer.shown.size(), 1u) << c.urlHome;
+        EXPECT_EQ(answerer.shown[0].front(), u"新版本 3.1");
+        EXPECT_NE(std::find(answerer.shown[0].begin(), answerer.shown[0].end(), u"更快"), answerer.shown[0].end());
+        EXPECT_FALSE(enabledWhileShown);
+        EXPECT_TRUE(GetMainPlayerWindow().IsEnabled());
+        EXPECT_EQ(OpenedPages(), c.opened) << c.urlHome << " " << c.ok;
+    }
+}
+
+TEST_F(HubWindowTableTest, BringingThePlayerForwardNeverChangesTheTopmostSetting) {
+    for (const bool topmost : {false, true}) {
+        gSettings.topmost = topmost;
+        OpenPlayerAndPanels();
+        SetWindowsTopmost(topmost);
+        // A second start's hand-off, the tray's restore and a closed dialog's Enable.
+        platform::SendMessage(AppMessageWindow::Handle(), platform::WM_ACTIVATE_REQUEST, 0, 0);
+        RestoreMainWindow();
+        DisableMainWindows();
+        EnableMainWindows();
+        EXPECT_EQ(gSettings.topmost, topmost);
+        for (GuiWindow* w : Panels()) EXPECT_EQ(State(w->Hwnd()).topmost, topmost) << topmost;
+        EXPECT_EQ(State(GetEqualizerWindow().Frame(0).Hwnd()).topmost, topmost);
+        EXPECT_EQ(platform::GetKeyboardFocus(), GetMainPlayerWindow().Hwnd());
+    }
+    gSettings.topmost = false;
+    SetWindowsTopmost(false);
+}
+
+TEST_F(HubWindowTableTest, TheWebPageCommandsOpenTheBrowser) {
+    EXPECT_TRUE(DispatchMenuCommand(CMD_OPEN_HOME_PAGE));
+    EXPECT_TRUE(DispatchMenuCommand(CMD_OPEN_MICROBLOG));
+    EXPECT_EQ(OpenedPages(), (std::vector<std::string>{kHomePageUrl, kMicroblogUrl}));
+}
+
+}  // namespace
