@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,6 +75,21 @@ protected:
         return out.substr(from, out.find(' ', from) - from);
     }
 
+    // Chooses the row of the icon's context menu opened at (px, py): the menu given time to show
+    // and take the pointer, the pointer resting on the row (where `resting` runs) before the click.
+    void ChooseFromContextMenu(std::int32_t px, std::int32_t py, std::int32_t rowY,
+                               const std::function<void()>& resting = {}) {
+        PointerAt(px, py);
+        ASSERT_EQ(
+            bus_->CallWatcher("ContextMenu", {"int32:" + std::to_string(px), "int32:" + std::to_string(py)}),
+            "boolean true");
+        platform::SleepMs(300);
+        PointerAt(px - 30, rowY);
+        platform::SleepMs(200);
+        if (resting) resting();
+        ClickAt(px - 30, rowY);
+    }
+
     std::unique_ptr<PrivateSessionBus> bus_;
     std::string wav_;
 };
@@ -103,18 +119,10 @@ TEST_F(TrayDesktopTest,
     const std::int32_t px = 900, py = 700;
     const std::int32_t menuH = 7 * PopupMenu::kTextRowHeight + 4 * PopupMenu::kSeparatorHeight;
     const std::int32_t firstRowY = py - menuH + PopupMenu::kTextRowHeight / 2;
-    // Chooses the row: the menu opened, given time to show and take the pointer, the pointer
-    // resting on the row before the click.
     const auto choose = [&](std::int32_t rowY, const std::string& shot) {
-        PointerAt(px, py);
-        ASSERT_EQ(
-            bus_->CallWatcher("ContextMenu", {"int32:" + std::to_string(px), "int32:" + std::to_string(py)}),
-            "boolean true");
-        platform::SleepMs(300);
-        PointerAt(px - 30, rowY);
-        platform::SleepMs(200);
-        if (!shot.empty()) KeepScreenArea(px - 260, py - menuH - 20, 280, menuH + 40, shot);
-        ClickAt(px - 30, rowY);
+        ChooseFromContextMenu(px, py, rowY, [&] {
+            if (!shot.empty()) KeepScreenArea(px - 260, py - menuH - 20, 280, menuH + 40, shot);
+        });
     };
     choose(firstRowY, "tray-menu.png");  // pause
     ASSERT_TRUE(WaitHeard(kSilence)) << LastHeard(raw_);
@@ -144,14 +152,7 @@ TEST_F(TrayDesktopTest, TheMenusResetPutsEveryWindowBackWhereItFirstStood) {
     const std::int32_t menuH = 7 * PopupMenu::kTextRowHeight + 4 * PopupMenu::kSeparatorHeight;
     const std::int32_t rowY = py - menuH + 4 * PopupMenu::kTextRowHeight + 2 * PopupMenu::kSeparatorHeight +
                               PopupMenu::kTextRowHeight / 2;
-    PointerAt(px, py);
-    ASSERT_EQ(
-        bus_->CallWatcher("ContextMenu", {"int32:" + std::to_string(px), "int32:" + std::to_string(py)}),
-        "boolean true");
-    platform::SleepMs(300);
-    PointerAt(px - 30, rowY);
-    platform::SleepMs(200);
-    ClickAt(px - 30, rowY);
+    ChooseFromContextMenu(px, py, rowY);
     ASSERT_TRUE(WaitDrawn(527, 389, 60, 16)) << player->Stderr();
     platform::SleepMs(300);
     ClickAt(561, 397);
