@@ -28,8 +28,9 @@ std::string LastHeard(const std::string& raw, std::size_t frames = 2400);
 class PlayerDesktop : public ::testing::Test {
 protected:
     using Env = std::map<std::string, std::string>;
-    // Each wait's hang guard, far beyond what a loaded machine needs.
-    static constexpr int kWaitMs = 40000;
+    // Each wait's hang guard, beyond what a loaded machine needs: a sanitized player on a busy one
+    // has taken over 40 s to show its window.
+    static constexpr int kWaitMs = 60000;
     // The main player's bar at its first place (338, 98), 304 x 68, and its exit button (w - 22, 4).
     static constexpr std::int32_t kExitX = 338 + 282 + 7, kExitY = 98 + 4 + 7;
 
