@@ -11,6 +11,7 @@ namespace {
 struct FakeDisplay {
     std::vector<FakeKeyGrab> ours;
     std::vector<FakeKeyGrab> others;
+    std::vector<FakeKeyGrab> waiting;  // another program's, taken the moment they are free
     std::map<std::uint32_t, std::uint32_t> movedKeys;  // keysym -> key code
 };
 
@@ -46,7 +47,13 @@ public:
         return all;
     }
     void Ungrab(std::uint32_t keycode, const std::vector<std::uint16_t>& masks) override {
-        for (const std::uint16_t mask : masks) std::erase(Display().ours, FakeKeyGrab{keycode, mask});
+        FakeDisplay& d = Display();
+        for (const std::uint16_t mask : masks) {
+            const FakeKeyGrab grab{keycode, mask};
+            if (!Holds(d.ours, grab)) continue;
+            std::erase(d.ours, grab);
+            if (Holds(d.waiting, grab)) d.others.push_back(grab);
+        }
     }
 };
 
@@ -61,6 +68,7 @@ void UseFakeGlobalKeysForTesting(bool on) {
     Display().ours.clear();
     if (on) {
         Display().others.clear();
+        Display().waiting.clear();
         Display().movedKeys.clear();
     }
 }
@@ -71,6 +79,8 @@ void SetFakeGrabOfOtherProgram(const FakeKeyGrab& grab, bool held) {
     std::erase(Display().others, grab);
     if (held) Display().others.push_back(grab);
 }
+
+void SetFakeProgramWaitingFor(const FakeKeyGrab& grab) { Display().waiting.push_back(grab); }
 
 bool FakeGlobalKeyPress(std::uint32_t keycode, std::uint16_t state) {
     // A passive grab takes the press when the modifiers match it exactly.

@@ -84,10 +84,16 @@ void KeyboardMappingChanged(const std::function<void()>& reload) {
     std::vector<GlobalKey> keys;
     for (const KeyEntry& entry : s.keys) keys.push_back(entry.key);
     const std::uint16_t numLock = s.backend->NumLockMask();
-    for (const Combination& c : s.granted) s.backend->Ungrab(c.keycode, LockVariants(c.modifiers, numLock));
-    s.granted.clear();
-    s.keys.clear();
     reload();
+    // A grab that the new mapping still asks for is kept as it is: released and made again, it
+    // would leave a moment in which another program (which hears of the change as well) takes
+    // it. The server tells of a change also when none moved a key, at the first press of another
+    // keyboard device. Only when NumLock's bit moved are all grabs made anew with the new bit.
+    if (s.backend->NumLockMask() != numLock) {
+        for (const Combination& c : s.granted)
+            s.backend->Ungrab(c.keycode, LockVariants(c.modifiers, numLock));
+        s.granted.clear();
+    }
     if (!keys.empty()) SetGlobalKeys(keys);
 }
 

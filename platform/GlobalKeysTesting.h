@@ -32,6 +32,10 @@ std::vector<FakeKeyGrab> FakeGlobalKeyGrabs();
 // Another program holds (or lets go of) the combination: a grab of it is refused.
 void SetFakeGrabOfOtherProgram(const FakeKeyGrab& grab, bool held);
 
+// Another program asks for the combination whenever it is free (as a program that heard of the
+// same mapping change would): the moment this program lets go of it, the other holds it.
+void SetFakeProgramWaitingFor(const FakeKeyGrab& grab);
+
 // A press of the key with that modifier state (locks included), delivered at once to the handler
 // when one of this program's grabs takes it. True when it was taken.
 bool FakeGlobalKeyPress(std::uint32_t keycode, std::uint16_t state);

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cmath>
 #include <csignal>
@@ -19,13 +18,13 @@
 #include "engine/player/PlayerCommands.h"
 #include "gui/menus/PopupMenu.h"
 #include "platform/Clock.h"
-#include "platform/ImageEncoder.h"
 #include "platform/Monitors.h"
 #include "platform/window/NativeWindowTesting.h"
 #include "tests/support/ChildProcess.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/PlayerDesktop.h"
+#include "tests/support/RequiredTools.h"
 #include "tests/support/ToolkitDesktopTest.h"
-#include "tests/support/XvfbDesktop.h"
+#include "tests/support/WavWriter.h"
 
 // The equaliser window on a real X desktop (Xvfb, openbox, xcompmgr): a band's knob dragged with
 // xdotool reaches the player thread, which applies it to the output's equaliser; the sound that
@@ -36,7 +35,7 @@ class EqualizerDesktopTest : public ToolkitDesktopTest {
 protected:
     void SetUp() override {
         ToolkitDesktopTest::SetUp();
-        if (IsSkipped()) return;
+        if (IsSkipped() || HasFatalFailure()) return;
         InstallEqualizerLinks();
         // The player thread runs while the services do.
         SetServicesRunning(true);
@@ -60,19 +59,6 @@ protected:
         const std::int32_t before = GetEqChangeCount();
         RequestApplyEq();
         return PumpUntil([&] { return GetEqChangeCount() > before && IsPlayerSettled(); });
-    }
-    // Runs xdotool with these steps while the UI loop keeps pumping; true when it ended well.
-    bool Drive(const std::string& steps) {
-        std::unique_ptr<ChildProcess> p = desktop().Start({"sh", "-c", "xdotool " + steps});
-        std::optional<int> status;
-        for (int i = 0; i < 20000 && !status; ++i) {
-            platform::PumpMessages();
-            Gui::Tick(false);
-            status = p->Wait(0);
-            platform::SleepMs(1);
-        }
-        Settle();
-        return status == std::optional<int>(0);
     }
     // The gains the output's equaliser holds now.
     static EqPresetRow AppliedRow() {
@@ -125,12 +111,6 @@ TEST_F(EqualizerDesktopTest, DraggingABandChangesWhatTheOutputMakesOfATone) {
 
 namespace {
 
-std::string Le32(std::uint32_t v) {
-    return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
-            static_cast<char>(v >> 24)};
-}
-std::string Le16(std::uint16_t v) { return {static_cast<char>(v), static_cast<char>(v >> 8)}; }
-
 // 30 s of a 1 kHz sine at 48 kHz (48 samples a period), stereo 16-bit, peak 2000: quiet enough
 // that +12 dB stays far from clipping.
 std::string ToneWav() {
@@ -140,11 +120,14 @@ std::string ToneWav() {
     for (std::uint32_t i = 0; i < frames; ++i) {
         const auto v =
             static_cast<std::int16_t>(std::lround(2000.0 * std::sin(2.0 * M_PI * (i % 48) / 48.0)));
-        data += Le16(static_cast<std::uint16_t>(v)) + Le16(static_cast<std::uint16_t>(v));
+        for (int channel = 0; channel < 2; ++channel) {
+            data.push_back(static_cast<char>(v & 0xFF));
+            data.push_back(static_cast<char>((v >> 8) & 0xFF));
+        }
     }
-    return "RIFF" + Le32(36 + static_cast<std::uint32_t>(data.size())) + "WAVEfmt " + Le32(16) + Le16(1) +
-           Le16(2) + Le32(48000) + Le32(48000 * 4) + Le16(4) + Le16(16) + "data" +
-           Le32(static_cast<std::uint32_t>(data.size())) + data;
+    WavOptions wav;
+    wav.rate = 48000;
+    return MakeWav(wav, data);
 }
 
 // The level in dB (full scale 32768) of the last 0.1 s (100 periods of the tone) the device
@@ -167,21 +150,17 @@ std::optional<double> LastLevelDb(const std::string& raw) {
 // The running player on a real X desktop: the equaliser opened from its main menu, one band's knob
 // dragged with xdotool, and the tone at that band's centre comes out of the ALSA file device
 // louder by the band's new gain.
-class EqualizerPlayerDesktopTest : public ::testing::Test {
+class EqualizerPlayerDesktopTest : public PlayerDesktop {
 protected:
+    // The desktop starts in the test, once the knob's place is known.
     void SetUp() override {
-        const std::string missing = XvfbDesktop::MissingTool({"xdotool", "xwd", "xwininfo"});
-        if (!missing.empty()) GTEST_SKIP() << missing << " is not installed (tools/setup-deps installs it)";
+        if (!RequireDesktopTools({"xdotool", "xwd", "xwininfo"})) return;
         ::chmod(dir_.path().c_str(), 0700);
         tone_ = dir_.Write("tone.wav", ToneWav());
         // The equaliser on and flat, volume 1.0; the music list and the lyric panel stay closed.
-        dir_.Write("data/KELVARO/SYSTEM/CONFIG",
-                   R"({"version": 4096, "audio_volume": 1.0, "eq": {"enable": true, "preset": 0},)"
-                   R"( "layout": {"00v": false, "04v": false, "01v": false, "02v": false}})");
-        raw_ = dir_.File("device.raw");
-        alsa_ = dir_.Write("asound.conf",
-                           "pcm.!default {\n  type file\n  slave { pcm { type null } }\n  file \"" + raw_ +
-                               "\"\n  format \"raw\"\n}\n");
+        WriteConfig(R"({"version": 4096, "audio_volume": 1.0, "eq": {"enable": true, "preset": 0},)"
+                    R"( "layout": {"00v": false, "04v": false, "01v": false, "02v": false}})");
+        UseFileDevice();
     }
     // Where band b's knob rests at 0 dB in the window at its default place, as the window lays it
     // out (on the fake desktop, before the real one starts).
@@ -203,15 +182,6 @@ protected:
         platform::SetMonitorsForTesting(std::nullopt);
     }
     int Run(const std::vector<std::string>& args) { return desktop_->Run(args); }
-    // Polls until `done` holds (bounded).
-    template <class Done>
-    static bool WaitFor(Done done) {
-        for (int i = 0; i < 1500; ++i) {
-            if (done()) return true;
-            platform::SleepMs(20);
-        }
-        return done();
-    }
     // The level once three readings 0.2 s apart agree within 0.2 dB (the fade-in is over, the
     // equaliser's change has reached the device).
     std::optional<double> SteadyLevel(double awayFrom, double atLeast) {
@@ -229,9 +199,7 @@ protected:
         return steady;
     }
 
-    TempDir dir_;
-    std::unique_ptr<XvfbDesktop> desktop_;
-    std::string tone_, raw_, alsa_;
+    std::string tone_;
 };
 
 TEST_F(EqualizerPlayerDesktopTest, TheMainMenuOpensTheEqualiserWhoseBandChangesTheHeardTone) {
@@ -241,24 +209,11 @@ TEST_F(EqualizerPlayerDesktopTest, TheMainMenuOpensTheEqualiserWhoseBandChangesT
     KnobAtZero(band, knobX, knobY);
     desktop_ = std::make_unique<XvfbDesktop>();
     ASSERT_TRUE(desktop_->ok());
-    ChildProcess player({.args = {std::string(KELVARO_BIN_DIR) + "/kelvaro", tone_},
-                         .env = {{"DISPLAY", desktop_->display()},
-                                 {"QT_QPA_PLATFORM", "xcb"},
-                                 {"HOME", dir_.path()},
-                                 {"XDG_DATA_HOME", dir_.File("data")},
-                                 {"XDG_RUNTIME_DIR", dir_.path()},
-                                 {"KELVARO_API_BASE", ""},
-                                 {"ALSA_CONFIG_PATH", alsa_}}});
-    const auto shown = [&](const std::string& title) {
-        return WaitFor([&] {
-            std::string out;
-            desktop_->Run({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, &out);
-            return !out.empty();
-        });
-    };
-    ASSERT_TRUE(shown("KELVARO 3")) << player.Stderr();
+    auto player = StartPlayer({tone_});
+    const auto shown = [&](const std::string& title) { return !WaitForWindow(title).empty(); };
+    ASSERT_TRUE(shown("KELVARO 3")) << player->Stderr();
     const std::optional<double> flat = SteadyLevel(0.0, -1.0);
-    ASSERT_TRUE(flat) << player.Stderr();
+    ASSERT_TRUE(flat) << player->Stderr();
     // The flat equaliser gives the tone back at its own level (peak 2000: about -27.3 dB RMS).
     EXPECT_NEAR(*flat, 20.0 * std::log10(2000.0 / std::sqrt(2.0) / 32768.0), 1.0);
 
@@ -271,7 +226,7 @@ TEST_F(EqualizerPlayerDesktopTest, TheMainMenuOpensTheEqualiserWhoseBandChangesT
     ASSERT_EQ(Run({"xdotool", "mousemove", std::to_string(mx + 30), std::to_string(rowY), "sleep", "0.2",
                    "click", "1"}),
               0);
-    ASSERT_TRUE(shown("均衡器")) << player.Stderr();
+    ASSERT_TRUE(shown("均衡器")) << player->Stderr();
     platform::SleepMs(600);  // the opening fade; the knob answers once it is over
 
     // The knob dragged from 0 dB to the top: +12 dB.
@@ -282,7 +237,7 @@ TEST_F(EqualizerPlayerDesktopTest, TheMainMenuOpensTheEqualiserWhoseBandChangesT
                        std::to_string(EqualizerWindow::kDefaultRect.y - 5) + " sleep 0.1 mouseup 1"}),
               0);
     const std::optional<double> raised = SteadyLevel(*flat, 6.0);
-    ASSERT_TRUE(raised) << LastLevelDb(raw_).value_or(0) << player.Stderr();
+    ASSERT_TRUE(raised) << LastLevelDb(raw_).value_or(0) << player->Stderr();
     // What the equaliser's own measure gives for +12 dB at the band's centre, heard.
     EqPresetRow row{};
     const double flatMeasured = MeasureEqGainDb(row, 1000.0f);
@@ -291,20 +246,9 @@ TEST_F(EqualizerPlayerDesktopTest, TheMainMenuOpensTheEqualiserWhoseBandChangesT
     EXPECT_NEAR(*raised - *flat, 12.0, 1.5);
 
     const Rect r = EqualizerWindow::kDefaultRect;
-    XwdPicture screen;
-    if (desktop_->ReadScreen(screen)) {
-        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(r.w + 8) * (r.h + 26));
-        for (std::int32_t y = 0; y < r.h + 26; ++y)
-            for (std::int32_t x = 0; x < r.w + 8; ++x)
-                pixels[static_cast<std::size_t>(y) * (r.w + 8) + x] =
-                    0xFF000000u | screen.At(r.x - 4 + x, r.y - 22 + y);
-        const std::string folder = std::string(KELVARO_BINARY_DIR) + "/artefacts";
-        ::mkdir(folder.c_str(), 0755);
-        EXPECT_TRUE(
-            platform::WritePngFile(folder + "/equalizer-player.png", pixels.data(), r.w + 8, r.h + 26));
-    }
-    player.Signal(SIGTERM);
-    EXPECT_TRUE(player.Wait(60000).has_value());
+    KeepScreenArea(r.x - 4, r.y - 22, r.w + 8, r.h + 26, "equalizer-player.png");
+    player->Signal(SIGTERM);
+    EXPECT_TRUE(player->Wait(60000).has_value());
 }
 
 }  // namespace

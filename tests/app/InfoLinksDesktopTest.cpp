@@ -1,19 +1,16 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/Clock.h"
-#include "platform/ImageEncoder.h"
-#include "tests/support/ChildProcess.h"
-#include "tests/support/TempDir.h"
-#include "tests/support/XvfbDesktop.h"
+#include "tests/support/PlayerDesktop.h"
+#include "tests/support/ScreenArtefacts.h"
+#include "tests/support/WavWriter.h"
 
 // The dialogs the links open, in the running player on a real X desktop against the test service:
 // the main menu's artist link of the playing service track opens the information browser, whose
@@ -23,112 +20,26 @@
 // what the player shows or the service receives.
 namespace {
 
-// 5 s of stereo 16-bit PCM at 48 kHz, every sample the same value.
-std::string ConstantWav(std::int16_t value) {
-    const std::uint32_t frames = 48000 * 5;
-    std::string data;
-    data.reserve(frames * 4);
-    for (std::uint32_t i = 0; i < frames * 2; ++i) {
-        data.push_back(static_cast<char>(value & 0xFF));
-        data.push_back(static_cast<char>((value >> 8) & 0xFF));
-    }
-    const auto u32 = [](std::uint32_t v) {
-        return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
-                           static_cast<char>(v >> 24)};
-    };
-    const auto u16 = [](std::uint16_t v) {
-        return std::string{static_cast<char>(v), static_cast<char>(v >> 8)};
-    };
-    return "RIFF" + u32(36 + static_cast<std::uint32_t>(data.size())) + "WAVEfmt " + u32(16) + u16(1) +
-           u16(2) + u32(48000) + u32(48000 * 4) + u16(4) + u16(16) + "data" +
-           u32(static_cast<std::uint32_t>(data.size())) + data;
-}
-
-class InfoLinksDesktopTest : public ::testing::Test {
+class InfoLinksDesktopTest : public PlayerDesktop {
 protected:
     void SetUp() override {
-        const std::string missing = XvfbDesktop::MissingTool({"xdotool", "xwininfo"});
-        if (!missing.empty()) GTEST_SKIP() << missing << " is not installed (tools/setup-deps installs it)";
-        desktop_ = std::make_unique<XvfbDesktop>();
-        ASSERT_TRUE(desktop_->ok());
-        ::chmod(dir_.path().c_str(), 0700);
+        PlayerDesktop::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         // The sound goes to a file nobody reads: what plays is seen in the service's log.
-        raw_ = dir_.File("device.raw");
-        alsa_ = dir_.Write("asound.conf",
-                           "pcm.!default {\n  type file\n  slave { pcm { type null } }\n  file \"" + raw_ +
-                               "\"\n  format \"raw\"\n}\n");
-    }
-    std::unique_ptr<ChildProcess> StartPlayer(const std::string& apiBase) {
-        return std::make_unique<ChildProcess>(
-            ChildProcess::Options{.args = {std::string(KELVARO_BIN_DIR) + "/kelvaro"},
-                                  .env = {{"DISPLAY", desktop_->display()},
-                                          {"QT_QPA_PLATFORM", "xcb"},
-                                          {"HOME", dir_.path()},
-                                          {"XDG_DATA_HOME", dir_.File("data")},
-                                          {"XDG_RUNTIME_DIR", dir_.path()},
-                                          {"KELVARO_API_BASE", apiBase},
-                                          {"ALSA_CONFIG_PATH", alsa_}}});
-    }
-    // The X window id of the visible window of that title, or empty.
-    std::string WaitForWindow(const std::string& title, bool shown = true) {
-        for (int i = 0; i < 1500; ++i) {
-            std::string out;
-            desktop_->Run({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, &out);
-            if (shown && !out.empty()) return out.substr(0, out.find('\n'));
-            if (!shown && out.empty()) return "gone";
-            platform::SleepMs(20);
-        }
-        return {};
-    }
-    static bool WaitFor(const std::function<bool()>& done) {
-        for (int i = 0; i < 1500; ++i) {
-            if (done()) return true;
-            platform::SleepMs(20);
-        }
-        return false;
-    }
-    void ClickAt(std::int32_t x, std::int32_t y, int button = 1) {
-        ASSERT_EQ(desktop_->Run({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click",
-                                 std::to_string(button)}),
-                  0);
+        UseFileDevice();
     }
     // Clicks, then takes the pointer off the windows, so that no hover shows in what is read next.
     void ClickAndLeave(std::int32_t x, std::int32_t y) {
         ClickAt(x, y);
-        ASSERT_EQ(desktop_->Run({"xdotool", "mousemove", "1010", "760"}), 0);
+        PointerAt(1010, 760);
     }
-    // The screen area once the window's animations are over (two reads a moment apart agree),
-    // kept as build/release/artefacts/NAME when a name is given.
+    // The screen area once the window's animations are over, kept as
+    // build/release/artefacts/NAME when a name is given.
     std::vector<std::uint32_t> SettledArea(std::int32_t x0, std::int32_t y0, std::int32_t w, std::int32_t h,
                                            const std::string& name = "") {
-        std::vector<std::uint32_t> pixels, previous;
-        for (int i = 0; i < 200 && (pixels.empty() || pixels != previous); ++i) {
-            previous = pixels;
-            platform::SleepMs(150);
-            XwdPicture screen;
-            if (!desktop_->ReadScreen(screen) || x0 + w > screen.w || y0 + h > screen.h) return {};
-            pixels.assign(static_cast<std::size_t>(w) * h, 0);
-            for (std::int32_t y = 0; y < h; ++y)
-                for (std::int32_t x = 0; x < w; ++x)
-                    pixels[static_cast<std::size_t>(y) * w + x] = 0xFF000000u | screen.At(x0 + x, y0 + y);
-        }
-        if (!name.empty()) {
-            const std::string folder = std::string(KELVARO_BINARY_DIR) + "/artefacts";
-            ::mkdir(folder.c_str(), 0755);
-            EXPECT_TRUE(platform::WritePngFile(folder + "/" + name, pixels.data(), w, h));
-        }
+        std::vector<std::uint32_t> pixels = PlayerDesktop::SettledArea(x0, y0, w, h);
+        if (!name.empty() && !pixels.empty()) KeepArtefact(pixels, w, h, name);
         return pixels;
-    }
-    // Whether the screen area shows more than one colour.
-    bool WaitDrawn(std::int32_t x0, std::int32_t y0, std::int32_t w, std::int32_t h) {
-        return WaitFor([&] {
-            XwdPicture screen;
-            if (!desktop_->ReadScreen(screen) || x0 + w > screen.w || y0 + h > screen.h) return false;
-            for (std::int32_t y = y0; y < y0 + h; ++y)
-                for (std::int32_t x = x0; x < x0 + w; ++x)
-                    if (screen.At(x, y) != screen.At(x0, y0)) return true;
-            return false;
-        });
     }
     // Whether the service was asked for the path (or, with prefix, for one that starts so) and
     // the query holds `query`.
@@ -147,25 +58,21 @@ protected:
     }
     // The exit button of the 304 x 68 bar at (338, 98).
     void ExitPlayer(ChildProcess& player) {
-        ClickAt(338 + 282 + 7, 98 + 4 + 7);
+        ClickAt(kExitX, kExitY);
         ASSERT_EQ(player.Wait(60000), std::optional<int>(0)) << player.Stderr();
     }
-
-    TempDir dir_;
-    std::unique_ptr<XvfbDesktop> desktop_;
-    std::string raw_, alsa_;
 };
 
 TEST_F(InfoLinksDesktopTest, TheArtistLinkOpensTheBrowserAndBackAndForwardStepThroughThePages) {
     TestService service(dir_.path() + "service/");
     ASSERT_TRUE(service.running());
     // The artist radio of ar1 resumes at the start: its tracks are tr11 .. tr15.
-    for (int i = 1; i <= 5; ++i) ServeFile(service, "tr1" + std::to_string(i) + ".wav", ConstantWav(1200));
-    dir_.Write(
-        "data/KELVARO/SYSTEM/CONFIG",
+    for (int i = 1; i <= 5; ++i)
+        ServeFile(service, "tr1" + std::to_string(i) + ".wav", MakeConstantWav(1200, 5));
+    WriteConfig(
         R"({"version": 4096, "autoplaywhenstart": true, "layout": {"00v": false, "01v": false, "04v": false},
                    "last_node": {"type": 1, "id": "ar1", "name": "艺人一"}})");
-    auto player = StartPlayer(service.base());
+    auto player = StartPlayer({}, {{"KELVARO_API_BASE", service.base()}});
     ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << player->Stderr();
     // Its first track opens: the main menu then has its links.
     ASSERT_TRUE(WaitFor([&] { return Requested(service, "/0.4/track/get_stream/tr1", true); }))
@@ -212,11 +119,11 @@ TEST_F(InfoLinksDesktopTest, AnElementRadioOfThreeArtistsPlaysAndIsKeptInLocal) 
     TestService service(dir_.path() + "service/");
     ASSERT_TRUE(service.running());
     // A radio's tracks come from its first member: artop1's are trtop11 .. trtop15.
-    for (int i = 1; i <= 5; ++i) ServeFile(service, "trtop1" + std::to_string(i) + ".wav", ConstantWav(1500));
-    dir_.Write(
-        "data/KELVARO/SYSTEM/CONFIG",
+    for (int i = 1; i <= 5; ++i)
+        ServeFile(service, "trtop1" + std::to_string(i) + ".wav", MakeConstantWav(1500, 5));
+    WriteConfig(
         R"({"version": 4096, "layout": {"00v": false, "04v": false, "01v": true, "01x": 200, "01y": 250, "01w": 600, "01h": 400}})");
-    auto player = StartPlayer(service.base());
+    auto player = StartPlayer({}, {{"KELVARO_API_BASE", service.base()}});
     ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << player->Stderr();
     ASSERT_FALSE(WaitForWindow("音乐列表").empty()) << player->Stderr();
 
@@ -253,13 +160,12 @@ TEST_F(InfoLinksDesktopTest, AnElementRadioOfThreeArtistsPlaysAndIsKeptInLocal) 
 }
 
 TEST_F(InfoLinksDesktopTest, ARenameShowsInTheListAndInTheListFile) {
-    const std::string a = dir_.Write("a.wav", ConstantWav(1000));
+    const std::string a = dir_.Write("a.wav", MakeConstantWav(1000, 5));
     dir_.Write("data/KELVARO/LOCAL/audition.locallist",
                R"({"tracks":[{"filename":")" + a + R"(","title":"a"}],"focus":-1})");
-    dir_.Write(
-        "data/KELVARO/SYSTEM/CONFIG",
+    WriteConfig(
         R"({"version": 4096, "layout": {"00v": false, "04v": false, "02v": false, "01v": true, "01x": 200, "01y": 250, "01w": 600, "01h": 400}})");
-    auto player = StartPlayer("");
+    auto player = StartPlayer();
     ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << player->Stderr();
     ASSERT_FALSE(WaitForWindow("音乐列表").empty()) << player->Stderr();
 
@@ -272,8 +178,8 @@ TEST_F(InfoLinksDesktopTest, ARenameShowsInTheListAndInTheListFile) {
 
     // 360 x 160 in the middle of the screen, the title field focused.
     const std::int32_t dx = 332, dy = 304;
-    ASSERT_EQ(desktop_->Run({"xdotool", "key", "BackSpace"}), 0);
-    ASSERT_EQ(desktop_->Run({"xdotool", "type", "--delay", "30", "Renamed"}), 0);
+    ASSERT_EQ(Xdotool({"key", "BackSpace"}), 0);
+    ASSERT_EQ(Xdotool({"type", "--delay", "30", "Renamed"}), 0);
     SettledArea(dx - 10, dy - 10, 360 + 20, 160 + 20, "rename.png");
     ClickAndLeave(dx + 190 + 40, dy + 128 + 13);
     EXPECT_EQ(WaitForWindow("重命名曲目", false), "gone");

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
-#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -13,10 +12,8 @@
 
 #include "gui/surface/Rect.h"
 #include "platform/Clock.h"
-#include "platform/ImageEncoder.h"
-#include "tests/support/ChildProcess.h"
-#include "tests/support/TempDir.h"
-#include "tests/support/XvfbDesktop.h"
+#include "tests/support/PlayerDesktop.h"
+#include "tests/support/ScreenArtefacts.h"
 
 // The window layout of the running program on a real X desktop (Xvfb, openbox, xcompmgr): each
 // player mode comes back with its own panels at their places, also after a restart, and the panels
@@ -24,34 +21,19 @@
 // stepped by what the desktop shows.
 namespace {
 
-class LayoutDesktopTest : public ::testing::Test {
+class LayoutDesktopTest : public PlayerDesktop {
 protected:
+    LayoutDesktopTest() : PlayerDesktop({"xwd"}) {}
     void SetUp() override {
-        const std::string missing = XvfbDesktop::MissingTool({"xdotool", "xwd", "xwininfo"});
-        if (!missing.empty()) GTEST_SKIP() << missing << " is not installed (tools/setup-deps installs it)";
-        desktop_ = std::make_unique<XvfbDesktop>();
-        ASSERT_TRUE(desktop_->ok());
-        ::chmod(dir_.path().c_str(), 0700);
-        alsa_ = dir_.Write("asound.conf", "pcm.!default {\n  type null\n}\n");
+        PlayerDesktop::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        UseNullDevice();
     }
 
-    void WriteConfig(const std::string& json) { dir_.Write("data/KELVARO/SYSTEM/CONFIG", json); }
     Json::Value ReadConfig() const {
         Json::Value root;
         Json::Reader().parse(ReadWholeFile(dir_.File("data/KELVARO/SYSTEM/CONFIG")), root);
         return root;
-    }
-
-    std::unique_ptr<ChildProcess> StartPlayer() const {
-        return std::make_unique<ChildProcess>(
-            ChildProcess::Options{.args = {std::string(KELVARO_BIN_DIR) + "/kelvaro"},
-                                  .env = {{"DISPLAY", desktop_->display()},
-                                          {"QT_QPA_PLATFORM", "xcb"},
-                                          {"HOME", dir_.path()},
-                                          {"XDG_DATA_HOME", dir_.File("data")},
-                                          {"XDG_RUNTIME_DIR", dir_.path()},
-                                          {"KELVARO_API_BASE", ""},
-                                          {"ALSA_CONFIG_PATH", alsa_}}});
     }
 
     // The process's visible windows as the desktop places them.
@@ -60,8 +42,8 @@ protected:
         Rect rect;
     };
     std::vector<Shown> VisibleWindows(const ChildProcess& player) const {
-        std::string ids, tree;
-        desktop_->Run({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(player.pid())}, &ids);
+        const std::string ids = WindowsOf(player);
+        std::string tree;
         // One listing of every window with its absolute place (the last "+X+Y" of each line).
         desktop_->Run({"xwininfo", "-root", "-tree"}, &tree);
         std::vector<Shown> out;
@@ -92,15 +74,14 @@ protected:
     ::testing::AssertionResult WaitFor(const ChildProcess& player, const std::vector<Rect>& shown,
                                        const std::vector<Rect>& gone = {}) const {
         std::vector<Shown> seen;
-        const std::uint64_t until = platform::NowMs() + 20000;
-        for (int i = 0; i == 0 || platform::NowMs() < until; ++i) {
-            if (i > 0) platform::SleepMs(20);
+        const bool ok = PlayerDesktop::WaitFor([&] {
             seen = VisibleWindows(player);
-            bool ok = true;
-            for (const Rect& r : shown) ok = ok && Has(seen, r);
-            for (const Rect& r : gone) ok = ok && !Has(seen, r);
-            if (ok) return ::testing::AssertionSuccess();
-        }
+            bool all = true;
+            for (const Rect& r : shown) all = all && Has(seen, r);
+            for (const Rect& r : gone) all = all && !Has(seen, r);
+            return all;
+        });
+        if (ok) return ::testing::AssertionSuccess();
         ::testing::AssertionResult failure = ::testing::AssertionFailure();
         failure << "the windows shown are:";
         for (const Shown& w : seen)
@@ -112,28 +93,13 @@ protected:
             if (w.rect == r) return w.id;
         return {};
     }
-    void ClickAt(std::int32_t x, std::int32_t y) const {
-        ASSERT_EQ(desktop_->Run({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"}),
-                  0);
-    }
-    // A part of the screen as the compositor drew it, kept as artefacts/NAME.
+    // A part of the screen as the compositor drew it (what lies beyond the screen black), kept as
+    // artefacts/NAME.
     void KeepScreenArea(const Rect& area, const std::string& name) const {
         XwdPicture screen;
         ASSERT_TRUE(desktop_->ReadScreen(screen));
-        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(area.w) * area.h, 0xFF000000u);
-        for (std::int32_t y = 0; y < area.h; ++y)
-            for (std::int32_t x = 0; x < area.w; ++x)
-                if (area.x + x < screen.w && area.y + y < screen.h)
-                    pixels[static_cast<std::size_t>(y) * area.w + x] =
-                        screen.At(area.x + x, area.y + y) | 0xFF000000u;
-        const std::string folder = std::string(KELVARO_BINARY_DIR) + "/artefacts";
-        ::mkdir(folder.c_str(), 0755);
-        EXPECT_TRUE(platform::WritePngFile(folder + "/" + name, pixels.data(), area.w, area.h));
+        KeepArtefact(OpaquePixels(screen, area.x, area.y, area.w, area.h), area.w, area.h, name);
     }
-
-    TempDir dir_;
-    std::unique_ptr<XvfbDesktop> desktop_;
-    std::string alsa_;
 };
 
 constexpr Rect kMainPlayer{338, 98, 304, 68};
@@ -155,7 +121,7 @@ TEST_F(LayoutDesktopTest, EachModeComesBackWithItsOwnPanelsAlsoAfterARestart) {
     // The bar moved elsewhere by the desktop.
     const std::string barId = IdAt(*player, bar);
     ASSERT_FALSE(barId.empty());
-    ASSERT_EQ(desktop_->Run({"xdotool", "windowmove", barId, "420", "420"}), 0);
+    ASSERT_EQ(Xdotool({"windowmove", barId, "420", "420"}), 0);
     const Rect moved{420, 420, 304, 24};
     ASSERT_TRUE(WaitFor(*player, {kMiniPlayer, moved})) << player->Stderr();
     KeepScreenArea(Rect{300, 60, 500, 420}, "layout-mini-mode.png");

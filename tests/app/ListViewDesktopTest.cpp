@@ -13,7 +13,6 @@
 #include "library/lists/LocalList.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
-#include "platform/ImageEncoder.h"
 #include "platform/window/NativeWindow.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
@@ -32,23 +31,6 @@ constexpr std::int32_t kRow = 24;
 
 class ListViewDesktopTest : public ToolkitDesktopTest {
 protected:
-    // Runs xdotool with these steps while the UI loop keeps pumping; true when it ended well.
-    bool Drive(const std::string& steps) {
-        std::unique_ptr<ChildProcess> p = desktop().Start({"sh", "-c", "xdotool " + steps});
-        std::optional<int> status;
-        for (int i = 0; i < 20000 && !status; ++i) {
-            platform::PumpMessages();
-            Gui::Tick(false);
-            status = p->Wait(0);
-            platform::SleepMs(1);
-        }
-        for (int i = 0; i < 40; ++i) {
-            platform::PumpMessages();
-            Gui::Tick(false);
-            platform::SleepMs(5);
-        }
-        return status == std::optional<int>(0);
-    }
     static std::string ClickRow(int row) {
         return "mousemove " + std::to_string(kWindowX + kViewX + 60) + " " +
                std::to_string(kWindowY + kViewY + row * kRow + kRow / 2) + " sleep 0.1 click 1 sleep 0.1 ";

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -10,10 +9,7 @@
 
 #include "online/http/UrlText.h"
 #include "platform/Clock.h"
-#include "platform/ImageEncoder.h"
-#include "tests/support/ChildProcess.h"
-#include "tests/support/TempDir.h"
-#include "tests/support/XvfbDesktop.h"
+#include "tests/support/PlayerDesktop.h"
 
 // The login window of the running player on a real X desktop against the test service: the main
 // menu opens it, an empty name and a wrong password are refused with their messages, the test
@@ -26,93 +22,45 @@ constexpr int kLoginX = 312, kLoginY = 284;
 // The message line (0, 120, 400, 20) of the window.
 constexpr int kMessageX = kLoginX + 60, kMessageY = kLoginY + 122, kMessageW = 280, kMessageH = 16;
 
-class LoginDesktopTest : public ::testing::Test {
+class LoginDesktopTest : public PlayerDesktop {
 protected:
     void SetUp() override {
-        const std::string missing = XvfbDesktop::MissingTool({"xdotool"});
-        if (!missing.empty()) GTEST_SKIP() << missing << " is not installed (tools/setup-deps installs it)";
-        desktop_ = std::make_unique<XvfbDesktop>();
-        ASSERT_TRUE(desktop_->ok());
-        ::chmod(dir_.path().c_str(), 0700);
+        PlayerDesktop::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         service_ = std::make_unique<TestService>(dir_.path());
         ASSERT_TRUE(service_->running());
-        dir_.Write("data/KELVARO/SYSTEM/CONFIG",
-                   R"({"version": 4096, "layout": {"00v": false, "01v": false, "04v": false}})");
+        WriteConfig(R"({"version": 4096, "layout": {"00v": false, "01v": false, "04v": false}})");
     }
     std::unique_ptr<ChildProcess> StartPlayer() {
-        return std::make_unique<ChildProcess>(
-            ChildProcess::Options{.args = {std::string(KELVARO_BIN_DIR) + "/kelvaro"},
-                                  .env = {{"DISPLAY", desktop_->display()},
-                                          {"QT_QPA_PLATFORM", "xcb"},
-                                          {"HOME", dir_.path()},
-                                          {"XDG_DATA_HOME", dir_.File("data")},
-                                          {"XDG_RUNTIME_DIR", dir_.path()},
-                                          {"KELVARO_API_BASE", service_->base()},
-                                          {"KELVARO_LOGIN_BASE", service_->base()},
-                                          {"ALSA_CONFIG_PATH", "/dev/null"}}});
+        return PlayerDesktop::StartPlayer(
+            {}, {{"KELVARO_API_BASE", service_->base()}, {"KELVARO_LOGIN_BASE", service_->base()}});
     }
     void Run(std::vector<std::string> args) { ASSERT_EQ(desktop_->Run(std::move(args)), 0); }
-    void ClickAt(int x, int y, int button = 1) {
-        Run({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", std::to_string(button)});
-    }
-    bool WaitForWindow(const std::string& title, bool shown = true) {
-        for (int i = 0; i < 1500; ++i) {
-            std::string out;
-            desktop_->Run({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, &out);
-            if (out.empty() != shown) return true;
-            platform::SleepMs(20);
-        }
-        return false;
-    }
-    // The screen area's pixels once two reads a moment apart agree (bounded).
-    std::vector<std::uint32_t> Settled(int x0, int y0, int w, int h) {
-        std::vector<std::uint32_t> pixels, previous;
-        for (int i = 0; i < 100 && (pixels.empty() || pixels != previous); ++i) {
-            previous = pixels;
-            platform::SleepMs(80);
-            XwdPicture screen;
-            if (!desktop_->ReadScreen(screen)) continue;
-            pixels.assign(static_cast<std::size_t>(w) * h, 0);
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
-                    pixels[static_cast<std::size_t>(y) * w + x] = 0xFF000000u | screen.At(x0 + x, y0 + y);
-        }
-        return pixels;
-    }
-    static bool Blank(const std::vector<std::uint32_t>& pixels) {
-        for (std::uint32_t p : pixels)
-            if (p != pixels.front()) return false;
-        return true;
-    }
-    // The message line once it shows something (or nothing, with `shown` false).
+    bool Shown(const std::string& title) { return !WaitForWindow(title).empty(); }
+    bool Gone(const std::string& title) { return !WaitForWindow(title, false).empty(); }
+    // The message line once it shows something (or nothing, with `shown` false), settled.
     std::vector<std::uint32_t> Message(bool shown = true) {
         std::vector<std::uint32_t> pixels;
-        for (int i = 0; i < 100; ++i) {
-            pixels = Settled(kMessageX, kMessageY, kMessageW, kMessageH);
-            if (Blank(pixels) != shown) break;
-        }
+        WaitFor([&] {
+            pixels = SettledArea(kMessageX, kMessageY, kMessageW, kMessageH);
+            return !pixels.empty() && OneColour(pixels) != shown;
+        });
         return pixels;
     }
-    void Keep(int x0, int y0, int w, int h, const std::string& name) {
-        const std::vector<std::uint32_t> pixels = Settled(x0, y0, w, h);
-        const std::string folder = std::string(KELVARO_BINARY_DIR) + "/artefacts";
-        ::mkdir(folder.c_str(), 0755);
-        EXPECT_TRUE(platform::WritePngFile(folder + "/" + name, pixels.data(), w, h));
-    }
-    void KeepLogin(const std::string& name) { Keep(kLoginX - 30, kLoginY - 30, 460, 260, name); }
+    void KeepLogin(const std::string& name) { KeepSettledArea(kLoginX - 30, kLoginY - 30, 460, 260, name); }
     // A right press on the main player's ticker opens the main menu at the pointer; its first
     // row is "登录" or "注销".
     std::vector<std::uint32_t> OpenMainMenu() {
         ClickAt(kMenuX, kMenuY, 3);
         std::vector<std::uint32_t> row;
         for (int i = 0; i < 100; ++i) {
-            row = Settled(kMenuX + 4, kMenuY + 2, 60, 17);
-            if (!Blank(row)) break;
+            row = SettledArea(kMenuX + 4, kMenuY + 2, 60, 17);
+            if (!row.empty() && !OneColour(row)) break;
         }
         return row;
     }
     void Exit(ChildProcess& player) {
-        ClickAt(338 + 282 + 7, 98 + 4 + 7);
+        ClickAt(kExitX, kExitY);
         ASSERT_EQ(player.Wait(60000), std::optional<int>(0)) << player.Stderr();
     }
     // Whether any file of the test's folder holds the text.
@@ -125,23 +73,21 @@ protected:
     }
 
     static constexpr int kMenuX = 338 + 78 + 120, kMenuY = 98 + 16;
-    TempDir dir_;
-    std::unique_ptr<XvfbDesktop> desktop_;
     std::unique_ptr<TestService> service_;
 };
 
 TEST_F(LoginDesktopTest, TheTestAccountLogsInAfterTheRefusalsAndStaysLoggedInAfterARestart) {
     auto player = StartPlayer();
-    ASSERT_TRUE(WaitForWindow("KELVARO 3")) << player->Stderr();
+    ASSERT_TRUE(Shown("KELVARO 3")) << player->Stderr();
     const std::vector<std::uint32_t> loggedOutRow = OpenMainMenu();
     ClickAt(kMenuX + 30, kMenuY + 11);
-    ASSERT_TRUE(WaitForWindow("登录")) << player->Stderr();
+    ASSERT_TRUE(Shown("登录")) << player->Stderr();
 
     // "登录" without a name: "请输入QUVA通行证".
     const int loginButtonX = kLoginX + 400 - 170 + 40, buttonY = kLoginY + 200 - 30 + 10;
     ClickAt(loginButtonX, buttonY);
     const std::vector<std::uint32_t> emptyName = Message();
-    ASSERT_FALSE(Blank(emptyName));
+    ASSERT_FALSE(OneColour(emptyName));
     KeepLogin("login-empty-name.png");
 
     // The name has the focus now; a wrong password: "用户名或密码错误", another message.
@@ -151,18 +97,18 @@ TEST_F(LoginDesktopTest, TheTestAccountLogsInAfterTheRefusalsAndStaysLoggedInAft
     Message(false);  // typing made the message stale
     Run({"xdotool", "key", "Return"});
     const std::vector<std::uint32_t> wrongPassword = Message();
-    ASSERT_FALSE(Blank(wrongPassword));
+    ASSERT_FALSE(OneColour(wrongPassword));
     EXPECT_NE(wrongPassword, emptyName);
     KeepLogin("login-wrong-password.png");
-    EXPECT_TRUE(WaitForWindow("登录"));
+    EXPECT_TRUE(Shown("登录"));
 
     // The right password with "记住我": the window closes and the hub says so.
     for (int i = 0; i < 5; ++i) Run({"xdotool", "key", "BackSpace"});
     Run({"xdotool", "type", "--delay", "20", "good-password"});
     ClickAt(kLoginX + 242 + 8, kLoginY + 147 + 10);
     Run({"xdotool", "key", "Return"});
-    ASSERT_TRUE(WaitForWindow("登录", false)) << player->Stderr();
-    Keep(1024 / 2 - 200, 768 / 2 - 90, 400, 180, "login-succeeded.png");
+    ASSERT_TRUE(Gone("登录")) << player->Stderr();
+    KeepSettledArea(1024 / 2 - 200, 768 / 2 - 90, 400, 180, "login-succeeded.png");
     // The message's OK button, at the right of its bottom row.
     ClickAt(1024 / 2 + 130, 768 / 2 + 33);
     platform::SleepMs(300);
@@ -182,14 +128,14 @@ TEST_F(LoginDesktopTest, TheTestAccountLogsInAfterTheRefusalsAndStaysLoggedInAft
     // The next start is logged in: the menu's first row reads otherwise ("注销"), and choosing it
     // logs out without opening the login window.
     player = StartPlayer();
-    ASSERT_TRUE(WaitForWindow("KELVARO 3")) << player->Stderr();
+    ASSERT_TRUE(Shown("KELVARO 3")) << player->Stderr();
     const std::vector<std::uint32_t> loggedInRow = OpenMainMenu();
     EXPECT_NE(loggedInRow, loggedOutRow);
-    Keep(kMenuX - 10, kMenuY - 10, 200, 60, "login-menu-after-restart.png");
+    KeepSettledArea(kMenuX - 10, kMenuY - 10, 200, 60, "login-menu-after-restart.png");
     ClickAt(kMenuX + 30, kMenuY + 11);
     platform::SleepMs(500);
     std::string out;
-    desktop_->Run({"xdotool", "search", "--onlyvisible", "--name", "^登录$"}, &out);
+    Xdotool({"search", "--onlyvisible", "--name", "^登录$"}, &out);
     EXPECT_TRUE(out.empty());
     Exit(*player);
 }

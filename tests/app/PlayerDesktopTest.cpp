@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,130 +9,47 @@
 #include <vector>
 
 #include "platform/Clock.h"
-#include "platform/ImageEncoder.h"
-#include "tests/support/ChildProcess.h"
-#include "tests/support/TempDir.h"
-#include "tests/support/XvfbDesktop.h"
+#include "tests/support/PixelBlend.h"
+#include "tests/support/PlayerDesktop.h"
+#include "tests/support/ScreenArtefacts.h"
+#include "tests/support/WavWriter.h"
 
 // The player on a real X desktop (Xvfb, openbox, xcompmgr): its window appears where it belongs,
 // xdotool clicks on its buttons change what the ALSA file device receives, and a second start
 // hands its file over. Every wait is a bounded hang guard stepped by what the player does.
 namespace {
 
-// 30 s of stereo 16-bit PCM at 48 kHz, every sample the same value.
-std::string ConstantWav(std::int16_t value) {
-    const std::uint32_t frames = 48000 * 30;
-    std::string data;
-    data.reserve(frames * 4);
-    for (std::uint32_t i = 0; i < frames * 2; ++i) {
-        data.push_back(static_cast<char>(value & 0xFF));
-        data.push_back(static_cast<char>((value >> 8) & 0xFF));
-    }
-    const auto u32 = [](std::uint32_t v) {
-        return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
-                           static_cast<char>(v >> 24)};
-    };
-    const auto u16 = [](std::uint16_t v) {
-        return std::string{static_cast<char>(v), static_cast<char>(v >> 8)};
-    };
-    return "RIFF" + u32(36 + static_cast<std::uint32_t>(data.size())) + "WAVEfmt " + u32(16) + u16(1) +
-           u16(2) + u32(48000) + u32(48000 * 4) + u16(4) + u16(16) + "data" +
-           u32(static_cast<std::uint32_t>(data.size())) + data;
-}
+// The values the device receives of the two files at volume 1.0 (the output's gain at full volume
+// leaves -2000 one step short), and of nothing playing.
+const std::string kA = "1000", kB = "-1999", kSilence = "0";
 
-// What the device received last: `frames` frames (0.05 s by default) of one value on every sample,
-// or "mixed".
-std::string LastHeard(const std::string& raw, std::size_t frames = 2400) {
-    const std::string bytes = ReadWholeFile(raw);
-    const std::size_t window = frames * 4;
-    if (bytes.size() < window) return "nothing";
-    const auto at = [&](std::size_t i) {
-        return static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[i]) |
-                                         (static_cast<std::uint8_t>(bytes[i + 1]) << 8));
-    };
-    const std::size_t end = bytes.size() & ~std::size_t{3};
-    const std::int16_t first = at(end - window);
-    for (std::size_t i = end - window; i < end; i += 2)
-        if (at(i) != first) return "mixed";
-    return first == 0       ? "silence"
-           : first == 1000  ? "A"
-           : first == -1999 ? "B"
-                            : "value " + std::to_string(first);
-}
-
-class PlayerDesktopTest : public ::testing::Test {
+class PlayerDesktopTest : public PlayerDesktop {
 protected:
+    PlayerDesktopTest() : PlayerDesktop({"xwd"}) {}
     void SetUp() override {
-        const std::string missing = XvfbDesktop::MissingTool({"xdotool", "xwd", "xwininfo"});
-        if (!missing.empty()) GTEST_SKIP() << missing << " is not installed (tools/setup-deps installs it)";
-        desktop_ = std::make_unique<XvfbDesktop>();
-        ASSERT_TRUE(desktop_->ok());
-        ::chmod(dir_.path().c_str(), 0700);
-        a_ = dir_.Write("a.wav", ConstantWav(1000));
-        b_ = dir_.Write("b.wav", ConstantWav(-2000));
+        PlayerDesktop::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        a_ = dir_.Write("a.wav", MakeConstantWav(1000));
+        b_ = dir_.Write("b.wav", MakeConstantWav(-2000));
         // Volume 1.0, so that the device receives the files' own values. The music list stays
         // closed: its frame would overlap the bar's right end, and an xwd of the bar then reads
         // the root where a window of another depth covers it.
-        dir_.Write(
-            "data/KELVARO/SYSTEM/CONFIG",
+        WriteConfig(
             R"({"version": 4096, "audio_volume": 1.0, "layout": {"00v": false, "01v": false, "04v": false}})");
-        raw_ = dir_.File("device.raw");
-        alsa_ = dir_.Write("asound.conf",
-                           "pcm.!default {\n  type file\n  slave { pcm { type null } }\n  file \"" + raw_ +
-                               "\"\n  format \"raw\"\n}\n");
+        UseFileDevice();
     }
 
-    std::unique_ptr<ChildProcess> StartPlayer(const std::string& file) {
-        return std::make_unique<ChildProcess>(
-            ChildProcess::Options{.args = {std::string(KELVARO_BIN_DIR) + "/kelvaro", file},
-                                  .env = {{"DISPLAY", desktop_->display()},
-                                          {"QT_QPA_PLATFORM", "xcb"},
-                                          {"HOME", dir_.path()},
-                                          {"XDG_DATA_HOME", dir_.File("data")},
-                                          {"XDG_RUNTIME_DIR", dir_.path()},
-                                          {"KELVARO_API_BASE", ""},
-                                          {"ALSA_CONFIG_PATH", alsa_}}});
-    }
-    // Waits until the device has been receiving `what` for `frames` frames (bounded).
-    bool WaitHeard(const std::string& what, std::size_t frames = 2400) {
-        for (int i = 0; i < 1500; ++i) {
-            if (LastHeard(raw_, frames) == what) return true;
-            platform::SleepMs(20);
-        }
-        return false;
-    }
-    // The X window id of the player window, once it is mapped (bounded).
-    std::string WaitForWindow() {
-        for (int i = 0; i < 1500; ++i) {
-            std::string out;
-            desktop_->Run({"xdotool", "search", "--onlyvisible", "--name", "^KELVARO 3$"}, &out);
-            if (!out.empty()) return out.substr(0, out.find('\n'));
-            platform::SleepMs(20);
-        }
-        return {};
-    }
-    void ClickAt(std::int32_t x, std::int32_t y) {
-        ASSERT_EQ(desktop_->Run({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"}),
-                  0);
-    }
-    static int Field(const std::string& info, const std::string& name) {
-        const std::size_t at = info.find(name);
-        return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + name.size());
-    }
-
-    TempDir dir_;
-    std::unique_ptr<XvfbDesktop> desktop_;
-    std::string a_, b_, raw_, alsa_;
+    std::string a_, b_;
 };
 
 TEST_F(PlayerDesktopTest, TheWindowAppearsItsButtonsChangeWhatIsHeardAndASecondStartHandsOver) {
-    auto player = StartPlayer(a_);
-    const std::string id = WaitForWindow();
+    auto player = StartPlayer({a_});
+    const std::string id = WaitForWindow("KELVARO 3");
     ASSERT_FALSE(id.empty()) << player->Stderr();
 
     // Its default place and size, as a 32-bit (alpha) window.
-    std::string info;
-    ASSERT_EQ(desktop_->Run({"xwininfo", "-id", id}, &info), 0);
+    const std::string info = WindowInfo(id);
+    ASSERT_FALSE(info.empty());
     EXPECT_EQ(Field(info, "Absolute upper-left X:"), 338) << info;
     EXPECT_EQ(Field(info, "Absolute upper-left Y:"), 98) << info;
     EXPECT_EQ(Field(info, "Width:"), 304) << info;
@@ -145,26 +61,24 @@ TEST_F(PlayerDesktopTest, TheWindowAppearsItsButtonsChangeWhatIsHeardAndASecondS
     const std::int32_t y = 98 + 12 + 16;
     const std::int32_t play = 338 + 136 + 16, previous = play - 35, next = play + 35;
     // A second of the track, so that its start is over before it is paused.
-    ASSERT_TRUE(WaitHeard("A", 48000)) << LastHeard(raw_);
+    ASSERT_TRUE(WaitHeard(kA, 48000)) << LastHeard(raw_);
     ClickAt(play, y);  // pause
-    ASSERT_TRUE(WaitHeard("silence")) << LastHeard(raw_);
+    ASSERT_TRUE(WaitHeard(kSilence)) << LastHeard(raw_);
     ClickAt(play, y);  // play again, the pointer resting where it was
-    ASSERT_TRUE(WaitHeard("A")) << LastHeard(raw_);
+    ASSERT_TRUE(WaitHeard(kA)) << LastHeard(raw_);
 
     // A second start hands its file to the first, which plays it; the second exits with 255.
-    auto second = StartPlayer(b_);
+    auto second = StartPlayer({b_});
     EXPECT_EQ(second->Wait(60000), std::optional<int>(255)) << second->Stderr();
-    ASSERT_TRUE(WaitHeard("B")) << LastHeard(raw_);
+    ASSERT_TRUE(WaitHeard(kB)) << LastHeard(raw_);
     ClickAt(previous, y);
-    ASSERT_TRUE(WaitHeard("A")) << LastHeard(raw_);
+    ASSERT_TRUE(WaitHeard(kA)) << LastHeard(raw_);
     ClickAt(next, y);
-    ASSERT_TRUE(WaitHeard("B")) << LastHeard(raw_);
+    ASSERT_TRUE(WaitHeard(kB)) << LastHeard(raw_);
 
     // The window as the desktop holds it, kept as an artefact of the build.
-    const std::string shot = dir_.File("window.xwd");
-    ASSERT_EQ(desktop_->Run({"xwd", "-id", id, "-silent", "-out", shot}), 0);
     XwdPicture picture;
-    ASSERT_TRUE(picture.Load(shot));
+    ASSERT_TRUE(DumpWindow(id, picture));
     EXPECT_EQ(picture.depth, 32);
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(picture.w) * picture.h);
     std::size_t covered = 0;
@@ -175,13 +89,10 @@ TEST_F(PlayerDesktopTest, TheWindowAppearsItsButtonsChangeWhatIsHeardAndASecondS
         }
     // The body is drawn over nearly the whole bar (translucent, with the rounded corners clear).
     EXPECT_GT(covered, pixels.size() * 8 / 10);
-    const std::string folder = std::string(KELVARO_BINARY_DIR) + "/artefacts";
-    ::mkdir(folder.c_str(), 0755);
-    EXPECT_TRUE(
-        platform::WritePngFile(folder + "/main-player-window.png", pixels.data(), picture.w, picture.h));
+    KeepArtefact(pixels, picture.w, picture.h, "main-player-window.png");
 
     // The exit button (w - 22, 4) ends the program, which saves the list with both files.
-    ClickAt(338 + 282 + 7, 98 + 4 + 7);
+    ClickAt(kExitX, kExitY);
     EXPECT_EQ(player->Wait(60000), std::optional<int>(0)) << player->Stderr();
     const std::string list = ReadWholeFile(dir_.File("data/KELVARO/LOCAL/audition.locallist"));
     EXPECT_NE(list.find("b.wav"), std::string::npos);
@@ -200,18 +111,6 @@ double Luminance(std::uint32_t rgb) {
     };
     return 0.2126 * channel((rgb >> 16) & 0xFF) + 0.7152 * channel((rgb >> 8) & 0xFF) +
            0.0722 * channel(rgb & 0xFF);
-}
-
-// What a compositing desktop shows of a premultiplied pixel over an opaque backdrop.
-std::uint32_t Over(std::uint32_t premultiplied, std::uint32_t backdrop) {
-    const std::uint32_t inv = 255 - (premultiplied >> 24);
-    std::uint32_t out = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const std::uint32_t c =
-            ((premultiplied >> shift) & 0xFF) + (((backdrop >> shift) & 0xFF) * inv + 127) / 255;
-        out |= std::min<std::uint32_t>(c, 255) << shift;
-    }
-    return out;
 }
 
 // The contrast of text in a box: its brightest strokes (the top 5 % of the pixels) against the
@@ -239,17 +138,15 @@ double TextContrast(const std::vector<std::uint32_t>& shown, std::int32_t width,
 // that file's title from the start, not the idle texts. Presses on the seek thumb seek and
 // neither move the window nor touch the volume.
 TEST_F(PlayerDesktopTest, TheRestingBarIsReadableOverLightAndDarkAndShowsTheFileItWasStartedWith) {
-    const std::string file = dir_.Write("The first track has a rather long title.wav", ConstantWav(1000));
-    dir_.Write(
-        "data/KELVARO/SYSTEM/CONFIG",
+    const std::string file = dir_.Write("The first track has a rather long title.wav", MakeConstantWav(1000));
+    WriteConfig(
         R"({"version": 4096, "audio_volume": 0.5, "layout": {"00v": false, "01v": false, "04v": false}})");
-    auto player = StartPlayer(file);
-    const std::string id = WaitForWindow();
+    auto player = StartPlayer({file});
+    const std::string id = WaitForWindow("KELVARO 3");
     ASSERT_FALSE(id.empty()) << player->Stderr();
 
     // The window's own pixels once the opening and the cover's blend are over and the ticker shows
     // a title running far to the right ("KELVARO", the idle title, ends near x 140).
-    const std::string shot = dir_.File("bar.xwd");
     XwdPicture picture;
     const auto titleReach = [&] {
         std::int32_t reach = 0;
@@ -276,22 +173,17 @@ TEST_F(PlayerDesktopTest, TheRestingBarIsReadableOverLightAndDarkAndShowsTheFile
     // Taken again until the bar rests: the opening, the cover's blend and the fades are over.
     bool resting = false;
     for (int i = 0; i < 250 && !resting; ++i) {
-        resting = desktop_->Run({"xwd", "-id", id, "-silent", "-out", shot}) == 0 && picture.Load(shot) &&
-                  picture.w == 304 && (picture.At(43, 34) >> 24) >= 250 && titleReach() > 220 &&
-                  timeContrast(0xFFFFFF) >= 3.0 && timeContrast(0x202020) >= 3.0;
+        resting = DumpWindow(id, picture) && picture.w == 304 && (picture.At(43, 34) >> 24) >= 250 &&
+                  titleReach() > 220 && timeContrast(0xFFFFFF) >= 3.0 && timeContrast(0x202020) >= 3.0;
         if (!resting) platform::SleepMs(20);
     }
-    ASSERT_TRUE(picture.Load(shot));
     ASSERT_EQ(picture.w, 304);
     EXPECT_GT(titleReach(), 220) << "the ticker does not show the file's title";
 
-    const std::string folder = std::string(KELVARO_BINARY_DIR) + "/artefacts";
-    ::mkdir(folder.c_str(), 0755);
     for (const auto& [name, backdrop] : {std::pair{"white", 0xFFFFFFu}, std::pair{"dark", 0x202020u}}) {
         SCOPED_TRACE(name);
         const std::vector<std::uint32_t> composed = composedOver(backdrop);
-        EXPECT_TRUE(platform::WritePngFile(folder + "/main-player-over-" + name + ".png", composed.data(),
-                                           picture.w, picture.h));
+        KeepArtefact(composed, picture.w, picture.h, std::string("main-player-over-") + name + ".png");
         // The cover (13, 4, 60 x 60, the picture 2 px inside): opaque.
         for (std::int32_t y = 8; y < 60; y += 4)
             for (std::int32_t x = 17; x < 70; x += 4)
@@ -305,13 +197,14 @@ TEST_F(PlayerDesktopTest, TheRestingBarIsReadableOverLightAndDarkAndShowsTheFile
     for (int i = 0; i < 8; ++i) {
         const std::int32_t x = 338 + 75 + 10 + i * 15, y = 98 + 55;
         ClickAt(x, y);
-        ASSERT_EQ(desktop_->Run({"xwininfo", "-id", id}, &info), 0);
+        info = WindowInfo(id);
+        ASSERT_FALSE(info.empty());
         EXPECT_EQ(Field(info, "Absolute upper-left X:"), 338) << i;
         EXPECT_EQ(Field(info, "Absolute upper-left Y:"), 98) << i;
         platform::SleepMs(300);  // apart: not double clicks
     }
     // The exit button; the volume saved is the one the player started with.
-    ClickAt(338 + 282 + 7, 98 + 4 + 7);
+    ClickAt(kExitX, kExitY);
     EXPECT_EQ(player->Wait(60000), std::optional<int>(0)) << player->Stderr();
     const std::string config = ReadWholeFile(dir_.File("data/KELVARO/SYSTEM/CONFIG"));
     EXPECT_NE(config.find("\"audio_volume\":0.5"), std::string::npos) << config;

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "platform/Composition.h"
+#include "tests/support/RequiredTools.h"
+#include "tests/support/XvfbDesktop.h"
 
 namespace {
 
@@ -90,8 +92,9 @@ TEST(Composition, NoDisplayMeansNoComposition) {
 }
 
 TEST(Composition, DisplayWithoutCompositorHasNoComposition) {
+    if (!RequireTool(XvfbDesktop::FindProgram("Xvfb").empty() ? "Xvfb" : "")) return;
     Xvfb server;
-    if (server.display().empty()) GTEST_SKIP() << "Xvfb is not available";
+    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
     ScopedEnv env("DISPLAY", server.display().c_str());
     EXPECT_FALSE(platform::IsCompositionAvailable());
 }

@@ -20,6 +20,7 @@
 #include "platform/Composition.h"
 #include "platform/window/NativeWindow.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/RequiredTools.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/XvfbDesktop.h"
 
@@ -52,8 +53,7 @@ private:
 class XvfbDesktopTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (const std::string tool = XvfbDesktop::MissingTool({"xdotool", "xwd", "xwininfo"}); !tool.empty())
-            GTEST_SKIP() << tool << " is not installed (tools/setup-deps installs it)";
+        if (!RequireDesktopTools({"xdotool", "xwd", "xwininfo"})) return;
         desktop_ = std::make_unique<XvfbDesktop>();
         ASSERT_TRUE(desktop_->ok());
         ::setenv("DISPLAY", desktop_->display().c_str(), 1);

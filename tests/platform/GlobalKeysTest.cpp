@@ -192,4 +192,29 @@ TEST_F(GlobalKeysTest, AfterALayoutChangeTheKeysAreGrabbedOnTheirNewKeyCodes) {
     EXPECT_EQ(pressed_, std::vector<GlobalKey>{ctrlA});
 }
 
+// Another program that hears of the same change grabs whatever is free at that moment: a key that
+// stays where it was is never let go of, so it stays with this program; a key another program
+// held is asked for again.
+TEST_F(GlobalKeysTest, AMappingChangeKeepsTheGrabsOfTheKeysThatStayWhereTheyWere) {
+    const GlobalKey ctrlA{'A', true, false, false};
+    const GlobalKey ctrlB{'B', true, false, false};
+    const GlobalKey ctrlC{'C', true, false, false};
+    platform::SetFakeGrabOfOtherProgram({XK_c, kXControlMask}, true);
+    platform::SetGlobalKeys({ctrlA, ctrlB, ctrlC});
+    ASSERT_EQ(platform::GetGlobalKeyState(ctrlC), GlobalKeyState::Refused);
+    for (const FakeKeyGrab& grab : LockVariants(XK_a, kXControlMask))
+        platform::SetFakeProgramWaitingFor(grab);
+    platform::SetFakeGrabOfOtherProgram({XK_c, kXControlMask}, false);
+
+    platform::MoveFakeKey(XK_b, 0x1234);
+    EXPECT_EQ(platform::GetGlobalKeyState(ctrlA), GlobalKeyState::Grabbed);
+    EXPECT_EQ(platform::GetGlobalKeyState(ctrlB), GlobalKeyState::Grabbed);
+    EXPECT_EQ(platform::GetGlobalKeyState(ctrlC), GlobalKeyState::Grabbed);
+    EXPECT_TRUE(platform::FakeGlobalKeyPress(XK_a, kXControlMask));
+    EXPECT_FALSE(platform::FakeGlobalKeyPress(XK_b, kXControlMask));
+    EXPECT_TRUE(platform::FakeGlobalKeyPress(0x1234, kXControlMask));
+    EXPECT_TRUE(platform::FakeGlobalKeyPress(XK_c, kXControlMask));
+    EXPECT_EQ(pressed_, (std::vector<GlobalKey>{ctrlA, ctrlB, ctrlC}));
+}
+
 }  // namespace

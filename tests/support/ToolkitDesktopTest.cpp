@@ -1,23 +1,21 @@
 #include "tests/support/ToolkitDesktopTest.h"
 
-#include <sys/stat.h>
-
 #include <cstdlib>
 
 #include "gui/toolkit/TextDrawing.h"
 #include "platform/Application.h"
 #include "platform/Composition.h"
-#include "platform/ImageEncoder.h"
 #include "platform/window/NativeWindow.h"
 #include "platform/window/NativeWindowTesting.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/RequiredTools.h"
+#include "tests/support/ScreenArtefacts.h"
 #include "tests/support/TempDir.h"
 
 void ToolkitDesktopTest::SetUp() {
     std::vector<std::string> tools = {"xdotool", "xwd", "xwininfo"};
     tools.insert(tools.end(), tools_.begin(), tools_.end());
-    if (const std::string tool = XvfbDesktop::MissingTool(tools); !tool.empty())
-        GTEST_SKIP() << tool << " is not installed (tools/setup-deps installs it)";
+    if (!RequireDesktopTools(tools)) return;
     desktop_ = std::make_unique<XvfbDesktop>();
     ASSERT_TRUE(desktop_->ok());
     for (const char* name : {"DISPLAY", "QT_QPA_PLATFORM"}) {
@@ -83,6 +81,12 @@ int ToolkitDesktopTest::RunPumping(std::vector<std::string> args, std::string* o
     return status.value_or(-1000);
 }
 
+bool ToolkitDesktopTest::Drive(const std::string& steps) const {
+    const int status = RunPumping({"sh", "-c", "xdotool " + steps});
+    Settle();
+    return status == 0;
+}
+
 bool ToolkitDesktopTest::DumpWindow(platform::WindowHandle window, XwdPicture& out) const {
     const std::uint64_t id = platform::GetNativeWindowSystemId(window);
     if (id == 0) return false;
@@ -91,17 +95,9 @@ bool ToolkitDesktopTest::DumpWindow(platform::WindowHandle window, XwdPicture& o
     return desktop_->Run({"xwd", "-id", std::to_string(id), "-silent", "-out", shot}) == 0 && out.Load(shot);
 }
 
-void ToolkitDesktopTest::KeepPicturePart(const XwdPicture& picture, const Rect& area, const std::string& name) {
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(area.w) * area.h, 0xFF000000u);
-    for (std::int32_t y = 0; y < area.h; ++y)
-        for (std::int32_t x = 0; x < area.w; ++x) {
-            const std::int32_t sx = area.x + x, sy = area.y + y;
-            if (sx >= 0 && sy >= 0 && sx < picture.w && sy < picture.h)
-                pixels[static_cast<std::size_t>(y) * area.w + x] = picture.At(sx, sy) | 0xFF000000u;
-        }
-    const std::string folder = std::string(KELVARO_BINARY_DIR) + "/artefacts";
-    ::mkdir(folder.c_str(), 0755);
-    EXPECT_TRUE(platform::WritePngFile(folder + "/" + name, pixels.data(), area.w, area.h));
+void ToolkitDesktopTest::KeepPicturePart(const XwdPicture& picture, const Rect& area,
+                                         const std::string& name) {
+    KeepArtefact(OpaquePixels(picture, area.x, area.y, area.w, area.h), area.w, area.h, name);
 }
 
 void ToolkitDesktopTest::KeepPicture(const XwdPicture& picture, const std::string& name) {

@@ -46,6 +46,9 @@ protected:
     bool Viewable(platform::WindowHandle window) const;
     bool ShownAt(platform::WindowHandle window, std::int32_t x, std::int32_t y) const;
 
+    // Runs xdotool with these steps ("mousemove 10 20 click 1") while the UI keeps pumping, then
+    // lets the answers arrive; true when it ended well.
+    bool Drive(const std::string& steps) const;
     // Runs a program on the desktop while the UI keeps pumping (it may ask this process for the
     // clipboard or wait for its windows); its exit status (-1000 when it did not end) and output.
     int RunPumping(std::vector<std::string> args, std::string* out = nullptr) const;

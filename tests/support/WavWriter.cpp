@@ -103,3 +103,16 @@ std::vector<std::int16_t> Int16Samples(std::string_view bytes) {
     }
     return out;
 }
+
+std::string MakeConstantWav(std::int16_t value, std::uint32_t seconds) {
+    WavOptions o;
+    o.rate = 48000;
+    const std::size_t samples = std::size_t{48000} * seconds * 2;
+    std::string data;
+    data.reserve(samples * 2);
+    for (std::size_t i = 0; i < samples; ++i) {
+        data.push_back(static_cast<char>(value & 0xFF));
+        data.push_back(static_cast<char>((value >> 8) & 0xFF));
+    }
+    return MakeWav(o, data);
+}

@@ -52,3 +52,7 @@ std::vector<std::int16_t> Int16Samples(std::string_view bytes);
 
 // MakeWav of MakeSamples.
 std::string MakeWavWithFrames(const WavOptions& options, std::uint32_t frames, std::uint32_t seed = 1);
+
+// `seconds` of stereo 16-bit PCM at 48 kHz with every sample `value`: what a file device receives
+// of it is that value (at full volume) or silence, so a test can tell which file plays.
+std::string MakeConstantWav(std::int16_t value, std::uint32_t seconds = 30);

@@ -178,9 +178,13 @@ bool XvfbDesktop::ReadScreen(XwdPicture& picture) const {
 }
 
 bool XwdPicture::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    data.assign(std::istreambuf_iterator<char>(in), {});
-    if (data.size() < 100) return false;
+    // In one read: the screen's file is megabytes, and tests read it many times a second.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+    if (size < 100) return false;
+    data.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(data.data()), size)) return false;
     const auto be32 = [&](std::size_t at) {
         return (std::uint32_t{data[at]} << 24) | (std::uint32_t{data[at + 1]} << 16) |
                (std::uint32_t{data[at + 2]} << 8) | data[at + 3];
