@@ -30,7 +30,8 @@ bool ListFilterMatches(std::u16string_view text, std::u16string_view key);
 // lock, so the two are never taken the other way round).
 template <typename L>
 int FillFilteredCopy(const L& full, L& copy, std::u16string_view key) {
-    copy.Clear();
+    // Emptied keeping its entries' storage: the matches are copied into it.
+    copy.ClearForRefill();
     if (key.empty()) return 0;
     int count = 0;
     ByteLockGuard fullGuard(full.Lock());

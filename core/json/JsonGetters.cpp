@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <string_view>
 
 #include "core/text/TextConvert.h"
 
@@ -135,9 +136,21 @@ bool JsonGetString(const Json::Value& member, std::string& out) {
 }
 
 bool JsonGetWString(const Json::Value& member, std::u16string& out) {
-    std::string text;
-    if (!JsonGetString(member, text)) return false;
     try {
+        // A string member is converted from the value's own bytes: every text of a list file
+        // comes this way, and a narrow copy of each would only be thrown away.
+        if (member.type() == Json::stringValue) {
+            const char* begin = nullptr;
+            const char* end = nullptr;
+            if (!member.getString(&begin, &end) || begin == nullptr) {
+                out.clear();
+            } else {
+                out = Utf8ToWide(std::string_view(begin, static_cast<std::size_t>(end - begin)));
+            }
+            return true;
+        }
+        std::string text;
+        if (!JsonGetString(member, text)) return false;
         out = Utf8ToWide(text);
     } catch (...) {
         return false;

@@ -7,6 +7,10 @@ extern "C" {
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/io/InputStream.h"
 #include "engine/decoders/StreamCalls.h"
 
@@ -62,6 +66,38 @@ private:
     std::size_t start_ = 0, end_ = 0;
     std::int64_t position_ = 0;
 };
+
+// The two channels as interleaved 16-bit pairs (this system is little-endian): each sample scaled
+// by 32768, clipped to the 16-bit range and truncated. Four frames at a time where the processor
+// has SSE2, equal to the scalar loop in every lane: the same single multiply, the clip operands in
+// the order that keeps a NaN as std::max and std::min keep it, cvttps truncating like the cast
+// (a NaN's 0x80000000 included), and the low 16 bits of each lane kept as the cast keeps them.
+void ToInterleaved16(const sample_t* left, const sample_t* right, std::uint32_t count, std::uint8_t* out) {
+    std::uint32_t i = 0;
+#if defined(__SSE2__)
+    static_assert(sizeof(sample_t) == 4, "libdca built with single-precision samples");
+    const __m128 scale = _mm_set1_ps(32768.0f);
+    const __m128 low = _mm_set1_ps(-32768.0f);
+    const __m128 high = _mm_set1_ps(32767.0f);
+    auto lanes = [&](const sample_t* p) {
+        const __m128 v = _mm_mul_ps(_mm_loadu_ps(p), scale);
+        const __m128i whole = _mm_cvttps_epi32(_mm_min_ps(high, _mm_max_ps(low, v)));
+        return _mm_srai_epi32(_mm_slli_epi32(whole, 16), 16);
+    };
+    for (; i + 4 <= count; i += 4) {
+        const __m128i l = lanes(left + i);
+        const __m128i r = lanes(right + i);
+        const __m128i pairs = _mm_packs_epi32(_mm_unpacklo_epi32(l, r), _mm_unpackhi_epi32(l, r));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * static_cast<std::size_t>(i)), pairs);
+    }
+#endif
+    for (; i < count; ++i) {
+        const float l = std::min(std::max(left[i] * 32768.0f, -32768.0f), 32767.0f);
+        const float r = std::min(std::max(right[i] * 32768.0f, -32768.0f), 32767.0f);
+        const std::int16_t pair[2] = {static_cast<std::int16_t>(l), static_cast<std::int16_t>(r)};
+        std::memcpy(out + 4 * static_cast<std::size_t>(i), pair, 4);
+    }
+}
 
 }  // namespace
 
@@ -179,14 +215,8 @@ std::uint32_t DtsDecoder::DecodePiece(std::uint8_t* out, std::uint32_t capacity)
         const bool mono = (outputFlags_ & DCA_CHANNEL_MASK) == DCA_MONO;
         const sample_t* left = samples + base;
         const sample_t* right = mono ? left : left + kBlockSamples;
-        // Whole 16-bit values (this system is little-endian), in a loop the compiler widens.
         const std::uint32_t count = kBlockSamples - skip_;
-        for (std::uint32_t i = 0; i < count; ++i) {
-            const float l = std::min(std::max(left[skip_ + i] * 32768.0f, -32768.0f), 32767.0f);
-            const float r = std::min(std::max(right[skip_ + i] * 32768.0f, -32768.0f), 32767.0f);
-            const std::int16_t pair[2] = {static_cast<std::int16_t>(l), static_cast<std::int16_t>(r)};
-            std::memcpy(out + 4 * static_cast<std::size_t>(i), pair, 4);
-        }
+        ToInterleaved16(left + skip_, right + skip_, count, out);
         skip_ = 0;
         return count * 4;
     }

@@ -89,17 +89,23 @@ public:
         return InRange(i) && (ListItemFlags(*items_[i]) & ITEM_SELECTED) != 0;
     }
 
-    // Locked. Destroys every item (marking the list modified when there were any); then, when the
-    // list is marked modified (also from an earlier change), OnContentChanged.
+    // Locked. Destroys every item (marking the list modified when there were any), and what
+    // ClearForRefill kept; then, when the list is marked modified (also from an earlier change),
+    // OnContentChanged.
     void Clear() {
         ByteLockGuard guard(lock_);
-        if (!items_.empty()) {
-            items_.clear();
-            SyncSize();
-            OnItemsCleared();
-            SetModified(true);
-        }
-        if (IsModified()) OnContentChanged();
+        spare_.clear();
+        spare_.shrink_to_fit();
+        RemoveAll(false);
+    }
+
+    // Locked. Clear for a list that is filled again at once (a view's filtered copy, at every
+    // keystroke): the items' storage is kept, and the appends that follow copy into it, reusing
+    // the room of their texts, instead of freeing and allocating each entry again. What is not
+    // reused stays until Clear or the list's end.
+    void ClearForRefill() {
+        ByteLockGuard guard(lock_);
+        RemoveAll(true);
     }
 
     // Locked. Removes every selected item, from the last index down; then, when the list is marked
@@ -131,7 +137,7 @@ public:
     // (nothing changes) when the list takes no more items (CanAdd).
     bool PushBack(const T& item) {
         if (!CanAdd(item)) return false;
-        items_.push_back(std::make_unique<T>(item));
+        items_.push_back(MakeItem(item));
         SyncSize();
         OnItemInserted(*items_.back(), static_cast<int>(items_.size()) - 1);
         SetModified(true);
@@ -249,6 +255,7 @@ protected:
     // held: whether one more item may come in; an item has just been put at `position` (every
     // later item moved up by one unless it was appended); the item at `position` is about to go
     // (every later item then moves down by one); every item has gone; the items were reordered.
+    // A CanAdd that answers true is followed at once by OnItemInserted of the item's copy.
     virtual bool CanAdd(const T&) const { return true; }
     virtual void OnItemInserted(const T&, int) {}
     virtual void OnItemErasing(const T&, int) {}
@@ -267,11 +274,37 @@ protected:
 
 private:
     bool InRange(int i) const { return i >= 0 && static_cast<std::size_t>(i) < items_.size(); }
+
+    // Caller holds the lock. With `keep`, the items go to the spare storage instead of being freed.
+    void RemoveAll(bool keep) {
+        if (!items_.empty()) {
+            if (keep) {
+                spare_.reserve(spare_.size() + items_.size());
+                for (auto& item : items_) spare_.push_back(std::move(item));
+            }
+            items_.clear();
+            SyncSize();
+            OnItemsCleared();
+            SetModified(true);
+        }
+        if (IsModified()) OnContentChanged();
+    }
+
+    // Caller holds the lock. A copy of `item`, in kept storage when there is some.
+    std::unique_ptr<T> MakeItem(const T& item) {
+        if (spare_.empty()) return std::make_unique<T>(item);
+        std::unique_ptr<T> reused = std::move(spare_.back());
+        spare_.pop_back();
+        *reused = item;
+        return reused;
+    }
+
     void SyncSize() { size_.store(static_cast<int>(items_.size()), std::memory_order_release); }
 
     mutable ByteLock lock_;
     std::atomic<bool> modified_{false};
     std::vector<std::unique_ptr<T>> items_;
+    std::vector<std::unique_ptr<T>> spare_;  // kept by ClearForRefill for the appends that follow
     std::atomic<int> size_{0};
     T empty_{};
 };

@@ -90,22 +90,31 @@ int LocalList::FindFileUnlocked(std::u16string_view fileName, std::u16string_vie
                             [&](const LocalTrack& other) { return package.empty() || other.package == package; });
 }
 
+// The bytes CanAdd counted for an entry it let in are kept for the insert of its copy that follows
+// at once, so that a filter filling thousands of copies counts each entry's texts once.
 bool LocalList::CanAdd(const LocalTrack& entry) const {
-    return Size() < kMaxLocalListEntries &&
-           fileBytes_ + LocalTrackFileBytes(entry) <= kMaxLocalListFileBytes - kLocalListFileOverheadBytes;
+    admittedBytes_ = -1;
+    if (Size() >= kMaxLocalListEntries) return false;
+    const std::int64_t bytes = LocalTrackFileBytes(entry);
+    if (fileBytes_ + bytes > kMaxLocalListFileBytes - kLocalListFileOverheadBytes) return false;
+    admittedBytes_ = bytes;
+    return true;
 }
 
 void LocalList::OnItemInserted(const LocalTrack& entry, int position) {
-    fileBytes_ += LocalTrackFileBytes(entry);
+    fileBytes_ += admittedBytes_ >= 0 ? admittedBytes_ : LocalTrackFileBytes(entry);
+    admittedBytes_ = -1;
     index_.Inserted(entry, position, Size());
 }
 
 void LocalList::OnItemErasing(const LocalTrack& entry, int) {
+    admittedBytes_ = -1;
     fileBytes_ -= LocalTrackFileBytes(entry);
     index_.Moved();
 }
 
 void LocalList::OnItemsCleared() {
+    admittedBytes_ = -1;
     fileBytes_ = 0;
     index_.Cleared();
 }

@@ -70,5 +70,7 @@ private:
     std::u16string path_;        // under Lock()
     LocalTrackIndex index_;      // under Lock()
     std::int64_t fileBytes_ = 0;  // under Lock(): LocalTrackFileBytes of every entry
+    // Under Lock(): what the last CanAdd that answered true counted; -1 once used or dropped.
+    mutable std::int64_t admittedBytes_ = -1;
     ByteLock saveLock_;          // one save of this list at a time
 };

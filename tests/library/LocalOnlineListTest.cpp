@@ -313,6 +313,54 @@ TEST_F(LocalListTest, AListNeverGrowsPastWhatItsFileReaderTakes) {
     EXPECT_FALSE(std::filesystem::exists(LocalPath("11.locallist.damaged")));
 }
 
+// A list emptied for a refill and filled again (a view's filtered copy) holds exactly the new
+// entries, with their flags, counts the bytes of its file as a list filled afresh does, and finds
+// its entries; entries moved and changed in place keep the count too.
+TEST_F(LocalListTest, ARefilledListIsTheSameAsOneFilledAfresh) {
+    auto make = [](int i, std::size_t titleUnits) {
+        LocalTrack track = Entry((u"/music/" + Utf8ToWide(std::to_string(i)) + u".flac").c_str());
+        track.tags.title = std::u16string(titleUnits, u'歌');
+        track.itemFlags = i % 2 ? ITEM_SELECTED : 0;
+        return track;
+    };
+    LocalList refilled;
+    for (int i = 0; i < 50; ++i) refilled.Add(make(i, 40), false);
+    const struct {
+        int first, count;
+        std::size_t titleUnits;
+    } fills[] = {{100, 20, 3}, {200, 35, 90}, {300, 0, 1}, {400, 60, 12}};
+    for (const auto& fill : fills) {
+        refilled.ClearForRefill();
+        LocalList fresh;
+        for (int i = 0; i < fill.count; ++i) {
+            ASSERT_EQ(refilled.Add(make(fill.first + i, fill.titleUnits), false), i);
+            fresh.Add(make(fill.first + i, fill.titleUnits), false);
+        }
+        ASSERT_EQ(refilled.Size(), fill.count);
+        ByteLockGuard guard(refilled.Lock());
+        EXPECT_EQ(refilled.FileBytesUnlocked(), fresh.FileBytesUnlocked());
+        for (int i = 0; i < fill.count; ++i) {
+            const LocalTrack& entry = refilled.GetAtUnlocked(i);
+            EXPECT_EQ(entry.fileName, fresh.GetAtUnlocked(i).fileName);
+            EXPECT_EQ(entry.tags.title, fresh.GetAtUnlocked(i).tags.title);
+            EXPECT_EQ(entry.itemFlags, fresh.GetAtUnlocked(i).itemFlags);
+            EXPECT_EQ(refilled.IndexOfUnlocked(entry), i);
+        }
+    }
+    ByteLockGuard guard(refilled.Lock());
+    const std::int64_t bytes = refilled.FileBytesUnlocked();
+    refilled.MoveUnlocked(0, 59);
+    EXPECT_EQ(refilled.FileBytesUnlocked(), bytes);
+    LocalTrack longer = refilled.GetAtUnlocked(3);
+    longer.tags.title += u"长";
+    ASSERT_TRUE(refilled.ReplaceAtUnlocked(3, longer));
+    EXPECT_EQ(refilled.FileBytesUnlocked(), bytes + 3);
+    refilled.EraseAt(3);
+    LocalList recount;
+    for (int i = 0; i < refilled.Size(); ++i) recount.Add(refilled.GetAtUnlocked(i), false);
+    EXPECT_EQ(refilled.FileBytesUnlocked(), recount.FileBytesUnlocked());
+}
+
 // The list's file is written straight from the entries: byte for byte what the document writer
 // gives for the same list, whatever the texts hold.
 TEST(LocalListText, IsWhatTheDocumentWriterGives) {

@@ -14,14 +14,19 @@ measured on a 50 ms file of the same format in every round, and its median is ta
 figures compare decoding, not process start.
 
 The sides are interleaved: every round decodes each file with every program, in an order that
-turns from round to round, so that a change in the machine's load falls on all of them alike.
-Figures are medians over the rounds with their spread (lowest to highest); the ratio is the median
-of the rounds' own ratios, kelvaro over the other program (above 1: kelvaro is faster).
+turns from round to round, so that a change in the machine's load falls on all of them alike, and
+every program runs on the same cores (--cores, taskset). Figures are medians over the rounds with
+their spread (lowest to highest); the ratio is the median of the rounds' own ratios, kelvaro over
+the other program (above 1: kelvaro is faster), and every round's ratio is printed below the table.
+
+The third-party samples (APE, TAK, WMA Lossless, Musepack SV7: no encoder of Debian writes them
+here) last 0.4 to 3.5 s and have no tiny twin to take the start-up off: their rows, marked "start",
+measure mostly each program's start-up, not its decoding.
 
 With --syscalls, the system calls of one kelvaro-probe decode per file are counted (strace -c -f)
 and the file reads, seeks and status calls are printed.
 
-usage: run.py BUILD_DIR [--seconds N] [--rounds N] [--only NAME[,NAME...]] [--syscalls] [--player-pauses]
+usage: run.py BUILD_DIR [--seconds N] [--rounds N] [--cores LIST] [--only NAME[,NAME...]] [--syscalls] [--player-pauses]
               [--keep DIR]
 """
 import argparse
@@ -34,6 +39,8 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
+import rounds  # noqa: E402
 ROOT = os.path.abspath(os.path.join(HERE, "..", "..", ".."))
 THIRD_PARTY = os.path.join(ROOT, "..", "shared", "fixtures", "third-party")
 
@@ -71,10 +78,10 @@ SYSCALL_GROUPS = [("reads", ("read", "pread64", "readv")), ("seeks", ("lseek", "
                   ("stats", ("fstat", "newfstatat", "statx", "stat", "lstat"))]
 
 
-def cpu_of(command):
-    """Runs a command with its output dropped; its CPU seconds (user + system)."""
+def cpu_of(command, cores):
+    """Runs a command on the cores with its output dropped; its CPU seconds (user + system)."""
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
-    done = subprocess.run(command, shell=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    done = subprocess.run(rounds.pinned_shell(command, cores), shell=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     after = resource.getrusage(resource.RUSAGE_CHILDREN)
     if done.returncode != 0:
         raise RuntimeError("failed: " + command)
@@ -113,7 +120,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("build", help="the build folder that holds bin/kelvaro-probe (for example build/release)")
     ap.add_argument("--seconds", type=int, default=600, help="length of the encoded test files")
-    ap.add_argument("--rounds", type=int, default=5, help="interleaved rounds (at least 5)")
+    rounds.add_common_arguments(ap)
     ap.add_argument("--only", help="comma-separated format names (prefixes) to run")
     ap.add_argument("--syscalls", action="store_true", help="count kelvaro-probe's file system calls per file")
     ap.add_argument("--player-pauses", action="store_true",
@@ -124,8 +131,7 @@ def main():
     probe = os.path.join(os.path.abspath(args.build), "bin", "kelvaro-probe")
     if not os.access(probe, os.X_OK):
         sys.exit("no kelvaro-probe in %s/bin: build it there first" % args.build)
-    if args.rounds < 5:
-        sys.exit("--rounds must be at least 5")
+    rounds.check_rounds(args)
     wanted = [w.strip().lower() for w in args.only.split(",")] if args.only else None
     pause = "" if args.player_pauses else " --no-pause"
 
@@ -154,7 +160,7 @@ def main():
             rows.append((name, out, 1, tool, tiny))
         for name, rel, times in SAMPLES:
             if chosen(name):
-                rows.append((name, os.path.join(THIRD_PARTY, rel), times, None, None))
+                rows.append((name + " start", os.path.join(THIRD_PARTY, rel), times, None, None))
 
         header = "%-22s %7s  %-20s %-20s %-13s %-20s %-13s" % (
             "format", "audio s", "kelvaro", "ffmpeg", "ratio", "library", "ratio")
@@ -170,8 +176,8 @@ def main():
 
         def one_run(command, path, tiny, times):
             """CPU seconds of one round: `times` decodes of the file, and as many of the tiny one."""
-            cpu = sum(cpu_of(command.format(path=path)) for _ in range(times))
-            start = sum(cpu_of(command.format(path=tiny)) for _ in range(times)) if tiny else 0.0
+            cpu = sum(cpu_of(command.format(path=path), args.cores) for _ in range(times))
+            start = sum(cpu_of(command.format(path=tiny), args.cores) for _ in range(times)) if tiny else 0.0
             return cpu, start
 
         def speeds(runs, seconds):
@@ -187,6 +193,7 @@ def main():
             m, lo, hi = median_spread(values)
             return "%4.2f (%.2f-%.2f)" % (m, lo, hi)
 
+        per_round = []
         for name, path, times, tool, tiny in rows:
             seconds = audio_seconds(path) * times
             sides = sides_of(path, tool)
@@ -197,17 +204,22 @@ def main():
                     runs[side].append(one_run(command, path, tiny, times))
             figures = {side: speeds(runs[side], seconds) for side in runs}
             k = figures["kelvaro"]
+            to_ffmpeg = rounds.ratios(k, figures["ffmpeg"])
             line = "%-22s %7.1f  %-20s %-20s %-13s" % (
-                name, seconds, cell(k), cell(figures["ffmpeg"]),
-                ratio_cell([a / b for a, b in zip(k, figures["ffmpeg"])]))
+                name, seconds, cell(k), cell(figures["ffmpeg"]), ratio_cell(to_ffmpeg))
+            per_round.append("%-22s / ffmpeg  x%s" % (name, rounds.ratio_text(to_ffmpeg)))
             if tool:
-                line += " %-20s %-13s" % (cell(figures["library"]),
-                                          ratio_cell([a / b for a, b in zip(k, figures["library"])]))
+                to_library = rounds.ratios(k, figures["library"])
+                line += " %-20s %-13s" % (cell(figures["library"]), ratio_cell(to_library))
+                per_round.append("%-22s / library x%s" % (name, rounds.ratio_text(to_library)))
             print(line, flush=True)
         print("\nx-realtime = seconds of audio per CPU second, start-up (its median) taken off: the median of %d"
-              " interleaved rounds (lowest-highest); ratio = kelvaro / other, the median of the rounds' ratios.\nThe"
-              " third-party samples last a few seconds: their figures include each program's start-up."
-              % args.rounds)
+              " interleaved rounds (lowest-highest); ratio = kelvaro / other, the median of the rounds' ratios;"
+              " every program on cores %s.\nRows marked \"start\" are third-party samples of a few seconds: their"
+              " figures are mostly each program's start-up." % (args.rounds, args.cores))
+        print("\nThe rounds' ratios (kelvaro / other, above 1: kelvaro is faster): median (lowest-highest); every round")
+        for line in per_round:
+            print(line)
 
         if args.syscalls:
             print("\nkelvaro-probe decode, system calls on one run: " +

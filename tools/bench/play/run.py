@@ -1,52 +1,97 @@
 #!/usr/bin/env python3
 """Playback benchmark: the player's engine beside mpv and MPD, playing the same files in real time.
 
-    tools/bench/play/run.py BUILD_DIR [--rounds N] [--seconds N] [--keep DIR]
+    tools/bench/play/run.py BUILD_DIR [--rounds N] [--cores LIST] [--seconds N] [--warm S] [--window S] [--keep DIR]
 
 Makes N-second (60) stereo test signals at 44.1 kHz and at 48 kHz as WAV and FLAC, then plays each
-file in real time, the sides interleaved over several rounds (5 at least), through:
+file in real time, the sides interleaved over several rounds (5 at least), every process pinned to
+the same cores (--cores, taskset), through:
   - bench-play (BUILD_DIR/bin, the player's whole engine: decode, resample to 48 kHz, mix, the
     output thread's blocks) into the clock-paced null output;
   - mpv --no-video --ao=null (Debian's mpv; its null output is paced in real time);
   - MPD with a temporary configuration: a null output with sync on, on 127.0.0.1.
-and prints, for each, the median over the rounds of the CPU seconds (user + system) per second of
-audio and of the peak resident memory, with the spread (lowest and highest round), and the ratio
-of the player's median to each peer's. The target is at most 0.5x the peers' CPU per
-audio second. A peer that is not installed is left out (tools/setup-deps installs both).
+
+Every side is measured in the steady state of its playing, the same way: the CPU time its threads
+spent (the scheduler's figures, /proc/PID/task/*/schedstat) between two points, --warm seconds (6)
+after the playing started and --window seconds (20) later, and the peak resident memory at the
+second point; then the program is stopped. Start-up counts for no side. MPD decodes about 24 s
+ahead of what it plays (at 44.1 kHz), so the window must end that long before the end of the file
+(the script refuses a shorter file): otherwise MPD's figure would miss its decoding.
+
+Prints, for each file and side, the median over the rounds of the CPU seconds per second of audio
+and of the peak resident memory, with the spread (lowest and highest round), and for each peer the
+ratios of the player's figures over the peer's taken within each round: every round's, their
+median and spread. The target is at most 0.5x the peers' CPU per audio second. A peer that is not
+installed is left out (tools/setup-deps installs both).
 
 The player converts a 44.1 kHz file to its 48 kHz output (with libsamplerate's fastest sinc
 converter); a null output lets the peers keep 44.1 kHz and skip that work. Each peer therefore
 also plays the 44.1 kHz files converting to 48 kHz 16-bit stereo as the player does (mpv
 --audio-samplerate=48000; MPD with an output format of 48000:16:2 and libsamplerate's fastest sinc
 converter), and the ratios are printed for both. The 48 kHz files need no conversion on any side.
-
-Each process's CPU counts its whole run, start-up included, for the player ("kelvaro") and mpv; MPD's
-counts only its playback (its start-up and database update are taken off), and is compared with the
-player's playback alone ("kelvaro-play", from bench-play's own report).
 """
 import argparse
-import json
+import glob
 import os
 import shutil
+import signal
 import socket
+import statistics
 import subprocess
 import sys
 import tempfile
 import time
 
-TICKS = os.sysconf("SC_CLK_TCK")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import rounds  # noqa: E402
+
+# How far MPD decodes ahead of its playing, at 44.1 kHz.
+MPD_AHEAD_SECONDS = 24
 
 
-def run_measured(args):
-    """Runs a program to its end; gives (CPU seconds, peak RSS in KiB, wall seconds, stdout)."""
-    start = time.monotonic()
-    proc = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-    out = proc.stdout.read()
-    _, status, usage = os.wait4(proc.pid, 0)
-    wall = time.monotonic() - start
-    if os.waitstatus_to_exitcode(status) != 0:
-        raise RuntimeError("%s failed" % args[0])
-    return usage.ru_utime + usage.ru_stime, usage.ru_maxrss, wall, out.decode(errors="replace")
+def thread_cpu_seconds(pid):
+    """The CPU time of the process's threads so far, from the scheduler's own figures."""
+    total = 0
+    for path in glob.glob("/proc/%d/task/*/schedstat" % pid):
+        try:
+            with open(path) as f:
+                total += int(f.read().split()[0])
+        except (OSError, ValueError, IndexError):
+            pass  # a thread that just ended
+    return total / 1e9
+
+
+def peak_rss_kib(pid):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    return 0
+
+
+def steady_state(pid, started, warm, window):
+    """(CPU seconds between the two points, peak RSS in KiB at the second): started + warm, and
+    window seconds later."""
+    time.sleep(max(0.0, started + warm - time.monotonic()))
+    first = thread_cpu_seconds(pid)
+    time.sleep(max(0.0, started + warm + window - time.monotonic()))
+    second = thread_cpu_seconds(pid)
+    return second - first, peak_rss_kib(pid)
+
+
+def run_steady(command, warm, window):
+    """Starts a program that plays at once and measures its steady state; stops it then."""
+    proc = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        started = time.monotonic()
+        cpu, rss = steady_state(proc.pid, started, warm, window)
+        if proc.poll() is not None:
+            raise RuntimeError("%s ended before the end of the window" % command[3])
+        return cpu, rss
+    finally:
+        if proc.poll() is None:
+            proc.send_signal(signal.SIGKILL)
+        proc.wait()
 
 
 def make_files(folder, seconds):
@@ -66,39 +111,20 @@ def make_files(folder, seconds):
     return files
 
 
-def bench_player(bench, path):
-    """The whole process, and (from its own report) the playback alone, without its start-up."""
-    cpu, rss, wall, out = run_measured([bench, path])
-    report = json.loads(out.strip().splitlines()[-1])
-    if report.get("failed"):
-        raise RuntimeError("bench-play could not play %s" % path)
-    return (cpu, rss, wall), (report["cpu_seconds"], report["peak_rss_kb"], report["wall_seconds"])
+def bench_player(bench, path, args):
+    return run_steady(rounds.pinned([bench, path], args.cores), args.warm, args.window)
 
 
-def bench_mpv(path, resample):
+def bench_mpv(path, resample, args):
     extra = ["--audio-samplerate=48000", "--audio-format=s16"] if resample else []
-    cpu, rss, wall, _ = run_measured(["mpv", "--no-config", "--no-video", "--ao=null", "--really-quiet"] + extra + [path])
-    return cpu, rss, wall
+    command = ["mpv", "--no-config", "--no-video", "--ao=null", "--really-quiet"] + extra + [path]
+    return run_steady(rounds.pinned(command, args.cores), args.warm, args.window)
 
 
 def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
         return s.getsockname()[1]
-
-
-def proc_cpu(pid):
-    with open("/proc/%d/stat" % pid) as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / TICKS
-
-
-def proc_peak_rss(pid):
-    with open("/proc/%d/status" % pid) as f:
-        for line in f:
-            if line.startswith("VmHWM:"):
-                return int(line.split()[1])
-    return 0
 
 
 class MpdClient:
@@ -129,7 +155,7 @@ class MpdClient:
         raise RuntimeError("MPD closed the connection")
 
 
-def bench_mpd(folder, path, resample):
+def bench_mpd(folder, path, resample, args):
     music = os.path.join(folder, "mpd-music")
     os.makedirs(music, exist_ok=True)
     name = os.path.basename(path)
@@ -143,7 +169,8 @@ def bench_mpd(folder, path, resample):
                 % (music, folder, os.path.join(folder, "mpd.db"), port,
                    '  format "48000:16:2"\n' if resample else "",
                    'resampler {\n  plugin "libsamplerate"\n  type "Fastest Sinc Interpolator"\n}\n' if resample else ""))
-    mpd = subprocess.Popen(["mpd", "--no-daemon", conf], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    mpd = subprocess.Popen(rounds.pinned(["mpd", "--no-daemon", conf], args.cores), stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
     try:
         client = MpdClient(port)
         client.command("update")
@@ -151,80 +178,70 @@ def bench_mpd(folder, path, resample):
             time.sleep(0.05)
         client.command("clear")
         client.command('add "%s"' % name)
-        before = proc_cpu(mpd.pid)
-        start = time.monotonic()
+        started = time.monotonic()
         client.command("play")
-        while client.command("status").get("state") == "play":
-            time.sleep(0.2)
-        wall = time.monotonic() - start
-        cpu = proc_cpu(mpd.pid) - before
-        rss = proc_peak_rss(mpd.pid)
-        return cpu, rss, wall
+        cpu, rss = steady_state(mpd.pid, started, args.warm, args.window)
+        if client.command("status").get("state") != "play":
+            raise RuntimeError("MPD stopped playing before the end of the window")
+        return cpu, rss
     finally:
         mpd.terminate()
         mpd.wait(timeout=30)
 
 
-def median(values):
-    ordered = sorted(values)
-    middle = len(ordered) // 2
-    return ordered[middle] if len(ordered) % 2 else (ordered[middle - 1] + ordered[middle]) / 2
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("build", help="the build folder (a Release build, with bin/bench-play)")
-    parser.add_argument("--rounds", type=int, default=5, help="rounds of every side, interleaved (at least 5)")
-    parser.add_argument("--seconds", type=int, default=60)
+    rounds.add_common_arguments(parser)
+    parser.add_argument("--seconds", type=int, default=60, help="length of the test files")
+    parser.add_argument("--warm", type=float, default=6.0, help="seconds of playing before the first point")
+    parser.add_argument("--window", type=float, default=20.0, help="seconds between the two points")
     parser.add_argument("--keep", default=None, help="keep the generated files in this folder")
     args = parser.parse_args()
     bench = os.path.join(args.build, "bin", "bench-play")
     if not os.path.exists(bench):
         sys.exit("%s not found: build the bench-play target in that folder" % bench)
-    if args.rounds < 5:
-        sys.exit("--rounds must be at least 5")
+    rounds.check_rounds(args)
+    if args.warm + args.window + MPD_AHEAD_SECONDS + 2 > args.seconds:
+        sys.exit("--seconds must be at least --warm + --window + %d: MPD decodes that far ahead"
+                 % (MPD_AHEAD_SECONDS + 2))
     folder = args.keep or tempfile.mkdtemp(prefix="kelvaro-play-bench-")
     os.makedirs(folder, exist_ok=True)
     try:
         files = make_files(folder, args.seconds)
-        # sides[label][name] = list of (cpu, rss, wall), one per round.
+        # sides[label][name] = list of (cpu s per audio s, peak RSS KiB), one per round.
         sides = {label: {} for label, _, _ in files}
         for round_index in range(args.rounds):
             for label, path, rate in files:
-                runs = [("kelvaro", lambda: bench_player(bench, path))]
+                runs = [("kelvaro", lambda: bench_player(bench, path, args))]
                 for resample in ((False, True) if rate != 48000 else (False,)):
                     suffix = "@48k" if resample else ""
                     if shutil.which("mpv"):
-                        runs.append(("mpv" + suffix, lambda r=resample: bench_mpv(path, r)))
+                        runs.append(("mpv" + suffix, lambda r=resample: bench_mpv(path, r, args)))
                     if shutil.which("mpd"):
-                        runs.append(("MPD" + suffix, lambda r=resample: bench_mpd(folder, path, r)))
-                # The sides take turns, starting at another one each round.
-                shift = round_index % len(runs)
-                for name, run in runs[shift:] + runs[:shift]:
-                    result = run()
-                    if name == "kelvaro":
-                        sides[label].setdefault("kelvaro", []).append(result[0])
-                        sides[label].setdefault("kelvaro-play", []).append(result[1])
-                    else:
-                        sides[label].setdefault(name, []).append(result)
+                        runs.append(("MPD" + suffix, lambda r=resample: bench_mpd(folder, path, r, args)))
+                for name, run in rounds.rotated(runs, round_index):
+                    cpu, rss = run()
+                    sides[label].setdefault(name, []).append((cpu / args.window, rss))
             print("round %d of %d done" % (round_index + 1, args.rounds), file=sys.stderr)
-        print("%-8s %-13s %24s %22s" % ("file", "player", "CPU s/audio s (low-high)", "peak RSS MiB (low-high)"))
+        print("steady state: CPU of every thread from %g s to %g s of playing; every side on cores %s; the machine's"
+              " other load is not controlled" % (args.warm, args.warm + args.window, args.cores))
+        print("%-8s %-9s %24s %22s" % ("file", "player", "CPU s/audio s (low-high)", "peak RSS MiB (low-high)"))
         for label, rows in sides.items():
-            medians = {}
             for name, results in rows.items():
-                cpu = [r[0] / args.seconds for r in results]
+                cpu = [r[0] for r in results]
                 rss = [r[1] / 1024.0 for r in results]
-                medians[name] = (median(cpu), median(rss))
-                print("%-8s %-13s %9.5f (%.5f-%.5f) %7.1f (%.1f-%.1f)"
-                      % (label, name, medians[name][0], min(cpu), max(cpu), medians[name][1], min(rss), max(rss)))
-            # mpv is measured with its start-up, as the player's whole process; MPD's figure is its
-            # playback alone, as the player's own report of its playback.
-            for peer, mine in (("mpv", "kelvaro"), ("mpv@48k", "kelvaro"), ("MPD", "kelvaro-play"),
-                               ("MPD@48k", "kelvaro-play")):
-                if peer in medians and medians[peer][0] > 0:
-                    print("%-8s %s/%-8s CPU ratio %.2f (target <= 0.50), memory ratio %.2f"
-                          % (label, mine, peer, medians[mine][0] / medians[peer][0],
-                             medians[mine][1] / max(medians[peer][1], 1e-9)))
+                print("%-8s %-9s %9.5f (%.5f-%.5f) %7.1f (%.1f-%.1f)"
+                      % (label, name, statistics.median(cpu), min(cpu), max(cpu), statistics.median(rss), min(rss),
+                         max(rss)))
+            ours = rows["kelvaro"]
+            for peer, theirs in rows.items():
+                if peer == "kelvaro":
+                    continue
+                print("%-8s kelvaro/%-8s CPU x%s (target <= 0.50)" % (
+                    label, peer, rounds.ratio_text(rounds.ratios([r[0] for r in ours], [r[0] for r in theirs]))))
+                print("%-8s kelvaro/%-8s memory x%s" % (
+                    label, peer, rounds.ratio_text(rounds.ratios([r[1] for r in ours], [r[1] for r in theirs]))))
     finally:
         if not args.keep:
             shutil.rmtree(folder, ignore_errors=True)

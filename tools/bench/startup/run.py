@@ -4,19 +4,23 @@ a few seconds later, for kelvaro with an empty library and with a 2,000-entry de
 Audacious (its skinned "Winamp Classic" interface of the Qt mode) and Qmmp (its skinned interface)
 with the same two lists, on one Xvfb desktop with openbox and xcompmgr.
 
-    tools/bench/startup/run.py BUILD [--rounds N] [--entries N] [--settle S] [--screenshots DIR] [--keep DIR]
+    tools/bench/startup/run.py BUILD [--rounds N] [--cores LIST] [--entries N] [--settle S] [--screenshots DIR] [--keep DIR]
 
 BUILD is the build folder whose bin/kelvaro (and lib/kelvaro/, the FFmpeg module) is measured, for
 example build/release.
 
-The first mapped window is the first MapNotify on the root window after the launch (an X client of
-this script listens for it), so the figure includes the process start, the libraries, the settings
-and the list loading, up to the moment the desktop shows a window. Every run gets a fresh home
-folder; the lists are written in each program's own format before the launch. The programs take
-turns: each of the --rounds rounds (at least 5) starts every program once with each list, in an
-order that rotates from round to round, and the figures are the medians over the rounds with their
-spread (the lowest and highest quarter's bounds, and the extremes). A peer that is not installed
-is left out with a note.
+The first mapped window is the first MapNotify on the root window after the launch of a window
+that belongs to the started program (it, or the client window inside the window manager's frame,
+carries the program's _NET_WM_PID); other windows are passed over. So the figure includes the
+process start, the libraries, the settings and the list loading, up to the moment the desktop shows
+a window. After each run the next program starts only once the stopped one's windows are gone. Every
+run gets a fresh home folder; the lists are written in each program's own format before the launch.
+Every program runs on the same cores (--cores, taskset). The programs take turns: each of the
+--rounds rounds (at least 5) starts every program once with each list, in an order that rotates from
+round to round, and the figures are the medians over the rounds with their spread (the lowest and
+highest quarter's bounds, and the extremes); the ratios to each peer are taken within each round and
+printed for every round, with their median and spread. A peer that is not installed is left out
+with a note.
 
 Beside the window figures, every program is also started with a small library preloaded that ends
 it where its main function would begin, in the same rounds: the CPU the process used before main
@@ -42,45 +46,114 @@ import time
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
+import rounds  # noqa: E402
 
 SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
 MAP_NOTIFY = 19
-MIN_ROUNDS = 5
+MIN_ROUNDS = rounds.MIN_ROUNDS
+
+
+ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
 
 
 class RootWatcher:
-    """An X connection that reports the windows mapped on the screen (MapNotify on the root)."""
+    """An X connection that reports the windows mapped on the screen (MapNotify on the root) and
+    tells whose they are: a window counts as a program's when it, or a window inside it (the
+    client window inside the window manager's frame), carries that program's _NET_WM_PID."""
 
     def __init__(self, display):
-        self.x = ctypes.CDLL("libX11.so.6")
-        self.x.XOpenDisplay.restype = ctypes.c_void_p
-        self.x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        self.x.XDefaultRootWindow.restype = ctypes.c_ulong
-        self.x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-        self.x.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
-        self.x.XPending.argtypes = [ctypes.c_void_p]
-        self.x.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
-        self.x.XFlush.argtypes = [ctypes.c_void_p]
-        self.d = self.x.XOpenDisplay(display.encode())
+        x = self.x = ctypes.CDLL("libX11.so.6")
+        x.XOpenDisplay.restype = ctypes.c_void_p
+        x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x.XDefaultRootWindow.restype = ctypes.c_ulong
+        x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+        x.XPending.argtypes = [ctypes.c_void_p]
+        x.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+        x.XFlush.argtypes = [ctypes.c_void_p]
+        x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x.XInternAtom.restype = ctypes.c_ulong
+        x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x.XGetWindowProperty.argtypes = [
+            ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long, ctypes.c_int,
+            ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int),
+            ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p)]
+        x.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                 ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                                 ctypes.POINTER(ctypes.c_uint)]
+        x.XFree.argtypes = [ctypes.c_void_p]
+        x.XSetErrorHandler.argtypes = [ERROR_HANDLER]
+        # A window may be gone by the time it is asked about: its errors are ignored, not fatal.
+        self.on_error = ERROR_HANDLER(lambda display, event: 0)
+        x.XSetErrorHandler(self.on_error)
+        self.d = x.XOpenDisplay(display.encode())
         if not self.d:
             raise RuntimeError("cannot open display " + display)
-        self.x.XSelectInput(self.d, self.x.XDefaultRootWindow(self.d), SUBSTRUCTURE_NOTIFY_MASK)
-        self.x.XFlush(self.d)
+        self.root = x.XDefaultRootWindow(self.d)
+        self.pid_atom = x.XInternAtom(self.d, b"_NET_WM_PID", 0)
+        x.XSelectInput(self.d, self.root, SUBSTRUCTURE_NOTIFY_MASK)
+        x.XFlush(self.d)
         self.event = ctypes.create_string_buffer(192)
 
     def drain(self):
         while self.x.XPending(self.d):
             self.x.XNextEvent(self.d, self.event)
 
-    def wait_map(self, deadline):
-        """The monotonic time of the next MapNotify, or None by the deadline."""
+    def window_pid(self, window):
+        kind, fmt, count, after = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong()
+        data = ctypes.c_void_p()
+        status = self.x.XGetWindowProperty(self.d, window, self.pid_atom, 0, 1, 0, 6,  # XA_CARDINAL
+                                           ctypes.byref(kind), ctypes.byref(fmt), ctypes.byref(count),
+                                           ctypes.byref(after), ctypes.byref(data))
+        pid = None
+        if status == 0 and data.value:
+            if fmt.value == 32 and count.value == 1:
+                pid = ctypes.cast(data, ctypes.POINTER(ctypes.c_ulong))[0]
+            self.x.XFree(data)
+        return pid
+
+    def children(self, window):
+        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        listed, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        if not self.x.XQueryTree(self.d, window, ctypes.byref(root), ctypes.byref(parent), ctypes.byref(listed),
+                                 ctypes.byref(count)):
+            return []
+        found = [listed[i] for i in range(count.value)]
+        if listed:
+            self.x.XFree(listed)
+        return found
+
+    def owned_by(self, window, pid, depth=2):
+        if self.window_pid(window) == pid:
+            return True
+        return depth > 0 and any(self.owned_by(child, pid, depth - 1) for child in self.children(window))
+
+    def wait_map(self, deadline, pid):
+        """The monotonic time of the next MapNotify of a window of the process `pid`, or None by the
+        deadline. Other windows (the window manager's, or what a stopped program still maps) are
+        passed over."""
         while time.monotonic() < deadline:
             while self.x.XPending(self.d):
                 self.x.XNextEvent(self.d, self.event)
-                if struct.unpack_from("i", self.event.raw)[0] == MAP_NOTIFY:
-                    return time.monotonic()
+                if struct.unpack_from("i", self.event.raw)[0] != MAP_NOTIFY:
+                    continue
+                seen = time.monotonic()
+                window = struct.unpack_from("L", self.event.raw, 40)[0]  # XMapEvent.window
+                if self.owned_by(window, pid):
+                    return seen
             time.sleep(0.0005)
         return None
+
+    def wait_gone(self, pid, deadline):
+        """Waits until no window of the process `pid` is left on the screen; False by the deadline."""
+        while time.monotonic() < deadline:
+            self.x.XSync(self.d, 0)
+            if not any(self.owned_by(w, pid) for w in self.children(self.root)):
+                self.drain()
+                return True
+            time.sleep(0.01)
+        return False
 
 
 def start_desktop():
@@ -246,14 +319,16 @@ def audacious_registry(display, work):
     return path
 
 
-def measure(display, watcher, command, env, settle, screenshot=None):
-    """(seconds to the first mapped window, RSS in MiB settle seconds later); None on no window."""
+def measure(display, watcher, command, env, settle, cores, screenshot=None):
+    """(seconds to the first window the program maps, RSS in MiB settle seconds later); None on no
+    window. Returns once the program's windows are gone from the screen, so that the next program
+    starts on a server that has finished with this one."""
     full_env = dict(os.environ, DISPLAY=display, **env)
     watcher.drain()
     start = time.monotonic()
-    p = subprocess.Popen(command, env=full_env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                         start_new_session=True)
-    mapped = watcher.wait_map(start + 30)
+    p = subprocess.Popen(rounds.pinned(command, cores), env=full_env, stdout=subprocess.DEVNULL,
+                         stderr=subprocess.DEVNULL, start_new_session=True)
+    mapped = watcher.wait_map(start + 30, p.pid)
     rss = None
     if mapped is not None:
         time.sleep(settle)
@@ -261,6 +336,8 @@ def measure(display, watcher, command, env, settle, screenshot=None):
         if screenshot:
             take_screenshot(display, screenshot)
     stop([p])
+    if not watcher.wait_gone(p.pid, time.monotonic() + 10):
+        print(f"note: a window of {command[0]} was still on the screen 10 s after it ended", file=sys.stderr)
     if mapped is None:
         return None
     return mapped - start, (rss or 0) / 1024.0
@@ -300,12 +377,12 @@ def take_screenshot(display, path):
                 chunk(b"IDAT", zlib.compress(b"".join(rows), 6)) + chunk(b"IEND", b""))
 
 
-def before_main(preload, command, env):
+def before_main(preload, command, env, cores):
     """(CPU seconds before main, shared objects loaded) with the preloaded library; None on failure."""
     full_env = dict(os.environ, LD_PRELOAD=preload, **env)
     full_env.pop("DISPLAY", None)
-    out = subprocess.run(command, env=full_env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
-                         timeout=60)
+    out = subprocess.run(command, env=full_env, preexec_fn=rounds.pin_here(cores), stdout=subprocess.DEVNULL,
+                         stderr=subprocess.PIPE, text=True, timeout=60)
     m = re.search(r"before-main cpu=([0-9.]+) objects=(\d+)", out.stderr)
     return (float(m.group(1)), int(m.group(2))) if m else None
 
@@ -333,19 +410,18 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0],
                                      formatter_class=argparse.RawDescriptionHelpFormatter, epilog=__doc__)
     parser.add_argument("build", help="the build folder (its bin/kelvaro is measured), e.g. build/release")
-    parser.add_argument("--rounds", type=int, default=7, help=f"rounds of every case (at least {MIN_ROUNDS})")
+    rounds.add_common_arguments(parser, rounds=7)
     parser.add_argument("--entries", type=int, default=2000)
     parser.add_argument("--settle", type=float, default=3.0, help="seconds from the window to the memory reading")
     parser.add_argument("--screenshots", help="keep a screen picture of each program and list from round 1 here")
     parser.add_argument("--keep", help="keep the work folder here")
     args = parser.parse_args()
 
-    if args.rounds < MIN_ROUNDS:
-        sys.exit(f"--rounds must be at least {MIN_ROUNDS}")
+    rounds.check_rounds(args)
     kelvaro = os.path.join(os.path.abspath(args.build), "bin", "kelvaro")
     if not os.access(kelvaro, os.X_OK):
         sys.exit(f"no player at {kelvaro}: build it (cmake --build {args.build}) or name another build folder")
-    for tool in ("Xvfb", "openbox", "xcompmgr", "xprop", "xwd"):
+    for tool in ("Xvfb", "openbox", "xcompmgr", "xprop", "xwd", "taskset"):
         if not shutil.which(tool):
             sys.exit(f"{tool} is not installed (tools/setup-deps installs it)")
 
@@ -371,7 +447,7 @@ def main():
     lists = [("empty", []), (f"{args.entries} entries", tracks)]
 
     display, desktop = start_desktop()
-    windows = {}  # (program, list) -> [(seconds, MiB)]
+    windows = {}  # (program, list) -> {round: (seconds, MiB)}
     early = {}    # program -> [(cpu seconds, objects)]
     templates = {}
     try:
@@ -392,17 +468,17 @@ def main():
                     shot = None
                     if args.screenshots and round_index == 0:
                         shot = os.path.join(args.screenshots, f"{name.split()[0].lower()}-{len(list_tracks)}.png")
-                    figure = measure(display, watcher, command, env, args.settle, shot)
-                    windows.setdefault((name, list_label), [])
+                    figure = measure(display, watcher, command, env, args.settle, args.cores, shot)
+                    windows.setdefault((name, list_label), {})
                     if figure:
-                        windows[(name, list_label)].append(figure)
+                        windows[(name, list_label)][round_index] = figure
                     shutil.rmtree(home, ignore_errors=True)
             if preload:
                 for name, command, make_home in order:
                     home = os.path.join(work, "home", f"{name.split()[0]}-early-{round_index}")
                     shutil.rmtree(home, ignore_errors=True)
                     os.makedirs(home, mode=0o700)
-                    figure = before_main(preload, command, make_home(home, [], templates))
+                    figure = before_main(preload, command, make_home(home, [], templates), args.cores)
                     if figure:
                         early.setdefault(name, []).append(figure)
                     shutil.rmtree(home, ignore_errors=True)
@@ -412,28 +488,31 @@ def main():
             shutil.rmtree(work, ignore_errors=True)
 
     print(f"Start-up to the first mapped window, and resident memory {args.settle:g} s later: medians of "
-          f"{args.rounds} interleaved rounds [quartiles] (extremes); Xvfb + openbox + xcompmgr")
+          f"{args.rounds} interleaved rounds [quartiles] (extremes); Xvfb + openbox + xcompmgr; every program "
+          f"on cores {args.cores}")
     print(f"{'program':<21} {'list':<13} {'window s':>9} {'[quartiles]':>15} {'(extremes)':>15} {'RSS MiB':>8} "
           f"{'runs':>4}")
-    medians = {}
     for name, _, _ in programs:
         for list_label, _ in lists:
-            figures = windows.get((name, list_label), [])
+            figures = list(windows.get((name, list_label), {}).values())
             if not figures:
                 print(f"{name:<21} {list_label:<13} {'no window':>9}")
                 continue
             t = spread([f[0] for f in figures])
             m = statistics.median([f[1] for f in figures])
-            medians[(name, list_label)] = (t[0], m)
             print(f"{name:<21} {list_label:<13} {t[0]:9.3f} {f'[{t[1]:.3f}-{t[2]:.3f}]':>15} "
                   f"{f'({t[3]:.3f}-{t[4]:.3f})':>15} {m:8.1f} {len(figures):4d}")
     print()
+    print("kelvaro / peer, the rounds' own ratios: median (lowest-highest); every round")
     for name, _, _ in programs[1:]:
         for list_label, _ in lists:
-            ours, theirs = medians.get(("kelvaro", list_label)), medians.get((name, list_label))
-            if ours and theirs:
-                print(f"kelvaro / {name}, {list_label}: time x{ours[0] / theirs[0]:.2f}, "
-                      f"memory x{ours[1] / theirs[1]:.2f}")
+            ours, theirs = windows.get(("kelvaro", list_label), {}), windows.get((name, list_label), {})
+            both = sorted(set(ours) & set(theirs))
+            if not both:
+                continue
+            for index, what in ((0, "time"), (1, "memory")):
+                values = rounds.ratios([ours[r][index] for r in both], [theirs[r][index] for r in both])
+                print(f"kelvaro / {name}, {list_label}, {what}: x{rounds.ratio_text(values)}")
     if early:
         print()
         print("Before main (the loader and the libraries' constructors), the same rounds:")
