@@ -91,8 +91,22 @@ int LocalList::FindFileUnlocked(std::u16string_view fileName, std::u16string_vie
 }
 
 bool LocalList::CanAdd(const LocalTrack& entry) const {
-    return Size() < kMaxLocalListEntries &&
+    if (Size() >= kMaxLocalListEntries) return false;
+    return loading_ ||
            fileBytes_ + LocalTrackFileBytes(entry) <= kMaxLocalListFileBytes - kLocalListFileOverheadBytes;
+}
+
+bool LocalList::CanReplace(const LocalTrack& current, const LocalTrack& entry) const {
+    const std::int64_t bytes = LocalTrackFileBytes(entry);
+    return bytes <= LocalTrackFileBytes(current) ||
+           fileBytes_ + bytes <= kMaxLocalListFileBytes - kLocalListFileOverheadBytes;
+}
+
+bool LocalList::PushBackLoaded(const LocalTrack& entry) {
+    loading_ = true;
+    const bool added = PushBack(entry);
+    loading_ = false;
+    return added;
 }
 
 void LocalList::OnItemInserted(const LocalTrack& entry, int position) {
