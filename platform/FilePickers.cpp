@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/FilePickerStandIn.h"
 #include "platform/Messages.h"
+#include "platform/Termination.h"
 
 namespace platform {
 namespace {
@@ -37,7 +38,12 @@ bool RunModal(QFileDialog& dialog) {
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.show();
+    // A termination request cancels the picker as it ends every other modal loop.
     while (dialog.isVisible()) {
+        if (IsTerminationRequested()) {
+            dialog.reject();
+            return false;
+        }
         PumpMessages();
         SleepMs(1);
     }

@@ -28,6 +28,10 @@ void AddPathToDefaultList(std::u16string_view path);
 // entry added, unless a path was added less than a second before (so of several paths arriving
 // at once only the first plays). Returns at once, dropping the path, when a path worker runs.
 void AddPathInWorker(std::u16string_view path, std::shared_ptr<LocalList> list);
+// The same for several paths at once, as one run of the path worker (each path as if it came
+// alone), without saving: whoever hands over a run of paths saves once they are all in. Gives the
+// list they went to; null, with nothing added, when there is no default list or a path worker runs.
+std::shared_ptr<LocalList> AddPathsToDefaultList(std::vector<std::u16string> paths);
 
 // Dropped paths (folders and files). The default-list form selects the default list first; the
 // displayed-list form does nothing without a displayed local list. Every folder is counted, then
@@ -73,6 +77,8 @@ bool AreUiFillingWorkersRunning();
 // The priority of the workers (the duration refresh too) started from now on (idle unless changed). Tools and tests that
 // must not wait for an idle machine set Normal.
 void SetFillingWorkerPriority(platform::ThreadPriority priority);
+// Tests: the next path the path worker adds plays, whenever the last one came.
+void ResetPathAutoplayForTesting();
 platform::ThreadPriority GetFillingWorkerPriority();
 
 // The worker steps without a thread, for the command line and tools: a folder counted and added
