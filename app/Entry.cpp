@@ -8,6 +8,8 @@
 #include "app/startup/RunLoop.h"
 #include "app/startup/SingleInstance.h"
 #include "core/services/ServiceState.h"
+#include "core/text/TextConvert.h"
+#include "core/util/Log.h"
 #include "gui/toolkit/GuiLoop.h"
 #include "gui/toolkit/TextDrawing.h"
 #include "platform/Application.h"
@@ -26,7 +28,16 @@ int KelvaroMain(int argc, char** argv) {
     // 2-3. Crashes from here on end in the report.
     platform::InstallCrashHandler(GetStartTick());
     // 4. The second instance hands its argument over and ends.
-    if (CheckSingleInstance()) return 255;
+    int handOffStatus = 0;
+    if (CheckSingleInstance(&handOffStatus)) return handOffStatus;
+    // Without a display only a background playback run has anything to do: a player without
+    // windows would keep the single-instance lock and take every later start's file unseen.
+    const bool shellRun =
+        platform::ProgramArgumentCount() >= 2 && IsShellAppArgument(Utf8ToWide(platform::ProgramArguments()[1]));
+    if (!shellRun && !platform::EnsureGuiApplication()) {
+        LogLine("no display to show the player on (DISPLAY is not set or does not answer)");
+        return 1;
+    }
     platform::InstallTerminationHandler();
     // 5.
     ReadAssociationState();

@@ -1,6 +1,7 @@
 #include "platform/Application.h"
 
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -25,6 +26,14 @@ char* gFallbackArgv[] = {gFallbackName, nullptr};
 QApplication* gApp = nullptr;
 // Qt keeps a reference to argc for the application's whole life.
 int gAppArgc = 0;
+
+// Whether the X server that DISPLAY names takes a connection.
+bool CanReachXDisplay() {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const bool reached = connection && xcb_connection_has_error(connection) == 0;
+    if (connection) xcb_disconnect(connection);
+    return reached;
+}
 
 }  // namespace
 
@@ -58,6 +67,12 @@ bool EnsureGuiApplication() {
     const bool headlessPlatform = platformName && (std::string_view(platformName) == "offscreen" ||
                                                    std::string_view(platformName) == "minimal");
     if (!headlessPlatform && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return false;
+    // An X display that is named but does not answer would abort the process just the same.
+    const bool xcbPlatform = !platformName || !*platformName || std::string_view(platformName).starts_with("xcb");
+    if (!headlessPlatform && xcbPlatform && std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
+        !CanReachXDisplay()) {
+        return false;
+    }
     gAppArgc = ProgramArgumentCount();
     gApp = new QApplication(gAppArgc, ProgramArguments());
     // The program runs its own loop and decides itself when to end; closing a message box or the

@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/FilePickerStandIn.h"
 #include "platform/Messages.h"
+#include "platform/Termination.h"
 #include "platform/window/NativeWindow.h"
 
 namespace platform {
@@ -59,7 +60,12 @@ bool RunModal(QFileDialog& dialog) {
     dialog.show();
     dialog.raise();
     dialog.activateWindow();
+    // A termination request cancels the picker as it ends every other modal loop.
     while (dialog.isVisible()) {
+        if (IsTerminationRequested()) {
+            dialog.reject();
+            return false;
+        }
         PumpMessages();
         SleepMs(1);
     }

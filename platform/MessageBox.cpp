@@ -13,6 +13,7 @@
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
+#include "platform/Termination.h"
 #include "platform/UniqueFd.h"
 
 namespace platform {
@@ -69,7 +70,8 @@ void ShowMessageBox(const std::string& caption, const std::string& text, Message
     QMessageBox box(ToQtIcon(icon), QString::fromUtf8(caption), QString::fromUtf8(text), QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
     box.show();
-    while (box.isVisible()) {
+    // A termination request ends the box as it ends every other modal loop.
+    while (box.isVisible() && !IsTerminationRequested()) {
         PumpMessages();
         SleepMs(1);
     }

@@ -23,6 +23,8 @@ void InstallTerminationHandler() {
 
 bool IsTerminationRequested() { return gRequested.load(std::memory_order_relaxed); }
 
+void RequestTermination() { gRequested.store(true, std::memory_order_relaxed); }
+
 void ClearTerminationRequest() { gRequested.store(false, std::memory_order_relaxed); }
 
 }  // namespace platform

@@ -101,6 +101,7 @@ bool AppMessageWindow::Create() {
 
 void AppMessageWindow::Destroy() {
     if (gHub == platform::kNoWindow) return;
+    EndHandedOverPaths();
     RemoveTrayIcon();
     const platform::WindowHandle window = gHub;
     gHub = platform::kNoWindow;

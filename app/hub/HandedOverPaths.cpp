@@ -1,18 +1,39 @@
 #include "app/hub/HandedOverPaths.h"
 
 #include <deque>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/hub/AppMessageWindow.h"
 #include "app/hub/HubActions.h"
 #include "core/text/TextConvert.h"
 #include "core/util/Log.h"
+#include "library/filling/FillingWorkers.h"
+#include "library/lists/LocalList.h"
+#include "platform/Termination.h"
 
 namespace {
 
-// The paths not yet added, oldest first, and whether AddHandedOverPaths is running. UI thread.
+// The paths not yet added, oldest first; whether a WM_APP_HANDED_OVER_PATHS is on its way; whether
+// AddHandedOverPaths is running; and the list the last batches went to, not yet saved. UI thread.
 std::deque<std::u16string> gWaiting;
+bool gPosted = false;
 bool gAdding = false;
+std::shared_ptr<LocalList> gUnsaved;
+
+void PostToHub() {
+    const platform::WindowHandle hub = AppMessageWindow::Handle();
+    if (gPosted || hub == platform::kNoWindow) return;
+    gPosted = platform::PostMessage(hub, WM_APP_HANDED_OVER_PATHS, 0, 0);
+}
+
+void SaveUnsaved() {
+    if (!gUnsaved) return;
+    const std::shared_ptr<LocalList> list = std::move(gUnsaved);
+    gUnsaved.reset();
+    if (!list->SaveIfModified()) LogLine("the list of the handed-over paths could not be saved");
+}
 
 }  // namespace
 
@@ -20,25 +41,43 @@ bool QueueHandedOverPath(std::u16string_view path) {
     const platform::WindowHandle hub = AppMessageWindow::Handle();
     if (hub == platform::kNoWindow || path.empty()) return false;
     if (gWaiting.size() >= kMaxHandedOverPaths) {
-        LogLine("too many paths handed over at once; %s is not added", WideToUtf8(path).c_str());
+        LogLine("too many paths handed over at once; %s is not taken", WideToUtf8(path).c_str());
         return false;
     }
     gWaiting.emplace_back(path);
-    // One post per path; the handler takes the whole queue, so later posts may find it empty.
-    platform::PostMessage(hub, WM_APP_HANDED_OVER_PATHS, 0, 0);
+    PostToHub();
     return true;
 }
 
 int AddHandedOverPaths() {
-    if (gAdding) return 0;
+    gPosted = false;
+    if (gAdding || platform::IsTerminationRequested()) return 0;
+    // A wait further out is adding a path already (the command line's, a drop): these wait for it.
+    if (AreUiFillingWorkersRunning()) {
+        PostToHub();
+        return 0;
+    }
     gAdding = true;
-    int added = 0;
-    while (!gWaiting.empty()) {
-        const std::u16string path = std::move(gWaiting.front());
+    std::vector<std::u16string> batch;
+    while (!gWaiting.empty() && batch.size() < kHandedOverBatch) {
+        batch.push_back(std::move(gWaiting.front()));
         gWaiting.pop_front();
-        AddCommandLinePath(path);
-        ++added;
+    }
+    const int added = static_cast<int>(batch.size());
+    if (std::shared_ptr<LocalList> list = AddCommandLinePaths(std::move(batch))) {
+        // A later batch may find another list shown as the default one: the first is saved now.
+        if (gUnsaved && gUnsaved != list) SaveUnsaved();
+        gUnsaved = std::move(list);
     }
     gAdding = false;
+    if (!gWaiting.empty()) PostToHub();
+    else SaveUnsaved();
     return added;
+}
+
+void EndHandedOverPaths() {
+    if (!gWaiting.empty()) LogLine("the player ends before %zu handed-over paths were added", gWaiting.size());
+    gWaiting.clear();
+    gPosted = false;
+    SaveUnsaved();
 }

@@ -24,6 +24,7 @@
 #include "gui/toolkit/GuiLoop.h"
 #include "library/collections/Collections.h"
 #include "library/filling/FillingWorkers.h"
+#include "library/lists/LocalList.h"
 #include "online/update/UpdateCheck.h"
 #include "platform/DesktopActions.h"
 
@@ -114,6 +115,21 @@ bool AddCommandLinePath(std::u16string_view path) {
     if (list.IsOpen()) list.AddCommandLinePath(path);
     else AddPathToDefaultList(path);
     return true;
+}
+
+std::shared_ptr<LocalList> AddCommandLinePaths(std::vector<std::u16string> paths) {
+    if (paths.empty()) return nullptr;
+    if (gLocalLists.FindDefault() < 0) {
+        LogLine("cannot play %s and %zu more paths: the default local list does not exist",
+                WideToUtf8(paths.front()).c_str(), paths.size() - 1);
+        return nullptr;
+    }
+    MusicListWindow& window = GetMusicListWindow();
+    const bool busy = window.IsOpen();
+    if (busy) window.BeginBusy();
+    std::shared_ptr<LocalList> list = AddPathsToDefaultList(std::move(paths));
+    if (busy) window.EndBusy();
+    return list;
 }
 
 namespace {

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
+
+class LocalList;
 
 // What the hub does for its notifications, its timer and the second instance's hand-off.
 // UI thread only.
@@ -34,6 +39,10 @@ void ShowLoginMessage();
 // than a second before; this waits for the worker with the windows kept alive, then saves the
 // list. False when the default local list does not exist.
 bool AddCommandLinePath(std::u16string_view path);
+// Several handed-over paths as one run of the path worker, the same way, but without the save:
+// the caller saves the list it gives once no more paths wait. Null, with nothing added, when the
+// default local list does not exist or a path worker runs.
+std::shared_ptr<LocalList> AddCommandLinePaths(std::vector<std::u16string> paths);
 
 // The bracket around every modal message or dialog the hub and the menus open: the player and
 // panel windows are disabled, then enabled again in the same order, and the keyboard focus goes

@@ -74,8 +74,8 @@ std::optional<platform::RemoteWindow> FindRunningInstance() {
     return platform::FindPublishedWindow(kHubWindowClass, std::string(kHubWindowTitle));
 }
 
-void HandOffCommandLine(const std::optional<platform::RemoteWindow>& target) {
-    if (platform::ProgramArgumentCount() < 2) return;
+bool HandOffCommandLine(const std::optional<platform::RemoteWindow>& target) {
+    if (platform::ProgramArgumentCount() < 2) return true;
     const std::u16string argument =
         MakeArgumentAbsolute(platform::ProgramArguments()[1], platform::CurrentDirectory());
 
@@ -89,12 +89,21 @@ void HandOffCommandLine(const std::optional<platform::RemoteWindow>& target) {
             // within a second after it is added without taking its place.
             AddCommandLinePath(argument);
         }
-        return;
+        return true;
     }
     const auto block = MakeCopyDataText(argument);
     const auto answer =
         platform::SendCopyData(*target, shellRequest ? COPYDATA_SHELLAPP_REQUEST : COPYDATA_OPEN_PATH, block);
-    if (!answer) LogLine("the running player did not take the argument");
+    if (!answer) {
+        LogLine("the running player did not answer; %s was not handed to it", WideToUtf8(argument).c_str());
+        return false;
+    }
+    // 0 is the hub's "not taken": its queue of handed-over paths is full (or the text was empty).
+    if (*answer == 0) {
+        LogLine("the running player did not take %s; try again later", WideToUtf8(argument).c_str());
+        return false;
+    }
+    return true;
 }
 
 bool HandOffToShellWindow() {
@@ -116,7 +125,10 @@ bool HandOffToRunningInstance() {
     return true;
 }
 
-bool CheckSingleInstance() {
+bool CheckSingleInstance(int* status) {
+    int ignored = 0;
+    int& result = status ? *status : ignored;
+    result = kHandedOverStatus;
     std::string problem;
     const platform::InstanceLockResult lock = platform::TakeInstanceLock(kInstanceLockName, &problem);
     if (!problem.empty()) LogLine("%s", problem.c_str());
@@ -130,11 +142,11 @@ bool CheckSingleInstance() {
     const RunningInstance running = WaitForRunningInstance(kInstanceLockName, kRunningInstanceWaitMs);
     switch (running.kind) {
         case RunningInstance::Kind::Shell:
-            HandOffCommandLine(running.window);
+            if (!HandOffCommandLine(running.window)) result = kNotHandedOverStatus;
             return true;
         case RunningInstance::Kind::Hub:
             platform::RequestActivate(*running.window);
-            HandOffCommandLine(running.window);
+            if (!HandOffCommandLine(running.window)) result = kNotHandedOverStatus;
             return true;
         case RunningInstance::Kind::LockFree:
             return false;
@@ -143,6 +155,7 @@ bool CheckSingleInstance() {
     }
     // Trying the argument here would only lose it: this process ends at once.
     if (platform::ProgramArgumentCount() >= 2) {
+        result = kNotHandedOverStatus;
         LogLine("another player holds the single-instance lock but showed no window within %u s; %s was not "
                 "handed to it",
                 kRunningInstanceWaitMs / 1000, platform::ProgramArguments()[1]);

@@ -8,8 +8,15 @@
 
 // The single-instance rule and the hand-off of the first command-line argument. UI thread.
 
-// True when another instance already runs (the argument was handed to it): the caller ends.
-bool CheckSingleInstance();
+// What a second start ends with: the running player took the argument (or there was none to give);
+// or it refused it (too many paths wait), did not answer, or never showed its window, which the
+// second start says on standard error.
+inline constexpr int kHandedOverStatus = 255;
+inline constexpr int kNotHandedOverStatus = 1;
+
+// True when another instance already runs (the argument was handed to it, or could not be): the
+// caller ends with *status (kHandedOverStatus or kNotHandedOverStatus).
+bool CheckSingleInstance(int* status = nullptr);
 
 // Takes the process-wide instance lock; true when another process already holds it.
 bool CreateInstanceMutex();
@@ -47,8 +54,9 @@ bool HandOffToRunningInstance();
 
 // Hands argument 1 of the command line to the target (WM_COPYDATA, synchronous) or, with no
 // target, to this process's handlers (a path goes to the path worker, through the default local
-// list, as a path handed over by a second start does). A path is made absolute first.
-void HandOffCommandLine(const std::optional<platform::RemoteWindow>& target);
+// list, as a path handed over by a second start does). A path is made absolute first. False when
+// the target did not answer or answered that it did not take the argument (said on standard error).
+bool HandOffCommandLine(const std::optional<platform::RemoteWindow>& target);
 
 // "/shellapp=" (ten characters, ASCII case ignored) begins a background-playback request.
 bool IsShellAppArgument(std::u16string_view argument);

@@ -13,17 +13,26 @@ constexpr std::uint32_t kAsfGuidStart = 0x75B22630;  // 30 26 B2 75
 
 constexpr std::int64_t k100nsPerSecond = 10000000;
 
-// Reads past zero bytes from the position. True with the stream at the first non-zero byte;
-// false when the stream ends inside the zeros.
-bool SkipZeros(InputStream& stream) {
+// The most zero padding read in front of a payload. A stream still zero behind it holds nothing an
+// own decoder could find within a bounded read (a large file of zeros is refused after 1 MiB, not
+// read whole).
+constexpr std::int64_t kMaxZeroPadding = std::int64_t{1} << 20;
+
+enum class ZeroRun { NonZero, End, TooLong };
+
+// Reads past zero bytes from the position. NonZero with the stream at the first non-zero byte;
+// End when the stream ends inside the zeros; TooLong after kMaxZeroPadding of them.
+ZeroRun SkipZeros(InputStream& stream) {
     std::uint8_t block[4096];
-    for (;;) {
+    for (std::int64_t read = 0; read < kMaxZeroPadding;) {
         const std::int64_t got = stream.Read(block, sizeof block);
-        if (got <= 0) return false;
+        if (got <= 0) return ZeroRun::End;
         for (std::int64_t i = 0; i < got; ++i) {
-            if (block[i] != 0) return stream.Skip(i - got);
+            if (block[i] != 0) return stream.Skip(i - got) ? ZeroRun::NonZero : ZeroRun::End;
         }
+        read += got;
     }
+    return ZeroRun::TooLong;
 }
 
 // Step 3 of the factory: the probe loop over the payload's first word. Gives the type to build,
@@ -38,7 +47,11 @@ CodecType ProbeFirstWord(InputStream& stream, StreamInfo& info, CodecType type, 
         }
         switch (word) {
             case 0:
-                if (!SkipZeros(stream)) return type;
+                switch (SkipZeros(stream)) {
+                    case ZeroRun::End: return type;
+                    case ZeroRun::TooLong: giveUp = true; return type;
+                    case ZeroRun::NonZero: break;
+                }
                 info.dataOffset = stream.GetPosition();
                 continue;
             case kDtsSync:

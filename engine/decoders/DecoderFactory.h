@@ -14,8 +14,8 @@ class InputStream;
 // slot's duration, start and stop. Leaves the type it settled on in slot.info->codecType.
 //
 // True when a decoder exists and its duration is above 0. False (and no decoder in the slot) for
-// a null stream or a slot without stream information, a payload of fewer than 4 bytes, an ASF
-// file, a type without an own decoder, and a decoder of length 0: the graph then hands the
+// a null stream or a slot without stream information, a payload of fewer than 4 bytes, a stream
+// still zero after 1 MiB of padding, an ASF file, a type without an own decoder, and a decoder of length 0: the graph then hands the
 // stream to the system source.
 bool CreateDecoder(InputStream* stream, DecoderSlot& slot, CodecType fromExtension);
 

@@ -9,6 +9,12 @@ namespace {
 
 constexpr int kId3HeaderBytes = 10;
 constexpr int kId3SearchSpan = 256;  // offsets start .. start + 255
+// Tags in a row that are skipped; a stream of tiny tags is not walked to its end.
+constexpr int kMaxId3Tags = 64;
+// Box headers (and passed-over words) the ALAC walk looks at: a real file reaches its first sample
+// description within a few dozen; a stream of zeros or of tiny boxes is given up after this many
+// (64 KiB of headers at most), not read whole.
+constexpr int kMaxBoxHeaders = 4096;
 
 // Where the stream ends, as a position behind its base offset.
 std::int64_t EndPosition(InputStream& stream) {
@@ -30,7 +36,7 @@ void SkipId3v2Tags(InputStream& stream, StreamInfo& info) {
     std::int64_t start = stream.GetPosition();
     std::int64_t dataOffset = start;
     std::uint8_t window[kId3SearchSpan - 1 + kId3HeaderBytes];
-    for (;;) {
+    for (int tags = 0; tags < kMaxId3Tags; ++tags) {
         if (!stream.Seek(start, InputStream::kSeekFromStart)) break;
         const std::int64_t got = stream.ReadFully(window, sizeof window);
         bool found = false;
@@ -55,7 +61,7 @@ void SkipId3v2Tags(InputStream& stream, StreamInfo& info) {
 bool HasAlacTrack(InputStream& stream) {
     if (!stream.Seek(0, InputStream::kSeekFromStart)) return false;
     bool first = true;
-    for (;;) {
+    for (int looked = 0; looked < kMaxBoxHeaders; ++looked) {
         std::uint32_t size32 = 0;
         if (!stream.ReadU32BE(size32)) return false;
         if (size32 < 8 && size32 != 1) continue;  // not a box: the next four bytes are read as a size
@@ -87,4 +93,5 @@ bool HasAlacTrack(InputStream& stream) {
         const std::uint64_t rest = size - headerBytes;
         if (rest > static_cast<std::uint64_t>(INT64_MAX) || !stream.Skip(static_cast<std::int64_t>(rest))) return false;
     }
+    return false;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/mixer/Mixer.h"
+#include "engine/mixer/Resampler.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -24,7 +25,9 @@ AudioRenderer::~AudioRenderer() {
 bool AudioRenderer::SetMediaType(const PcmFormat& format) {
     const bool integer = format.bits == 8 || format.bits == 16 || format.bits == 24 || format.bits == 32;
     const bool layout = format.channels == 1 || format.channels == 2 || format.channels == 6;
-    if (!integer || !layout || format.rate <= 0) return false;
+    // A rate the converter cannot bring to the output's would never play out: refused here, at the
+    // open, so the track counts as failed and the next one plays.
+    if (!integer || !layout || !CanResample(format.rate, GetOutputFormat().rate)) return false;
     return ring_.Configure(format);
 }
 

@@ -28,7 +28,8 @@ public:
     AudioRenderer& operator=(const AudioRenderer&) = delete;
 
     // The media type check: integer PCM of 8, 16, 24 or 32 bits with 1, 2 or 6 channels (what the
-    // mixer can make stereo), and a ring that can be configured for it. False refuses the type
+    // mixer can make stereo), at a rate the converter can bring to the output's (CanResample), and
+    // a ring that can be configured for it. False refuses the type
     // (the track then fails to open instead of playing silence). Player thread, graph stopped.
     bool SetMediaType(const PcmFormat& format);
 

@@ -4,6 +4,12 @@
 
 #include <cstring>
 
+bool CanResample(std::int32_t srcRate, std::int32_t dstRate) {
+    if (srcRate <= 0 || dstRate <= 0) return false;
+    if (srcRate == dstRate) return true;
+    return src_is_valid_ratio(static_cast<double>(dstRate) / static_cast<double>(srcRate)) != 0;
+}
+
 void Resampler::StateDeleter::operator()(SRC_STATE_tag* state) const { src_delete(state); }
 
 Resampler::~Resampler() = default;

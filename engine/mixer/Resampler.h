@@ -7,6 +7,11 @@
 
 struct SRC_STATE_tag;
 
+// Whether audio at srcRate can be brought to dstRate: the same rate, or a ratio the converter
+// takes (libsamplerate works between 1/256 and 256, so 48000 Hz output needs at least 188 Hz).
+// Any thread.
+bool CanResample(std::int32_t srcRate, std::int32_t dstRate);
+
 // Rate conversion of interleaved 32-bit float audio (mono or stereo) with libsamplerate. The
 // input frames a call does not consume are kept at the front of the input buffer, and the next
 // call's input is written right behind them. One per PcmRing, used under that ring's lock.

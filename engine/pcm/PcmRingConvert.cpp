@@ -38,11 +38,16 @@ std::uint32_t PcmRing::AvailableConverted(const PcmFormat& d, std::uint32_t n) c
     const std::int64_t bS = format_.BytesPerSecond();
     const std::int64_t bD = d.BytesPerSecond();
     if (bS <= 0 || bD <= 0) return 0;
-    std::uint32_t s = CutToFrames(static_cast<std::uint64_t>(n) * static_cast<std::uint64_t>(bS) /
-                                      static_cast<std::uint64_t>(bD),
-                                  format_.FrameBytes());
-    s = std::min(s, WholeFramesHeld());
-    return CutToFrames(static_cast<std::uint64_t>(s) * static_cast<std::uint64_t>(bD) / static_cast<std::uint64_t>(bS),
+    const std::uint32_t s = CutToFrames(static_cast<std::uint64_t>(n) * static_cast<std::uint64_t>(bS) /
+                                            static_cast<std::uint64_t>(bD),
+                                        format_.FrameBytes());
+    // The input a read of n takes is there: n, even where whole frames of a rate that is no
+    // multiple of 5 Hz come back a few bytes short of it (a caller waiting for all of n would
+    // otherwise wait for ever while the ring stays full).
+    const std::uint32_t held = WholeFramesHeld();
+    if (s > 0 && held >= s) return n;
+    return CutToFrames(static_cast<std::uint64_t>(std::min(s, held)) * static_cast<std::uint64_t>(bD) /
+                           static_cast<std::uint64_t>(bS),
                        d.FrameBytes());
 }
 

@@ -26,7 +26,9 @@ void Start() {
     gRunning = true;
 }
 
-bool IsRunning() { return gRunning; }
+// A termination request counts at once, so that every modal loop (message and input dialogs,
+// menus, the move and size loop) ends on it as well as Run.
+bool IsRunning() { return gRunning && !platform::IsTerminationRequested(); }
 
 void Shutdown() {
     gRunning = false;

@@ -13,6 +13,8 @@ inline constexpr unsigned kTickIntervalMs = 40;
 // Sets the running flag (before the windows are built); also makes sure surfaces can draw text
 // (StartGdiplus).
 void Start();
+// False once Shutdown ran or the system asked the program to end (SIGTERM, SIGINT, SIGHUP): every
+// modal loop tests it, so each one ends on such a request as well.
 bool IsRunning();
 // Clears the running flag, frees the shared popup canvas and the three fonts: the way to end
 // Run (the hub window, the shell window and the restart path call it). After it no new fonts

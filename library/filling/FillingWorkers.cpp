@@ -65,11 +65,26 @@ std::shared_ptr<LocalList> SelectDefaultList() {
     return GetDisplayedLocalList();
 }
 
-void PathWorkerBody(const std::u16string& path, const std::shared_ptr<LocalList>& list) {
-    const int first = AddPathOrFolderToList(*list, path);
-    const std::uint64_t now = platform::NowMs();
-    if (now >= gNoAutoplayUntil.load()) PlayLocalList(list, first);
-    gNoAutoplayUntil.store(now + 1000);
+// Each path in turn, as if each came alone: of paths less than a second apart only the first plays.
+void PathWorkerBody(const std::vector<std::u16string>& paths, const std::shared_ptr<LocalList>& list) {
+    for (const std::u16string& path : paths) {
+        if (IsFillingStopped()) break;
+        const int first = AddPathOrFolderToList(*list, path);
+        const std::uint64_t now = platform::NowMs();
+        if (now >= gNoAutoplayUntil.load()) PlayLocalList(list, first);
+        gNoAutoplayUntil.store(now + 1000);
+    }
+}
+
+// Runs the path worker over the paths and waits for it. False (nothing added) when it runs
+// already or cannot start.
+bool RunPathWorker(std::vector<std::u16string> paths, const std::shared_ptr<LocalList>& list) {
+    if (!list || paths.empty() || gPathWorker.thread.IsRunning()) return false;
+    ResetFolderScanCounters();
+    if (!gPathWorker.thread.Start([paths = std::move(paths), list] { PathWorkerBody(paths, list); }, gPriority.load()))
+        return false;
+    WaitFor(gPathWorker);
+    return true;
 }
 
 void DropWorkerBody(const std::vector<std::u16string>& paths, const std::shared_ptr<LocalList>& list) {
@@ -106,6 +121,8 @@ int AddPathOrFolderToList(LocalList& list, std::u16string_view path) {
 
 void SetFillingWorkerPriority(platform::ThreadPriority priority) { gPriority.store(priority); }
 
+void ResetPathAutoplayForTesting() { gNoAutoplayUntil.store(0); }
+
 platform::ThreadPriority GetFillingWorkerPriority() { return gPriority.load(); }
 
 void AddPathToDefaultList(std::u16string_view path) {
@@ -113,15 +130,16 @@ void AddPathToDefaultList(std::u16string_view path) {
 }
 
 void AddPathInWorker(std::u16string_view path, std::shared_ptr<LocalList> list) {
-    if (!list || path.empty() || gPathWorker.thread.IsRunning()) return;
-    ResetFolderScanCounters();
-    std::u16string request(path);
-    if (!gPathWorker.thread.Start([request, list] { PathWorkerBody(request, list); }, gPriority.load())) return;
-    WaitFor(gPathWorker);
+    if (path.empty() || !RunPathWorker({std::u16string(path)}, list)) return;
     list->SaveIfModified();
 }
 
-void ResetPathAutoplayForTesting() { gNoAutoplayUntil.store(0); }
+std::shared_ptr<LocalList> AddPathsToDefaultList(std::vector<std::u16string> paths) {
+    std::erase_if(paths, [](const std::u16string& path) { return path.empty(); });
+    std::shared_ptr<LocalList> list = SelectDefaultList();
+    if (!RunPathWorker(std::move(paths), list)) return nullptr;
+    return list;
+}
 
 void AddDropToDefaultList(const std::vector<std::u16string>& paths) {
     if (std::shared_ptr<LocalList> list = SelectDefaultList()) AddHdropDrop(std::move(list), paths);

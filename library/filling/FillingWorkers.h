@@ -31,6 +31,10 @@ void AddPathInWorker(std::u16string_view path, std::shared_ptr<LocalList> list);
 // Forgets when the path worker last added a path, so that the next one plays. For tests, which
 // each start their clock again in one process.
 void ResetPathAutoplayForTesting();
+// The same for several paths at once, as one run of the path worker (each path as if it came
+// alone), without saving: whoever hands over a run of paths saves once they are all in. Gives the
+// list they went to; null, with nothing added, when there is no default list or a path worker runs.
+std::shared_ptr<LocalList> AddPathsToDefaultList(std::vector<std::u16string> paths);
 
 // Dropped paths (folders and files). The default-list form selects the default list first; the
 // displayed-list form does nothing without a displayed local list. Every folder is counted, then

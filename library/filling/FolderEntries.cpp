@@ -10,6 +10,7 @@
 #include "library/filling/FolderScanCounters.h"
 #include "library/filling/FolderWalk.h"
 #include "library/filling/ListFilling.h"
+#include "platform/Termination.h"
 
 namespace {
 
@@ -34,7 +35,9 @@ bool FolderHasSheets(const std::u16string& folder) {
 
 }  // namespace
 
-bool IsFillingStopped() { return !AreServicesRunning(); }
+// A termination request stops a long add too, so the program ends within moments and saves what
+// was added so far.
+bool IsFillingStopped() { return !AreServicesRunning() || platform::IsTerminationRequested(); }
 
 int AddFolder(LocalList& list, std::u16string_view folder, bool addArchives) {
     int first = -1;

@@ -44,7 +44,8 @@ int AddFolder(LocalList& list, std::u16string_view folder, bool addArchives);
 // Counts every file of the folder tree as found, with the counting flag set meanwhile.
 void CountFolderTree(std::u16string_view folder);
 
-// Whether list filling should end early: the services stopped. Any thread.
+// Whether list filling should end early: the services stopped, or the system asked the program to
+// end. Any thread.
 bool IsFillingStopped();
 
 // True for ".rar" and ".zip" (any case).

@@ -188,11 +188,11 @@ public:
     // Caller holds Lock(). Replaces item i by a copy of `item` (its flags included) and marks the
     // list modified; the way to change what makes an item equal to others (a renamed file), which
     // MutableAtUnlocked must not be used for. False for an index out of range or when the list
-    // cannot take the new item (CanAdd, asked with the old one gone). No OnContentChanged.
+    // cannot take the new item (CanReplace, asked with the old one gone). No OnContentChanged.
     bool ReplaceAtUnlocked(int i, const T& item) {
         if (!InRange(i)) return false;
         OnItemErasing(*items_[i], i);
-        if (!CanAdd(item)) {
+        if (!CanReplace(*items_[i], item)) {
             OnItemInserted(*items_[i], i);
             return false;
         }
@@ -257,6 +257,9 @@ protected:
     // (every later item then moves down by one); every item has gone; the items were reordered.
     // A CanAdd that answers true is followed at once by OnItemInserted of the item's copy.
     virtual bool CanAdd(const T&) const { return true; }
+    // Whether `item` may take the place of `current`, asked with `current` already gone from the
+    // derived list's sums: CanAdd unless a list says otherwise.
+    virtual bool CanReplace(const T& /*current*/, const T& item) const { return CanAdd(item); }
     virtual void OnItemInserted(const T&, int) {}
     virtual void OnItemErasing(const T&, int) {}
     virtual void OnItemsCleared() {}

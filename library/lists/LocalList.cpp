@@ -96,9 +96,24 @@ bool LocalList::CanAdd(const LocalTrack& entry) const {
     admittedBytes_ = -1;
     if (Size() >= kMaxLocalListEntries) return false;
     const std::int64_t bytes = LocalTrackFileBytes(entry);
-    if (fileBytes_ + bytes > kMaxLocalListFileBytes - kLocalListFileOverheadBytes) return false;
+    // A list read from its file is taken whole: its file was within the byte cap when written.
+    if (!loading_ && fileBytes_ + bytes > kMaxLocalListFileBytes - kLocalListFileOverheadBytes)
+        return false;
     admittedBytes_ = bytes;
     return true;
+}
+
+bool LocalList::CanReplace(const LocalTrack& current, const LocalTrack& entry) const {
+    const std::int64_t bytes = LocalTrackFileBytes(entry);
+    return bytes <= LocalTrackFileBytes(current) ||
+           fileBytes_ + bytes <= kMaxLocalListFileBytes - kLocalListFileOverheadBytes;
+}
+
+bool LocalList::PushBackLoaded(const LocalTrack& entry) {
+    loading_ = true;
+    const bool added = PushBack(entry);
+    loading_ = false;
+    return added;
 }
 
 void LocalList::OnItemInserted(const LocalTrack& entry, int position) {

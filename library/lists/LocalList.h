@@ -55,8 +55,15 @@ public:
     // Caller holds Lock(). The bytes the entries can take in the list's file (see the class).
     std::int64_t FileBytesUnlocked() const { return fileBytes_; }
 
+    // Caller holds Lock(). Appends an entry read from the list's own file, which is within its byte
+    // cap already: only the entry count bounds it, not the widest-form sum that bounds adds (a list
+    // read this way may stand above that sum; adds then wait until it shrinks, and changes that do
+    // not widen an entry still go in). False at kMaxLocalListEntries.
+    bool PushBackLoaded(const LocalTrack& entry);
+
 protected:
     bool CanAdd(const LocalTrack& entry) const override;
+    bool CanReplace(const LocalTrack& current, const LocalTrack& entry) const override;
     void OnItemInserted(const LocalTrack& entry, int position) override;
     void OnItemErasing(const LocalTrack& entry, int position) override;
     void OnItemsCleared() override;
@@ -72,5 +79,6 @@ private:
     std::int64_t fileBytes_ = 0;  // under Lock(): LocalTrackFileBytes of every entry
     // Under Lock(): what the last CanAdd that answered true counted; -1 once used or dropped.
     mutable std::int64_t admittedBytes_ = -1;
+    bool loading_ = false;        // under Lock(): PushBackLoaded runs
     ByteLock saveLock_;          // one save of this list at a time
 };

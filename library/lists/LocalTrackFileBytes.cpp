@@ -1,15 +1,18 @@
 #include "library/lists/LocalTrackFileBytes.h"
 
 #include <string>
+#include <string_view>
 
 #include "library/tracks/LocalTrack.h"
 
 namespace {
 
-// {"album":"","album_pic":"","artist":"","artist_pic":"","begin":-2147483648,
-// "duration":-2147483648,"end":-2147483648,"filename":"","flag":4294967295,"lyric":"",
-// "package":"","title":"","track_index":-32768,"track_total":-32768}, and a comma.
-constexpr std::int64_t kFixedBytes = 256;
+// An entry with empty texts and every number at its widest, and the comma behind it.
+constexpr std::string_view kWidestEmptyEntry =
+    R"({"album":"","album_pic":"","artist":"","artist_pic":"","begin":-2147483648,)"
+    R"("duration":-2147483648,"end":-2147483648,"filename":"","flag":4294967295,"lyric":"",)"
+    R"("package":"","title":"","track_index":-32768,"track_total":-32768},)";
+constexpr std::int64_t kFixedBytes = static_cast<std::int64_t>(kWidestEmptyEntry.size());
 
 // A UTF-16 unit written as UTF-8 inside a JSON string: control characters as \u00XX, quotes and
 // backslashes escaped, and any surrogate at three bytes (a lone one becomes U+FFFD; a pair takes

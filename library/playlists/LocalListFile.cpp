@@ -72,6 +72,10 @@ int FillLocalListFromJson(LocalList& list, const Json::Value& document, bool* co
     bool whole = tracks.isArray();
     int first = -1;
     ByteLockGuard guard(list.Lock());
+    // A list read from a file alone is that file, within its byte cap already: every entry is taken,
+    // even where the list's own bound for adds (each entry at its widest) would stop short of it.
+    // Entries read into a list that holds some already are added as any others.
+    const bool alone = list.Size() == 0;
     if (tracks.isArray()) {
         int taken = 0;
         for (const Json::Value& object : tracks) {
@@ -82,7 +86,7 @@ int FillLocalListFromJson(LocalList& list, const Json::Value& document, bool* co
             ++taken;
             LocalTrack track;
             track.FromJson(object);
-            if (!list.PushBack(track)) {
+            if (!(alone ? list.PushBackLoaded(track) : list.PushBack(track))) {
                 whole = false;
                 break;
             }

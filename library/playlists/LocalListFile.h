@@ -23,9 +23,10 @@ inline constexpr std::int64_t kMaxLocalListFileBytes = std::int64_t{32} << 20;
 
 // Makes `path` the list's path and appends the file's entries (no duplicate test); "focus", when
 // readable, marks that entry as the current one (no notification). Gives the index of the first
-// entry appended, -1 when none. A file that is there but cannot be read whole (larger than
+// entry appended, -1 when none. Into an empty list, every file within kMaxLocalListFileBytes and
+// kMaxLocalListEntries is taken whole. A file that is there but cannot be read whole (larger than
 // kMaxLocalListFileBytes, does not parse, has no "tracks" array, more than kMaxLocalListEntries
-// entries, or entries the list does not take) is moved aside (SetAsideDamagedFile)
+// entries) is moved aside (SetAsideDamagedFile)
 // so that saving the list does not write over it. Must not be called with the list's lock held.
 int ReadLocalListFile(LocalList& list, std::u16string_view path);
 

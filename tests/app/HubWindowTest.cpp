@@ -24,7 +24,10 @@
 #include "core/services/AppMessages.h"
 #include "core/services/ServiceState.h"
 #include "engine/player/PlayerCommands.h"
+#include "app/hub/HandedOverPaths.h"
+#include "library/playlists/LocalListFile.h"
 #include "platform/Endpoints.h"
+#include "platform/Termination.h"
 #include "tests/gui/MessageDialogAnswerer.h"
 #include "tests/gui/WindowTestSupport.h"
 #include "tests/platform/ScopedEnv.h"
@@ -55,6 +58,7 @@ protected:
         GetMainPlayerWindow().Close();
         SetMainWindow(platform::kNoWindow);
         AppMessageWindow::Destroy();
+        platform::ClearTerminationRequest();
         FakeDesktopTest::TearDown();
     }
     static std::intptr_t Send(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
@@ -197,6 +201,36 @@ TEST_F(HubWindowTest, OnlyTheOutermostEnableEnablesTheMainWindows) {
     EXPECT_TRUE(main.IsEnabled());
 }
 
+// SIGTERM while the "登录成功" message waits for its OK: the dialog's own loop ends, and so does
+// the UI loop, which then saves and stops as at any exit.
+TEST_F(HubWindowTest, ATerminationRequestEndsAModalMessage) {
+    static constexpr std::uint32_t kAsk = 0x8000 + 0x3F2;
+    bool asked = false;
+    const platform::WindowHandle asker = platform::CreateMessageWindow(
+        [&asked](platform::WindowHandle self, std::uint32_t message, std::uintptr_t, std::intptr_t) -> std::intptr_t {
+            if (message != kAsk) return 0;
+            // Once the dialog is open, as the user would see it.
+            bool open = false;
+            for (const platform::WindowHandle handle : Gui::WindowRegistry()) {
+                GuiWindow* window = Gui::WindowFromHandle(handle);
+                open = open || (window && window->Hwnd() != platform::kNoWindow && dynamic_cast<MessageDialog*>(window));
+            }
+            if (open) {
+                asked = true;
+                platform::RequestTermination();
+            } else {
+                platform::PostMessage(self, kAsk, 0, 0);
+            }
+            return 0;
+        });
+    platform::PostMessage(asker, kAsk, 0, 0);
+    Send(WM_APP_NOTIFY, NOTIFY_LOGIN_SUCCEEDED, 0);  // returns once the dialog's loop has ended
+    platform::DestroyMessageWindow(asker);
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(Gui::IsRunning());
+    EXPECT_TRUE(Boxes().empty());
+}
+
 TEST_F(HubWindowTest, CopyDataWithoutABlockOrOfAnotherKindIsPassedOver) {
     EXPECT_EQ(Send(platform::WM_COPYDATA, 0, 0), 0);
     const platform::CopyDataRecord empty{COPYDATA_OPEN_PATH, nullptr, 0};
@@ -322,4 +356,55 @@ TEST_F(HubHandOffTest, OfPathsHandedOverWithinASecondAllAreAddedAndOnlyTheFirstP
     platform::PumpMessages();
     EXPECT_EQ(DefaultListSize(), 3);
     EXPECT_EQ(gPlays, (std::vector<std::string>{"play 0", "play 2"}));
+}
+
+// 1,000 paths wait at most; each is answered as taken only when it is queued, and every path taken
+// is added. The queue goes to the path worker a batch per pump, so the UI loop gets its turn in
+// between, and the list is written once, when the queue is empty, not once per path.
+TEST_F(HubHandOffTest, AFloodOfHandOversIsAddedInBatchesAndSavedOnceTheQueueIsEmpty) {
+    const std::string folder = WriteWavs("flood", static_cast<int>(kMaxHandedOverPaths) + 1);
+    const auto pathAt = [&folder](std::size_t i) { return folder + "/" + std::to_string(1000 + i) + ".wav"; };
+    for (std::size_t i = 0; i < kMaxHandedOverPaths; ++i) ASSERT_EQ(HandOver(pathAt(i)), 1) << i;
+    EXPECT_EQ(HandOver(pathAt(kMaxHandedOverPaths)), 0) << "the queue is full: not taken";
+
+    std::size_t pumps = 0;
+    std::shared_ptr<LocalList> list;
+    while (DefaultListSize() < static_cast<int>(kMaxHandedOverPaths) && pumps < 2 * kMaxHandedOverPaths) {
+        platform::PumpMessages();
+        ++pumps;
+        list = GetDisplayedLocalList();
+        ASSERT_TRUE(list);
+        EXPECT_EQ(DefaultListSize(), static_cast<int>(std::min(pumps * kHandedOverBatch, kMaxHandedOverPaths)));
+        if (DefaultListSize() < static_cast<int>(kMaxHandedOverPaths)) EXPECT_TRUE(list->IsModified()) << pumps;
+    }
+    EXPECT_EQ(pumps, (kMaxHandedOverPaths + kHandedOverBatch - 1) / kHandedOverBatch);
+    EXPECT_FALSE(list->IsModified()) << "saved once the queue was empty";
+    platform::PumpMessages();
+    EXPECT_EQ(DefaultListSize(), static_cast<int>(kMaxHandedOverPaths)) << "the path not taken is not added";
+    EXPECT_EQ(gPlays, (std::vector<std::string>{"play 0"}));
+    LocalList back;
+    ReadLocalListFile(back, list->GetPath());
+    EXPECT_EQ(back.Size(), static_cast<int>(kMaxHandedOverPaths));
+}
+
+// SIGTERM in the middle of a flood: no further batch starts, the UI loop ends, and the close of
+// the hub at the end of the run saves what was added.
+TEST_F(HubHandOffTest, ATerminationRequestStopsTheBatchesAndTheHubSavesWhatWasAdded) {
+    const std::string folder = WriteWavs("flood", 200);
+    for (int i = 0; i < 200; ++i) ASSERT_EQ(HandOver(folder + "/" + std::to_string(1000 + i) + ".wav"), 1);
+    platform::PumpMessages();
+    const std::shared_ptr<LocalList> list = GetDisplayedLocalList();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->Size(), static_cast<int>(kHandedOverBatch));
+    EXPECT_TRUE(list->IsModified());
+
+    platform::RequestTermination();
+    EXPECT_FALSE(Gui::IsRunning());
+    for (int i = 0; i < 3; ++i) platform::PumpMessages();
+    EXPECT_EQ(list->Size(), static_cast<int>(kHandedOverBatch));
+    AppMessageWindow::Destroy();
+    EXPECT_FALSE(list->IsModified());
+    LocalList back;
+    ReadLocalListFile(back, list->GetPath());
+    EXPECT_EQ(back.Size(), static_cast<int>(kHandedOverBatch));
 }

@@ -8,7 +8,9 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <map>
 #include <thread>
+#include <vector>
 
 #include "app/hub/CopyDataText.h"
 #include "app/AppIdentity.h"
@@ -267,4 +269,58 @@ TEST_F(TwoInstances, AFallbackFolderSomebodyElseMadeIsPassedOverAndStartsStillMe
     EXPECT_TRUE(first.WaitForOutput("cannot play /x/handed.mp3", true)) << first.Stderr();
     first.Signal(SIGTERM);
     EXPECT_EQ(first.Wait(), 0) << first.Stderr();
+}
+
+// The running player's answer decides how the second start ends: taken, 255; not taken (its queue
+// of handed-over paths is full), a line on standard error and 1. The running player is a hub of
+// this test process, with the instance lock held by another one, as a second start finds them.
+TEST_F(TwoInstances, ASecondStartWhosePathIsNotTakenSaysSoAndFails) {
+    ScopedEnv env;
+    env.Set("XDG_RUNTIME_DIR", runtime_.path());
+    LockHolder holder(platform::RuntimeFolder() + kInstanceLockName + std::string(".lock"));
+    ASSERT_TRUE(holder.held());
+    for (const std::intptr_t answer : {0, 1}) {
+        SCOPED_TRACE(answer);
+        const platform::WindowHandle hub = platform::CreateMessageWindow(
+            [answer](platform::WindowHandle, std::uint32_t message, std::uintptr_t, std::intptr_t) -> std::intptr_t {
+                return message == platform::WM_COPYDATA ? answer : 1;
+            });
+        ASSERT_TRUE(platform::PublishWindow(hub, kHubWindowClass, kHubWindowTitle));
+        ChildProcess second({.args = {Player(), "/x/flood.mp3"}, .env = Env()});
+        std::optional<int> status;
+        while (!(status = second.Wait(0))) {
+            platform::PumpMessages();
+            platform::SleepMs(1);
+        }
+        platform::DestroyMessageWindow(hub);
+        EXPECT_EQ(*status, answer ? 255 : 1) << second.Stderr();
+        EXPECT_EQ(second.Stderr().find("did not take /x/flood.mp3") != std::string::npos, answer == 0)
+            << second.Stderr();
+    }
+}
+
+// Without a display (or with one that does not answer) a first start says so and ends at once
+// instead of running unseen with the instance lock, so the next start runs itself.
+TEST_F(TwoInstances, WithoutADisplayTheFirstStartSaysSoAndEnds) {
+    const struct {
+        const char* what;
+        std::map<std::string, std::string> set;
+    } cases[] = {
+        {"no display", {}},
+        {"a display nobody serves", {{"DISPLAY", ":5999"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto env = Env();
+        env.erase("QT_QPA_PLATFORM");
+        env.insert(c.set.begin(), c.set.end());
+        std::vector<std::string> unset = {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY"};
+        if (!c.set.contains("DISPLAY")) unset.push_back("DISPLAY");
+        ChildProcess start({.args = {Player(), "/x/y.mp3"}, .env = env, .unsetEnv = unset});
+        EXPECT_EQ(start.Wait(), 1) << start.Stderr();
+        EXPECT_NE(start.Stderr().find("no display"), std::string::npos) << start.Stderr();
+    }
+    auto first = StartFirst();
+    first->Signal(SIGTERM);
+    EXPECT_EQ(first->Wait(), 0) << first->Stderr();
 }

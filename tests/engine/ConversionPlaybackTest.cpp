@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -115,6 +116,30 @@ TEST_F(PlaybackTest, FourChannelFileIsRefusedAndTheNextPlays) {
     EXPECT_TRUE(list_->GetAt(0).IsFailed());
     EXPECT_FALSE(list_->GetAt(1).IsFailed());
     EXPECT_EQ(list_->GetAt(1).tags.durationMs, 200);
+}
+
+// A rate the converter cannot bring to 48 kHz (a ratio above 256: below 187.5 Hz) fails to open
+// like a layout the mixer cannot take, so the list goes on instead of waiting on it; 188 Hz and a
+// rate that is no multiple of 5 Hz play to their ends.
+TEST_F(PlaybackTest, RatesTheConverterCannotTakeAreRefusedAndTheNextPlays) {
+    const std::uint32_t rates[] = {1, 2, 186, 187, 188, 44101};
+    for (const std::uint32_t rate : rates) {
+        WavOptions o;
+        o.rate = rate;
+        AddEntry(WriteWav("at" + std::to_string(rate) + ".wav", o, MakeSamples(o, rate < 1000 ? 5 * rate : rate / 5)));
+    }
+    AddEntry(WriteDc("dc.wav", 5000, 9600));
+    const std::vector<std::int16_t> capture = PlayToEnd(0);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(list_->GetAt(i).IsFailed()) << rates[i];
+    EXPECT_FALSE(list_->GetAt(4).IsFailed());
+    EXPECT_EQ(list_->GetAt(4).tags.durationMs, 5000);
+    EXPECT_FALSE(list_->GetAt(5).IsFailed());
+    EXPECT_NEAR(list_->GetAt(5).tags.durationMs, 200, 1);
+    EXPECT_FALSE(list_->GetAt(6).IsFailed());
+    // The 188 Hz track's five seconds and the last track's 9600 frames were heard.
+    const std::size_t heard = static_cast<std::size_t>(
+        std::count_if(capture.begin(), capture.end(), [](std::int16_t v) { return v != 0; }));
+    EXPECT_GT(heard, 2u * (48000 * 4 + 9600));
 }
 
 // Two CUE entries of one file play exactly their ranges.

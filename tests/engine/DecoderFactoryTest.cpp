@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <algorithm>
+
+#include "core/io/FileSource.h"
+#include "core/text/TextConvert.h"
 #include "engine/decoders/CodecType.h"
 #include "engine/decoders/DecoderFactory.h"
 #include "engine/decoders/StreamProbes.h"
 #include "tests/support/DecodeAll.h"
 #include "tests/support/StreamOverBytes.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/WavWriter.h"
 
 namespace {
@@ -182,6 +189,98 @@ TEST(DecoderFactory, DurationDoesNotOverflow) {
     EXPECT_EQ(FramesToDuration(1, 0), 0);
     EXPECT_EQ(FramesToDuration(0xFFFFFFFFull * 16, 8000), static_cast<std::int64_t>(0xFFFFFFFFull * 16 / 8000 * 10000000 +
                                                                                      (0xFFFFFFFFull * 16 % 8000) * 10000000 / 8000));
+}
+
+// Counts the bytes read through it from another stream.
+class CountingStream final : public InputStream {
+public:
+    explicit CountingStream(InputStream& inner) : inner_(inner) {}
+    std::int64_t GetSize() override { return inner_.GetSize(); }
+    std::int64_t GetPosition() override { return inner_.GetPosition(); }
+    std::int64_t Read(void* buffer, std::int64_t count) override {
+        const std::int64_t got = inner_.Read(buffer, count);
+        read += std::max<std::int64_t>(got, 0);
+        return got;
+    }
+    bool Seek(std::int64_t offset, int origin) override { return inner_.Seek(offset, origin); }
+    void SetBaseOffset(std::int64_t offset) override { inner_.SetBaseOffset(offset); }
+    bool IsAborted() override { return inner_.IsAborted(); }
+    std::int64_t read = 0;
+
+private:
+    InputStream& inner_;
+};
+
+// `size` bytes of one pattern over and over, made as they are read.
+class PatternStream final : public InputStream {
+public:
+    PatternStream(std::string pattern, std::int64_t size) : pattern_(std::move(pattern)), size_(size) {}
+    std::int64_t GetSize() override { return size_; }
+    std::int64_t GetPosition() override { return at_ - base_; }
+    std::int64_t Read(void* buffer, std::int64_t count) override {
+        const std::int64_t n = std::clamp<std::int64_t>(size_ - at_, 0, std::max<std::int64_t>(count, 0));
+        auto* out = static_cast<char*>(buffer);
+        for (std::int64_t i = 0; i < n; ++i) out[i] = pattern_[static_cast<std::size_t>((at_ + i) % pattern_.size())];
+        at_ += n;
+        return n;
+    }
+    bool Seek(std::int64_t offset, int origin) override {
+        const std::int64_t from = origin == kSeekFromStart ? base_ : origin == kSeekFromPosition ? at_ : size_;
+        if (origin < 0 || origin > 2 || from + offset < 0) return false;
+        at_ = from + offset;
+        return true;
+    }
+    void SetBaseOffset(std::int64_t offset) override { base_ = offset; }
+    bool IsAborted() override { return false; }
+
+private:
+    std::string pattern_;
+    std::int64_t size_;
+    std::int64_t at_ = 0, base_ = 0;
+};
+
+constexpr std::int64_t kOneGiB = std::int64_t{1} << 30;
+constexpr std::int64_t kProbeBudget = std::int64_t{4} << 20;
+
+// A gigabyte that is no audio is refused after its first headers, whatever its name says: long
+// zero padding, a walk of tiny MP4 boxes and a run of empty ID3 tags all give up early.
+TEST(DecoderFactory, AGigabyteThatIsNoAudioIsRefusedAfterABoundedRead) {
+    TempDir dir;
+    const std::string zeros = dir.File("zeros.wav");
+    {
+        const int fd = ::open(zeros.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, kOneGiB), 0);  // sparse: costs no disk
+        ::close(fd);
+    }
+    for (const CodecType type : {CodecType::Wav, CodecType::Mpeg, CodecType::Flac, CodecType::Aac}) {
+        FileSource file;
+        ASSERT_TRUE(file.Open(Utf8ToWide(zeros)));
+        CountingStream counted(file);
+        StreamInfo info;
+        DecoderSlot slot;
+        slot.info = &info;
+        EXPECT_FALSE(CreateDecoder(&counted, slot, type)) << static_cast<int>(type);
+        EXPECT_LT(counted.read, kProbeBudget) << static_cast<int>(type);
+    }
+    const struct {
+        const char* what;
+        std::string pattern;
+        CodecType extension;
+    } patterns[] = {
+        {"boxes of size 4", std::string("\0\0\0\x04", 4), CodecType::Aac},
+        {"boxes of size 4 named .wav", std::string("\0\0\0\x04", 4), CodecType::Wav},
+        {"empty ID3 tags", std::string("ID3\x03\0\0\0\0\0\0", 10), CodecType::Wav},
+    };
+    for (const auto& p : patterns) {
+        PatternStream source(p.pattern, kOneGiB);
+        CountingStream counted(source);
+        StreamInfo info;
+        DecoderSlot slot;
+        slot.info = &info;
+        EXPECT_FALSE(CreateDecoder(&counted, slot, p.extension)) << p.what;
+        EXPECT_LT(counted.read, kProbeBudget) << p.what;
+    }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
+#include <algorithm>
 
 #include "core/json/JsonDocument.h"
 #include "core/text/TextConvert.h"
@@ -359,6 +361,60 @@ TEST_F(LocalListTest, ARefilledListIsTheSameAsOneFilledAfresh) {
     LocalList recount;
     for (int i = 0; i < refilled.Size(); ++i) recount.Add(refilled.GetAtUnlocked(i), false);
     EXPECT_EQ(refilled.FileBytesUnlocked(), recount.FileBytesUnlocked());
+// Every list file within the byte cap is read whole, even when its entries at their widest (the
+// bound of adds) would not fit, and saved back; one byte more is set aside. The entries are few and
+// long, so that the file is made and read at small cost.
+TEST_F(LocalListTest, EveryListFileWithinItsByteCapIsReadWholeAndSavedBack) {
+    constexpr int kEntries = 512;
+    // The text of a list of kEntries entries whose titles make the file `bytes` long.
+    const auto listText = [](std::int64_t bytes) {
+        std::vector<LocalTrack> tracks(kEntries);
+        for (int i = 0; i < kEntries; ++i) {
+            tracks[i].fileName = u"/音乐/" + Utf8ToWide(std::to_string(i)) + u".mp3";
+            tracks[i].tags.title = std::u16string(20000, u'歌');
+            tracks[i].tags.durationMs = 1;
+        }
+        const auto text = [&tracks] {
+            LocalList list;
+            ByteLockGuard guard(list.Lock());
+            for (const LocalTrack& track : tracks) EXPECT_TRUE(list.PushBackLoaded(track));
+            return LocalListToText(list);
+        };
+        const std::int64_t missing = bytes - static_cast<std::int64_t>(text().size());
+        EXPECT_GE(missing, 0);
+        tracks.back().tags.title += std::u16string(static_cast<std::size_t>(std::max<std::int64_t>(missing, 0)), u'a');
+        return text();
+    };
+    const std::string atCap = listText(kMaxLocalListFileBytes);
+    ASSERT_EQ(static_cast<std::int64_t>(atCap.size()), kMaxLocalListFileBytes);
+    WriteLocal("12.locallist", atCap);
+    const std::u16string path = LocalPathW("12.locallist");
+    {
+        LocalList list;
+        EXPECT_EQ(ReadLocalListFile(list, path), 0);
+        EXPECT_FALSE(std::filesystem::exists(LocalPath("12.locallist.damaged")));
+        ASSERT_EQ(list.Size(), kEntries);
+        EXPECT_GT(list.FileBytesUnlocked(), kMaxLocalListFileBytes) << "above the bound of adds";
+        // No add fits now, nor a change that widens an entry; one that does not widen it goes in.
+        EXPECT_EQ(list.Add(Entry(u"/more.mp3"), true), -1);
+        LocalTrack first = list.GetAt(0);
+        list.SetLyricPath(first, u"/a.lrc");
+        EXPECT_TRUE(list.GetAt(0).lyric.empty());
+        first.tags.title = std::u16string(20000, u'曲');
+        list.UpdateEntry(first);
+        EXPECT_EQ(list.GetAt(0).tags.title, first.tags.title);
+        ASSERT_TRUE(list.SaveIfModified());
+    }
+    LocalList back;
+    EXPECT_EQ(ReadLocalListFile(back, path), 0);
+    EXPECT_EQ(back.Size(), kEntries);
+    EXPECT_EQ(back.GetAt(0).tags.title, std::u16string(20000, u'曲'));
+
+    WriteLocal("13.locallist", listText(kMaxLocalListFileBytes + 1));
+    LocalList over;
+    EXPECT_EQ(ReadLocalListFile(over, LocalPathW("13.locallist")), -1);
+    EXPECT_EQ(over.Size(), 0);
+    EXPECT_TRUE(std::filesystem::exists(LocalPath("13.locallist.damaged")));
 }
 
 // The list's file is written straight from the entries: byte for byte what the document writer
