@@ -95,6 +95,37 @@ void NavigateFromPage(std::u16string_view id) {
         NavigateInfoBrowser(id);
 }
 
+// --- InfoItemWidget -----------------------------------------------------------------------------
+
+bool InfoItemWidget::SetHovered(std::int32_t hot, bool changedWithin) {
+    if (hot == hovered_ && !changedWithin) return false;
+    hovered_ = hot;
+    if (handCursor_) SetHand(*this, hot >= 0);
+    Redraw();
+    return true;
+}
+
+bool InfoItemWidget::MouseLeave() {
+    const bool changed = GuiWidget::MouseLeave();
+    if (hovered_ >= 0) {
+        hovered_ = -1;
+        if (handCursor_) SetHand(*this, false);
+        Redraw();
+    }
+    return changed;
+}
+
+bool InfoItemWidget::LButtonDown() {
+    pressed_ = hovered_;
+    return pressed_ >= 0;
+}
+
+std::int32_t InfoItemWidget::TakeClick() {
+    const std::int32_t pressed = pressed_;
+    pressed_ = -1;
+    return pressed == hovered_ ? pressed : -1;
+}
+
 // --- InfoNameHeading ------------------------------------------------------------------------------
 
 void InfoNameHeading::SetText(std::u16string_view text) { text_ = text; }
@@ -155,32 +186,12 @@ bool LinkLine::MouseMove(std::int32_t x, std::int32_t y) {
     const bool changed = GuiWidget::MouseMove(x, y);
     Measure();
     const std::int32_t hot = IsHovered() ? NameAt(x) : -1;
-    if (hot == hovered_) return changed;
-    hovered_ = hot;
-    SetHand(*this, hot >= 0);
-    Redraw();
-    return true;
-}
-
-bool LinkLine::MouseLeave() {
-    const bool changed = GuiWidget::MouseLeave();
-    if (hovered_ >= 0) {
-        hovered_ = -1;
-        SetHand(*this, false);
-        Redraw();
-    }
-    return changed;
-}
-
-bool LinkLine::LButtonDown() {
-    pressed_ = hovered_;
-    return pressed_ >= 0;
+    return SetHovered(hot) || changed;
 }
 
 void LinkLine::LButtonUp() {
-    const std::int32_t pressed = pressed_;
-    pressed_ = -1;
-    if (pressed < 0 || pressed != hovered_ || static_cast<std::size_t>(pressed) >= links_.size()) return;
+    const std::int32_t pressed = TakeClick();
+    if (pressed < 0 || static_cast<std::size_t>(pressed) >= links_.size()) return;
     const std::u16string id = links_[static_cast<std::size_t>(pressed)].id;
     NavigateFromPage(id);
 }
@@ -290,30 +301,12 @@ std::u16string InfoTrackList::DurationText(const OnlineTrack& track) { return On
 bool InfoTrackList::MouseMove(std::int32_t x, std::int32_t y) {
     const bool changed = GuiWidget::MouseMove(x, y);
     const std::int32_t hot = IsHovered() ? RowAt(y) : -1;
-    if (hot == hovered_) return changed;
-    hovered_ = hot;
-    Redraw();
-    return true;
-}
-
-bool InfoTrackList::MouseLeave() {
-    const bool changed = GuiWidget::MouseLeave();
-    if (hovered_ >= 0) {
-        hovered_ = -1;
-        Redraw();
-    }
-    return changed;
-}
-
-bool InfoTrackList::LButtonDown() {
-    pressed_ = hovered_;
-    return pressed_ >= 0;
+    return SetHovered(hot) || changed;
 }
 
 void InfoTrackList::LButtonUp() {
-    const std::int32_t pressed = pressed_;
-    pressed_ = -1;
-    if (pressed < 0 || pressed != hovered_ || !list_ || !list_->IsValidIndex(pressed)) return;
+    const std::int32_t pressed = TakeClick();
+    if (pressed < 0 || !list_ || !list_->IsValidIndex(pressed)) return;
     const OnlineTrack track = list_->GetAt(pressed);
     PlayFromPage(track);
 }
@@ -438,37 +431,23 @@ bool AlbumTileGrid::MouseMove(std::int32_t x, std::int32_t y) {
     const bool changed = GuiWidget::MouseMove(x, y);
     bool centre = false;
     const std::int32_t hot = IsHovered() ? TileAt(x, y, &centre) : -1;
-    if (hot == hovered_ && centre == hoverCentre_) return changed;
-    hovered_ = hot;
+    const bool centreChanged = centre != hoverCentre_;
     hoverCentre_ = centre;
-    SetHand(*this, hot >= 0);
-    Redraw();
-    return true;
-}
-
-bool AlbumTileGrid::MouseLeave() {
-    const bool changed = GuiWidget::MouseLeave();
-    if (hovered_ >= 0) {
-        hovered_ = -1;
-        SetHand(*this, false);
-        Redraw();
-    }
-    return changed;
+    return SetHovered(hot, centreChanged) || changed;
 }
 
 bool AlbumTileGrid::LButtonDown() {
-    pressed_ = hovered_;
+    const bool pressed = InfoItemWidget::LButtonDown();
     pressedCentre_ = hoverCentre_;
-    if (pressed_ >= 0) Redraw();
-    return pressed_ >= 0;
+    if (pressed) Redraw();
+    return pressed;
 }
 
 void AlbumTileGrid::LButtonUp() {
-    const std::int32_t pressed = pressed_;
     const bool centre = pressedCentre_ && hoverCentre_;
-    pressed_ = -1;
     pressedCentre_ = false;
-    if (pressed < 0 || pressed != hovered_ || !list_ || !list_->IsValidIndex(pressed)) return;
+    const std::int32_t pressed = TakeClick();
+    if (pressed < 0 || !list_ || !list_->IsValidIndex(pressed)) return;
     const OnlineTrack album = list_->GetAt(pressed);
     Redraw();
     if (centre)

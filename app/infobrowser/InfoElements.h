@@ -37,9 +37,34 @@ private:
     std::u16string text_;
 };
 
-// A row of linked names with a dot between two; a press and release on one name opens its page.
-class LinkLine : public GuiWidget {
+// A widget of items under the pointer (names, rows, tiles): the hovered item repaints as it
+// changes, under the hand cursor where the widget shows one, and a press is held on the hovered
+// item until its release.
+class InfoItemWidget : public GuiWidget {
 public:
+    std::int32_t Hovered() const { return hovered_; }
+    bool MouseLeave() override;
+    bool LButtonDown() override;
+
+protected:
+    explicit InfoItemWidget(bool handCursor) : handCursor_(handCursor) {}
+    // The item now under the pointer (-1: none) becomes the hovered one; a change, or a move
+    // within the item that shows (changedWithin), repaints. True when it repainted.
+    bool SetHovered(std::int32_t hot, bool changedWithin = false);
+    // The pressed item, let go: the one pressed while the release is still over it, otherwise -1.
+    std::int32_t TakeClick();
+
+    std::int32_t hovered_ = -1;
+    std::int32_t pressed_ = -1;
+
+private:
+    bool handCursor_;
+};
+
+// A row of linked names with a dot between two; a press and release on one name opens its page.
+class LinkLine : public InfoItemWidget {
+public:
+    LinkLine() : InfoItemWidget(true) {}
     static constexpr std::int32_t kHeight = 21;
     static constexpr std::int32_t kGap = 21;
 
@@ -49,19 +74,14 @@ public:
     void Measure();
     // The name under x, or -1.
     std::int32_t NameAt(std::int32_t x) const;
-    std::int32_t Hovered() const { return hovered_; }
 
     void Paint() override;
     bool MouseMove(std::int32_t x, std::int32_t y) override;
-    bool MouseLeave() override;
-    bool LButtonDown() override;
     void LButtonUp() override;
 
 private:
     std::vector<IdName> links_;
     std::vector<std::int32_t> widths_;  // -1 until measured
-    std::int32_t hovered_ = -1;
-    std::int32_t pressed_ = -1;
 };
 
 // A caption between two faint lines.
@@ -79,23 +99,21 @@ private:
 
 // Tracks in 21 px rows: title, optionally the artists and the album, and the duration at the right.
 // A press and release on one row plays that track.
-class InfoTrackList : public GuiWidget {
+class InfoTrackList : public InfoItemWidget {
 public:
+    InfoTrackList() : InfoItemWidget(false) {}
     static constexpr std::int32_t kRowHeight = 21;
 
     void SetList(const ItemList<OnlineTrack>* list, bool showArtists, bool showAlbum, bool showDuration);
     // rows x 21.
     std::int32_t ContentHeight() const;
     std::int32_t RowAt(std::int32_t y) const;
-    std::int32_t Hovered() const { return hovered_; }
     // A row's duration as the music list shows it: the service's milliseconds as "3:00", "- : --"
     // while not known.
     static std::u16string DurationText(const OnlineTrack& track);
 
     void Paint() override;
     bool MouseMove(std::int32_t x, std::int32_t y) override;
-    bool MouseLeave() override;
-    bool LButtonDown() override;
     void LButtonUp() override;
 
 private:
@@ -103,14 +121,13 @@ private:
     bool showArtists_ = false;
     bool showAlbum_ = false;
     bool showDuration_ = true;
-    std::int32_t hovered_ = -1;
-    std::int32_t pressed_ = -1;
 };
 
 // Albums as 110 x 110 tiles, four to a row at a pitch of 130, centred. A click on a tile's centre
 // plays the album, anywhere else on the tile opens its page. Hovered tiles zoom in and fade up.
-class AlbumTileGrid : public GuiWidget {
+class AlbumTileGrid : public InfoItemWidget {
 public:
+    AlbumTileGrid() : InfoItemWidget(true) {}
     static constexpr std::int32_t kTile = 110;
     static constexpr std::int32_t kPitch = 130;
     // The hovered tile's ring and play glyph, both centred on the tile's centre.
@@ -128,13 +145,11 @@ public:
     std::int32_t TileY(std::int32_t i) const;
     // The tile under the point (inside its 110 x 110), or -1; centre = inside (35..75, 35..75).
     std::int32_t TileAt(std::int32_t x, std::int32_t y, bool* centre) const;
-    std::int32_t Hovered() const { return hovered_; }
     std::uint8_t TileHover(std::int32_t i) const;
 
     void Tick(bool force) override;
     void Paint() override;
     bool MouseMove(std::int32_t x, std::int32_t y) override;
-    bool MouseLeave() override;
     bool LButtonDown() override;
     void LButtonUp() override;
 
@@ -144,8 +159,6 @@ private:
     std::vector<std::uint8_t> hover_;
     std::uint8_t gridHover_ = 0;
     std::uint8_t captionHover_ = 0;
-    std::int32_t hovered_ = -1;
-    std::int32_t pressed_ = -1;
     bool pressedCentre_ = false;
     bool hoverCentre_ = false;
 };

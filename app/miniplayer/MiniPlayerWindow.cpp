@@ -6,52 +6,21 @@
 #include "app/layout/TitleTicker.h"
 #include "app/player/PlayerLink.h"
 #include "app/skins/PlayerSkin.h"
-#include "core/services/AppMessages.h"
-#include "core/services/ServiceState.h"
-#include "core/text/TextConvert.h"
-#include "engine/player/NowPlaying.h"
 #include "gui/skin/Skin.h"
 #include "gui/toolkit/GuiLoop.h"
 #include "gui/toolkit/Theme.h"
 #include "gui/windows/Docking.h"
-#include "library/filling/FillingWorkers.h"
 #include "online/lyrics/NowPlayingLyrics.h"
 #include "platform/window/NativeWindow.h"
 
-namespace {
-
-void Place(GuiWidget& widget, const Rect& r) { widget.SetBounds(r.x, r.y, r.w, r.h); }
-
-}  // namespace
-
-MiniPlayerWindow::MiniPlayerWindow() {
-    const Rect r = MiniPlayerLayout::kDefaultRect;
-    x_ = r.x;
-    y_ = r.y;
-    w_ = r.w;
-    h_ = r.h;
-    SetResizeEdges(kEdgeLeft | kEdgeRight);
-    SetMinSize(MiniPlayerLayout::kMinWidth, MiniPlayerLayout::kHeight);
-    SetMaxSize(MiniPlayerLayout::kMaxWidth, MiniPlayerLayout::kHeight);
-}
+MiniPlayerWindow::MiniPlayerWindow()
+    : PlayerBarWindow(MiniPlayerLayout::kDefaultRect, MiniPlayerLayout::kMinWidth,
+                      MiniPlayerLayout::kMaxWidth, MiniPlayerLayout::kHeight) {}
 
 MiniPlayerWindow::~MiniPlayerWindow() { Close(); }
 
-bool MiniPlayerWindow::Open() {
-    Close();
-    Docking::RegisterLeader(this);
-    EnableDropTarget();
-    // Never a taskbar entry of its own: the main player is the program's taskbar window.
-    if (!DockingWindow::Create(false)) return false;
-    CreateElements();
-    Layout();
-    return true;
-}
-
-void MiniPlayerWindow::Close() {
-    DestroyElements();
-    Destroy();
-}
+// Never a taskbar entry of its own: the main player is the program's taskbar window.
+bool MiniPlayerWindow::Open() { return OpenBar(false); }
 
 void MiniPlayerWindow::ResetPosition() {
     const Rect r = MiniPlayerLayout::kDefaultRect;
@@ -68,23 +37,19 @@ void MiniPlayerWindow::CreateElements() {
     SetCell(play_, mini, 16, 0, 16);
     SetCell(pause_, mini, 32, 0, 16);
     SetCell(next_, mini, 48, 0, 16);
-    SetCell(favourite_, mini, 16, 48, 16);
-    SetCell(neverPlay_, mini, 32, 48, 16);
+    SetMarkCells();
 
     const MiniPlayerLayout l = ComputeMiniPlayerLayout(w_);
     // Painted in this order: the time and the ticker under the buttons, the volume column on top.
-    Place(time_, l.time);
+    SetBoundsFromRect(l.time, time_);
     time_.Create(this, false);
-    Place(ticker_, l.ticker);
+    SetBoundsFromRect(l.ticker, ticker_);
     ticker_.Create(this, TickerStrip::Variant::kMini);
     for (ImageButton* b : {&previous_, &play_, &pause_, &next_, &favourite_, &neverPlay_, &mode_, &exit_})
         b->Create(this);
-    pause_.Hide();
-    favourite_.Hide();
-    neverPlay_.Hide();
-    spinner_.Create(10, this);
-    spinner_.Hide();
-    Place(volume_, l.volume);
+    HideUntilTicked();
+    CreateSpinner(10);
+    SetBoundsFromRect(l.volume, volume_);
     volume_.Create(this, VolumeColumn::Variant::kMini);
 
     shownPosition_ = shownSecond_ = -1;
@@ -92,33 +57,18 @@ void MiniPlayerWindow::CreateElements() {
 }
 
 void MiniPlayerWindow::DestroyElements() {
-    for (ImageButton* b : {&mode_, &exit_, &play_, &pause_, &previous_, &next_, &favourite_, &neverPlay_})
-        b->Destroy();
-    spinner_.Destroy();
+    PlayerBarWindow::DestroyElements();
     time_.Destroy();
-    ticker_.Destroy();
-    volume_.Destroy();
 }
 
 void MiniPlayerWindow::Layout() {
     const MiniPlayerLayout l = ComputeMiniPlayerLayout(w_);
-    Place(mode_, l.mode);
-    Place(exit_, l.exit);
-    Place(play_, l.play);
-    Place(pause_, l.play);
-    Place(previous_, l.previous);
-    Place(next_, l.next);
-    Place(favourite_, l.favourite);
-    Place(neverPlay_, l.neverPlay);
+    PlaceBarButtons(l);
     spinner_.Move(l.spinner.x, l.spinner.y);
-    Place(time_, l.time);
-    Place(ticker_, l.ticker);
-    Place(volume_, l.volume);
+    SetBoundsFromRect(l.time, time_);
+    SetBoundsFromRect(l.ticker, ticker_);
+    SetBoundsFromRect(l.volume, volume_);
     Invalidate();
-}
-
-void MiniPlayerWindow::RefreshVolume() {
-    if (Hwnd() != platform::kNoWindow) volume_.Refresh();
 }
 
 void MiniPlayerWindow::UpdateTicker() {
@@ -127,16 +77,6 @@ void MiniPlayerWindow::UpdateTicker() {
     texts.next = TickerNextText(true).value_or(u"");
     texts.fadeStep = TickerFadeStep();
     ticker_.SetTexts(texts);
-}
-
-void MiniPlayerWindow::Paint() {
-    UpdateTicker();
-    PlayerBarWindow::Paint();
-}
-
-void MiniPlayerWindow::Tick(bool force) {
-    if (Hwnd() != platform::kNoWindow && OpenAnimation() == 0) TickElements();
-    DockingWindow::Tick(force);
 }
 
 void MiniPlayerWindow::TickElements() {
@@ -156,13 +96,7 @@ void MiniPlayerWindow::TickElements() {
     ticker_.SetHoverFade(hoverFade_);
 
     // 3.
-    const bool playing = link.IsPlayingOrStarting();
-    if (playing != pause_.IsVisible()) {
-        ShowIf(pause_, playing);
-        ShowIf(play_, !playing);
-        // The button that appeared under a resting pointer is hovered at the end of this tick.
-        Gui::RequestCursorRefresh();
-    }
+    ShowPlayOrPause(link.IsPlayingOrStarting());
 
     // 4.
     const bool stopped = link.IsStoppedOrStopping();
@@ -182,9 +116,7 @@ void MiniPlayerWindow::TickElements() {
 
     // 6.
     ShowIf(time_, !stopped);
-    const bool online = link.IsOnlineSource();
-    ShowIf(favourite_, online);
-    ShowIf(neverPlay_, online);
+    ShowMarkButtons(link.IsOnlineSource());
     ShowIf(spinner_, link.IsBusyTooLong());
 }
 
@@ -201,33 +133,13 @@ void MiniPlayerWindow::PaintContent() {
         b.SetColor(0x20000000u);
         b.FillRect(x + filled, y, 14 - filled, 2);
     }
-    PaintMarkSpots(favourite_, neverPlay_);
+    PaintMarkSpots();
 }
 
 void MiniPlayerWindow::PaintContentAlpha() {
     if (!spinner_.IsVisible() || Link().BufferingPercent() <= 0) return;
     const Rect bar = ComputeMiniPlayerLayout(w_).spinner;
     BackBuffer(false).AddAlphaRect(bar.x - 2, bar.y + bar.h + 1, 14, 2, 32);
-}
-
-void MiniPlayerWindow::OnImageButtonClick(GuiWidget* child) {
-    PlayerLink& link = Link();
-    if (child == &play_)
-        link.Play();
-    else if (child == &pause_)
-        link.Pause();
-    else if (child == &previous_)
-        link.Previous();
-    else if (child == &next_)
-        link.Next();
-    else if (child == &favourite_)
-        link.ToggleFavourite();
-    else if (child == &neverPlay_)
-        link.ToggleBan();
-    else if (child == &exit_)
-        Gui::Shutdown();
-    else if (child == &mode_)
-        PostToMainWindow(NOTIFY_TOGGLE_PLAYER_MODE);
 }
 
 MiniPlayerWindow& GetMiniPlayerWindow() {

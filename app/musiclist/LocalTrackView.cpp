@@ -22,19 +22,10 @@ void LocalTrackView::Activate(int row) {
     ViewPlayLocalList(SharedFullList(), index);
 }
 
-void LocalTrackView::ContextMenu(int row) {
-    if (!ShownList()) return;
-    platform::PostMessage(TopHwnd(), WM_APP_NOTIFY, NOTIFY_LOCAL_TRACK_MENU, FullIndexOfRow(row));
-}
+void LocalTrackView::ContextMenu(int row) { PostRowMenu(NOTIFY_LOCAL_TRACK_MENU, row); }
 
 void LocalTrackView::DeletePressed() {
-    LocalList* list = ShownList();
-    if (!list || IsReadOnly()) return;
-    const int first = list->FirstSelectedIndex();
-    if (first < 0) return;
-    list->EraseSelected();
-    list->AddToSelection(std::min(first, list->Size() - 1));
-    Redraw();
+    if (EraseSelection()) Redraw();
 }
 
 void LocalTrackView::BeforeRemove(const LocalTrack& entry) {
@@ -61,7 +52,6 @@ void LocalTrackView::PrepareItem(LocalTrack& entry) {
 }
 
 void LocalTrackView::PaintItem(Canvas& canvas, LocalTrack& entry, std::uint32_t state, int) {
-    const std::int32_t h = RowHeight();
     const bool hovered = (state & kRowHovered) != 0;
     const std::uint32_t color =
         Theme::TextColor((entry.itemFlags & ITEM_SELECTED) != 0 || hovered, (state & kRowPlaying) != 0);
@@ -69,16 +59,8 @@ void LocalTrackView::PaintItem(Canvas& canvas, LocalTrack& entry, std::uint32_t 
     std::int32_t right = canvas.ClipWidth();
     bool durationShown = false;
     // 2.
-    if (gSettings.listShowDuration) {
-        const std::u16string text = DurationText(entry);
-        const std::int32_t t = RowTextWidth(text);
-        if (t + 40 < right) {
-            DrawRowText(canvas, text, right - t - 2, right + 8, color);
-            right -= t;
-            canvas.SetClipRect(0, 0, right - 4, h);
-            durationShown = true;
-        }
-    }
+    if (gSettings.listShowDuration)
+        durationShown = DrawRowDuration(canvas, DurationText(entry), right, RowHeight(), color);
     // 3.
     const TrackInfo& tags = entry.tags;
     DrawRowText(canvas, tags.title, 20, right, color);

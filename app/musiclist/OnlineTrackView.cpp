@@ -79,18 +79,10 @@ void OnlineTrackView::Activate(int row) {
     ViewPlayOnlineList(SharedFullList(), index);
 }
 
-void OnlineTrackView::ContextMenu(int row) {
-    if (!ShownList()) return;
-    platform::PostMessage(TopHwnd(), WM_APP_NOTIFY, NOTIFY_ONLINE_TRACK_MENU, FullIndexOfRow(row));
-}
+void OnlineTrackView::ContextMenu(int row) { PostRowMenu(NOTIFY_ONLINE_TRACK_MENU, row); }
 
 void OnlineTrackView::DeletePressed() {
-    OnlineList* list = ShownList();
-    if (!list || IsReadOnly()) return;
-    const int first = list->FirstSelectedIndex();
-    if (first < 0) return;
-    list->EraseSelected();
-    list->AddToSelection(std::min(first, list->Size() - 1));
+    if (!EraseSelection()) return;
     AfterRemove();
     Redraw();
 }
@@ -126,22 +118,13 @@ bool OnlineTrackView::ResolveTrack(OnlineTrack& track, int row) {
 }
 
 void OnlineTrackView::PaintItem(Canvas& canvas, OnlineTrack& track, std::uint32_t state, int row) {
-    const std::int32_t h = RowHeight();
     const bool hovered = (state & kRowHovered) != 0;
     const std::uint32_t color =
         Theme::TextColor((track.itemFlags & ITEM_SELECTED) != 0 || hovered, (state & kRowPlaying) != 0);
     std::int32_t right = canvas.ClipWidth();
     bool durationShown = false;
-    if (gSettings.listShowDuration) {
-        const std::u16string text = DurationText(track);
-        const std::int32_t t = RowTextWidth(text);
-        if (t + 40 < right) {
-            DrawRowText(canvas, text, right - t - 2, right + 8, color);
-            right -= t;
-            canvas.SetClipRect(0, 0, right - 4, h);
-            durationShown = true;
-        }
-    }
+    if (gSettings.listShowDuration)
+        durationShown = DrawRowDuration(canvas, DurationText(track), right, RowHeight(), color);
     if (track.track.name.empty() && !ResolveTrack(track, row)) {
         DrawRowText(canvas, u"???", 20, right, color);
         return;

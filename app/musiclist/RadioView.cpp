@@ -38,10 +38,7 @@ void RadioView::RemoveRow(int row) {
     DeleteList(radios->GetAt(row));
 }
 
-void RadioView::ContextMenu(int row) {
-    if (!ShownList()) return;
-    platform::PostMessage(TopHwnd(), WM_APP_NOTIFY, NOTIFY_RADIO_MENU, FullIndexOfRow(row));
-}
+void RadioView::ContextMenu(int row) { PostRowMenu(NOTIFY_RADIO_MENU, row); }
 
 void RadioView::DeleteRadios(bool selectedOnly) {
     ListCollection* radios = FullList();

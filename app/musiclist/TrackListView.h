@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "app/lists/ListFilter.h"
 #include "app/lists/ListViews.h"
 #include "app/musiclist/TrackListViewPaint.h"
+#include "core/services/AppMessages.h"
 #include "core/util/ByteLock.h"
 #include "gui/controls/ControlCanvas.h"
 #include "gui/elements/StepToward.h"
@@ -16,6 +18,7 @@
 #include "gui/surface/Canvas.h"
 #include "gui/toolkit/GuiLoop.h"
 #include "gui/windows/GuiWindow.h"
+#include "platform/Messages.h"
 
 // What the three views of a list in the music list window share (local tracks, online tracks,
 // radios): zebra rows with hover and playing colours, a play button at the left and a remove
@@ -261,6 +264,25 @@ protected:
         if (!list || !IsPlayingList()) return false;
         ByteLockGuard guard(list->Lock());
         return list->IsValidIndex(row) && (list->GetAtUnlocked(row).itemFlags & ITEM_FOCUSED) != 0;
+    }
+
+    // Asks the window (WM_APP_NOTIFY, `code`) to open the row's menu once the click is over;
+    // lParam is the bound list's index of the row (-1 below the last row). Nothing without a list.
+    void PostRowMenu(std::uintptr_t code, int row) {
+        if (!this->ShownList()) return;
+        platform::PostMessage(this->TopHwnd(), WM_APP_NOTIFY, code, this->FullIndexOfRow(row));
+    }
+
+    // Takes the selected entries out of the shown list (not when read-only or filtered) and
+    // selects the entry that took the first one's place; false when nothing was taken.
+    bool EraseSelection() {
+        L* list = this->ShownList();
+        if (!list || IsReadOnly()) return false;
+        const int first = list->FirstSelectedIndex();
+        if (first < 0) return false;
+        list->EraseSelected();
+        list->AddToSelection(std::min(first, list->Size() - 1));
+        return true;
     }
 
     void ResetButtons() {

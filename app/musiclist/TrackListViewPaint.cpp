@@ -102,6 +102,16 @@ std::int32_t RowTextWidth(std::u16string_view text) {
     return static_cast<std::int32_t>(MeasureTextWidth(GetGuiFont(kGuiFontNormal), text, &format) + 0.5f);
 }
 
+bool DrawRowDuration(Canvas& row, std::u16string_view text, std::int32_t& right, std::int32_t rowHeight,
+                     std::uint32_t color) {
+    const std::int32_t t = RowTextWidth(text);
+    if (t + 40 >= right) return false;
+    DrawRowText(row, text, right - t - 2, right + 8, color);
+    right -= t;
+    row.SetClipRect(0, 0, right - 4, rowHeight);
+    return true;
+}
+
 void DrawRowText(Canvas& row, std::u16string_view text, std::int32_t x, std::int32_t right,
                  std::uint32_t color) {
     if (text.empty() || x >= right) return;

@@ -53,6 +53,11 @@ void DrawCentredHint(Canvas& back, std::u16string_view text, const Rect& rect);
 std::int32_t RowTextWidth(std::u16string_view text);
 void DrawRowText(Canvas& row, std::u16string_view text, std::int32_t x, std::int32_t right,
                  std::uint32_t color);
+// The duration column's text at the right of a row whose texts keep more than 40 px: `right`
+// moves to its left and the row canvas is clipped 4 px short of it, `rowHeight` high. True when
+// it was drawn.
+bool DrawRowDuration(Canvas& row, std::u16string_view text, std::int32_t& right, std::int32_t rowHeight,
+                     std::uint32_t color);
 // The 5 x 5 dot between two texts of a row, tinted with the text colour at alpha 0x40.
 void DrawRowDot(Canvas& row, std::int32_t x, std::uint32_t textColor);
 // Fades whatever lies under (right - 30, 0, 30, row height) into the row's background (the

@@ -6,17 +6,10 @@
 #include "app/layout/TitleTicker.h"
 #include "app/player/PlayerLink.h"
 #include "app/skins/PlayerSkin.h"
-#include "core/services/AppMessages.h"
-#include "core/services/ServiceState.h"
 #include "core/settings/Settings.h"
-#include "core/text/TextConvert.h"
-#include "engine/player/NowPlaying.h"
 #include "gui/elements/StepToward.h"
 #include "gui/skin/Skin.h"
-#include "gui/toolkit/GuiLoop.h"
 #include "gui/toolkit/Theme.h"
-#include "gui/windows/Docking.h"
-#include "library/filling/FillingWorkers.h"
 #include "online/images/NowPlayingPictures.h"
 #include "platform/window/NativeWindow.h"
 
@@ -28,34 +21,18 @@ constexpr const char* kTitle = "KELVARO 3";
 
 void SeekBar::UserPositionSet() { owner_.OnSeekPlaced(); }
 
-MainPlayerWindow::MainPlayerWindow() : progress_(*this), panelPictures_(GetNowPlayingPictures()) {
-    const Rect r = MainPlayerLayout::kDefaultRect;
-    x_ = r.x;
-    y_ = r.y;
-    w_ = r.w;
-    h_ = r.h;
-    SetResizeEdges(kEdgeLeft | kEdgeRight);
-    SetMinSize(MainPlayerLayout::kMinWidth, MainPlayerLayout::kHeight);
-    SetMaxSize(MainPlayerLayout::kMaxWidth, MainPlayerLayout::kHeight);
-}
+MainPlayerWindow::MainPlayerWindow()
+    : PlayerBarWindow(MainPlayerLayout::kDefaultRect, MainPlayerLayout::kMinWidth,
+                      MainPlayerLayout::kMaxWidth, MainPlayerLayout::kHeight),
+      progress_(*this),
+      panelPictures_(GetNowPlayingPictures()) {}
 
 MainPlayerWindow::~MainPlayerWindow() { Close(); }
 
 bool MainPlayerWindow::Open() {
-    Close();
-    Docking::RegisterLeader(this);
-    EnableDropTarget();
-    taskbarButton_ = gSettings.taskbarWindow;
-    if (!DockingWindow::Create(taskbarButton_)) return false;
-    CreateElements();
-    Layout();
+    if (!OpenBar(gSettings.taskbarWindow)) return false;
     platform::SetNativeWindowTitle(Hwnd(), kTitle);
     return true;
-}
-
-void MainPlayerWindow::Close() {
-    DestroyElements();
-    Destroy();
 }
 
 void MainPlayerWindow::ResetPosition() {
@@ -77,8 +54,7 @@ void MainPlayerWindow::CreateElements() {
     SetCell(pause_, player, 64, 0, 32);
     SetCell(next_, player, 96, 0, 32);
     SetCell(quickSwitch_, mini, 64, 0, 16);
-    SetCell(favourite_, mini, 16, 48, 16);
-    SetCell(neverPlay_, mini, 32, 48, 16);
+    SetMarkCells();
 
     const MainPlayerLayout l = ComputeMainPlayerLayout(w_);
     // Painted in this order: the picture at the bottom, the volume column over it.
@@ -104,13 +80,10 @@ void MainPlayerWindow::CreateElements() {
                            &favourite_, &neverPlay_}) {
         b->Create(this);
     }
-    pause_.Hide();
-    favourite_.Hide();
-    neverPlay_.Hide();
+    HideUntilTicked();
 
     order_.Create(this);
-    spinner_.Create(20, this);
-    spinner_.Hide();
+    CreateSpinner(20);
     SetBoundsFromRect(l.volume, volume_);
     volume_.Create(this, VolumeColumn::Variant::kMain);
 
@@ -121,42 +94,29 @@ void MainPlayerWindow::CreateElements() {
 }
 
 void MainPlayerWindow::DestroyElements() {
-    for (ImageButton* b : {&minimise_, &mode_, &exit_, &play_, &pause_, &previous_, &next_, &quickSwitch_,
-                           &favourite_, &neverPlay_}) {
-        b->Destroy();
-    }
-    spinner_.Destroy();
+    PlayerBarWindow::DestroyElements();
+    for (ImageButton* b : {&minimise_, &quickSwitch_}) b->Destroy();
     progress_.Destroy();
-    ticker_.Destroy();
     elapsed_.Destroy();
     total_.Destroy();
     order_.Destroy();
-    volume_.Destroy();
     picture_.Destroy();
 }
 
 void MainPlayerWindow::Layout() {
     const MainPlayerLayout l = ComputeMainPlayerLayout(w_);
-    const auto place = [](GuiWidget& widget, const Rect& r) { widget.SetBounds(r.x, r.y, r.w, r.h); };
-    place(minimise_, l.minimise);
-    place(mode_, l.mode);
-    place(exit_, l.exit);
-    place(play_, l.play);
-    place(pause_, l.play);
-    place(previous_, l.previous);
-    place(next_, l.next);
-    place(quickSwitch_, l.quickSwitch);
-    place(favourite_, l.favourite);
-    place(neverPlay_, l.neverPlay);
+    PlaceBarButtons(l);
+    SetBoundsFromRect(l.minimise, minimise_);
+    SetBoundsFromRect(l.quickSwitch, quickSwitch_);
     // The bar keeps the thickness its Create gave it; only its length follows the window.
     progress_.SetWidth(w_ - 2 * progress_.GetX());
-    place(ticker_, l.ticker);
-    place(elapsed_, l.elapsed);
-    place(total_, l.total);
+    SetBoundsFromRect(l.ticker, ticker_);
+    SetBoundsFromRect(l.elapsed, elapsed_);
+    SetBoundsFromRect(l.total, total_);
     order_.Move(l.playOrder.x, l.playOrder.y);
-    place(volume_, l.volume);
+    SetBoundsFromRect(l.volume, volume_);
     spinner_.Move(l.spinner.x, l.spinner.y);
-    place(picture_, l.picture);
+    SetBoundsFromRect(l.picture, picture_);
     Invalidate();
 }
 
@@ -174,10 +134,6 @@ void MainPlayerWindow::RefreshPictureIfArrived() {
         picture_.RefreshFromFirst();
 }
 
-void MainPlayerWindow::RefreshVolume() {
-    if (Hwnd() != platform::kNoWindow) volume_.Refresh();
-}
-
 void MainPlayerWindow::UpdateTicker() {
     TickerTexts texts;
     texts.title = TickerTitleText().value_or(u"");
@@ -187,21 +143,11 @@ void MainPlayerWindow::UpdateTicker() {
     ticker_.SetTexts(texts);
 }
 
-void MainPlayerWindow::Paint() {
-    UpdateTicker();
-    PlayerBarWindow::Paint();
-}
-
 void MainPlayerWindow::BringToFront() {
     if (Hwnd() == platform::kNoWindow) return;
     if (platform::IsNativeWindowMinimized(Hwnd())) platform::RestoreNativeWindow(Hwnd());
     platform::ShowNativeWindow(Hwnd(), true);
     TakeFocus();
-}
-
-void MainPlayerWindow::Tick(bool force) {
-    if (Hwnd() != platform::kNoWindow && OpenAnimation() == 0) TickElements();
-    DockingWindow::Tick(force);
 }
 
 void MainPlayerWindow::TickElements() {
@@ -221,13 +167,7 @@ void MainPlayerWindow::TickElements() {
     picture_.SetWindowFade(std::max(hoverFade_, busyFade_));
 
     // 2.
-    const bool playing = link.IsPlayingOrStarting();
-    if (playing != pause_.IsVisible()) {
-        ShowIf(pause_, playing);
-        ShowIf(play_, !playing);
-        // The button that appeared under a resting pointer is hovered at the end of this tick.
-        Gui::RequestCursorRefresh();
-    }
+    ShowPlayOrPause(link.IsPlayingOrStarting());
 
     // 3.
     const bool stopped = link.IsStoppedOrStopping();
@@ -278,9 +218,7 @@ void MainPlayerWindow::TickElements() {
     ShowIf(elapsed_, !stopped);
     ShowIf(total_, !stopped);
     ShowIf(order_, !stopped && !link.IsRadioSource());
-    const bool online = link.IsOnlineSource();
-    ShowIf(favourite_, online);
-    ShowIf(neverPlay_, online);
+    ShowMarkButtons(link.IsOnlineSource());
 }
 
 void MainPlayerWindow::PaintContent() {
@@ -300,7 +238,7 @@ void MainPlayerWindow::PaintContent() {
     // The seek track's outline.
     b.SetColor(std::uint32_t{static_cast<std::uint8_t>(hoverFade_ / 16 + 16)} << 24);
     b.DrawRect(80, 52, w_ - 160, 6);
-    PaintMarkSpots(favourite_, neverPlay_);
+    PaintMarkSpots();
 }
 
 void MainPlayerWindow::OnSeekPlaced() {
@@ -316,27 +254,12 @@ void MainPlayerWindow::OnSeekPlaced() {
 }
 
 void MainPlayerWindow::OnImageButtonClick(GuiWidget* child) {
-    PlayerLink& link = Link();
-    if (child == &play_)
-        link.Play();
-    else if (child == &pause_)
-        link.Pause();
-    else if (child == &previous_)
-        link.Previous();
-    else if (child == &next_)
-        link.Next();
-    else if (child == &exit_)
-        Gui::Shutdown();
-    else if (child == &mode_)
-        PostToMainWindow(NOTIFY_TOGGLE_PLAYER_MODE);
-    else if (child == &minimise_)
+    if (child == &minimise_)
         MinimizeMainWindow();
     else if (child == &quickSwitch_)
         ShowQuickSwitchPopup();
-    else if (child == &favourite_)
-        link.ToggleFavourite();
-    else if (child == &neverPlay_)
-        link.ToggleBan();
+    else
+        PlayerBarWindow::OnImageButtonClick(child);
 }
 
 MainPlayerWindow& GetMainPlayerWindow() {

@@ -7,15 +7,10 @@
 #include "app/player/PlayerBarWindow.h"
 #include "app/skins/PicturePanel.h"
 #include "app/skins/PlayOrderIndicator.h"
-#include "app/skins/TickerStrip.h"
 #include "app/skins/TimeDisplay.h"
-#include "app/skins/VolumeColumn.h"
-#include "gui/controls/BusySpinner.h"
-#include "gui/controls/ImageButton.h"
 #include "gui/controls/ScrollBar.h"
 
 class MainPlayerWindow;
-class PlayerLink;
 
 // The main player's seek bar: a horizontal scroll bar that seeks when the user places the thumb
 // (at once after a press on the track, once at the end of a drag), never while the thumb moves.
@@ -42,8 +37,6 @@ public:
     // with a taskbar entry while the "taskbarwindow" setting is on) and its elements; lays them
     // out; sets the title "KELVARO 3". False when the native window cannot be made.
     bool Open();
-    // Destroys the elements and the native window (the rectangle is kept for the next Open).
-    void Close();
     // Minimised: closed first; the rectangle back to (338, 98, 304, 68); opened.
     void ResetPosition();
     // On a now-playing change (placeholderOnly false) or a colour change (true): the cover picture
@@ -51,64 +44,45 @@ public:
     void RefreshPicture(bool placeholderOnly);
     // On NOTIFY_IMAGE_READY: while the placeholder shows, the picture that arrived blends in.
     void RefreshPictureIfArrived();
-    // On NOTIFY_VOLUME_CHANGED: the volume column reads the player's volume again.
-    void RefreshVolume();
     // A second start asked for the player: restored when minimised, shown and focused.
     void BringToFront();
     // Whether the native window was made with a taskbar button (the "taskbarwindow" setting when
     // it opened); false while there is none.
-    bool HasTaskbarButton() const { return Hwnd() != platform::kNoWindow && taskbarButton_; }
+    bool HasTaskbarButton() const { return Hwnd() != platform::kNoWindow && OpenedWithTaskbarButton(); }
 
     // --- The window's operations ---------------------------------------------------------------
     void Layout() override;
-    void Tick(bool force) override;
-    // The ticker strip takes the title ticker's texts first: the title over the second line's
-    // slide.
-    void Paint() override;
     void PaintContent() override;
+    // Beside the shared buttons: minimise and the quick switch.
     void OnImageButtonClick(GuiWidget* child) override;
 
     // The seek bar's report (SeekBar::UserPositionSet).
     void OnSeekPlaced();
 
-    // The elements, for the window's tests and the probe.
-    const ImageButton& PlayButton() const { return play_; }
-    const ImageButton& PauseButton() const { return pause_; }
-    const ImageButton& PreviousButton() const { return previous_; }
-    const ImageButton& NextButton() const { return next_; }
+    // The elements beside the shared ones, for the window's tests and the probe.
     const SeekBar& Progress() const { return progress_; }
     SeekBar& Progress() { return progress_; }
     const TimeDisplay& Elapsed() const { return elapsed_; }
     const TimeDisplay& Total() const { return total_; }
-    const TickerStrip& Ticker() const { return ticker_; }
-    const BusySpinner& Spinner() const { return spinner_; }
     const PlayOrderIndicator& OrderIndicator() const { return order_; }
-    const VolumeColumn& Volume() const { return volume_; }
     const PicturePanel& Picture() const { return picture_; }
-    const ImageButton& FavouriteButton() const { return favourite_; }
-    const ImageButton& NeverPlayButton() const { return neverPlay_; }
     std::uint8_t BusyFade() const { return busyFade_; }
 
 private:
-    void CreateElements();
-    void DestroyElements();
-    void UpdateTicker();
+    void CreateElements() override;
+    void DestroyElements() override;
+    // The title over the second line's slide.
+    void UpdateTicker() override;
     // Steps 1-6 of the tick.
-    void TickElements();
+    void TickElements() override;
 
-    ImageButton minimise_, mode_, exit_;
-    ImageButton play_, pause_, previous_, next_;
-    ImageButton quickSwitch_, favourite_, neverPlay_;
+    ImageButton minimise_, quickSwitch_;
     SeekBar progress_;
-    TickerStrip ticker_;
     TimeDisplay elapsed_, total_;
     PlayOrderIndicator order_;
-    VolumeColumn volume_;
-    BusySpinner spinner_;
     NowPlayingPanelPictures panelPictures_;
     PicturePanel picture_;
 
-    bool taskbarButton_ = false;
     std::uint8_t busyFade_ = 0;
     // The duration the seek bar's range was last set for, and the seconds last shown.
     std::int32_t rangeDuration_ = -1;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/player/PlayerLink.h"
+#include "app/skins/PlayerSkin.h"
 #include "core/services/AppMessages.h"
 #include "core/services/ServiceState.h"
 #include "core/text/TextConvert.h"
@@ -12,10 +13,110 @@
 #include "gui/toolkit/Theme.h"
 #include "gui/surface/Surface.h"
 #include "gui/toolkit/GuiLoop.h"
+#include "gui/windows/Docking.h"
 #include "library/filling/FillingWorkers.h"
 #include "platform/window/NativeWindow.h"
 
+PlayerBarWindow::PlayerBarWindow(const Rect& defaultRect, std::int32_t minWidth, std::int32_t maxWidth,
+                                 std::int32_t height) {
+    x_ = defaultRect.x;
+    y_ = defaultRect.y;
+    w_ = defaultRect.w;
+    h_ = defaultRect.h;
+    SetResizeEdges(kEdgeLeft | kEdgeRight);
+    SetMinSize(minWidth, height);
+    SetMaxSize(maxWidth, height);
+}
+
 PlayerLink& PlayerBarWindow::Link() const { return link_ ? *link_ : EnginePlayerLink(); }
+
+bool PlayerBarWindow::OpenBar(bool taskbarButton) {
+    Close();
+    Docking::RegisterLeader(this);
+    EnableDropTarget();
+    taskbarButton_ = taskbarButton;
+    if (!DockingWindow::Create(taskbarButton)) return false;
+    CreateElements();
+    Layout();
+    return true;
+}
+
+void PlayerBarWindow::Close() {
+    DestroyElements();
+    Destroy();
+}
+
+void PlayerBarWindow::DestroyElements() {
+    for (ImageButton* b : {&mode_, &exit_, &play_, &pause_, &previous_, &next_, &favourite_, &neverPlay_})
+        b->Destroy();
+    spinner_.Destroy();
+    ticker_.Destroy();
+    volume_.Destroy();
+}
+
+void PlayerBarWindow::RefreshVolume() {
+    if (Hwnd() != platform::kNoWindow) volume_.Refresh();
+}
+
+void PlayerBarWindow::SetMarkCells() {
+    Surface& mini = Skin::MiniPlayer();
+    SetCell(favourite_, mini, 16, 48, 16);
+    SetCell(neverPlay_, mini, 32, 48, 16);
+}
+
+void PlayerBarWindow::HideUntilTicked() {
+    pause_.Hide();
+    favourite_.Hide();
+    neverPlay_.Hide();
+}
+
+void PlayerBarWindow::CreateSpinner(std::int32_t size) {
+    spinner_.Create(size, this);
+    spinner_.Hide();
+}
+
+void PlayerBarWindow::ShowPlayOrPause(bool playing) {
+    if (playing == pause_.IsVisible()) return;
+    ShowIf(pause_, playing);
+    ShowIf(play_, !playing);
+    // The button that appeared under a resting pointer is hovered at the end of this tick.
+    Gui::RequestCursorRefresh();
+}
+
+void PlayerBarWindow::ShowMarkButtons(bool online) {
+    ShowIf(favourite_, online);
+    ShowIf(neverPlay_, online);
+}
+
+void PlayerBarWindow::Tick(bool force) {
+    if (Hwnd() != platform::kNoWindow && OpenAnimation() == 0) TickElements();
+    DockingWindow::Tick(force);
+}
+
+void PlayerBarWindow::Paint() {
+    UpdateTicker();
+    DockingWindow::Paint();
+}
+
+void PlayerBarWindow::OnImageButtonClick(GuiWidget* child) {
+    PlayerLink& link = Link();
+    if (child == &play_)
+        link.Play();
+    else if (child == &pause_)
+        link.Pause();
+    else if (child == &previous_)
+        link.Previous();
+    else if (child == &next_)
+        link.Next();
+    else if (child == &favourite_)
+        link.ToggleFavourite();
+    else if (child == &neverPlay_)
+        link.ToggleBan();
+    else if (child == &exit_)
+        Gui::Shutdown();
+    else if (child == &mode_)
+        PostToMainWindow(NOTIFY_TOGGLE_PLAYER_MODE);
+}
 
 void PlayerBarWindow::SetCell(ImageButton& button, Surface& sheet, std::int32_t x, std::int32_t y,
                               std::int32_t size) {
@@ -37,11 +138,11 @@ void PlayerBarWindow::PostToMainWindow(std::uintptr_t code) {
     if (main != platform::kNoWindow) platform::PostMessage(main, WM_APP_NOTIFY, code, 0);
 }
 
-void PlayerBarWindow::PaintMarkSpots(const ImageButton& favourite, const ImageButton& neverPlay) {
-    if (!favourite.IsVisible()) return;
+void PlayerBarWindow::PaintMarkSpots() {
+    if (!favourite_.IsVisible()) return;
     PlayerLink& link = Link();
-    if (link.IsFavourite()) PaintMarkSpot(favourite, hoverFade_);
-    if (link.IsBanned()) PaintMarkSpot(neverPlay, hoverFade_);
+    if (link.IsFavourite()) PaintMarkSpot(favourite_, hoverFade_);
+    if (link.IsBanned()) PaintMarkSpot(neverPlay_, hoverFade_);
 }
 
 void PlayerBarWindow::PaintMarkSpot(const ImageButton& button, std::uint8_t alpha) {
