@@ -361,6 +361,8 @@ TEST_F(LocalListTest, ARefilledListIsTheSameAsOneFilledAfresh) {
     LocalList recount;
     for (int i = 0; i < refilled.Size(); ++i) recount.Add(refilled.GetAtUnlocked(i), false);
     EXPECT_EQ(refilled.FileBytesUnlocked(), recount.FileBytesUnlocked());
+}
+
 // Every list file within the byte cap is read whole, even when its entries at their widest (the
 // bound of adds) would not fit, and saved back; one byte more is set aside. The entries are few and
 // long, so that the file is made and read at small cost.
