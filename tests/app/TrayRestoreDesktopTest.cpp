@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Clock.h"
@@ -20,7 +24,7 @@ namespace {
 class TrayRestoreDesktopTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string missing = XvfbDesktop::MissingTool({"xdotool", "xprop"});
+        std::string missing = XvfbDesktop::MissingTool({"xdotool", "xprop", "xwininfo"});
         if (missing.empty()) missing = PrivateSessionBus::MissingTool();
         if (!missing.empty()) GTEST_SKIP() << missing << " is not installed (tools/setup-deps installs it)";
         desktop_ = std::make_unique<XvfbDesktop>();
@@ -58,6 +62,27 @@ protected:
         desktop_->Run({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, &out);
         return out.substr(0, out.find('\n'));
     }
+    // The window's place on the screen: x, y, width, height.
+    std::vector<int> Place(const std::string& id) {
+        std::string info;
+        desktop_->Run({"xwininfo", "-id", id}, &info);
+        std::vector<int> out;
+        for (const char* name : {"Absolute upper-left X:", "Absolute upper-left Y:", "Width:", "Height:"}) {
+            const std::size_t at = info.find(name);
+            out.push_back(at == std::string::npos ? -1 : std::atoi(info.c_str() + at + std::strlen(name)));
+        }
+        return out;
+    }
+    // Whether the screen shows the desktop's own colour (that of a corner no window covers) at
+    // each of the points.
+    bool ShowsDesktopAt(const std::vector<std::pair<int, int>>& points, bool desktop) {
+        XwdPicture screen;
+        if (!desktop_->ReadScreen(screen)) return false;
+        const std::uint32_t background = screen.At(screen.w - 1, screen.h - 1);
+        for (const auto& [x, y] : points)
+            if ((screen.At(x, y) == background) != desktop) return false;
+        return true;
+    }
     bool IsAbove(const std::string& id) {
         std::string out;
         desktop_->Run({"xprop", "-id", id, "_NET_WM_STATE"}, &out);
@@ -80,6 +105,39 @@ TEST_F(TrayRestoreDesktopTest, EachSecondActivationBringsTheHiddenPlayerBackAndN
         std::string id;
         EXPECT_TRUE(WaitFor([&] { return !(id = Visible("KELVARO 3")).empty(); })) << round << player->Stderr();
         if (!id.empty()) EXPECT_FALSE(IsAbove(id)) << round;
+    }
+}
+
+// The docked panels are owned by the player: they leave the desktop with it and come back with it,
+// the panel and its frame windows together and with their contents.
+TEST_F(TrayRestoreDesktopTest, ThePanelsLeaveAndComeBackWithThePlayerFramesAndContentsTogether) {
+    dir_.Write("data/KELVARO/SYSTEM/CONFIG", R"({"version": 4096, "taskbarwindow": false, "topmost": false})");
+    auto player = StartPlayer();
+    std::string equalizer, list;
+    ASSERT_TRUE(WaitFor([&] {
+        return !Visible("KELVARO 3").empty() && !(equalizer = Visible("均衡器")).empty() &&
+               !(list = Visible("音乐列表")).empty();
+    })) << player->Stderr();
+    ASSERT_TRUE(WaitFor([&] { return !bus_->Items().empty(); })) << player->Stderr();
+    // In each panel: a point of its caption bar (a frame window) and one of its body.
+    std::vector<std::pair<int, int>> points;
+    for (const std::string& id : {equalizer, list}) {
+        const std::vector<int> at = Place(id);
+        ASSERT_GT(at[2], 40) << id;
+        ASSERT_GT(at[3], 40) << id;
+        points.emplace_back(at[0] + at[2] / 2, at[1] - 9);
+        points.emplace_back(at[0] + at[2] / 2, at[1] + at[3] / 2);
+    }
+    ASSERT_TRUE(WaitFor([&] { return ShowsDesktopAt(points, false); }));
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(bus_->CallWatcher("Activate", {"int32:10", "int32:10"}), "boolean true");
+        EXPECT_TRUE(WaitFor([&] { return Visible("KELVARO 3").empty(); })) << round;
+        EXPECT_TRUE(WaitFor([&] { return Visible("均衡器").empty() && Visible("音乐列表").empty(); })) << round;
+        EXPECT_TRUE(WaitFor([&] { return ShowsDesktopAt(points, true); })) << round;
+        ASSERT_EQ(bus_->CallWatcher("Activate", {"int32:10", "int32:10"}), "boolean true");
+        EXPECT_TRUE(WaitFor([&] { return !Visible("KELVARO 3").empty(); })) << round;
+        EXPECT_TRUE(WaitFor([&] { return !Visible("均衡器").empty() && !Visible("音乐列表").empty(); })) << round;
+        EXPECT_TRUE(WaitFor([&] { return ShowsDesktopAt(points, false); })) << round;
     }
 }
 
