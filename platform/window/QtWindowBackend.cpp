@@ -107,6 +107,9 @@ public:
     // Minimised by the program and not restored since: a window hidden after its minimise (one
     // without a taskbar entry) is no longer minimised to Qt, yet it still waits to be restored.
     bool iconic = false;
+    // Taken off the desktop with the window that owns it (see QtBackend::HoldOwned); it comes
+    // back when that window does.
+    bool heldByOwner = false;
     const ScreenRect& Rect() const { return rect_; }
 
     void SetWanted(bool visible) {
@@ -381,7 +384,11 @@ public:
     }
 
     void Show(WindowHandle window, bool visible) override {
-        if (QtNativeWindow* w = Find(window)) w->SetWanted(visible);
+        QtNativeWindow* w = Find(window);
+        if (!w) return;
+        if (!visible && w->iconic) HoldOwned(*w);
+        w->SetWanted(visible);
+        if (visible) ReleaseOwned(*w);
     }
     bool IsVisible(WindowHandle window) override {
         QtNativeWindow* w = Find(window);
@@ -396,6 +403,7 @@ public:
                 // A hidden window keeps its minimised state and would be shown minimised.
                 w->setWindowStates(w->windowStates() & ~Qt::WindowMinimized);
                 if (w->WantVisible()) w->showNormal();
+                ReleaseOwned(*w);
             }
         }
     }
@@ -500,6 +508,40 @@ public:
     }
 
 private:
+    static bool IsOwnedBy(const QWindow& window, const QWindow& owner) {
+        for (const QWindow* up = window.transientParent(); up; up = up->transientParent())
+            if (up == &owner) return true;
+        return false;
+    }
+
+    // A minimised window that leaves the desktop takes the windows it owns with it. The window
+    // manager minimises those together with their owner, but once the owner is withdrawn nothing
+    // brings them back, and it does not go down the whole chain: a panel's frame windows would
+    // stay on the desktop around nothing. So they are withdrawn here and shown again by
+    // ReleaseOwned, each still wanted visible by the program (which keeps painting into it).
+    void HoldOwned(const QtNativeWindow& owner) {
+        for (auto& [handle, entry] : windows) {
+            QtNativeWindow* w = entry.data();
+            if (!w || w == &owner || !w->WantVisible() || !IsOwnedBy(*w, owner)) continue;
+            w->heldByOwner = true;
+            w->setVisible(false);
+        }
+    }
+
+    // The owner is back on the desktop: the windows HoldOwned took come back, in creation order
+    // (an owner before what it owns), no longer minimised, which the window manager may have made
+    // them meanwhile.
+    void ReleaseOwned(const QtNativeWindow& owner) {
+        if (!owner.isVisible()) return;
+        for (auto& [handle, entry] : windows) {
+            QtNativeWindow* w = entry.data();
+            if (!w || !w->heldByOwner || !IsOwnedBy(*w, owner)) continue;
+            w->heldByOwner = false;
+            w->setWindowStates(w->windowStates() & ~Qt::WindowMinimized);
+            w->SetWanted(w->WantVisible());
+        }
+    }
+
     QPointer<QtNativeWindow> grabbed_;
 };
 

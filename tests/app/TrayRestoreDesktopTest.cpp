@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Clock.h"
@@ -20,7 +25,7 @@ namespace {
 class TrayRestoreDesktopTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string missing = XvfbDesktop::MissingTool({"xdotool", "xprop"});
+        std::string missing = XvfbDesktop::MissingTool({"xdotool", "xprop", "xwininfo"});
         if (missing.empty()) missing = PrivateSessionBus::MissingTool();
         if (!missing.empty()) GTEST_SKIP() << missing << " is not installed (tools/setup-deps installs it)";
         desktop_ = std::make_unique<XvfbDesktop>();
@@ -58,6 +63,41 @@ protected:
         desktop_->Run({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, &out);
         return out.substr(0, out.find('\n'));
     }
+    // The window's place on the screen: x, y, width, height.
+    std::vector<int> Place(const std::string& id) {
+        std::string info;
+        desktop_->Run({"xwininfo", "-id", id}, &info);
+        std::vector<int> out;
+        for (const char* name : {"Absolute upper-left X:", "Absolute upper-left Y:", "Width:", "Height:"}) {
+            const std::size_t at = info.find(name);
+            out.push_back(at == std::string::npos ? -1 : std::atoi(info.c_str() + at + std::strlen(name)));
+        }
+        return out;
+    }
+    // Whether the screen shows the desktop's own colour (that of a corner no window covers) at
+    // each of the points.
+    bool ShowsDesktopAt(const std::vector<std::pair<int, int>>& points, bool desktop) {
+        XwdPicture screen;
+        if (!desktop_->ReadScreen(screen)) return false;
+        const std::uint32_t background = screen.At(screen.w - 1, screen.h - 1);
+        for (const auto& [x, y] : points)
+            if ((screen.At(x, y) == background) != desktop) return false;
+        return true;
+    }
+    // Where the desktop stacks the window among those it manages, counted from the bottom; -1
+    // when it is not among them.
+    int StackingIndex(const std::string& id) {
+        std::string out;
+        desktop_->Run({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"}, &out);
+        char hex[32];
+        std::snprintf(hex, sizeof hex, "0x%lx", std::strtoul(id.c_str(), nullptr, 10));
+        int index = 0;
+        for (std::size_t at = out.find("0x"); at != std::string::npos; at = out.find("0x", at + 1), ++index) {
+            const std::size_t end = out.find_first_of(", \n", at);
+            if (out.substr(at, end - at) == hex) return index;
+        }
+        return -1;
+    }
     bool IsAbove(const std::string& id) {
         std::string out;
         desktop_->Run({"xprop", "-id", id, "_NET_WM_STATE"}, &out);
@@ -78,8 +118,100 @@ TEST_F(TrayRestoreDesktopTest, EachSecondActivationBringsTheHiddenPlayerBackAndN
         EXPECT_TRUE(WaitFor([&] { return Visible("KELVARO 3").empty(); })) << round;
         ASSERT_EQ(bus_->CallWatcher("Activate", {"int32:10", "int32:10"}), "boolean true");
         std::string id;
-        EXPECT_TRUE(WaitFor([&] { return !(id = Visible("KELVARO 3")).empty(); })) << round << player->Stderr();
+        EXPECT_TRUE(WaitFor([&] { return !(id = Visible("KELVARO 3")).empty(); }))
+            << round << player->Stderr();
         if (!id.empty()) EXPECT_FALSE(IsAbove(id)) << round;
+    }
+}
+
+// The docked panels are owned by the player: they leave the desktop with it and come back with it,
+// the panel and its frame windows together and with their contents.
+TEST_F(TrayRestoreDesktopTest, ThePanelsLeaveAndComeBackWithThePlayerFramesAndContentsTogether) {
+    dir_.Write("data/KELVARO/SYSTEM/CONFIG",
+               R"({"version": 4096, "taskbarwindow": false, "topmost": false})");
+    auto player = StartPlayer();
+    std::string equalizer, list;
+    ASSERT_TRUE(WaitFor([&] {
+        return !Visible("KELVARO 3").empty() && !(equalizer = Visible("均衡器")).empty() &&
+               !(list = Visible("音乐列表")).empty();
+    })) << player->Stderr();
+    ASSERT_TRUE(WaitFor([&] { return !bus_->Items().empty(); })) << player->Stderr();
+    // In each panel: a point of its caption bar (a frame window) and one of its body.
+    std::vector<std::pair<int, int>> points;
+    for (const std::string& id : {equalizer, list}) {
+        const std::vector<int> at = Place(id);
+        ASSERT_GT(at[2], 40) << id;
+        ASSERT_GT(at[3], 40) << id;
+        points.emplace_back(at[0] + at[2] / 2, at[1] - 9);
+        points.emplace_back(at[0] + at[2] / 2, at[1] + at[3] / 2);
+    }
+    ASSERT_TRUE(WaitFor([&] { return ShowsDesktopAt(points, false); }));
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(bus_->CallWatcher("Activate", {"int32:10", "int32:10"}), "boolean true");
+        EXPECT_TRUE(WaitFor([&] { return Visible("KELVARO 3").empty(); })) << round;
+        EXPECT_TRUE(WaitFor([&] { return Visible("均衡器").empty() && Visible("音乐列表").empty(); }))
+            << round;
+        EXPECT_TRUE(WaitFor([&] { return ShowsDesktopAt(points, true); })) << round;
+        ASSERT_EQ(bus_->CallWatcher("Activate", {"int32:10", "int32:10"}), "boolean true");
+        EXPECT_TRUE(WaitFor([&] { return !Visible("KELVARO 3").empty(); })) << round;
+        EXPECT_TRUE(WaitFor([&] { return !Visible("均衡器").empty() && !Visible("音乐列表").empty(); }))
+            << round;
+        EXPECT_TRUE(WaitFor([&] { return ShowsDesktopAt(points, false); })) << round;
+    }
+}
+
+// The options window comes up above the panels it opens over, also once the tray icon has brought
+// them back, and a click on it brings it back above a panel that was clicked meanwhile; with the
+// windows kept on top as well as without.
+TEST_F(TrayRestoreDesktopTest, TheOptionsWindowOpensAboveThePanelsAndAClickRaisesIt) {
+    for (const bool topmost : {false, true}) {
+        SCOPED_TRACE(topmost ? "always on top" : "not on top");
+        dir_.Write("data/KELVARO/SYSTEM/CONFIG",
+                   std::string(R"({"version": 4096, "taskbarwindow": false, "topmost": )") +
+                       (topmost ? "true}" : "false}"));
+        // The watcher keeps the items of players gone before; the tray calls go to the newest.
+        const std::string before = bus_->Items();
+        auto player = StartPlayer();
+        std::string equalizer, list;
+        ASSERT_TRUE(WaitFor([&] {
+            return !Visible("KELVARO 3").empty() && !(equalizer = Visible("均衡器")).empty() &&
+                   !(list = Visible("音乐列表")).empty();
+        })) << player->Stderr();
+        // Once hidden and brought back by the tray icon, as a user without a taskbar button does.
+        ASSERT_TRUE(WaitFor([&] { return bus_->Items().size() > before.size(); })) << player->Stderr();
+        ASSERT_EQ(bus_->CallWatcher("Activate", {"int32:10", "int32:10"}), "boolean true");
+        ASSERT_TRUE(WaitFor([&] { return Visible("KELVARO 3").empty(); }));
+        ASSERT_EQ(bus_->CallWatcher("Activate", {"int32:10", "int32:10"}), "boolean true");
+        ASSERT_TRUE(WaitFor([&] { return !Visible("KELVARO 3").empty() && !Visible("音乐列表").empty(); }));
+        // The main menu from a right click on the player and its seventh entry; a menu closed by the
+        // desktop's late activation before the keys arrived is opened once more.
+        std::string options;
+        for (int attempt = 0; attempt < 3 && options.empty(); ++attempt) {
+            ASSERT_EQ(desktop_->Run({"xdotool", "mousemove", "420", "120", "click", "3"}), 0);
+            ASSERT_EQ(desktop_->Run({"xdotool", "sleep", "0.8", "key", "--delay", "60", "Down", "Down",
+                                     "Down", "Down", "Down", "Down", "Down", "Return"}),
+                      0);
+            WaitFor([&] { return !(options = Visible("配置")).empty(); });
+            if (options.empty()) desktop_->Run({"xdotool", "key", "Escape"});
+        }
+        ASSERT_FALSE(options.empty()) << player->Stderr();
+        const auto aboveThePanels = [&] {
+            const int at = StackingIndex(options);
+            return at > StackingIndex(equalizer) && at > StackingIndex(list);
+        };
+        EXPECT_TRUE(WaitFor(aboveThePanels));
+        // A click on the music list where the options window leaves it free raises the list; one on the
+        // options window's empty page area raises the options window again.
+        const std::vector<int> listAt = Place(list);
+        const std::vector<int> optionsAt = Place(options);
+        ASSERT_EQ(desktop_->Run({"xdotool", "mousemove", std::to_string(listAt[0] + listAt[2] - 20),
+                                 std::to_string(listAt[1] + listAt[3] - 20), "click", "1"}),
+                  0);
+        EXPECT_TRUE(WaitFor([&] { return StackingIndex(list) > StackingIndex(options); }));
+        ASSERT_EQ(desktop_->Run({"xdotool", "mousemove", std::to_string(optionsAt[0] + optionsAt[2] - 60),
+                                 std::to_string(optionsAt[1] + optionsAt[3] - 80), "click", "1"}),
+                  0);
+        EXPECT_TRUE(WaitFor(aboveThePanels));
     }
 }
 
