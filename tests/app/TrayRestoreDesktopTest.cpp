@@ -4,16 +4,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "platform/Clock.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/PlayerDesktop.h"
+#include "tests/support/RequiredTools.h"
 #include "tests/support/SessionBus.h"
-#include "tests/support/TempDir.h"
 #include "tests/support/XvfbDesktop.h"
 
 // The tray icon of a player without a taskbar button ("taskbarwindow" off) on a real X desktop
@@ -22,57 +21,38 @@
 // above other programs' windows. Every wait is a bounded hang guard.
 namespace {
 
-class TrayRestoreDesktopTest : public ::testing::Test {
+class TrayRestoreDesktopTest : public PlayerDesktop {
 protected:
+    TrayRestoreDesktopTest() : PlayerDesktop({"xprop", "xwd"}) {}
     void SetUp() override {
-        std::string missing = XvfbDesktop::MissingTool({"xdotool", "xprop", "xwininfo"});
-        if (missing.empty()) missing = PrivateSessionBus::MissingTool();
-        if (!missing.empty()) GTEST_SKIP() << missing << " is not installed (tools/setup-deps installs it)";
-        desktop_ = std::make_unique<XvfbDesktop>();
-        ASSERT_TRUE(desktop_->ok());
-        ::chmod(dir_.path().c_str(), 0700);
+        PlayerDesktop::SetUp();
+        if (IsSkipped() || HasFatalFailure() || !RequireTool(PrivateSessionBus::MissingTool())) return;
         ::mkdir(dir_.File("bus").c_str(), 0700);
         bus_ = std::make_unique<PrivateSessionBus>(dir_.File("bus"));
         ASSERT_TRUE(bus_->ok());
-        dir_.Write("data/KELVARO/SYSTEM/CONFIG",
-                   R"({"version": 4096, "taskbarwindow": false, "topmost": false,)"
-                   R"( "layout": {"00v": false, "01v": false, "04v": false}})");
+        WriteConfig(R"({"version": 4096, "taskbarwindow": false, "topmost": false,)"
+                    R"( "layout": {"00v": false, "01v": false, "04v": false}})");
     }
     std::unique_ptr<ChildProcess> StartPlayer() {
-        return std::make_unique<ChildProcess>(
-            ChildProcess::Options{.args = {std::string(KELVARO_BIN_DIR) + "/kelvaro"},
-                                  .env = {{"DISPLAY", desktop_->display()},
-                                          {"QT_QPA_PLATFORM", "xcb"},
-                                          {"HOME", dir_.path()},
-                                          {"XDG_DATA_HOME", dir_.File("data")},
-                                          {"XDG_RUNTIME_DIR", dir_.path()},
-                                          {"DBUS_SESSION_BUS_ADDRESS", bus_->address()},
-                                          {"KELVARO_API_BASE", ""}}});
-    }
-    template <class Done>
-    static bool WaitFor(Done done) {
-        for (int i = 0; i < 1500; ++i) {
-            if (done()) return true;
-            platform::SleepMs(20);
-        }
-        return done();
+        return PlayerDesktop::StartPlayer({}, {{"DBUS_SESSION_BUS_ADDRESS", bus_->address()}});
     }
     // The X id of the visible window of that title, or empty.
-    std::string Visible(const std::string& title) {
+    std::string Visible(const std::string& title) const {
         std::string out;
-        desktop_->Run({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, &out);
+        Xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"}, &out);
         return out.substr(0, out.find('\n'));
     }
-    // The window's place on the screen: x, y, width, height.
-    std::vector<int> Place(const std::string& id) {
-        std::string info;
-        desktop_->Run({"xwininfo", "-id", id}, &info);
+    // The window's place on the screen: x, y, width, height (-1 where xwininfo did not say).
+    std::vector<int> Place(const std::string& id) const {
+        const std::string info = WindowInfo(id);
         std::vector<int> out;
-        for (const char* name : {"Absolute upper-left X:", "Absolute upper-left Y:", "Width:", "Height:"}) {
-            const std::size_t at = info.find(name);
-            out.push_back(at == std::string::npos ? -1 : std::atoi(info.c_str() + at + std::strlen(name)));
-        }
+        for (const char* name : {"Absolute upper-left X:", "Absolute upper-left Y:", "Width:", "Height:"})
+            out.push_back(Field(info, name));
         return out;
+    }
+    // xdotool moves the pointer there and clicks the left button; its exit status.
+    int ClickOn(int x, int y) const {
+        return Xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
     }
     // Whether the screen shows the desktop's own colour (that of a corner no window covers) at
     // each of the points.
@@ -104,8 +84,6 @@ protected:
         return out.find("_NET_WM_STATE_ABOVE") != std::string::npos;
     }
 
-    TempDir dir_;
-    std::unique_ptr<XvfbDesktop> desktop_;
     std::unique_ptr<PrivateSessionBus> bus_;
 };
 
@@ -127,8 +105,7 @@ TEST_F(TrayRestoreDesktopTest, EachSecondActivationBringsTheHiddenPlayerBackAndN
 // The docked panels are owned by the player: they leave the desktop with it and come back with it,
 // the panel and its frame windows together and with their contents.
 TEST_F(TrayRestoreDesktopTest, ThePanelsLeaveAndComeBackWithThePlayerFramesAndContentsTogether) {
-    dir_.Write("data/KELVARO/SYSTEM/CONFIG",
-               R"({"version": 4096, "taskbarwindow": false, "topmost": false})");
+    WriteConfig(R"({"version": 4096, "taskbarwindow": false, "topmost": false})");
     auto player = StartPlayer();
     std::string equalizer, list;
     ASSERT_TRUE(WaitFor([&] {
@@ -166,9 +143,8 @@ TEST_F(TrayRestoreDesktopTest, ThePanelsLeaveAndComeBackWithThePlayerFramesAndCo
 TEST_F(TrayRestoreDesktopTest, TheOptionsWindowOpensAboveThePanelsAndAClickRaisesIt) {
     for (const bool topmost : {false, true}) {
         SCOPED_TRACE(topmost ? "always on top" : "not on top");
-        dir_.Write("data/KELVARO/SYSTEM/CONFIG",
-                   std::string(R"({"version": 4096, "taskbarwindow": false, "topmost": )") +
-                       (topmost ? "true}" : "false}"));
+        WriteConfig(std::string(R"({"version": 4096, "taskbarwindow": false, "topmost": )") +
+                    (topmost ? "true}" : "false}"));
         // The watcher keeps the items of players gone before; the tray calls go to the newest.
         const std::string before = bus_->Items();
         auto player = StartPlayer();
@@ -187,12 +163,12 @@ TEST_F(TrayRestoreDesktopTest, TheOptionsWindowOpensAboveThePanelsAndAClickRaise
         // desktop's late activation before the keys arrived is opened once more.
         std::string options;
         for (int attempt = 0; attempt < 3 && options.empty(); ++attempt) {
-            ASSERT_EQ(desktop_->Run({"xdotool", "mousemove", "420", "120", "click", "3"}), 0);
-            ASSERT_EQ(desktop_->Run({"xdotool", "sleep", "0.8", "key", "--delay", "60", "Down", "Down",
+            ASSERT_EQ(Xdotool({"mousemove", "420", "120", "click", "3"}), 0);
+            ASSERT_EQ(Xdotool({"sleep", "0.8", "key", "--delay", "60", "Down", "Down",
                                      "Down", "Down", "Down", "Down", "Down", "Return"}),
                       0);
             WaitFor([&] { return !(options = Visible("配置")).empty(); });
-            if (options.empty()) desktop_->Run({"xdotool", "key", "Escape"});
+            if (options.empty()) Xdotool({"key", "Escape"});
         }
         ASSERT_FALSE(options.empty()) << player->Stderr();
         const auto aboveThePanels = [&] {
@@ -204,13 +180,9 @@ TEST_F(TrayRestoreDesktopTest, TheOptionsWindowOpensAboveThePanelsAndAClickRaise
         // options window's empty page area raises the options window again.
         const std::vector<int> listAt = Place(list);
         const std::vector<int> optionsAt = Place(options);
-        ASSERT_EQ(desktop_->Run({"xdotool", "mousemove", std::to_string(listAt[0] + listAt[2] - 20),
-                                 std::to_string(listAt[1] + listAt[3] - 20), "click", "1"}),
-                  0);
+        ASSERT_EQ(ClickOn(listAt[0] + listAt[2] - 20, listAt[1] + listAt[3] - 20), 0);
         EXPECT_TRUE(WaitFor([&] { return StackingIndex(list) > StackingIndex(options); }));
-        ASSERT_EQ(desktop_->Run({"xdotool", "mousemove", std::to_string(optionsAt[0] + optionsAt[2] - 60),
-                                 std::to_string(optionsAt[1] + optionsAt[3] - 80), "click", "1"}),
-                  0);
+        ASSERT_EQ(ClickOn(optionsAt[0] + optionsAt[2] - 60, optionsAt[1] + optionsAt[3] - 80), 0);
         EXPECT_TRUE(WaitFor(aboveThePanels));
     }
 }
