@@ -76,7 +76,17 @@ int AddHandedOverPaths() {
 }
 
 void EndHandedOverPaths() {
-    if (!gWaiting.empty()) LogLine("the player ends before %zu handed-over paths were added", gWaiting.size());
+    // Their second starts were told they were taken: they go into the list before it is saved,
+    // here on the UI thread, as no later batch will run.
+    if (!gWaiting.empty()) {
+        const std::vector<std::u16string> rest(gWaiting.begin(), gWaiting.end());
+        if (std::shared_ptr<LocalList> list = AddPathsToDefaultListNow(rest)) {
+            if (gUnsaved && gUnsaved != list) SaveUnsaved();
+            gUnsaved = std::move(list);
+        } else {
+            LogLine("the player ends before %zu handed-over paths were added", rest.size());
+        }
+    }
     gWaiting.clear();
     gPosted = false;
     SaveUnsaved();

@@ -23,8 +23,8 @@ bool QueueHandedOverPath(std::u16string_view path);
 // is asked to end. Returns how many paths it gave to the path worker.
 int AddHandedOverPaths();
 
-// The hub closes: the list paths went to is saved and let go; paths still waiting are not added
-// (the log says how many).
+// The hub closes: paths still waiting are added at once (they were answered as taken), and the
+// list they went to is saved and let go.
 void EndHandedOverPaths();
 
 // Paths waiting at most; a flood beyond that is turned away.

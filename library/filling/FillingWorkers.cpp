@@ -141,6 +141,14 @@ std::shared_ptr<LocalList> AddPathsToDefaultList(std::vector<std::u16string> pat
     return list;
 }
 
+std::shared_ptr<LocalList> AddPathsToDefaultListNow(const std::vector<std::u16string>& paths) {
+    std::shared_ptr<LocalList> list = SelectDefaultList();
+    if (!list) return nullptr;
+    for (const std::u16string& path : paths)
+        if (!path.empty()) AddPathOrFolderToList(*list, path);
+    return list;
+}
+
 void AddDropToDefaultList(const std::vector<std::u16string>& paths) {
     if (std::shared_ptr<LocalList> list = SelectDefaultList()) AddHdropDrop(std::move(list), paths);
 }

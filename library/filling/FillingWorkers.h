@@ -35,6 +35,10 @@ void ResetPathAutoplayForTesting();
 // alone), without saving: whoever hands over a run of paths saves once they are all in. Gives the
 // list they went to; null, with nothing added, when there is no default list or a path worker runs.
 std::shared_ptr<LocalList> AddPathsToDefaultList(std::vector<std::u16string> paths);
+// The same on the calling thread, without the path worker and without playing: for the end of a
+// run, when paths already answered as taken must still reach the list. Saves nothing; the list
+// they went to, null when there is no default list.
+std::shared_ptr<LocalList> AddPathsToDefaultListNow(const std::vector<std::u16string>& paths);
 
 // Dropped paths (folders and files). The default-list form selects the default list first; the
 // displayed-list form does nothing without a displayed local list. Every folder is counted, then

@@ -387,9 +387,9 @@ TEST_F(HubHandOffTest, AFloodOfHandOversIsAddedInBatchesAndSavedOnceTheQueueIsEm
     EXPECT_EQ(back.Size(), static_cast<int>(kMaxHandedOverPaths));
 }
 
-// SIGTERM in the middle of a flood: no further batch starts, the UI loop ends, and the close of
-// the hub at the end of the run saves what was added.
-TEST_F(HubHandOffTest, ATerminationRequestStopsTheBatchesAndTheHubSavesWhatWasAdded) {
+// SIGTERM in the middle of a flood: no further batch starts and the UI loop ends; the close of the
+// hub at the end of the run adds the paths still waiting, which were answered as taken, and saves.
+TEST_F(HubHandOffTest, ATerminationRequestStopsTheBatchesAndTheHubAddsTheRestAndSaves) {
     const std::string folder = WriteWavs("flood", 200);
     for (int i = 0; i < 200; ++i) ASSERT_EQ(HandOver(folder + "/" + std::to_string(1000 + i) + ".wav"), 1);
     platform::PumpMessages();
@@ -403,8 +403,9 @@ TEST_F(HubHandOffTest, ATerminationRequestStopsTheBatchesAndTheHubSavesWhatWasAd
     for (int i = 0; i < 3; ++i) platform::PumpMessages();
     EXPECT_EQ(list->Size(), static_cast<int>(kHandedOverBatch));
     AppMessageWindow::Destroy();
+    EXPECT_EQ(list->Size(), 200);
     EXPECT_FALSE(list->IsModified());
     LocalList back;
     ReadLocalListFile(back, list->GetPath());
-    EXPECT_EQ(back.Size(), static_cast<int>(kHandedOverBatch));
+    EXPECT_EQ(back.Size(), 200);
 }
