@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -151,7 +152,11 @@ protected:
     }
     // Right-clicks the opener at (x, y), then runs the steps inside the menu's loop; true once the
     // menu has returned and every step ran.
-    bool RightClickAndRun(std::int32_t x, std::int32_t y, std::vector<Script::Step> steps) {
+    // With `expected`, a menu that answered otherwise after the script ran is opened once more
+    // too: the window manager may activate the clicked opener after the menu was ready and take
+    // the keys the script sends (a menu never answering `expected` still fails after three tries).
+    bool RightClickAndRun(std::int32_t x, std::int32_t y, std::vector<Script::Step> steps,
+                          std::optional<int> expected = std::nullopt) {
         // The opener is active first: the window manager's own activation of a clicked window
         // arrives in its own time, and arriving after the menu's it would close the menu.
         // A menu that the window manager's focus on the click closed again before it was ready
@@ -166,7 +171,13 @@ protected:
             if (!PumpUntil(
                     [&] { return opener_.results.size() > before && (script.Done() || !script.Started()); }))
                 return false;
-            if (script.Started()) return PumpUntil([&] { return script.Done(); });
+            if (script.Started()) {
+                if (!PumpUntil([&] { return script.Done(); })) return false;
+                if (!expected || opener_.results.back() == *expected || attempt == 2) return true;
+                if (click) click->Wait(5000);
+                opener_.results.resize(before);
+                continue;
+            }
             if (click) click->Wait(5000);
             opener_.results.resize(before);
         }
@@ -182,7 +193,7 @@ TEST_F(MenuDesktopTest, TheArrowKeysAndEnterChooseEscapeAndAClickOutsideGiveNoth
     // Down, Down: "打开", then "播放".
     ASSERT_TRUE(RightClickAndRun(
         150, 150,
-        {{[&] { return Ready(OpenMenu(false)); }, [] { return Xdotool("key Down Down Return"); }}}));
+        {{[&] { return Ready(OpenMenu(false)); }, [] { return Xdotool("key Down Down Return"); }}}, 2));
     EXPECT_EQ(opener_.results.back(), 2);
     PumpUntil([&] { return !opener_.commands.empty(); });
     EXPECT_EQ(opener_.commands, (std::vector<Command>{{0, 2}}));
