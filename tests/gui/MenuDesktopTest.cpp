@@ -148,7 +148,14 @@ protected:
     // The menu is on the screen where it says and holds the keyboard: keys typed now reach it.
     bool Ready(const MenuWindow* menu) {
         return menu && menu->Hwnd() != platform::kNoWindow && platform::GetKeyboardFocus() == menu->Hwnd() &&
-               ShownAt(menu->Hwnd(), menu->GetX(), menu->GetY());
+               ShownAt(menu->Hwnd(), menu->GetX(), menu->GetY()) && ServerFocusOn(menu->Hwnd());
+    }
+    // Whether the X server itself gives the keyboard to the window: this process learns of its
+    // focus requests before the server has made them, and keys sent in between go elsewhere.
+    bool ServerFocusOn(platform::WindowHandle window) {
+        std::string out;
+        if (desktop().Run({"xdotool", "getwindowfocus"}, &out) != 0) return false;
+        return std::strtoull(out.c_str(), nullptr, 10) == platform::GetNativeWindowSystemId(window);
     }
     // Right-clicks the opener at (x, y), then runs the steps inside the menu's loop; true once the
     // menu has returned and every step ran.
