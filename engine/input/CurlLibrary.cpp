@@ -128,6 +128,14 @@ CURL* curl_easy_init() {
     return calls ? calls->easyInit() : nullptr;
 }
 
+// libcurl's own declarations end their named parameters with an enum, so the signatures must too;
+// clang warns that va_start after an enum is undefined by the language, though every ABI we build
+// for passes these enums as the int they promote to, as libcurl itself relies on.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
+
 // The value's type follows from the option's number, as libcurl reads it.
 CURLcode curl_easy_setopt(CURL* handle, CURLoption option, ...) {
     const CurlCalls* calls = Calls();
@@ -161,6 +169,10 @@ CURLcode curl_easy_getinfo(CURL* handle, CURLINFO info, ...) {
     va_end(args);
     return calls->easyGetinfo(handle, info, out);
 }
+
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 CURLcode curl_easy_perform(CURL* handle) {
     const CurlCalls* calls = Calls();
