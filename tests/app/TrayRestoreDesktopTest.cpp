@@ -42,6 +42,13 @@ protected:
         Xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"}, &out);
         return out.substr(0, out.find('\n'));
     }
+    // Until the player, the equaliser and the music list are all on the screen; the panels' ids.
+    bool WaitForPlayerAndPanels(std::string& equalizer, std::string& list) const {
+        return WaitFor([&] {
+            return !Visible("KELVARO 3").empty() && !(equalizer = Visible("均衡器")).empty() &&
+                   !(list = Visible("音乐列表")).empty();
+        });
+    }
     // The window's place on the screen: x, y, width, height (-1 where xwininfo did not say).
     std::vector<int> Place(const std::string& id) const {
         const std::string info = WindowInfo(id);
@@ -108,10 +115,7 @@ TEST_F(TrayRestoreDesktopTest, ThePanelsLeaveAndComeBackWithThePlayerFramesAndCo
     WriteConfig(R"({"version": 4096, "taskbarwindow": false, "topmost": false})");
     auto player = StartPlayer();
     std::string equalizer, list;
-    ASSERT_TRUE(WaitFor([&] {
-        return !Visible("KELVARO 3").empty() && !(equalizer = Visible("均衡器")).empty() &&
-               !(list = Visible("音乐列表")).empty();
-    })) << player->Stderr();
+    ASSERT_TRUE(WaitForPlayerAndPanels(equalizer, list)) << player->Stderr();
     ASSERT_TRUE(WaitFor([&] { return !bus_->Items().empty(); })) << player->Stderr();
     // In each panel: a point of its caption bar (a frame window) and one of its body.
     std::vector<std::pair<int, int>> points;
@@ -149,10 +153,7 @@ TEST_F(TrayRestoreDesktopTest, TheOptionsWindowOpensAboveThePanelsAndAClickRaise
         const std::string before = bus_->Items();
         auto player = StartPlayer();
         std::string equalizer, list;
-        ASSERT_TRUE(WaitFor([&] {
-            return !Visible("KELVARO 3").empty() && !(equalizer = Visible("均衡器")).empty() &&
-                   !(list = Visible("音乐列表")).empty();
-        })) << player->Stderr();
+        ASSERT_TRUE(WaitForPlayerAndPanels(equalizer, list)) << player->Stderr();
         // Once hidden and brought back by the tray icon, as a user without a taskbar button does.
         ASSERT_TRUE(WaitFor([&] { return bus_->Items().size() > before.size(); })) << player->Stderr();
         ASSERT_EQ(bus_->CallWatcher("Activate", {"int32:10", "int32:10"}), "boolean true");
