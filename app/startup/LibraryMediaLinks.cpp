@@ -1,0 +1,81 @@
+#include "app/startup/LibraryLinks.h"
+
+#include "app/lyricpanel/NowPlayingDrops.h"
+#include "app/startup/ArchiveMemberList.h"
+#include "core/text/TextConvert.h"
+#include "engine/decoders/CodecType.h"
+#include "engine/graph/GraphPlayer.h"
+#include "engine/input/MediaInput.h"
+#include "engine/player/NowPlaying.h"
+#include "gui/toolkit/GuiLoop.h"
+#include "library/cue/CueMediaLink.h"
+#include "library/filling/FillingLink.h"
+#include "platform/FilePickers.h"
+
+// The media half of the library's links stands apart from the service half, so that tools and
+// fuzzers that fill lists link it without the windows the service half reports to.
+namespace {
+
+bool IsAudioPath(std::u16string_view path) { return CodecTypeFromExtension(path) != CodecType::None; }
+
+std::unique_ptr<InputStream> OpenArchiveMember(std::u16string_view package, std::u16string_view member) {
+    auto input = std::make_unique<MediaInput>();
+    if (!input->Open(member, package)) return nullptr;
+    return input;
+}
+
+// A graph of its own (never attached to the mixer) opened on the whole file.
+bool ProbeDurationMs(std::u16string_view file, std::u16string_view package, std::int64_t& durationMs) {
+    GraphPlayer probe;
+    PlayRequest request;
+    request.path = std::u16string(file);
+    request.package = std::u16string(package);
+    if (!probe.Open(request)) return false;
+    durationMs = probe.GetDuration();
+    probe.Close();
+    return true;
+}
+
+void TickToolkit() { Gui::Tick(false); }
+
+bool IsPlayingEntry(const LocalTrack& entry) { return IsNowPlayingEntry(entry); }
+
+// The pickers own no window of ours: they are application-modal, which keeps every player window
+// from taking input while one is open.
+bool PickFiles(std::uintptr_t, std::u16string_view title, std::span<const FileFilter> filters,
+               std::vector<std::u16string>& paths) {
+    std::vector<platform::PickerFilter> choices;
+    for (const FileFilter& f : filters) choices.push_back({WideToUtf8(f.description), WideToUtf8(f.patterns)});
+    std::vector<std::string> chosen;
+    paths.clear();
+    if (!platform::PickOpenFiles(WideToUtf8(title), choices, chosen)) return false;
+    for (const std::string& path : chosen) paths.push_back(Utf8ToWide(path));
+    return !paths.empty();
+}
+
+bool PickFolder(std::uintptr_t, std::u16string_view title, std::u16string& folder) {
+    std::string chosen;
+    folder.clear();
+    if (!platform::PickFolder(WideToUtf8(title), chosen)) return false;
+    folder = Utf8ToWide(chosen);
+    return !folder.empty();
+}
+
+}  // namespace
+
+void LinkLibraryToMedia() {
+    CueMediaLink cue;
+    cue.isAudioPath = &IsAudioPath;
+    cue.openMember = &OpenArchiveMember;
+    cue.probeDurationMs = &ProbeDurationMs;
+    SetCueMediaLink(cue);
+    FillingLink filling = GetFillingLink();
+    filling.listArchiveMembers = &ListArchiveMemberNames;
+    filling.uiTick = &TickToolkit;
+    filling.isNowPlayingEntry = &IsPlayingEntry;
+    filling.pickFiles = &PickFiles;
+    filling.pickFolder = &PickFolder;
+    filling.loadNowPlayingLyric = &LoadDroppedNowPlayingLyric;
+    filling.replaceNowPlayingPictures = &ReplaceNowPlayingPicturesWithFile;
+    SetFillingLink(filling);
+}
