@@ -3,7 +3,6 @@
 #include "gui/skin/Cursors.h"
 #include "gui/toolkit/GuiLoop.h"
 #include "gui/windows/GuiWindow.h"
-#include "platform/Clock.h"
 #include "platform/Cursor.h"
 #include "platform/window/NativeWindow.h"
 
@@ -139,7 +138,7 @@ void GuiWindow::OnWmLButtonDown() {
         // it here, wherever it stands among the children.
         TellFocusedOfPress();
     }
-    const std::uint64_t now = platform::NowMs();
+    const std::uint64_t now = platform::MessageTimeMs();
     std::int32_t x = 0, y = 0;
     platform::GetCursorPosition(x, y);
     LastClick& last = Last();

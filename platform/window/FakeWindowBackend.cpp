@@ -2,6 +2,7 @@
 #include <deque>
 #include <map>
 
+#include "platform/Clock.h"
 #include "platform/Cursor.h"
 #include "platform/KeyboardState.h"
 #include "platform/window/NativeWindowTesting.h"
@@ -275,6 +276,7 @@ public:
         ++s.pointerSets;
     }
     std::uint32_t DoubleClickTimeMs() override { return 500; }
+    std::uint64_t MessageTimeMs() override { return NowMs(); }
     bool LeftButtonDown() override { return (buttons & MK_LBUTTON) != 0; }
     WindowHandle PointerTarget(std::int32_t x, std::int32_t y, std::uint32_t& keys) override {
         keys = buttons;

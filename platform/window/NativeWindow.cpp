@@ -281,6 +281,8 @@ PointerShape GetWindowPointer(WindowHandle window) {
 
 std::uint32_t DoubleClickTimeMs() { return Backend().DoubleClickTimeMs(); }
 
+std::uint64_t MessageTimeMs() { return Backend().MessageTimeMs(); }
+
 bool IsLeftButtonDown() { return Backend().LeftButtonDown(); }
 
 namespace {

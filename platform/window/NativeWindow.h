@@ -119,6 +119,10 @@ void RefreshPointerHover();
 bool IsLeftButtonDown();
 // Two presses at the same point within this many milliseconds make a double click.
 std::uint32_t DoubleClickTimeMs();
+// When the mouse button message being handled was made, in milliseconds comparable only with
+// other messages' times: the desktop's own time of the event, so that a press handled late, on a
+// busy machine, is still timed where the user made it.
+std::uint64_t MessageTimeMs();
 
 // Composition and blur. Whether the desktop shows per-pixel alpha (a compositing manager runs).
 // The answer is remembered; PollComposition asks the desktop again at most every two seconds and,

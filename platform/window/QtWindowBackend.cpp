@@ -25,6 +25,7 @@
 #include <memory>
 
 #include "platform/Application.h"
+#include "platform/Clock.h"
 #include "platform/Composition.h"
 #include "platform/window/QtKeyCodes.h"
 #include "platform/window/WindowBackend.h"
@@ -79,6 +80,9 @@ Qt::CursorShape QtShape(PointerShape shape) {
         default: return Qt::ArrowCursor;
     }
 }
+
+// The X server's time of the mouse button event being delivered on this thread; 0 between them.
+thread_local std::uint64_t tButtonEventTime = 0;
 
 bool OnX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
@@ -191,7 +195,12 @@ private:
                 std::uint32_t message = 0;
                 if (m->button() == Qt::LeftButton) message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
                 else if (m->button() == Qt::RightButton) message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
-                if (message) Send(message, KeyStateFlags(m->buttons(), m->modifiers()), ClientPoint(m->position()));
+                if (message) {
+                    const std::uint64_t outer = tButtonEventTime;
+                    tButtonEventTime = m->timestamp();
+                    Send(message, KeyStateFlags(m->buttons(), m->modifiers()), ClientPoint(m->position()));
+                    tButtonEventTime = outer;
+                }
                 return true;
             }
             case QEvent::MouseButtonDblClick: return true;  // the toolkit finds double clicks itself
@@ -480,6 +489,7 @@ public:
         if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return 500;
         return static_cast<std::uint32_t>(QGuiApplication::styleHints()->mouseDoubleClickInterval());
     }
+    std::uint64_t MessageTimeMs() override { return tButtonEventTime ? tButtonEventTime : NowMs(); }
     bool LeftButtonDown() override {
         if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
         return (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0;

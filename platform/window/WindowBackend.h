@@ -47,6 +47,9 @@ public:
     virtual WindowHandle Focus() = 0;
     virtual void SetPointer(WindowHandle window, PointerShape shape) = 0;
     virtual std::uint32_t DoubleClickTimeMs() = 0;
+    // The time of the mouse button message being handled on this thread, in its source's
+    // milliseconds; the clock's now when it has none.
+    virtual std::uint64_t MessageTimeMs() = 0;
     virtual bool LeftButtonDown() = 0;
     // The window a mouse message at the desktop point goes to (the capture window while there is
     // one; kNoWindow over no window of the program) and the MK_ flags of the buttons and keys held.

@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QWindow>
+
+#include <string>
+#include <vector>
+
 #include "gui/toolkit/GuiLoop.h"
 #include "gui/toolkit/TextDrawing.h"
 #include "gui/windows/DialogWindow.h"
@@ -75,6 +82,49 @@ TEST_F(QtWindowTest, WindowsOfEveryKindAreCreatedShownMovedPresentedAndDestroyed
     docking.Destroy();
     Spin(2);
     EXPECT_TRUE(platform::ListNativeWindows().empty());
+}
+
+// Two presses are a double click by the desktop's times of the events, not by when this process
+// got to them: on a busy machine the second may be handled long after the user made it.
+TEST_F(QtWindowTest, ADoubleClickIsTimedByTheDesktopsTimesOfThePressesHoweverLateTheyAreHandled) {
+    class Clicks : public GuiWindow {
+    public:
+        std::vector<std::string> log;
+        void WindowLButtonDown() override { log.push_back("down"); }
+        bool WindowDoubleClick() override {
+            log.push_back("double");
+            return true;
+        }
+    } w;
+    w.SetBounds(20, 30, 100, 80);
+    ASSERT_TRUE(w.Create(platform::kNoWindow, true, kCreatePopup));
+    Spin(3);
+    QWindow* native = nullptr;
+    for (QWindow* candidate : QGuiApplication::allWindows()) {
+        if (candidate->isVisible() && candidate->geometry() == QRect(20, 30, 100, 80)) native = candidate;
+    }
+    ASSERT_NE(native, nullptr);
+
+    std::uint64_t now = 100000;
+    platform::SetClockForTesting([&now] { return now; });
+    Gui::ResetLastClickForTesting();
+    const std::uint64_t interval = platform::DoubleClickTimeMs();
+    const auto click = [native](std::uint64_t at) {
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, QPointF(40, 40), QPointF(60, 70), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            e.setTimestamp(at);
+            QCoreApplication::sendEvent(native, &e);
+        }
+    };
+    click(5000);
+    now += 10 * interval;  // handled late
+    click(5000 + interval / 2);
+    // Made too far apart, though handled at once.
+    click(20000);
+    click(20000 + interval + 1);
+    platform::SetClockForTesting({});
+    EXPECT_EQ(w.log, (std::vector<std::string>{"down", "double", "down", "down"}));
 }
 
 TEST_F(QtWindowTest, AWindowCanDestroyItselfWhileHandlingItsOwnEvent) {
