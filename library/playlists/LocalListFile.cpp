@@ -12,8 +12,15 @@ namespace {
 // control characters escaped, every other byte as it is.
 void AppendQuoted(std::string& out, std::u16string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
+    const std::string utf8 = WideToUtf8(text);
     out.push_back('"');
-    for (const char c : WideToUtf8(text)) {
+    // Runs of bytes that need no escape go in whole.
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const char c = utf8[i];
+        if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20) continue;
+        out.append(utf8, run, i - run);
+        run = i + 1;
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -23,15 +30,12 @@ void AppendQuoted(std::string& out, std::u16string_view text) {
             case '\r': out += "\\r"; break;
             case '\t': out += "\\t"; break;
             default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    out += "\\u00";
-                    out.push_back(kHex[(c >> 4) & 0xF]);
-                    out.push_back(kHex[c & 0xF]);
-                } else {
-                    out.push_back(c);
-                }
+                out += "\\u00";
+                out.push_back(kHex[(c >> 4) & 0xF]);
+                out.push_back(kHex[c & 0xF]);
         }
     }
+    out.append(utf8, run, utf8.size() - run);
     out.push_back('"');
 }
 
