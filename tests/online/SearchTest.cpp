@@ -107,9 +107,10 @@ protected:
         ServiceTest::TearDown();
     }
 
-    // Bounded: a worker that has not ended after 20 s has hung.
+    // Bounded: a worker that has not ended after 60 s has hung. A page of 10,000 entries takes
+    // over 20 s under the sanitizers on a machine whose every core is busy.
     static bool WaitForWorker() {
-        for (int i = 0; i < 2000 && IsSearchRunning(); ++i) platform::SleepMs(10);
+        for (int i = 0; i < 6000 && IsSearchRunning(); ++i) platform::SleepMs(10);
         return !IsSearchRunning();
     }
     // Lets a first page's wait run out and the worker finish.
