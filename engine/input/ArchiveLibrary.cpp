@@ -71,13 +71,7 @@ bool LoadArchiveCalls(ArchiveCalls& t) {
 
 // The library's calls, loaded by the first caller (the others wait for it); null when it cannot
 // be loaded. Any thread.
-const ArchiveCalls* Loaded() {
-    static const ArchiveCalls* const calls = []() -> const ArchiveCalls* {
-        static ArchiveCalls table{};
-        return LoadArchiveCalls(table) ? &table : nullptr;
-    }();
-    return calls;
-}
+const ArchiveCalls* Loaded() { return platform::LoadSystemCallsOnce<ArchiveCalls, LoadArchiveCalls>(); }
 
 // The calls on a handle or an entry, which only a loaded library can have made.
 const ArchiveCalls& Calls() { return *Loaded(); }

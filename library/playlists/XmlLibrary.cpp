@@ -42,13 +42,7 @@ bool LoadXmlCalls(XmlCalls& t) {
 
 // The library's calls, loaded by the first caller (the others wait for it); null when it cannot
 // be loaded. Any thread.
-const XmlCalls* Loaded() {
-    static const XmlCalls* const calls = []() -> const XmlCalls* {
-        static XmlCalls table{};
-        return LoadXmlCalls(table) ? &table : nullptr;
-    }();
-    return calls;
-}
+const XmlCalls* Loaded() { return platform::LoadSystemCallsOnce<XmlCalls, LoadXmlCalls>(); }
 
 }  // namespace
 

@@ -27,13 +27,6 @@ bool LoadJackCalls(JackCalls& c) {
 
 }  // namespace
 
-const JackCalls* Jack() {
-    // A function's static: the first caller loads, the others wait for it.
-    static const JackCalls* const calls = []() -> const JackCalls* {
-        static JackCalls table{};
-        return LoadJackCalls(table) ? &table : nullptr;
-    }();
-    return calls;
-}
+const JackCalls* Jack() { return LoadSystemCallsOnce<JackCalls, LoadJackCalls>(); }
 
 }  // namespace platform
