@@ -21,4 +21,15 @@ bool ResolveSystemSymbol(void* library, const char* name, F& out) {
     return out != nullptr;
 }
 
+// The table of a library's entry points that `Load` fills, loaded by the first caller (the others
+// wait for it) and kept for the life of the process; null when `Load` gives false. Any thread.
+template <typename Calls, bool (*Load)(Calls&)>
+const Calls* LoadSystemCallsOnce() {
+    static const Calls* const calls = []() -> const Calls* {
+        static Calls table{};
+        return Load(table) ? &table : nullptr;
+    }();
+    return calls;
+}
+
 }  // namespace platform

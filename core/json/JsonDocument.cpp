@@ -11,7 +11,9 @@ namespace {
 bool ParseOnce(const char* begin, const char* end, Json::Value& out, std::int64_t& covered) {
     covered = end - begin;
     try {
-        Json::Reader reader;  // default features: comments allowed, any root
+        // Default features: comments allowed, any root. One reader per thread, made at its first
+        // document and reused for the next ones (each parse starts it afresh).
+        thread_local Json::Reader reader;
         if (reader.parse(begin, end, out, /*collectComments=*/false)) return true;
         std::int64_t reached = 0;
         for (const auto& error : reader.getStructuredErrors()) {

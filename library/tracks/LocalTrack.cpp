@@ -1,6 +1,7 @@
 #include "library/tracks/LocalTrack.h"
 
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "core/json/JsonGetters.h"
@@ -12,13 +13,9 @@ bool IsAbsoluteOrUrl(std::u16string_view path) {
     return (!path.empty() && path.front() == u'/') || path.find(u"://") != std::u16string_view::npos;
 }
 
-void ReadString(const Json::Value& object, const char* key, std::u16string& out) {
-    JsonGetWString(JsonMember(object, key), out);
-}
-
-void ReadUnsigned16(const Json::Value& object, const char* key, std::uint16_t& out) {
+void ReadUnsigned16(const Json::Value& member, std::uint16_t& out) {
     std::int16_t value = 0;
-    if (JsonGetShort(JsonMember(object, key), value)) out = static_cast<std::uint16_t>(value);
+    if (JsonGetShort(member, value)) out = static_cast<std::uint16_t>(value);
 }
 
 }  // namespace
@@ -54,23 +51,47 @@ void LocalTrack::MakePathAbsolute(std::u16string_view baseFolder) {
 
 void LocalTrack::FromJson(const Json::Value& object) {
     if (!object.isObject()) return;
-    ReadString(object, "title", tags.title);
-    ReadString(object, "album", tags.album);
-    ReadString(object, "artist", tags.artist);
-    ReadString(object, "filename", fileName);
-    ReadString(object, "package", package);
-    ReadString(object, "lyric", lyric);
-    ReadString(object, "album_pic", albumPicture);
-    ReadString(object, "artist_pic", artistPicture);
-    JsonGetInt(JsonMember(object, "begin"), beginMs);
-    JsonGetInt(JsonMember(object, "end"), endMs);
-    JsonGetInt(JsonMember(object, "duration"), tags.durationMs);
-    ReadUnsigned16(object, "track_index", tags.trackNumber);
-    ReadUnsigned16(object, "track_total", tags.trackTotal);
-    std::int32_t flags = 0;
-    if (JsonGetInt(JsonMember(object, "flag"), flags)) {
-        // The duration-refresh mark belongs to a queue of the running program, not to the file.
-        tags.flags = static_cast<std::uint32_t>(flags) & ~static_cast<std::uint32_t>(TRACK_INFO_DURATION_QUEUED);
+    // One pass over the members rather than a look-up of each key: a list file holds thousands of
+    // these objects. The object keeps one member per key, so what is read is the same.
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const char* end = nullptr;
+        const char* begin = it.memberName(&end);
+        if (begin == nullptr) continue;
+        const std::string_view key(begin, static_cast<std::size_t>(end - begin));
+        const Json::Value& member = *it;
+        if (key == "filename") {
+            JsonGetWString(member, fileName);
+        } else if (key == "title") {
+            JsonGetWString(member, tags.title);
+        } else if (key == "album") {
+            JsonGetWString(member, tags.album);
+        } else if (key == "artist") {
+            JsonGetWString(member, tags.artist);
+        } else if (key == "package") {
+            JsonGetWString(member, package);
+        } else if (key == "lyric") {
+            JsonGetWString(member, lyric);
+        } else if (key == "album_pic") {
+            JsonGetWString(member, albumPicture);
+        } else if (key == "artist_pic") {
+            JsonGetWString(member, artistPicture);
+        } else if (key == "begin") {
+            JsonGetInt(member, beginMs);
+        } else if (key == "end") {
+            JsonGetInt(member, endMs);
+        } else if (key == "duration") {
+            JsonGetInt(member, tags.durationMs);
+        } else if (key == "track_index") {
+            ReadUnsigned16(member, tags.trackNumber);
+        } else if (key == "track_total") {
+            ReadUnsigned16(member, tags.trackTotal);
+        } else if (key == "flag") {
+            std::int32_t flags = 0;
+            // The duration-refresh mark belongs to a queue of the running program, not to the file.
+            if (JsonGetInt(member, flags)) {
+                tags.flags = static_cast<std::uint32_t>(flags) & ~static_cast<std::uint32_t>(TRACK_INFO_DURATION_QUEUED);
+            }
+        }
     }
 }
 

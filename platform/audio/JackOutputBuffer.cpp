@@ -1,8 +1,6 @@
 // The output buffer over a JACK client: the server's process cycle takes the frames at the play
 // cursor, converts them to float for the two output ports and moves the cursor on.
 
-#include <jack/jack.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -11,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/audio/JackLibrary.h"
+#include "platform/audio/JackServerPresence.h"
 #include "platform/audio/LoopingMemory.h"
 #include "platform/audio/OutputTypes.h"
 
@@ -22,8 +22,9 @@ constexpr std::uint32_t kFrameBytes = 4;
 // The frames converted per piece inside one cycle (cycles may be longer; they take several).
 constexpr std::uint32_t kPieceFrames = 1024;
 
+// Only made once Jack() has loaded.
 struct ClientCloser {
-    void operator()(jack_client_t* client) const { jack_client_close(client); }
+    void operator()(jack_client_t* client) const { Jack()->client_close(client); }
 };
 using ClientHandle = std::unique_ptr<jack_client_t, ClientCloser>;
 
@@ -36,38 +37,45 @@ std::string DefaultServerName() {
     return name && *name ? name : "default";
 }
 
+// Null when the server does not answer or libjack is not there.
 ClientHandle OpenClient(const std::string& server) {
-    jack_set_error_function(QuietJack);
-    jack_set_info_function(QuietJack);
+    const JackCalls* jack = Jack();
+    if (!jack) return nullptr;
+    jack->set_error_function(QuietJack);
+    jack->set_info_function(QuietJack);
     jack_status_t status{};
     const auto options = static_cast<jack_options_t>(JackNoStartServer | JackServerName);
-    return ClientHandle(jack_client_open(JackClientName(), options, &status, server.c_str()));
+    return ClientHandle(jack->client_open(JackClientName(), options, &status, server.c_str()));
 }
 
 class JackOutputBuffer final : public OutputBuffer {
 public:
-    JackOutputBuffer(ClientHandle client, std::uint32_t bytes) : client_(std::move(client)), memory_(bytes) {}
+    // The client was opened through `jack`.
+    JackOutputBuffer(const JackCalls& jack, ClientHandle client, std::uint32_t bytes)
+        : jack_(jack), client_(std::move(client)), memory_(bytes) {}
 
     ~JackOutputBuffer() override {
-        if (active_) jack_deactivate(client_.get());
+        if (active_) jack_.deactivate(client_.get());
     }
 
     // Registers the ports, starts the client and connects it to the playback ports. False when the
     // server refuses any step but the connection.
     bool Start() {
-        ports_[0] = jack_port_register(client_.get(), "out_1", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
-        ports_[1] = jack_port_register(client_.get(), "out_2", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+        ports_[0] = jack_.port_register(client_.get(), "out_1", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+        ports_[1] = jack_.port_register(client_.get(), "out_2", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
         if (!ports_[0] || !ports_[1]) return false;
-        if (jack_set_process_callback(client_.get(), &JackOutputBuffer::Process, this) != 0) return false;
-        if (jack_activate(client_.get()) != 0) return false;
+        if (jack_.set_process_callback(client_.get(), &JackOutputBuffer::Process, this) != 0) return false;
+        if (jack_.activate(client_.get()) != 0) return false;
         active_ = true;
         // Without physical ports (or when they refuse) the client still runs and its cursor still
         // moves; someone may connect it later.
         const char** playback =
-            jack_get_ports(client_.get(), nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsPhysical | JackPortIsInput);
+            jack_.get_ports(client_.get(), nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsPhysical | JackPortIsInput);
         if (playback) {
-            for (int i = 0; i < 2 && playback[i]; ++i) jack_connect(client_.get(), jack_port_name(ports_[i]), playback[i]);
-            jack_free(playback);
+            for (int i = 0; i < 2 && playback[i]; ++i) {
+                jack_.connect(client_.get(), jack_.port_name(ports_[i]), playback[i]);
+            }
+            jack_.free(playback);
         }
         return true;
     }
@@ -107,8 +115,8 @@ private:
     // The server's real-time thread.
     static int Process(jack_nframes_t frames, void* arg) {
         auto* self = static_cast<JackOutputBuffer*>(arg);
-        auto* left = static_cast<jack_default_audio_sample_t*>(jack_port_get_buffer(self->ports_[0], frames));
-        auto* right = static_cast<jack_default_audio_sample_t*>(jack_port_get_buffer(self->ports_[1], frames));
+        auto* left = static_cast<jack_default_audio_sample_t*>(self->jack_.port_get_buffer(self->ports_[0], frames));
+        auto* right = static_cast<jack_default_audio_sample_t*>(self->jack_.port_get_buffer(self->ports_[1], frames));
         if (!left || !right) return 0;
         self->inCycle_.store(true, std::memory_order_release);
         if (!self->playing_.load(std::memory_order_acquire)) {
@@ -136,6 +144,7 @@ private:
         play_.store(play, std::memory_order_release);
     }
 
+    const JackCalls& jack_;
     ClientHandle client_;
     LoopingMemory memory_;
     jack_port_t* ports_[2] = {nullptr, nullptr};
@@ -152,6 +161,9 @@ const char* JackClientName() { return "kelvaro"; }
 
 std::vector<AudioDevice> ListJackServers() {
     const std::string server = DefaultServerName();
+    // Where no server can be listening, libjack is not loaded just to be told so: it would bring
+    // Berkeley DB and set up the server's metadata database at every start.
+    if (!MayJackServerAnswer(server)) return {};
     if (!OpenClient(server)) return {};
     return {{server, "JACK (" + server + ")"}};
 }
@@ -159,7 +171,7 @@ std::vector<AudioDevice> ListJackServers() {
 std::uint32_t QueryJackCapabilities(const std::string& server) {
     ClientHandle client = OpenClient(server);
     if (!client) return kDefaultCapabilities;
-    const jack_nframes_t rate = jack_get_sample_rate(client.get());
+    const jack_nframes_t rate = Jack()->get_sample_rate(client.get());
     for (unsigned i = 0; i < 6; ++i) {
         if (rate == kCapabilityRates[i]) return (1u << i) | (1u << (i + 6));
     }
@@ -170,8 +182,8 @@ std::unique_ptr<OutputBuffer> OpenJackOutputBuffer(const std::string& server, st
     if (bytes < kFrameBytes) return nullptr;
     bytes = bytes / kFrameBytes * kFrameBytes;
     ClientHandle client = OpenClient(server);
-    if (!client || jack_get_sample_rate(client.get()) != kRate) return nullptr;
-    auto buffer = std::make_unique<JackOutputBuffer>(std::move(client), bytes);
+    if (!client || Jack()->get_sample_rate(client.get()) != kRate) return nullptr;
+    auto buffer = std::make_unique<JackOutputBuffer>(*Jack(), std::move(client), bytes);
     if (!buffer->Start()) return nullptr;
     return buffer;
 }

@@ -19,7 +19,8 @@ namespace platform {
 std::vector<AudioDevice> ListAlsaHardwareDevices();
 
 // The JACK server this process would talk to ($JACK_DEFAULT_SERVER, else "default"), when one
-// runs: one entry whose id is the server's name. Empty otherwise; never starts a server.
+// runs: one entry whose id is the server's name. Empty otherwise; never starts a server. libjack is
+// loaded for the question only where such a server may be listening (MayJackServerAnswer).
 std::vector<AudioDevice> ListJackServers();
 
 // A buffer played by a JACK client of the server `server` with two output ports, connected to the

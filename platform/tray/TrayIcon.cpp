@@ -1,7 +1,11 @@
 #include "platform/tray/TrayIcon.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QByteArray>
 #include <QIcon>
+#include <QImage>
+#include <QImageReader>
 #include <QPixmap>
 #include <QSystemTrayIcon>
 #include <memory>
@@ -43,10 +47,25 @@ QString ToQString(const std::u16string& text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// The program's own PNG, read by the toolkit's built-in PNG reader alone: a reader allowed to
+// guess the format would first load every image plugin (GIF, ICO, JPEG with its library) to ask
+// each of them. A null image when it does not read.
+QImage ReadProgramPng(std::span<const unsigned char> png) {
+    QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size()));
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::ReadOnly)) return QImage();
+    QImageReader reader(&buffer, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
 QIcon ProgramIcon() {
     QPixmap pixmap;
     const std::span<const unsigned char> png = FindProgramResource("APPICON16");
-    if (png.empty() || !pixmap.loadFromData(png.data(), static_cast<uint>(png.size()), "PNG")) {
+    const QImage image = png.empty() ? QImage() : ReadProgramPng(png);
+    if (!image.isNull()) pixmap = QPixmap::fromImage(image);
+    if (pixmap.isNull()) {
         // A host refuses an icon without a picture; a plain square keeps the icon clickable.
         pixmap = QPixmap(16, 16);
         pixmap.fill(QColor(0x30, 0x80, 0xE0));
@@ -107,6 +126,18 @@ void UseFakeTrayForTesting(bool on, bool host) {
 }
 
 FakeTrayState GetFakeTrayState() { return Fake().state; }
+
+std::vector<std::uint32_t> ProgramIconPixelsForTesting(int& width, int& height) {
+    const QImage image = ProgramIcon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    width = image.width();
+    height = image.height();
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+        pixels.insert(pixels.end(), row, row + width);
+    }
+    return pixels;
+}
 
 void FakeTrayClick(int button) {
     const FakeTrayState& s = Fake().state;

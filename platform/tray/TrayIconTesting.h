@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/Messages.h"
 
@@ -24,5 +25,9 @@ FakeTrayState GetFakeTrayState();
 
 // The user clicks the icon: button 0 left, 1 right. Posted to the owner as the desktop would.
 void FakeTrayClick(int button);
+
+// The picture the desktop's icon is given, as 32-bit ARGB pixels row by row, with its size. Needs
+// the windowing system's application.
+std::vector<std::uint32_t> ProgramIconPixelsForTesting(int& width, int& height);
 
 }  // namespace platform

@@ -276,6 +276,11 @@ TEST(LocalTrack, JsonRoundTripAndLenientReads) {
     EXPECT_EQ(back.tags.trackTotal, 40000);
     EXPECT_EQ(back.tags.flags, static_cast<std::uint32_t>(TRACK_INFO_HAS_PICTURE)) << "the refresh mark is not kept";
     EXPECT_EQ(back.artistPicture, u"/b.jpg");
+    EXPECT_EQ(back.albumPicture, u"/a.jpg");
+    EXPECT_EQ(back.lyric, u"/l.lrc");
+    EXPECT_EQ(back.tags.artist, u"A");
+    EXPECT_EQ(back.tags.album, u"B");
+    EXPECT_EQ(back.tags.trackNumber, 3);
 
     LocalTrack lenient;
     lenient.FromJson(ParseText(R"({"filename":"x","begin":"250","end":{},"title":12})"));
