@@ -219,3 +219,9 @@ bool IsMixerFeedPending() {
     if (!renderer->IsAtEnd()) return true;
     return fill > 0 || RendererHoldsAudio(*renderer);
 }
+
+bool IsMixerMidTrack() {
+    ByteLockGuard guard(Mixer().lock);
+    const AudioRenderer* renderer = Mixer().attached;
+    return renderer && !renderer->IsAtEnd() && !renderer->IsBuffering();
+}

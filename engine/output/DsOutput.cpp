@@ -25,8 +25,13 @@ constexpr std::uint32_t kFadeMs = 500;
 constexpr std::uint32_t kBlocksPerSecond = 1000 / kOutputBlockMs;
 constexpr std::uint32_t kBlocks = kBufferMs * kBlocksPerSecond / 1000;
 constexpr std::uint32_t kMaxFadeBlocks = kFadeMs * kBlocksPerSecond / 1000;
-// Passes that find work follow each other at once, this many in a row before a short sleep.
-constexpr int kPassesInARow = 8;
+// Passes that find work follow each other at once, this many in a row before a short sleep: enough
+// for the clears and fills of one steady wait below.
+constexpr int kPassesInARow = 16;
+// In the middle of a track, with the queue full, the thread sleeps this many blocks (one mixer
+// chunk, 200 ms) and then clears and fills them one after another: the queue stays above 2 s
+// ahead, and the thread wakes five times a second instead of at every block.
+constexpr std::uint32_t kSteadyWakeBlocks = 5;
 constexpr std::uint32_t kBusyWakeMs = 5;
 // The longest wait of a stopped output between two looks at its flags (a wake-up normally comes
 // first).
@@ -53,6 +58,7 @@ struct DsState {
     std::array<EqFilterState, kBlocks> eqState{};
     std::atomic<std::uint32_t> playBlock{0};
     std::atomic<std::uint32_t> idleWaitMs{kBusyWakeMs};  // how long an idle pass may sleep
+    std::atomic<bool> clearLags{false};  // played blocks still wait to be silenced
     std::uint32_t startBlock = 0;
     std::uint32_t clearCursor = 0;
     float fadeInGain = 1.0f;
@@ -269,6 +275,9 @@ void DsThreadProc() {
         DsPass pass = DsPass::Idle;
         for (int i = 0; i < kPassesInARow; ++i) {
             pass = DsRunPass();
+            // An idle pass that found played blocks still to silence goes on at once: each pass
+            // silences one, and each silenced block lets the next fill in.
+            if (pass == DsPass::Idle && ds.clearLags.load(std::memory_order_acquire)) continue;
             if (pass == DsPass::Idle || pass == DsPass::FilledEmpty || pass == DsPass::Stopped) break;
         }
         if (pass == DsPass::Stopped) continue;
@@ -276,7 +285,15 @@ void DsThreadProc() {
         // reaches the write cursor empty would be heard as a gap. With nothing on its way (paused,
         // stopped, between tracks) the thread waits for the next block like an idle one.
         const bool idle = pass == DsPass::Idle || (pass == DsPass::FilledEmpty && !IsMixerFeedPending());
-        WaitForOutputWake(idle ? ds.idleWaitMs.load(std::memory_order_acquire) : kBusyWakeMs);
+        std::uint32_t waitMs = idle ? ds.idleWaitMs.load(std::memory_order_acquire) : kBusyWakeMs;
+        // In the middle of a track a full queue lasts: the thread sleeps one chunk's blocks. Near
+        // its end (the renderer has delivered everything) it wakes at every block again, so the
+        // end is reported as soon as the last block has played; volume, equaliser, fade, start
+        // and stop changes wake it at once.
+        if (pass == DsPass::Idle && !ds.clearLags.load(std::memory_order_acquire) && IsMixerMidTrack()) {
+            waitMs += (kSteadyWakeBlocks - 1) * kOutputBlockMs;
+        }
+        WaitForOutputWake(waitMs);
     }
 }
 
@@ -355,7 +372,18 @@ bool DsIsOpen() { return Ds().blocks.load(std::memory_order_acquire) > 0; }
 double DsGetPlayTime() {
     DsState& ds = Ds();
     if (!ds.running.load(std::memory_order_acquire)) return 0;
-    return ds.playTime[ds.playBlock.load(std::memory_order_acquire) % kBlocks].load(std::memory_order_acquire);
+    std::uint32_t block = ds.playBlock.load(std::memory_order_acquire);
+    // The block under the play cursor now, not at the thread's last pass, which may be a chunk
+    // ago in the middle of a track. Never waits: while a pass or the player thread holds the
+    // buffer, the last pass's block serves.
+    if (ds.passLock.TryAcquire()) {
+        std::uint32_t play = 0, write = 0;
+        if (ds.buffer && ds.running.load(std::memory_order_acquire) && ds.buffer->GetCursors(play, write)) {
+            block = play / kBlockBytes;
+        }
+        ds.passLock.Release();
+    }
+    return ds.playTime[block % kBlocks].load(std::memory_order_acquire);
 }
 
 bool DsIsDrained() {
@@ -366,6 +394,8 @@ bool DsIsDrained() {
     }
     return true;
 }
+
+void DsWakeOutput() { WakeOutputThread(); }
 
 void DsRequestFadeOut() {
     DsState& ds = Ds();
@@ -411,6 +441,7 @@ DsPass DsRunPass() {
     // or the queue would shrink behind them.
     const bool clearLags = ds.clearCursor != playBlock && ds.clearCursor != Before(playBlock);
     const std::uint32_t left = kBlockBytes - play % kBlockBytes;
+    ds.clearLags.store(clearLags, std::memory_order_release);
     ds.idleWaitMs.store(clearLags ? kBusyWakeMs : left / kBytesPerMs + 1, std::memory_order_release);
     return result;
 }
