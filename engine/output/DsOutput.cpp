@@ -56,6 +56,9 @@ struct DsState {
     std::array<float, kBlocks> volume{};
     std::array<std::int32_t, kBlocks> eqVersion{};
     std::array<EqFilterState, kBlocks> eqState{};
+    // The block has played and was retired without clearing: its staging and bytes still hold
+    // that audio, which counts as silence, and are written whole before it plays again.
+    std::array<bool, kBlocks> retired{};
     std::atomic<std::uint32_t> playBlock{0};
     std::atomic<std::uint32_t> idleWaitMs{kBusyWakeMs};  // how long an idle pass may sleep
     std::atomic<bool> clearLags{false};  // played blocks still wait to be silenced
@@ -85,19 +88,35 @@ float* Staging(std::uint32_t b) { return Ds().staging.data() + static_cast<std::
 
 std::uint32_t Before(std::uint32_t b, std::uint32_t n = 1) { return (b + kBlocks - n % kBlocks) % kBlocks; }
 
-bool IsSilentBlock(const float* staging) {
-    return std::all_of(staging, staging + kBlockFloats, [](float x) { return x == 0.0f; });
+bool IsSilentBlock(std::uint32_t b) {
+    const float* staging = Staging(b);
+    return Ds().retired[b] || std::all_of(staging, staging + kBlockFloats, [](float x) { return x == 0.0f; });
 }
 
-// Caller holds the pass lock.
-void DsClearBlock(std::uint32_t b) {
+// Caller holds the pass lock. Block b holds no audio any more, rendered with the current settings.
+void DsMarkBlockEmpty(std::uint32_t b) {
     DsState& ds = Ds();
-    ds.buffer->Zero(b * kBlockBytes, kBlockBytes);
-    std::fill_n(Staging(b), kBlockFloats, 0.0f);
     ds.playTime[b].store(-1.0, std::memory_order_release);
     ds.volume[b] = ds.outputGain.load(std::memory_order_acquire);
     ds.eqVersion[b] = GetOutputEqChangeCount();
     ds.eqState[b].fill(0.0f);
+}
+
+// Caller holds the pass lock. Silences a queued block that a fade-out cut off.
+void DsClearBlock(std::uint32_t b) {
+    DsState& ds = Ds();
+    ds.buffer->Zero(b * kBlockBytes, kBlockBytes);
+    std::fill_n(Staging(b), kBlockFloats, 0.0f);
+    ds.retired[b] = false;
+    DsMarkBlockEmpty(b);
+}
+
+// Caller holds the pass lock. A block that has just played is emptied without zeroing its bytes
+// and staging: every fill writes both whole before the play cursor comes round to it again (the
+// queue runs 2 s ahead), so zeroing them would only be written over.
+void DsRetirePlayedBlock(std::uint32_t b) {
+    Ds().retired[b] = true;
+    DsMarkBlockEmpty(b);
 }
 
 // Caller holds the pass lock.
@@ -105,6 +124,7 @@ void DsClearAllBlocks() {
     DsState& ds = Ds();
     ds.buffer->Zero(0, ds.buffer->Size());
     std::fill(ds.staging.begin(), ds.staging.end(), 0.0f);
+    ds.retired.fill(false);
     const std::int32_t version = GetOutputEqChangeCount();
     for (std::uint32_t b = 0; b < kBlocks; ++b) {
         ds.playTime[b].store(-1.0, std::memory_order_release);
@@ -127,7 +147,7 @@ void DsRenderBlock(std::uint32_t b) {
     ds.volume[b] = v;
     const float* staging = Staging(b);
     float* scratch = ds.scratch.data();
-    if (previous == v || IsSilentBlock(Staging(p))) {
+    if (previous == v || IsSilentBlock(p)) {
         for (std::uint32_t k = 0; k < kBlockFloats; ++k) scratch[k] = staging[k] * v;
     } else {
         float gain = previous;
@@ -158,7 +178,9 @@ DsPass DsFillBlock(std::uint32_t b) {
     DsState& ds = Ds();
     double t;
     if (ds.fadeInGain < 1.0f) {
-        // The new audio rises over what the staging still holds of the faded-out audio.
+        // The new audio rises over what the staging still holds of the faded-out audio (nothing,
+        // in a block that played out before the fade).
+        if (ds.retired[b]) std::fill_n(Staging(b), kBlockFloats, 0.0f);
         float* scratch = ds.scratch.data();
         t = PullMixedAudio(scratch);
         ds.playTime[b].store(t, std::memory_order_release);
@@ -175,6 +197,7 @@ DsPass DsFillBlock(std::uint32_t b) {
         t = PullMixedAudio(Staging(b));
         ds.playTime[b].store(t, std::memory_order_release);
     }
+    ds.retired[b] = false;
     DsRenderBlock(b);
     return t >= 0 ? DsPass::FilledAudio : DsPass::FilledEmpty;
 }
@@ -430,10 +453,10 @@ DsPass DsRunPass() {
     }
     // 4.
     const DsPass result = DsServiceBlocks();
-    // 5. Silence one played block, staying one behind the play cursor.
+    // 5. Empty one played block, staying one behind the play cursor.
     const std::uint32_t playBlock = ds.playBlock.load(std::memory_order_acquire);
     if (ds.clearCursor != playBlock && ds.clearCursor != Before(playBlock)) {
-        DsClearBlock(ds.clearCursor);
+        DsRetirePlayedBlock(ds.clearCursor);
         ds.clearCursor = (ds.clearCursor + 1) % kBlocks;
     }
     // An idle thread may sleep until the play cursor enters the next block, unless played blocks
