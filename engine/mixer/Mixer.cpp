@@ -45,6 +45,9 @@ ReadSignal& Reads() {
 }
 
 constexpr std::uint32_t kBlockBytes = kMixBlockFloats * 4;
+// A writer waiting for room is woken once two chunks are free: it then pumps both in one go,
+// and the ring still holds 600 ms.
+constexpr std::uint32_t kWriterWakeChunks = 2;
 
 // Output thread. The check runs under the mixer lock, so the graph cannot let go of its renderer
 // meanwhile. When buffering ends, a streaming thread waiting for room is woken to feed again.
@@ -183,8 +186,10 @@ double PullMixedAudio(float* out) {
     const bool lastPart = !renderer || atEnd;
     const std::uint32_t d =
         lastPart || gMixRing.GetFill() >= kBlockBytes ? gMixRing.Read(out, kBlockBytes) : 0;
-    // A writer waits for room for a whole chunk; smaller gaps would only wake it for nothing.
-    if (d > 0 && gMixRing.FreeSpace() >= gMixRing.GetFormat().BytesPerSecond() / 5) SignalMixerSpace();
+    // A writer waits for room; gaps smaller than its two chunks would only wake it for little.
+    if (d > 0 && gMixRing.FreeSpace() >= gMixRing.GetFormat().BytesPerSecond() / 5 * kWriterWakeChunks) {
+        SignalMixerSpace();
+    }
     if (d < kBlockBytes) std::memset(reinterpret_cast<std::uint8_t*>(out) + d, 0, kBlockBytes - d);
     // A short block while a renderer is attached: the network prebuffer may hold the feed.
     if (d < kBlockBytes && renderer) NotifyUnderrun(renderer);

@@ -28,10 +28,10 @@ constexpr std::uint32_t kMaxFadeBlocks = kFadeMs * kBlocksPerSecond / 1000;
 // Passes that find work follow each other at once, this many in a row before a short sleep: enough
 // for the clears and fills of one steady wait below.
 constexpr int kPassesInARow = 16;
-// In the middle of a track, with the queue full, the thread sleeps this many blocks (one mixer
-// chunk, 200 ms) and then clears and fills them one after another: the queue stays above 2 s
-// ahead, and the thread wakes five times a second instead of at every block.
-constexpr std::uint32_t kSteadyWakeBlocks = 5;
+// In the middle of a track, with the queue full, the thread sleeps this many blocks (two mixer
+// chunks, 400 ms) and then clears and fills them one after another: the queue stays near 2 s
+// ahead, and the thread wakes two or three times a second instead of at every block.
+constexpr std::uint32_t kSteadyWakeBlocks = 10;
 constexpr std::uint32_t kBusyWakeMs = 5;
 // The longest wait of a stopped output between two looks at its flags (a wake-up normally comes
 // first).
@@ -309,7 +309,7 @@ void DsThreadProc() {
         // stopped, between tracks) the thread waits for the next block like an idle one.
         const bool idle = pass == DsPass::Idle || (pass == DsPass::FilledEmpty && !IsMixerFeedPending());
         std::uint32_t waitMs = idle ? ds.idleWaitMs.load(std::memory_order_acquire) : kBusyWakeMs;
-        // In the middle of a track a full queue lasts: the thread sleeps one chunk's blocks. Near
+        // In the middle of a track a full queue lasts: the thread sleeps two chunks' blocks. Near
         // its end (the renderer has delivered everything) it wakes at every block again, so the
         // end is reported as soon as the last block has played; volume, equaliser, fade, start
         // and stop changes wake it at once.
