@@ -160,6 +160,13 @@ std::uint32_t PumpRendererToMixer(AudioRenderer* renderer) {
     const bool atEnd = renderer->IsAtEnd();
     if (c == 0 && atEnd && ring.HasConversionTail()) c = chunk;
     if (c == 0 || (!atEnd && c < chunk)) return 0;
+    // Converted straight into the mixing ring where its free room lies in one piece (the mixer
+    // lock keeps every other writer and the flush away); across its wrap through the scratch.
+    if (std::uint8_t* direct = gMixRing.BeginWrite(c)) {
+        const std::uint32_t got = ring.ReadConverted(mix, direct, c);
+        gMixRing.CommitWrite(got);
+        return got;
+    }
     std::uint8_t* buffer = mixer.scratch.Reserve(c);
     if (!buffer) return 0;
     const std::uint32_t got = ring.ReadConverted(mix, buffer, c);
