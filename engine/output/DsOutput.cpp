@@ -396,7 +396,7 @@ double DsGetPlayTime() {
     DsState& ds = Ds();
     if (!ds.running.load(std::memory_order_acquire)) return 0;
     std::uint32_t block = ds.playBlock.load(std::memory_order_acquire);
-    // The block under the play cursor now, not at the thread's last pass, which may be a chunk
+    // The block under the play cursor now, not at the thread's last pass, which may be 400 ms
     // ago in the middle of a track. Never waits: while a pass or the player thread holds the
     // buffer, the last pass's block serves.
     if (ds.passLock.TryAcquire()) {
