@@ -5,6 +5,7 @@
 namespace {
 
 std::atomic<bool> gServicesRunning{false};
+std::atomic<void (*)()> gStoppedNotifier{nullptr};
 std::atomic<platform::WindowHandle> gMainWindow{platform::kNoWindow};
 bool gPathGivenOnCommandLine = false;
 std::uint64_t gStartTick = 0;
@@ -13,7 +14,12 @@ std::uint64_t gStartTick = 0;
 
 bool AreServicesRunning() { return gServicesRunning.load(std::memory_order_acquire); }
 
-void SetServicesRunning(bool running) { gServicesRunning.store(running, std::memory_order_release); }
+void SetServicesRunning(bool running) {
+    gServicesRunning.store(running, std::memory_order_release);
+    if (auto notify = gStoppedNotifier.load(); !running && notify) notify();
+}
+
+void SetServicesStoppedNotifier(void (*notify)()) { gStoppedNotifier.store(notify); }
 
 void SetMainWindow(platform::WindowHandle window) { gMainWindow.store(window, std::memory_order_release); }
 

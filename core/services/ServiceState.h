@@ -9,6 +9,9 @@
 // thread, read from any thread.
 bool AreServicesRunning();
 void SetServicesRunning(bool running);
+// Told right after the flag is cleared (the player thread's wake-up, so it ends at once instead
+// of at its next look). Set by the thread that waits; null: nothing.
+void SetServicesStoppedNotifier(void (*notify)());
 
 // The window that receives the workers' notification posts: the hub window in a windowed run,
 // the shell window in a background playback run. Any thread may read it.

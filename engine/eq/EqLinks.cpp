@@ -3,6 +3,7 @@
 #include "core/settings/SettingsHooks.h"
 #include "engine/eq/EqEngine.h"
 #include "engine/eq/EqSettings.h"
+#include "engine/output/DsOutput.h"
 #include "engine/output/OutputEqualizer.h"
 #include "engine/player/PlayerCommands.h"
 
@@ -14,6 +15,8 @@ void CollectEqSettings(Settings& settings) { SaveEqSettings(settings.eq); }
 void ApplyEq() {
     ApplyEqGains();
     ApplyEqEnable();
+    // The output thread may sleep two chunks in the middle of a track: it renders the queue again now.
+    DsWakeOutput();
 }
 
 // The hooks must be in place before the first service start reads the settings; this file is

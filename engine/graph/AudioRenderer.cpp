@@ -9,10 +9,10 @@
 namespace {
 
 // The longest wait of a full ring between two looks at its flags. While playing, the mixer's read
-// signal comes once a whole chunk of room is free, every 200 ms; stops (WaitIdle), flushes,
+// signal comes once two chunks of room are free, every 400 ms; stops (WaitIdle), flushes,
 // attaches and the end of buffering signal too, and the count it waits on loses no signal. A cap
-// below the chunk's 200 ms would only wake the streaming thread for nothing.
-constexpr std::uint32_t kFullRingWaitMs = 250;
+// below those 400 ms would only wake the streaming thread for nothing.
+constexpr std::uint32_t kFullRingWaitMs = 500;
 
 }  // namespace
 

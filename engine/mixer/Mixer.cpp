@@ -45,6 +45,9 @@ ReadSignal& Reads() {
 }
 
 constexpr std::uint32_t kBlockBytes = kMixBlockFloats * 4;
+// A writer waiting for room is woken once two chunks are free: it then pumps both in one go,
+// and the ring still holds 600 ms.
+constexpr std::uint32_t kWriterWakeChunks = 2;
 
 // Output thread. The check runs under the mixer lock, so the graph cannot let go of its renderer
 // meanwhile. When buffering ends, a streaming thread waiting for room is woken to feed again.
@@ -157,6 +160,13 @@ std::uint32_t PumpRendererToMixer(AudioRenderer* renderer) {
     const bool atEnd = renderer->IsAtEnd();
     if (c == 0 && atEnd && ring.HasConversionTail()) c = chunk;
     if (c == 0 || (!atEnd && c < chunk)) return 0;
+    // Converted straight into the mixing ring where its free room lies in one piece (the mixer
+    // lock keeps every other writer and the flush away); across its wrap through the scratch.
+    if (std::uint8_t* direct = gMixRing.BeginWrite(c)) {
+        const std::uint32_t got = ring.ReadConverted(mix, direct, c);
+        gMixRing.CommitWrite(got);
+        return got;
+    }
     std::uint8_t* buffer = mixer.scratch.Reserve(c);
     if (!buffer) return 0;
     const std::uint32_t got = ring.ReadConverted(mix, buffer, c);
@@ -183,8 +193,10 @@ double PullMixedAudio(float* out) {
     const bool lastPart = !renderer || atEnd;
     const std::uint32_t d =
         lastPart || gMixRing.GetFill() >= kBlockBytes ? gMixRing.Read(out, kBlockBytes) : 0;
-    // A writer waits for room for a whole chunk; smaller gaps would only wake it for nothing.
-    if (d > 0 && gMixRing.FreeSpace() >= gMixRing.GetFormat().BytesPerSecond() / 5) SignalMixerSpace();
+    // A writer waits for room; gaps smaller than its two chunks would only wake it for little.
+    if (d > 0 && gMixRing.FreeSpace() >= gMixRing.GetFormat().BytesPerSecond() / 5 * kWriterWakeChunks) {
+        SignalMixerSpace();
+    }
     if (d < kBlockBytes) std::memset(reinterpret_cast<std::uint8_t*>(out) + d, 0, kBlockBytes - d);
     // A short block while a renderer is attached: the network prebuffer may hold the feed.
     if (d < kBlockBytes && renderer) NotifyUnderrun(renderer);
@@ -218,4 +230,10 @@ bool IsMixerFeedPending() {
     if (renderer->IsBuffering()) return false;
     if (!renderer->IsAtEnd()) return true;
     return fill > 0 || RendererHoldsAudio(*renderer);
+}
+
+bool IsMixerMidTrack() {
+    ByteLockGuard guard(Mixer().lock);
+    const AudioRenderer* renderer = Mixer().attached;
+    return renderer && !renderer->IsAtEnd() && !renderer->IsBuffering();
 }

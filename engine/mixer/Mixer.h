@@ -65,3 +65,7 @@ void SetPlayedOutNotifier(void (*notify)());
 // still hold some, or the mixing ring holds its last part); false while the network prebuffer
 // holds the feed. Any thread.
 bool IsMixerFeedPending();
+
+// True while a renderer is attached that is neither at its end nor buffering: the middle of a
+// track, where nothing but the play cursor changes what the output must do. Any thread.
+bool IsMixerMidTrack();

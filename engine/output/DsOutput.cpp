@@ -25,8 +25,13 @@ constexpr std::uint32_t kFadeMs = 500;
 constexpr std::uint32_t kBlocksPerSecond = 1000 / kOutputBlockMs;
 constexpr std::uint32_t kBlocks = kBufferMs * kBlocksPerSecond / 1000;
 constexpr std::uint32_t kMaxFadeBlocks = kFadeMs * kBlocksPerSecond / 1000;
-// Passes that find work follow each other at once, this many in a row before a short sleep.
-constexpr int kPassesInARow = 8;
+// Passes that find work follow each other at once, this many in a row before a short sleep: enough
+// for the clears and fills of one steady wait below.
+constexpr int kPassesInARow = 16;
+// In the middle of a track, with the queue full, the thread sleeps this many blocks (two mixer
+// chunks, 400 ms) and then clears and fills them one after another: the queue stays near 2 s
+// ahead, and the thread wakes two or three times a second instead of at every block.
+constexpr std::uint32_t kSteadyWakeBlocks = 10;
 constexpr std::uint32_t kBusyWakeMs = 5;
 // The longest wait of a stopped output between two looks at its flags (a wake-up normally comes
 // first).
@@ -51,8 +56,12 @@ struct DsState {
     std::array<float, kBlocks> volume{};
     std::array<std::int32_t, kBlocks> eqVersion{};
     std::array<EqFilterState, kBlocks> eqState{};
+    // The block has played and was retired without clearing: its staging and bytes still hold
+    // that audio, which counts as silence, and are written whole before it plays again.
+    std::array<bool, kBlocks> retired{};
     std::atomic<std::uint32_t> playBlock{0};
     std::atomic<std::uint32_t> idleWaitMs{kBusyWakeMs};  // how long an idle pass may sleep
+    std::atomic<bool> clearLags{false};  // played blocks still wait to be silenced
     std::uint32_t startBlock = 0;
     std::uint32_t clearCursor = 0;
     float fadeInGain = 1.0f;
@@ -79,19 +88,35 @@ float* Staging(std::uint32_t b) { return Ds().staging.data() + static_cast<std::
 
 std::uint32_t Before(std::uint32_t b, std::uint32_t n = 1) { return (b + kBlocks - n % kBlocks) % kBlocks; }
 
-bool IsSilentBlock(const float* staging) {
-    return std::all_of(staging, staging + kBlockFloats, [](float x) { return x == 0.0f; });
+bool IsSilentBlock(std::uint32_t b) {
+    const float* staging = Staging(b);
+    return Ds().retired[b] || std::all_of(staging, staging + kBlockFloats, [](float x) { return x == 0.0f; });
 }
 
-// Caller holds the pass lock.
-void DsClearBlock(std::uint32_t b) {
+// Caller holds the pass lock. Block b holds no audio any more, rendered with the current settings.
+void DsMarkBlockEmpty(std::uint32_t b) {
     DsState& ds = Ds();
-    ds.buffer->Zero(b * kBlockBytes, kBlockBytes);
-    std::fill_n(Staging(b), kBlockFloats, 0.0f);
     ds.playTime[b].store(-1.0, std::memory_order_release);
     ds.volume[b] = ds.outputGain.load(std::memory_order_acquire);
     ds.eqVersion[b] = GetOutputEqChangeCount();
     ds.eqState[b].fill(0.0f);
+}
+
+// Caller holds the pass lock. Silences a queued block that a fade-out cut off.
+void DsClearBlock(std::uint32_t b) {
+    DsState& ds = Ds();
+    ds.buffer->Zero(b * kBlockBytes, kBlockBytes);
+    std::fill_n(Staging(b), kBlockFloats, 0.0f);
+    ds.retired[b] = false;
+    DsMarkBlockEmpty(b);
+}
+
+// Caller holds the pass lock. A block that has just played is emptied without zeroing its bytes
+// and staging: every fill writes both whole before the play cursor comes round to it again (the
+// queue runs 2 s ahead), so zeroing them would only be written over.
+void DsRetirePlayedBlock(std::uint32_t b) {
+    Ds().retired[b] = true;
+    DsMarkBlockEmpty(b);
 }
 
 // Caller holds the pass lock.
@@ -99,6 +124,7 @@ void DsClearAllBlocks() {
     DsState& ds = Ds();
     ds.buffer->Zero(0, ds.buffer->Size());
     std::fill(ds.staging.begin(), ds.staging.end(), 0.0f);
+    ds.retired.fill(false);
     const std::int32_t version = GetOutputEqChangeCount();
     for (std::uint32_t b = 0; b < kBlocks; ++b) {
         ds.playTime[b].store(-1.0, std::memory_order_release);
@@ -121,7 +147,7 @@ void DsRenderBlock(std::uint32_t b) {
     ds.volume[b] = v;
     const float* staging = Staging(b);
     float* scratch = ds.scratch.data();
-    if (previous == v || IsSilentBlock(Staging(p))) {
+    if (previous == v || IsSilentBlock(p)) {
         for (std::uint32_t k = 0; k < kBlockFloats; ++k) scratch[k] = staging[k] * v;
     } else {
         float gain = previous;
@@ -152,7 +178,9 @@ DsPass DsFillBlock(std::uint32_t b) {
     DsState& ds = Ds();
     double t;
     if (ds.fadeInGain < 1.0f) {
-        // The new audio rises over what the staging still holds of the faded-out audio.
+        // The new audio rises over what the staging still holds of the faded-out audio (nothing,
+        // in a block that played out before the fade).
+        if (ds.retired[b]) std::fill_n(Staging(b), kBlockFloats, 0.0f);
         float* scratch = ds.scratch.data();
         t = PullMixedAudio(scratch);
         ds.playTime[b].store(t, std::memory_order_release);
@@ -169,6 +197,7 @@ DsPass DsFillBlock(std::uint32_t b) {
         t = PullMixedAudio(Staging(b));
         ds.playTime[b].store(t, std::memory_order_release);
     }
+    ds.retired[b] = false;
     DsRenderBlock(b);
     return t >= 0 ? DsPass::FilledAudio : DsPass::FilledEmpty;
 }
@@ -269,6 +298,9 @@ void DsThreadProc() {
         DsPass pass = DsPass::Idle;
         for (int i = 0; i < kPassesInARow; ++i) {
             pass = DsRunPass();
+            // An idle pass that found played blocks still to silence goes on at once: each pass
+            // silences one, and each silenced block lets the next fill in.
+            if (pass == DsPass::Idle && ds.clearLags.load(std::memory_order_acquire)) continue;
             if (pass == DsPass::Idle || pass == DsPass::FilledEmpty || pass == DsPass::Stopped) break;
         }
         if (pass == DsPass::Stopped) continue;
@@ -276,7 +308,15 @@ void DsThreadProc() {
         // reaches the write cursor empty would be heard as a gap. With nothing on its way (paused,
         // stopped, between tracks) the thread waits for the next block like an idle one.
         const bool idle = pass == DsPass::Idle || (pass == DsPass::FilledEmpty && !IsMixerFeedPending());
-        WaitForOutputWake(idle ? ds.idleWaitMs.load(std::memory_order_acquire) : kBusyWakeMs);
+        std::uint32_t waitMs = idle ? ds.idleWaitMs.load(std::memory_order_acquire) : kBusyWakeMs;
+        // In the middle of a track a full queue lasts: the thread sleeps two chunks' blocks. Near
+        // its end (the renderer has delivered everything) it wakes at every block again, so the
+        // end is reported as soon as the last block has played; volume, equaliser, fade, start
+        // and stop changes wake it at once.
+        if (pass == DsPass::Idle && !ds.clearLags.load(std::memory_order_acquire) && IsMixerMidTrack()) {
+            waitMs += (kSteadyWakeBlocks - 1) * kOutputBlockMs;
+        }
+        WaitForOutputWake(waitMs);
     }
 }
 
@@ -355,7 +395,18 @@ bool DsIsOpen() { return Ds().blocks.load(std::memory_order_acquire) > 0; }
 double DsGetPlayTime() {
     DsState& ds = Ds();
     if (!ds.running.load(std::memory_order_acquire)) return 0;
-    return ds.playTime[ds.playBlock.load(std::memory_order_acquire) % kBlocks].load(std::memory_order_acquire);
+    std::uint32_t block = ds.playBlock.load(std::memory_order_acquire);
+    // The block under the play cursor now, not at the thread's last pass, which may be 400 ms
+    // ago in the middle of a track. Never waits: while a pass or the player thread holds the
+    // buffer, the last pass's block serves.
+    if (ds.passLock.TryAcquire()) {
+        std::uint32_t play = 0, write = 0;
+        if (ds.buffer && ds.running.load(std::memory_order_acquire) && ds.buffer->GetCursors(play, write)) {
+            block = play / kBlockBytes;
+        }
+        ds.passLock.Release();
+    }
+    return ds.playTime[block % kBlocks].load(std::memory_order_acquire);
 }
 
 bool DsIsDrained() {
@@ -366,6 +417,8 @@ bool DsIsDrained() {
     }
     return true;
 }
+
+void DsWakeOutput() { WakeOutputThread(); }
 
 void DsRequestFadeOut() {
     DsState& ds = Ds();
@@ -400,10 +453,10 @@ DsPass DsRunPass() {
     }
     // 4.
     const DsPass result = DsServiceBlocks();
-    // 5. Silence one played block, staying one behind the play cursor.
+    // 5. Empty one played block, staying one behind the play cursor.
     const std::uint32_t playBlock = ds.playBlock.load(std::memory_order_acquire);
     if (ds.clearCursor != playBlock && ds.clearCursor != Before(playBlock)) {
-        DsClearBlock(ds.clearCursor);
+        DsRetirePlayedBlock(ds.clearCursor);
         ds.clearCursor = (ds.clearCursor + 1) % kBlocks;
     }
     // An idle thread may sleep until the play cursor enters the next block, unless played blocks
@@ -411,6 +464,7 @@ DsPass DsRunPass() {
     // or the queue would shrink behind them.
     const bool clearLags = ds.clearCursor != playBlock && ds.clearCursor != Before(playBlock);
     const std::uint32_t left = kBlockBytes - play % kBlockBytes;
+    ds.clearLags.store(clearLags, std::memory_order_release);
     ds.idleWaitMs.store(clearLags ? kBusyWakeMs : left / kBytesPerMs + 1, std::memory_order_release);
     return result;
 }

@@ -44,6 +44,8 @@ bool DsIsOpen();
 double DsGetPlayTime();
 // No block holds audio (or nothing is open). Any thread.
 bool DsIsDrained();
+// Ends the output thread's wait, so it looks at the equaliser's change counter now. Any thread.
+void DsWakeOutput();
 // Asks the output thread to fade out what is queued (at the start of its next pass). Any thread.
 void DsRequestFadeOut();
 

@@ -170,6 +170,7 @@ int ChosenOutputIndex() {
 }
 
 bool TakeOutputDeviceChange() { return State().choiceChanged.exchange(false); }
+bool IsOutputDeviceChangePending() { return State().choiceChanged.load(); }
 
 void ReopenChosenOutputDevice() {
     const bool wasStarted = State().started.load();

@@ -61,6 +61,8 @@ void SetChosenOutputDevice(OutputType type, std::u16string_view id);
 int ChosenOutputIndex();
 // True once after the choice changed (the player thread then reopens the output). Any thread.
 bool TakeOutputDeviceChange();
+// Whether a change waits to be taken (it stays). Any thread.
+bool IsOutputDeviceChangePending();
 // Closes the open device and opens the chosen one, started again when it was started: what
 // plays goes on through the new device. Player thread.
 void ReopenChosenOutputDevice();

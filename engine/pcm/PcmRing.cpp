@@ -57,6 +57,18 @@ std::uint32_t PcmRing::Write(const void* bytes, std::uint32_t n) {
     return n;
 }
 
+std::uint8_t* PcmRing::BeginWrite(std::uint32_t n) {
+    ByteLockGuard guard(lock_);
+    if (!storage_ || n == 0 || n > capacity_ - fill_) return nullptr;
+    const std::uint32_t at = (readOffset_ + fill_) % capacity_;
+    return n <= capacity_ - at ? storage_.get() + at : nullptr;
+}
+
+void PcmRing::CommitWrite(std::uint32_t n) {
+    ByteLockGuard guard(lock_);
+    if (storage_) fill_ += std::min(n, capacity_ - fill_);
+}
+
 std::uint32_t PcmRing::Read(void* out, std::uint32_t n) {
     ByteLockGuard guard(lock_);
     return ReadRaw(guard, out, n);

@@ -47,6 +47,12 @@ public:
 
     // Copies min(n, free space) bytes behind the held ones; returns the count.
     std::uint32_t Write(const void* bytes, std::uint32_t n);
+    // For the ring's one writer, a write without a copy: BeginWrite gives the free room right
+    // behind the held bytes when n bytes of it lie in one piece (null otherwise, or without
+    // storage); the writer fills it without the lock (a reader never reaches free room) and
+    // CommitWrite then adds what it wrote to the held bytes. Nothing else may write in between.
+    std::uint8_t* BeginWrite(std::uint32_t n);
+    void CommitWrite(std::uint32_t n);
     // Under the lock, ReadRaw.
     std::uint32_t Read(void* out, std::uint32_t n);
     // Caller holds Lock(). Copies min(n, fill), cut to whole frames, and consumes it.

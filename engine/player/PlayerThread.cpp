@@ -20,8 +20,10 @@
 
 namespace {
 
-// The longest sleep of an idle player thread.
-constexpr int kIdleWaitMs = 100;
+// The longest sleep of an idle player thread: what it waits for wakes it (a command, a track
+// played out, a device change, the services' stop), so it looks on its own only to keep its
+// heartbeat fresh, well within the 1500 ms after which the windows show it busy.
+constexpr int kIdleWaitMs = 500;
 
 // The generator of the shuffle draws: a linear congruential generator giving 15-bit values.
 thread_local std::uint32_t tShuffleState = 1;
@@ -151,6 +153,7 @@ void WakePlayerThread() {
 void PlayerThreadMain() {
     ControllerState& c = Controller();
     SetPlayedOutNotifier(WakePlayerThread);
+    SetServicesStoppedNotifier(WakePlayerThread);
     // 1. Start.
     c.heartbeat.store(platform::NowMs());
     SeedShuffle(c.shuffleSeed.load());
@@ -195,16 +198,17 @@ void PlayerThreadMain() {
             if (!ended || ended()) c.listEndPending = false;
         }
         // 2.6 A command still waiting (a held seek, a skip past failed tracks, a list end not yet
-        // taken) is looked at again after 10 ms; otherwise the thread sleeps until a command or an
-        // ended track wakes it, looking at the services flag and refreshing its heartbeat at least
-        // every 100 ms.
+        // taken) is looked at again after 10 ms; otherwise the thread sleeps until a command, an
+        // ended track, a device change or the services' stop wakes it, refreshing its heartbeat at
+        // least every 500 ms.
         if (c.listEndPending || ReadMailbox().code != PLAYER_CMD_IDLE) {
             platform::SleepMs(10);
         } else {
             std::unique_lock<std::mutex> lock(c.wakeMutex);
             c.wake.wait_for(lock, std::chrono::milliseconds(kIdleWaitMs), [&c] {
                 Player* active = c.active.load();
-                return c.code.load() != PLAYER_CMD_IDLE || (active && active->HasPlayedOut());
+                return c.code.load() != PLAYER_CMD_IDLE || (active && active->HasPlayedOut()) ||
+                       IsOutputDeviceChangePending() || !AreServicesRunning();
             });
         }
     }

@@ -112,6 +112,16 @@ TEST_F(Fades, PauseFadesOutToSilenceAndPlayResumesWhereItWasHeard) {
     EXPECT_NEAR(DsGetBlockPlayTime(DsGetPlayBlock()), heardAtPause, 1e-9);
 }
 
+// A pause longer than a turn of the buffer stays silent: the blocks that played before it are
+// filled again with silence, never with the audio they held.
+TEST_F(Fades, ALongPauseStaysSilentRoundTheWholeBuffer) {
+    RequestPause();
+    const std::vector<std::int16_t> heard = After(3 * 62);
+    ExpectShape(std::vector<std::int16_t>(heard.begin(), heard.begin() + 20 * kBlockSamples), false);
+    const auto loud = std::find_if(heard.begin() + 20 * kBlockSamples, heard.end(), [](std::int16_t s) { return s != 0; });
+    EXPECT_EQ(loud, heard.end()) << "sample " << (loud - heard.begin());
+}
+
 TEST_F(Fades, StopFadesOutToSilence) {
     RequestStop();
     ExpectShape(After(20), false);

@@ -62,6 +62,30 @@ TEST(PcmRing, ReadsWholeFramesAcrossTheWrap) {
     EXPECT_EQ(0, std::memcmp(out.data(), second.data(), 4000));
 }
 
+// A write in place gets only free room that lies in one piece behind the held bytes.
+TEST(PcmRing, WritesInPlaceOnlyWhereTheFreeRoomDoesNotWrap) {
+    PcmRing ring;
+    ASSERT_TRUE(ring.Configure({1000, 2, 16}));  // 4000 bytes
+    std::vector<std::uint8_t> in(3000, 1);
+    ASSERT_EQ(ring.Write(in.data(), 3000), 3000u);
+    std::vector<std::uint8_t> out(4000);
+    ASSERT_EQ(ring.Read(out.data(), 2000), 2000u);
+    // 3000 bytes free, but split by the end of the storage: in place only up to the end.
+    EXPECT_EQ(ring.BeginWrite(1001), nullptr);
+    std::uint8_t* room = ring.BeginWrite(1000);
+    ASSERT_NE(room, nullptr);
+    std::memset(room, 2, 1000);
+    ring.CommitWrite(1000);
+    EXPECT_EQ(ring.GetFill(), 2000u);
+    // Then the room from the start of the storage, up to what is free.
+    EXPECT_EQ(ring.BeginWrite(2001), nullptr);
+    ASSERT_NE(ring.BeginWrite(2000), nullptr);
+    ASSERT_EQ(ring.Read(out.data(), 2000), 2000u);
+    EXPECT_EQ(out[999], 1);
+    EXPECT_EQ(out[1000], 2);
+    EXPECT_EQ(out[1999], 2);
+}
+
 // A seek of the mixing ring with a second still queued keeps the old position until that second
 // has been read, then jumps to the sought position plus what was read beyond the marker.
 TEST(PcmRing, PositionMarkerAppliesOnceTheQueuedAudioIsRead) {
