@@ -66,7 +66,14 @@ int FillFilteredCopy(const L& full, L& copy, std::u16string_view key) {
     for (std::size_t k = 0; k < found; ++k) {
         if (k + 8 < found) PrefetchListEntry(full.GetAtUnlocked(matches[k + 8]));
         if (k + 4 < found) PrefetchListTexts(full.GetAtUnlocked(matches[k + 4]));
-        if (copy.PushBack(full.GetAtUnlocked(matches[k]))) ++count;
+        const auto& item = full.GetAtUnlocked(matches[k]);
+        // A local copy takes its entries as within the cap (the full list holds them), uncounted.
+        bool added;
+        if constexpr (requires { copy.PushBackLoaded(item); })
+            added = copy.PushBackLoaded(item);
+        else
+            added = copy.PushBack(item);
+        if (added) ++count;
     }
     return count;
 }
