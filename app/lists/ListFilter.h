@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/util/ByteLock.h"
 #include "library/collections/ListRef.h"
@@ -24,6 +25,21 @@ inline const std::u16string& ListFilterText(const ListRef& ref) { return ref.nam
 // starts with it. An empty text or key matches nothing. Any thread.
 bool ListFilterMatches(std::u16string_view text, std::u16string_view key);
 
+// Asks for the memory of an entry that the filter is about to copy: every line of the entry,
+// and for a local entry the texts it holds on the heap (the copy reads them all).
+template <typename T>
+void PrefetchListEntry(const T& item) {
+    const char* bytes = reinterpret_cast<const char*>(&item);
+    for (std::size_t at = 0; at < sizeof(T); at += 64) __builtin_prefetch(bytes + at);
+}
+inline void PrefetchListTexts(const LocalTrack& entry) {
+    __builtin_prefetch(entry.tags.title.data());
+    __builtin_prefetch(entry.tags.artist.data());
+    __builtin_prefetch(entry.fileName.data());
+}
+inline void PrefetchListTexts(const OnlineTrack&) {}
+inline void PrefetchListTexts(const ListRef&) {}
+
 // Empties `copy` and fills it, in order, with copies (flags included, so the selection comes
 // along) of the entries of `full` that the key finds; gives their number. Holds full's lock for
 // the walk and the copy's while it fills (the copy is the view's own; no other thread takes its
@@ -33,17 +49,31 @@ int FillFilteredCopy(const L& full, L& copy, std::u16string_view key) {
     // Emptied keeping its entries' storage: the matches are copied into it.
     copy.ClearForRefill();
     if (key.empty()) return 0;
-    int count = 0;
     ByteLockGuard fullGuard(full.Lock());
     ByteLockGuard copyGuard(copy.Lock());
+    // The entries lie apart on the heap and their texts apart again, so both passes ask for the
+    // memory of entries ahead of the one they are at: the walk for the entry 16 ahead and the
+    // text of the one 8 ahead, the copying for the entries of the matches 8 and 4 ahead.
+    std::vector<int> matches;
     const int size = full.Size();
     for (int i = 0; i < size; ++i) {
-        // The entries lie apart on the heap and their texts apart again: ask for the entry 16
-        // ahead and the text of the one 8 ahead, so the walk is not a chain of cache misses.
         if (i + 16 < size) __builtin_prefetch(&full.GetAtUnlocked(i + 16));
         if (i + 8 < size) __builtin_prefetch(ListFilterText(full.GetAtUnlocked(i + 8)).data());
-        const auto& item = full.GetAtUnlocked(i);
-        if (ListFilterMatches(ListFilterText(item), key) && copy.PushBack(item)) ++count;
+        if (ListFilterMatches(ListFilterText(full.GetAtUnlocked(i)), key)) matches.push_back(i);
+    }
+    int count = 0;
+    const std::size_t found = matches.size();
+    for (std::size_t k = 0; k < found; ++k) {
+        if (k + 8 < found) PrefetchListEntry(full.GetAtUnlocked(matches[k + 8]));
+        if (k + 4 < found) PrefetchListTexts(full.GetAtUnlocked(matches[k + 4]));
+        const auto& item = full.GetAtUnlocked(matches[k]);
+        // A local copy takes its entries as within the cap (the full list holds them), uncounted.
+        bool added;
+        if constexpr (requires { copy.PushBackLoaded(item); })
+            added = copy.PushBackLoaded(item);
+        else
+            added = copy.PushBack(item);
+        if (added) ++count;
     }
     return count;
 }

@@ -71,7 +71,10 @@ public:
     }
     void ClearSearch() {
         this->SetFiltered(false);
-        this->FilteredCopy().Clear();
+        // Emptied keeping its entries' storage until another list is bound: the next search fills
+        // it again without allocating each match, and clearing the box frees nothing while the
+        // user waits.
+        this->FilteredCopy().ClearForRefill();
         ResetButtons();
     }
     // Fills the filtered copy with the entries the text finds and shows it; -1 (nothing) without

@@ -160,23 +160,26 @@ bool DtsDecoder::BuildIndex() {
 bool DtsDecoder::StartFrame() {
     blocksLeft_ = 0;
     if (nextFrame_ >= index_.size()) return false;
-    std::uint8_t header[kHeaderBytes + kHeaderPadding] = {};
-    if (stream_.ReadFully(header, kHeaderBytes) != kHeaderBytes) return false;
+    // The frame is read straight into the buffer the library decodes it from, its header first.
+    if (frame_.size() < kMaxFrameBytes + kFramePadding) frame_.assign(kMaxFrameBytes + kFramePadding, 0);
+    std::uint8_t* frame = frame_.data();
+    frameUsed_ = std::max<std::size_t>(frameUsed_, kHeaderBytes);
+    if (stream_.ReadFully(frame, kHeaderBytes) != kHeaderBytes) return false;
+    // The header parse reads a few words past the 14 bytes it looks at; what lies there does not
+    // change its answer.
     int flags = 0, sampleRate = 0, bitRate = 0, frameSamples = 0;
-    const int length = dca_syncinfo(state_.get(), header, &flags, &sampleRate, &bitRate, &frameSamples);
+    const int length = dca_syncinfo(state_.get(), frame, &flags, &sampleRate, &bitRate, &frameSamples);
     ++nextFrame_;
     if (length < kMinFrameBytes || length > kMaxFrameBytes) return false;
     // Zeros behind the frame: what an earlier, longer frame left there is cleared.
     const auto size = static_cast<std::size_t>(length);
-    if (frame_.size() < kMaxFrameBytes + kFramePadding) frame_.assign(kMaxFrameBytes + kFramePadding, 0);
-    if (frameUsed_ > size) std::memset(frame_.data() + size, 0, frameUsed_ - size);
+    if (frameUsed_ > size) std::memset(frame + size, 0, frameUsed_ - size);
     frameUsed_ = size;
-    std::memcpy(frame_.data(), header, kHeaderBytes);
     const std::int64_t rest = length - kHeaderBytes;
-    if (stream_.ReadFully(frame_.data() + kHeaderBytes, rest) != rest) return false;
+    if (stream_.ReadFully(frame + kHeaderBytes, rest) != rest) return false;
     flags = DCA_STEREO;
     level_t level = 1;
-    if (dca_frame(state_.get(), frame_.data(), &flags, &level, 0) != 0) return false;
+    if (dca_frame(state_.get(), frame, &flags, &level, 0) != 0) return false;
     dca_dynrng(state_.get(), nullptr, nullptr);
     outputFlags_ = flags;
     blocksLeft_ = dca_blocks_num(state_.get());

@@ -282,8 +282,11 @@ private:
     void RemoveAll(bool keep) {
         if (!items_.empty()) {
             if (keep) {
+                // From the last down, so that the appends that follow (which take from the back)
+                // reuse the storage in the order it held the items: a refill with much the same
+                // entries finds each text's room already the right size.
                 spare_.reserve(spare_.size() + items_.size());
-                for (auto& item : items_) spare_.push_back(std::move(item));
+                for (auto it = items_.rbegin(); it != items_.rend(); ++it) spare_.push_back(std::move(*it));
             }
             items_.clear();
             SyncSize();
@@ -298,11 +301,19 @@ private:
         if (spare_.empty()) return std::make_unique<T>(item);
         std::unique_ptr<T> reused = std::move(spare_.back());
         spare_.pop_back();
+        // The storage of the appends that follow, asked for ahead with the intent to write: a
+        // refill copies thousands of entries in a row, each into storage long out of the cache.
+        if (spare_.size() > kSpareAhead) {
+            const char* ahead = reinterpret_cast<const char*>(spare_[spare_.size() - 1 - kSpareAhead].get());
+            for (std::size_t at = 0; at < sizeof(T); at += 64) __builtin_prefetch(ahead + at, 1);
+        }
         *reused = item;
         return reused;
     }
 
     void SyncSize() { size_.store(static_cast<int>(items_.size()), std::memory_order_release); }
+
+    static constexpr std::size_t kSpareAhead = 8;
 
     mutable ByteLock lock_;
     std::atomic<bool> modified_{false};

@@ -91,14 +91,15 @@ int LocalList::FindFileUnlocked(std::u16string_view fileName, std::u16string_vie
 }
 
 // The bytes CanAdd counted for an entry it let in are kept for the insert of its copy that follows
-// at once, so that a filter filling thousands of copies counts each entry's texts once.
+// at once, so that each entry's texts are counted once.
 bool LocalList::CanAdd(const LocalTrack& entry) const {
     admittedBytes_ = -1;
     if (Size() >= kMaxLocalListEntries) return false;
+    // An entry within the cap already is taken without counting it: a list read from its file, or
+    // a view's filtered copy of thousands of entries, is counted when a count is next needed.
+    if (loading_) return true;
     const std::int64_t bytes = LocalTrackFileBytes(entry);
-    // A list read from its file is taken whole: its file was within the byte cap when written.
-    if (!loading_ && fileBytes_ + bytes > kMaxLocalListFileBytes - kLocalListFileOverheadBytes)
-        return false;
+    if (CountedFileBytes() + bytes > kMaxLocalListFileBytes - kLocalListFileOverheadBytes) return false;
     admittedBytes_ = bytes;
     return true;
 }
@@ -106,7 +107,7 @@ bool LocalList::CanAdd(const LocalTrack& entry) const {
 bool LocalList::CanReplace(const LocalTrack& current, const LocalTrack& entry) const {
     const std::int64_t bytes = LocalTrackFileBytes(entry);
     return bytes <= LocalTrackFileBytes(current) ||
-           fileBytes_ + bytes <= kMaxLocalListFileBytes - kLocalListFileOverheadBytes;
+           CountedFileBytes() + bytes <= kMaxLocalListFileBytes - kLocalListFileOverheadBytes;
 }
 
 bool LocalList::PushBackLoaded(const LocalTrack& entry) {
@@ -116,21 +117,36 @@ bool LocalList::PushBackLoaded(const LocalTrack& entry) {
     return added;
 }
 
+std::int64_t LocalList::CountedFileBytes() const {
+    if (!fileBytesCounted_) {
+        std::int64_t sum = 0;
+        for (int i = 0; i < Size(); ++i) sum += LocalTrackFileBytes(GetAtUnlocked(i));
+        fileBytes_ = sum;
+        fileBytesCounted_ = true;
+    }
+    return fileBytes_;
+}
+
 void LocalList::OnItemInserted(const LocalTrack& entry, int position) {
-    fileBytes_ += admittedBytes_ >= 0 ? admittedBytes_ : LocalTrackFileBytes(entry);
+    if (loading_ || !fileBytesCounted_)
+        fileBytesCounted_ = false;  // the entry is counted with the others
+    else
+        fileBytes_ += admittedBytes_ >= 0 ? admittedBytes_ : LocalTrackFileBytes(entry);
     admittedBytes_ = -1;
     index_.Inserted(entry, position, Size());
 }
 
 void LocalList::OnItemErasing(const LocalTrack& entry, int) {
     admittedBytes_ = -1;
-    fileBytes_ -= LocalTrackFileBytes(entry);
+    // Counted with the entry still in, so that a replace asks its question of the others alone.
+    fileBytes_ = CountedFileBytes() - LocalTrackFileBytes(entry);
     index_.Moved();
 }
 
 void LocalList::OnItemsCleared() {
     admittedBytes_ = -1;
     fileBytes_ = 0;
+    fileBytesCounted_ = true;
     index_.Cleared();
 }
 

@@ -53,12 +53,13 @@ public:
     int FindFileUnlocked(std::u16string_view fileName, std::u16string_view package) const;
 
     // Caller holds Lock(). The bytes the entries can take in the list's file (see the class).
-    std::int64_t FileBytesUnlocked() const { return fileBytes_; }
+    std::int64_t FileBytesUnlocked() const { return CountedFileBytes(); }
 
-    // Caller holds Lock(). Appends an entry read from the list's own file, which is within its byte
-    // cap already: only the entry count bounds it, not the widest-form sum that bounds adds (a list
-    // read this way may stand above that sum; adds then wait until it shrinks, and changes that do
-    // not widen an entry still go in). False at kMaxLocalListEntries.
+    // Caller holds Lock(). Appends an entry that is within the list's byte cap already: one read
+    // from the list's own file, or one copied from the list a view's filtered copy is made of. Only
+    // the entry count bounds it, not the widest-form sum that bounds adds (a list filled this way
+    // may stand above that sum; adds then wait until it shrinks, and changes that do not widen an
+    // entry still go in). False at kMaxLocalListEntries.
     bool PushBackLoaded(const LocalTrack& entry);
 
 protected:
@@ -76,7 +77,12 @@ private:
 
     std::u16string path_;        // under Lock()
     LocalTrackIndex index_;      // under Lock()
-    std::int64_t fileBytes_ = 0;  // under Lock(): LocalTrackFileBytes of every entry
+    // Caller holds Lock(): fileBytes_, counted again first when entries came in uncounted.
+    std::int64_t CountedFileBytes() const;
+
+    // Under Lock(): LocalTrackFileBytes of every entry, while fileBytesCounted_ is set.
+    mutable std::int64_t fileBytes_ = 0;
+    mutable bool fileBytesCounted_ = true;
     // Under Lock(): what the last CanAdd that answered true counted; -1 once used or dropped.
     mutable std::int64_t admittedBytes_ = -1;
     bool loading_ = false;        // under Lock(): PushBackLoaded runs

@@ -5,6 +5,7 @@
 
 #include "app/lists/ListFilter.h"
 #include "library/lists/LocalList.h"
+#include "library/playlists/LocalListFile.h"
 
 namespace {
 
@@ -54,4 +55,36 @@ TEST(ListFilter, TheCopyHoldsTheMatchingEntriesInOrderWithTheirSelection) {
     EXPECT_EQ(copy.FirstSelectedIndex(), 1) << "the selected entry is selected in the copy";
     EXPECT_EQ(full.IndexOf(copy.GetAt(1)), 3);
     EXPECT_TRUE(copy.GetPath().empty());
+}
+
+TEST(ListFilter, AListReadAboveTheBoundOfAddsIsFoundWhole) {
+    // Read from its file, a list may stand above the sum that bounds adds (its entries at their
+    // widest); its filtered copy must still take every match, and count its bytes as the list does.
+    constexpr int kEntries = 600;
+    LocalList full;
+    {
+        ByteLockGuard guard(full.Lock());
+        for (int i = 0; i < kEntries; ++i) {
+            LocalTrack track;
+            track.fileName = u"/music/" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) +
+                             std::u16string(static_cast<std::size_t>(i / 26 + 1), u'x') + u".mp3";
+            track.tags.title = std::u16string(20000, u'歌');  // ge: found by "g"
+            ASSERT_TRUE(full.PushBackLoaded(track));
+        }
+        ASSERT_GT(full.FileBytesUnlocked(), kMaxLocalListFileBytes) << "above the bound of adds";
+    }
+    LocalList copy;
+    EXPECT_EQ(FillFilteredCopy(full, copy, ListFilterKey(u"g")), kEntries);
+    EXPECT_EQ(copy.Size(), kEntries);
+    ByteLockGuard fullGuard(full.Lock());
+    ByteLockGuard copyGuard(copy.Lock());
+    EXPECT_EQ(copy.FileBytesUnlocked(), full.FileBytesUnlocked());
+    // Erasing counts the rest right.
+    const std::int64_t last = copy.FileBytesUnlocked();
+    copy.EraseAt(0);
+    LocalList recount;
+    ByteLockGuard recountGuard(recount.Lock());
+    for (int i = 0; i < copy.Size(); ++i) recount.PushBackLoaded(copy.GetAtUnlocked(i));
+    EXPECT_EQ(copy.FileBytesUnlocked(), recount.FileBytesUnlocked());
+    EXPECT_LT(copy.FileBytesUnlocked(), last);
 }

@@ -1,13 +1,35 @@
 #include <gtest/gtest.h>
 
 #include <latch>
+#include <random>
+#include <string>
 #include <thread>
 
 #include "core/text/PinyinMatch.h"
+#include "core/text/SimplifiedChinese.h"
+#include "core/util/SearchKey.h"
 
 namespace {
 
 constexpr std::uint32_t Bit(char letter) { return 1u << (letter - 'A'); }
+
+// The matcher as its contract reads: the text prepared into a string of its own, then searched
+// for the pattern unit by unit.
+bool MatchByPreparedCopy(std::u16string_view text, std::u16string_view pattern) {
+    std::u16string prepared = NormalizeSearchKey(text);
+    ToSimplifiedChinese(prepared);
+    if (prepared.empty()) return false;
+    auto unitMatches = [](char16_t t, char16_t p) {
+        if (t == p) return true;
+        return p >= u'A' && p <= u'Z' && (PinyinInitialMask(t) & Bit(static_cast<char>(p))) != 0;
+    };
+    for (std::size_t i = 0; i + pattern.size() <= prepared.size(); ++i) {
+        std::size_t j = 0;
+        while (j < pattern.size() && unitMatches(prepared[i + j], pattern[j])) ++j;
+        if (j == pattern.size()) return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -72,4 +94,53 @@ TEST(MatchPinyinInitials, FirstUseFromSeveralThreadsAtOnce) {
     }
     for (auto& t : threads) t.join();
     for (bool r : results) EXPECT_TRUE(r);
+}
+
+TEST(MatchPinyinInitials, AgreesWithASearchOfThePreparedText) {
+    // Chinese (simplified and traditional, several readings), ASCII of both cases, digits, ASCII,
+    // full-width and ideographic punctuation, a full-width letter and a surrogate half.
+    const std::u16string units =
+        std::u16string(u"\u4e2d\u56fd\u570b\u8a9e\u957f\u884c\u5468\u6770\u4f26\u6c38"
+                       u"aZzjJlL1 -,.!\u3000\u300a\u300b\uff01\uff0c\uff21") + std::u16string(1, char16_t{0xD83C});
+    std::mt19937 random(11);
+    auto pick = [&](std::size_t n) { return units[random() % std::min(n, units.size())]; };
+    int matched = 0, cases = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::u16string text;
+        const std::size_t length = random() % 12;
+        for (std::size_t i = 0; i < length; ++i) text += pick(units.size());
+        // Patterns as the filter makes them (letters, digits, characters), and some with the
+        // punctuation that preparation would have removed.
+        std::u16string pattern;
+        const std::size_t patternLength = random() % 4;
+        for (std::size_t i = 0; i < patternLength; ++i) {
+            const char16_t c = pick(round % 5 == 0 ? units.size() : 17);
+            pattern += (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
+        }
+        const bool expected = MatchByPreparedCopy(text, pattern);
+        EXPECT_EQ(MatchPinyinInitials(text, pattern), expected) << "round " << round;
+        matched += expected;
+        ++cases;
+    }
+    // Both answers came up often enough to mean something.
+    EXPECT_GT(matched, cases / 10);
+    EXPECT_LT(matched, cases * 9 / 10);
+}
+
+TEST(MatchPinyinInitials, LongTextsAreSimplifiedByTheirPreparedLength) {
+    // 國 (traditional) behind filler: simplified to 国 only while the prepared text stays under
+    // kMaxSimplifiedUnits, however long the text is before its punctuation goes.
+    const std::u16string traditional = u"\u570b";
+    const std::u16string simplified = u"\u56fd";
+    const std::u16string shortPrepared = std::u16string(kMaxSimplifiedUnits, u' ') + u"ab" + traditional;
+    const std::u16string longPrepared = std::u16string(kMaxSimplifiedUnits, u'x') + traditional;
+    EXPECT_TRUE(MatchPinyinInitials(shortPrepared, simplified));
+    EXPECT_TRUE(MatchPinyinInitials(shortPrepared, u"ABG"));
+    EXPECT_FALSE(MatchPinyinInitials(longPrepared, simplified));
+    EXPECT_TRUE(MatchPinyinInitials(longPrepared, traditional));
+    EXPECT_TRUE(MatchPinyinInitials(longPrepared, u"XG"));
+    for (const auto& text : {shortPrepared, longPrepared}) {
+        for (const auto& pattern : {simplified, traditional, std::u16string(u"XG"), std::u16string(u"G")})
+            EXPECT_EQ(MatchPinyinInitials(text, pattern), MatchByPreparedCopy(text, pattern));
+    }
 }

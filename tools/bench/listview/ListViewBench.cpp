@@ -6,7 +6,9 @@
 //   scroll   - one tick of a soft scroll (the displayed offset steps and the view repaints);
 //   filter   - one keystroke of the search filter: the filtered copy emptied and filled with the
 //              entries whose titles match the typed pinyin initials, shown and repainted (the
-//              keystrokes "z", "zj" and "zjl"; the last finds 周杰伦).
+//              keystrokes "z", "zj" and "zjl"; the last finds 周杰伦), the search emptied between
+//              rounds as the track views empty it; and "z" as the first search after the list is
+//              shown, when the copy has no storage of earlier matches to fill.
 // Prints one JSON line of medians in milliseconds (tools/bench/listview/run.py runs it in rounds).
 //
 //   bench-listview [repeats]
@@ -116,8 +118,21 @@ int main(int argc, char** argv) {
                     view.Redraw();
                 }));
             }
+            // The search box emptied as the track views empty it: the copy's storage is kept for
+            // the next search.
             view.SetFiltered(false);
+            view.FilteredCopy().ClearForRefill();
+        }
+        // The first search after a list is shown: the copy has no storage yet.
+        std::vector<double> firstSearch;
+        for (int i = 0; i < std::max(repeats / 10, 3); ++i) {
             view.FilteredCopy().Clear();
+            firstSearch.push_back(TimeMs([&] {
+                FillFilteredCopy(*list, view.FilteredCopy(), ListFilterKey(typed[0]));
+                view.SetFiltered(true);
+                view.Redraw();
+            }));
+            view.SetFiltered(false);
         }
 
         out["entries"] = list->Size();
@@ -127,6 +142,7 @@ int main(int argc, char** argv) {
         out["filter_z_ms"] = Median(keystroke[0]);
         out["filter_zj_ms"] = Median(keystroke[1]);
         out["filter_zjl_ms"] = Median(keystroke[2]);
+        out["filter_z_first_ms"] = Median(firstSearch);
         out["found_z"] = found[0];
         out["found_zj"] = found[1];
         out["found_zjl"] = found[2];

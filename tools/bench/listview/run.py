@@ -9,6 +9,7 @@ turn, so the figures interleave. Prints for each the median over the rounds with
   repaint        a full repaint of the 600 px high view       (target under 2 ms)
   scroll step    one tick of a soft scroll                    (no target of its own; a repaint)
   filter z/zj/zjl one keystroke of the pinyin-initial filter   (target under 20 ms)
+  first search z the keystroke "z" as the first search after the list is shown (no target)
 Not a test: the figures depend on the machine.
 """
 import argparse
@@ -25,6 +26,7 @@ FIGURES = [
     ("filter_z_ms", "filter keystroke \"z\"", 20.0),
     ("filter_zj_ms", "filter keystroke \"zj\"", 20.0),
     ("filter_zjl_ms", "filter keystroke \"zjl\"", 20.0),
+    ("filter_z_first_ms", "first search \"z\"", None),
 ]
 
 
