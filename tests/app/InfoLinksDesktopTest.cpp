@@ -127,11 +127,17 @@ TEST_F(InfoLinksDesktopTest, AnElementRadioOfThreeArtistsPlaysAndIsKeptInLocal) 
     ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << player->Stderr();
     ASSERT_FALSE(WaitForWindow("音乐列表").empty()) << player->Stderr();
 
-    // 新建 on the list's menu bar, then its last entry, 新建元素电台.
-    ClickAt(200 + 16, 250 + 10);
-    ASSERT_TRUE(WaitDrawn(200 + 10, 250 + 21 + 120, 60, 12));
-    ClickAndLeave(200 + 2 + 40, 250 + 21 + 4 + 4 * 21 + 2 * 9 + 10);
-    ASSERT_FALSE(WaitForWindow("元素电台").empty()) << player->Stderr();
+    // 新建 on the list's menu bar, then its last entry, 新建元素电台. The window manager activates
+    // the clicked list in its own time, and arriving after the menu's that closes the menu before
+    // the entry's click: such a menu is opened once more.
+    std::string editor;
+    for (int attempt = 0; attempt < 3 && editor.empty(); ++attempt) {
+        ClickAt(200 + 16, 250 + 10);
+        ASSERT_TRUE(WaitDrawn(200 + 10, 250 + 21 + 120, 60, 12));
+        ClickAndLeave(200 + 2 + 40, 250 + 21 + 4 + 4 * 21 + 2 * 9 + 10);
+        editor = WaitForWindow("元素电台", true, 10000);
+    }
+    ASSERT_FALSE(editor.empty()) << player->Stderr();
     ASSERT_TRUE(WaitFor([&] { return Requested(service, "/0.4/artist/get_top_hits.json"); }));
 
     // 560 x 365 in the middle of the screen; the artists' top hits in tiles of 81 at a pitch of 86.
