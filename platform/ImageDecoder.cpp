@@ -8,10 +8,13 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/QtMainThread.h"
+
 namespace platform {
 
 bool DecodeImage(const void* data, std::size_t size, std::int64_t maxPixels, DecodedImage& out) {
     out = DecodedImage{};
+    QtMainThreadIsKnown();
     if (!data || size == 0 || size > static_cast<std::size_t>(std::numeric_limits<int>::max())) return false;
     // The bytes are read in place: the array does not own them and lives only in this call.
     const QByteArray bytes = QByteArray::fromRawData(static_cast<const char*>(data), static_cast<int>(size));

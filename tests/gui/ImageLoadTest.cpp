@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QString>
+#include <QtGlobal>
+
+#include <cstdlib>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "core/io/FileSize.h"
@@ -7,6 +13,7 @@
 #include "core/text/TextConvert.h"
 #include "gui/image/ImageFileType.h"
 #include "gui/image/ImageProbes.h"
+#include "platform/Application.h"
 #include "platform/ImageEncoder.h"
 #include "platform/Resources.h"
 #include "tests/gui/ImageBytes.h"
@@ -121,6 +128,41 @@ TEST(ImageLoad, SystemDecodingGivesOpaquePixelsWithTransparencyBlack) {
     EXPECT_FALSE(s.HasAlpha());
     EXPECT_EQ(s.Row(0)[0], 0xFF000000u);
     EXPECT_EQ(s.Row(0)[1], 0xFF800000u);  // half red on black
+}
+
+std::string gQtWarnings;
+void KeepQtWarning(QtMsgType, const QMessageLogContext&, const QString& message) {
+    gQtWarnings += message.toStdString() + "\n";
+}
+
+// The first picture of the process decoded on a worker that then ends must not make Qt take that
+// worker for the main thread: its image plugins would hold the ended thread's data until exit.
+TEST(ImageLoad, APictureDecodedFirstOnAnEndedWorkerLeavesQtOnTheMainThread) {
+    TempDir dir;
+    bool loaded = false;
+    std::thread([&] {
+        const std::uint32_t pixel = 0xFF102030u;
+        const std::string path = dir.File("one.png");
+        Surface s;
+        loaded = platform::WritePngFile(path, &pixel, 1, 1) && LoadSurfaceFromFile(s, Utf8ToWide(path));
+    }).join();
+    ASSERT_TRUE(loaded);
+
+    const char* before = std::getenv("QT_QPA_PLATFORM");
+    const std::string kept = before ? before : "";
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    gQtWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(KeepQtWarning);
+    ASSERT_TRUE(platform::EnsureGuiApplication());
+    EXPECT_TRUE(platform::IsGuiThread());
+    platform::ShutdownGuiApplication();
+    qInstallMessageHandler(previous);
+    if (before) {
+        setenv("QT_QPA_PLATFORM", kept.c_str(), 1);
+    } else {
+        unsetenv("QT_QPA_PLATFORM");
+    }
+    EXPECT_EQ(gQtWarnings.find("main() thread"), std::string::npos) << gQtWarnings;
 }
 
 TEST(ImageLoad, ALargestAllowedPngLoads) {
