@@ -21,6 +21,21 @@ if(KELVARO_FUZZ)
 endif()
 target_include_directories(kelvaro_options INTERFACE ${PROJECT_SOURCE_DIR})
 
+# The standard headers that most files include, read once per target instead of once per file: a
+# build on a small machine spends more of its time parsing them than compiling our own code.
+set(KELVARO_COMMON_HEADERS <algorithm> <array> <atomic> <cstdint> <cstring> <functional> <memory> <mutex>
+  <string> <string_view> <vector>)
+
+# kelvaro_precompile(TARGET [header...]): the common headers and the given ones, precompiled for
+# the target's C++ files.
+function(kelvaro_precompile target)
+  set(headers)
+  foreach(header ${KELVARO_COMMON_HEADERS} ${ARGN})
+    list(APPEND headers "$<$<COMPILE_LANGUAGE:CXX>:${header}>")
+  endforeach()
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
 # kelvaro_folder_library(NAME [EXCLUDE regex] DEPS dep...)
 # Builds every .cpp below the calling folder (but those whose path matches EXCLUDE) into one
 # static library kelvaro_NAME.
@@ -33,6 +48,7 @@ function(kelvaro_folder_library name)
   if(sources)
     add_library(kelvaro_${name} STATIC ${sources})
     target_link_libraries(kelvaro_${name} PUBLIC kelvaro_options ${ARG_DEPS})
+    kelvaro_precompile(kelvaro_${name})
   else()
     add_library(kelvaro_${name} INTERFACE)
     target_link_libraries(kelvaro_${name} INTERFACE kelvaro_options ${ARG_DEPS})
