@@ -5,9 +5,11 @@ target_compile_options(kelvaro_options INTERFACE
   $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Wno-missing-field-initializers>
   # Sample-exact figures must not change with the compiler's choice of fused operations.
   $<$<COMPILE_LANGUAGE:CXX>:-ffp-contract=off>
-  # GCC 12 reports false overlaps and overflows inside std::string and std::vector at -O3
-  # (its bugs 105329 and 106199): shown, but not fatal.
-  $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-Wno-restrict -Wno-error=stringop-overflow -Wno-error=array-bounds -Wno-error=stringop-overread>)
+  # GCC 12 reports false overlaps, overflows and out-of-bounds reads inside the inlined copies of
+  # std::string and std::vector (its bugs 105329 and 106199). With the precompiled headers below it
+  # also loses the system-header mark of libstdc++'s lines and would show every one of them as ours,
+  # so these four are off for GCC; clang's fuzz build still makes the same checks in the libraries.
+  $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-Wno-restrict -Wno-stringop-overflow -Wno-array-bounds -Wno-stringop-overread>)
 if(KELVARO_WERROR)
   target_compile_options(kelvaro_options INTERFACE $<$<COMPILE_LANGUAGE:CXX>:-Werror>)
 endif()
