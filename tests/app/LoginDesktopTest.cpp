@@ -78,10 +78,10 @@ protected:
 
 TEST_F(LoginDesktopTest, TheTestAccountLogsInAfterTheRefusalsAndStaysLoggedInAfterARestart) {
     auto player = StartPlayer();
-    ASSERT_TRUE(Shown("KELVARO 3")) << player->Stderr();
+    ASSERT_TRUE(Shown("KELVARO 3")) << Report(*player);
     const std::vector<std::uint32_t> loggedOutRow = OpenMainMenu();
     ClickAt(kMenuX + 30, kMenuY + 11);
-    ASSERT_TRUE(Shown("登录")) << player->Stderr();
+    ASSERT_TRUE(Shown("登录")) << Report(*player);
 
     // "登录" without a name: "请输入QUVA通行证".
     const int loginButtonX = kLoginX + 400 - 170 + 40, buttonY = kLoginY + 200 - 30 + 10;
@@ -128,7 +128,7 @@ TEST_F(LoginDesktopTest, TheTestAccountLogsInAfterTheRefusalsAndStaysLoggedInAft
     // The next start is logged in: the menu's first row reads otherwise ("注销"), and choosing it
     // logs out without opening the login window.
     player = StartPlayer();
-    ASSERT_TRUE(Shown("KELVARO 3")) << player->Stderr();
+    ASSERT_TRUE(Shown("KELVARO 3")) << Report(*player);
     const std::vector<std::uint32_t> loggedInRow = OpenMainMenu();
     EXPECT_NE(loggedInRow, loggedOutRow);
     KeepSettledArea(kMenuX - 10, kMenuY - 10, 200, 60, "login-menu-after-restart.png");

@@ -96,7 +96,7 @@ protected:
 TEST_F(LyricDialogDesktopTest, ThePanelMenuOpensTheSearchForThePlayingTrackAndDownloadShowsItsLyric) {
     auto player = StartPlayer(
         {}, {{"KELVARO_LYRIC_BASE", service_->base()}, {"KELVARO_LYRIC_KEY", TestService::kLyricKey}});
-    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << player->Stderr();
+    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << Report(*player);
     // The track plays once the device receives sound.
     struct stat device {};
     EXPECT_TRUE(WaitFor([&] { return ::stat(raw_.c_str(), &device) == 0 && device.st_size > 0; }));

@@ -96,7 +96,7 @@ protected:
 
 TEST_F(TrayRestoreDesktopTest, EachSecondActivationBringsTheHiddenPlayerBackAndNeverMakesItTopmost) {
     auto player = StartPlayer();
-    ASSERT_TRUE(WaitFor([&] { return !Visible("KELVARO 3").empty(); })) << player->Stderr();
+    ASSERT_TRUE(WaitFor([&] { return !Visible("KELVARO 3").empty(); })) << Report(*player);
     ASSERT_TRUE(WaitFor([&] { return !bus_->Items().empty(); })) << player->Stderr();
     for (int round = 0; round < 2; ++round) {
         ASSERT_EQ(bus_->CallWatcher("Activate", {"int32:10", "int32:10"}), "boolean true");
@@ -115,7 +115,7 @@ TEST_F(TrayRestoreDesktopTest, ThePanelsLeaveAndComeBackWithThePlayerFramesAndCo
     WriteConfig(R"({"version": 4096, "taskbarwindow": false, "topmost": false})");
     auto player = StartPlayer();
     std::string equalizer, list;
-    ASSERT_TRUE(WaitForPlayerAndPanels(equalizer, list)) << player->Stderr();
+    ASSERT_TRUE(WaitForPlayerAndPanels(equalizer, list)) << Report(*player);
     ASSERT_TRUE(WaitFor([&] { return !bus_->Items().empty(); })) << player->Stderr();
     // In each panel: a point of its caption bar (a frame window) and one of its body.
     std::vector<std::pair<int, int>> points;
@@ -153,7 +153,7 @@ TEST_F(TrayRestoreDesktopTest, TheOptionsWindowOpensAboveThePanelsAndAClickRaise
         const std::string before = bus_->Items();
         auto player = StartPlayer();
         std::string equalizer, list;
-        ASSERT_TRUE(WaitForPlayerAndPanels(equalizer, list)) << player->Stderr();
+        ASSERT_TRUE(WaitForPlayerAndPanels(equalizer, list)) << Report(*player);
         // Once hidden and brought back by the tray icon, as a user without a taskbar button does.
         ASSERT_TRUE(WaitFor([&] { return bus_->Items().size() > before.size(); })) << player->Stderr();
         ASSERT_EQ(bus_->CallWatcher("Activate", {"int32:10", "int32:10"}), "boolean true");
