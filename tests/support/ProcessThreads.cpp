@@ -1,5 +1,7 @@
 #include "tests/support/ProcessThreads.h"
 
+#include <signal.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -57,10 +59,15 @@ std::string ThreadTable(pid_t pid) {
 std::string Backtraces(pid_t pid, int timeoutMs, std::size_t limit) {
     const std::string gdb = XvfbDesktop::FindProgram("gdb");
     if (gdb.empty()) return "(no gdb on PATH: no backtraces)\n";
-    // The child's destructor kills a gdb that overran its time; the kernel then detaches it.
     ChildProcess run({.args = {gdb, "-nx", "-batch", "-p", std::to_string(pid), "-ex", "set pagination off",
                                "-ex", "thread apply all bt"}});
     const std::optional<int> status = run.Wait(timeoutMs);
+    // A gdb ended while attached may leave the process stopped; the test may still need it.
+    if (!status) {
+        run.Signal(SIGKILL);
+        run.Wait(5000);
+        ::kill(pid, SIGCONT);
+    }
     std::string out = run.Stdout();
     if (out.size() > limit) out = out.substr(0, limit) + "\n(cut at " + std::to_string(limit) + " bytes)";
     std::string text = "gdb backtraces:\n" + out + "\n";
