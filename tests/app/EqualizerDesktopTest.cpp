@@ -211,7 +211,7 @@ TEST_F(EqualizerPlayerDesktopTest, TheMainMenuOpensTheEqualiserWhoseBandChangesT
     ASSERT_TRUE(desktop_->ok());
     auto player = StartPlayer({tone_});
     const auto shown = [&](const std::string& title) { return !WaitForWindow(title).empty(); };
-    ASSERT_TRUE(shown("KELVARO 3")) << player->Stderr();
+    ASSERT_TRUE(shown("KELVARO 3")) << Report(*player);
     const std::optional<double> flat = SteadyLevel(0.0, -1.0);
     ASSERT_TRUE(flat) << player->Stderr();
     // The flat equaliser gives the tone back at its own level (peak 2000: about -27.3 dB RMS).
@@ -226,7 +226,7 @@ TEST_F(EqualizerPlayerDesktopTest, TheMainMenuOpensTheEqualiserWhoseBandChangesT
     ASSERT_EQ(Run({"xdotool", "mousemove", std::to_string(mx + 30), std::to_string(rowY), "sleep", "0.2",
                    "click", "1"}),
               0);
-    ASSERT_TRUE(shown("均衡器")) << player->Stderr();
+    ASSERT_TRUE(shown("均衡器")) << Report(*player);
     platform::SleepMs(600);  // the opening fade; the knob answers once it is over
 
     // The knob dragged from 0 dB to the top: +12 dB.

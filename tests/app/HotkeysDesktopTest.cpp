@@ -84,7 +84,7 @@ TEST_F(HotkeysDesktopTest,
     ASSERT_TRUE(holder->WaitForOutput("held", false)) << holder->Stdout() << holder->Stderr();
 
     auto player = StartPlayer({a_});
-    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << player->Stderr();
+    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << Report(*player);
     ASSERT_TRUE(WaitHeard(kA)) << LastHeard(raw_);
     EXPECT_TRUE(player->WaitForOutput("hotkey 4 (CTRL + ALT + ↓ (下)) is held by another program", true))
         << player->Stderr();

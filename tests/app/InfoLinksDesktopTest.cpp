@@ -73,7 +73,7 @@ TEST_F(InfoLinksDesktopTest, TheArtistLinkOpensTheBrowserAndBackAndForwardStepTh
         R"({"version": 4096, "autoplaywhenstart": true, "layout": {"00v": false, "01v": false, "04v": false},
                    "last_node": {"type": 1, "id": "ar1", "name": "艺人一"}})");
     auto player = StartPlayer({}, {{"KELVARO_API_BASE", service.base()}});
-    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << player->Stderr();
+    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << Report(*player);
     // Its first track opens: the main menu then has its links.
     ASSERT_TRUE(WaitFor([&] { return Requested(service, "/0.4/track/get_stream/tr1", true); }))
         << player->Stderr();
@@ -84,7 +84,7 @@ TEST_F(InfoLinksDesktopTest, TheArtistLinkOpensTheBrowserAndBackAndForwardStepTh
     ClickAt(px, py, 3);
     ASSERT_TRUE(WaitDrawn(px + 30, py + 60, 40, 10));
     ClickAndLeave(px + 40, py + 4 + 21 + 10);
-    ASSERT_FALSE(WaitForWindow("资料").empty()) << player->Stderr();
+    ASSERT_FALSE(WaitForWindow("资料").empty()) << Report(*player);
     ASSERT_TRUE(WaitFor([&] { return Requested(service, "/0.4/artist/get_info/ar1.json"); }));
 
     // 620 x 400 in the middle of the 1024 x 768 screen.
@@ -124,8 +124,8 @@ TEST_F(InfoLinksDesktopTest, AnElementRadioOfThreeArtistsPlaysAndIsKeptInLocal) 
     WriteConfig(
         R"({"version": 4096, "layout": {"00v": false, "04v": false, "01v": true, "01x": 200, "01y": 250, "01w": 600, "01h": 400}})");
     auto player = StartPlayer({}, {{"KELVARO_API_BASE", service.base()}});
-    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << player->Stderr();
-    ASSERT_FALSE(WaitForWindow("音乐列表").empty()) << player->Stderr();
+    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << Report(*player);
+    ASSERT_FALSE(WaitForWindow("音乐列表").empty()) << Report(*player);
 
     // 新建 on the list's menu bar, then its last entry, 新建元素电台. The window manager activates
     // the clicked list in its own time, and arriving after the menu's that closes the menu before
@@ -172,15 +172,15 @@ TEST_F(InfoLinksDesktopTest, ARenameShowsInTheListAndInTheListFile) {
     WriteConfig(
         R"({"version": 4096, "layout": {"00v": false, "04v": false, "02v": false, "01v": true, "01x": 200, "01y": 250, "01w": 600, "01h": 400}})");
     auto player = StartPlayer();
-    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << player->Stderr();
-    ASSERT_FALSE(WaitForWindow("音乐列表").empty()) << player->Stderr();
+    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << Report(*player);
+    ASSERT_FALSE(WaitForWindow("音乐列表").empty()) << Report(*player);
 
     // The track menu at the pointer: 添加文件, 添加文件夹, a separator, 重命名.
     const std::int32_t rowX = 200 + 290, rowY = 250 + 35;
     ClickAt(rowX, rowY, 3);
     ASSERT_TRUE(WaitDrawn(rowX + 40, rowY + 145, 60, 12));
     ClickAndLeave(rowX + 40, rowY + 4 + 2 * 21 + 9 + 10);
-    ASSERT_FALSE(WaitForWindow("重命名曲目").empty()) << player->Stderr();
+    ASSERT_FALSE(WaitForWindow("重命名曲目").empty()) << Report(*player);
 
     // 360 x 160 in the middle of the screen, the title field focused.
     const std::int32_t dx = 332, dy = 304;

@@ -78,10 +78,17 @@ protected:
 
 TEST_F(LoginDesktopTest, TheTestAccountLogsInAfterTheRefusalsAndStaysLoggedInAfterARestart) {
     auto player = StartPlayer();
-    ASSERT_TRUE(Shown("KELVARO 3")) << player->Stderr();
-    const std::vector<std::uint32_t> loggedOutRow = OpenMainMenu();
-    ClickAt(kMenuX + 30, kMenuY + 11);
-    ASSERT_TRUE(Shown("登录")) << player->Stderr();
+    ASSERT_TRUE(Shown("KELVARO 3")) << Report(*player);
+    // The window manager activates the clicked player in its own time, and arriving after the
+    // menu's that closes the menu before the row's click: such a menu is opened once more.
+    std::vector<std::uint32_t> loggedOutRow;
+    bool loginShown = false;
+    for (int attempt = 0; attempt < 3 && !loginShown; ++attempt) {
+        loggedOutRow = OpenMainMenu();
+        ClickAt(kMenuX + 30, kMenuY + 11);
+        loginShown = !WaitForWindow("登录", true, 10000).empty();
+    }
+    ASSERT_TRUE(loginShown) << Report(*player);
 
     // "登录" without a name: "请输入QUVA通行证".
     const int loginButtonX = kLoginX + 400 - 170 + 40, buttonY = kLoginY + 200 - 30 + 10;
@@ -128,7 +135,7 @@ TEST_F(LoginDesktopTest, TheTestAccountLogsInAfterTheRefusalsAndStaysLoggedInAft
     // The next start is logged in: the menu's first row reads otherwise ("注销"), and choosing it
     // logs out without opening the login window.
     player = StartPlayer();
-    ASSERT_TRUE(Shown("KELVARO 3")) << player->Stderr();
+    ASSERT_TRUE(Shown("KELVARO 3")) << Report(*player);
     const std::vector<std::uint32_t> loggedInRow = OpenMainMenu();
     EXPECT_NE(loggedInRow, loggedOutRow);
     KeepSettledArea(kMenuX - 10, kMenuY - 10, 200, 60, "login-menu-after-restart.png");

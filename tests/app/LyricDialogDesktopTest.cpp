@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,6 +43,19 @@ protected:
                     R"( "last_node": {"type": 7, "id": "audition.locallist", "name": "默认", "track": 0},)"
                     R"( "layout": {"00v": false, "01v": false, "04v": false}})");
         UseFileDevice();
+        // The lyric the search's result points at has a line every five seconds of the track, so
+        // that one is current whenever "下载" comes: the built-in one ends 15 s in, which a
+        // loaded machine is past before it gets there, and the panel then rightly shows the
+        // picture alone.
+        std::string lrc = "[ti:晴天]\n[ar:歌手]\n";
+        for (int s = 1; s < 180; s += 5) {
+            char stamp[16];
+            std::snprintf(stamp, sizeof stamp, "[%02d:%02d.00]", s / 60, s % 60);
+            lrc += std::string(stamp) + "第" + std::to_string(s / 5 + 1) + "行 晴天\n";
+        }
+        std::ofstream(service_->filesFolder() + "lyric.lrc", std::ios::binary) << lrc;
+        ASSERT_TRUE(
+            service_->SetAnswer("/files/gen/lyric.lrc", R"({"file": "lyric.lrc", "type": "text/plain"})"));
     }
     // Waits until the panel's own window is on the screen at its place (bounded): until then only
     // the strips of its opening frame are there.
@@ -81,7 +96,7 @@ protected:
 TEST_F(LyricDialogDesktopTest, ThePanelMenuOpensTheSearchForThePlayingTrackAndDownloadShowsItsLyric) {
     auto player = StartPlayer(
         {}, {{"KELVARO_LYRIC_BASE", service_->base()}, {"KELVARO_LYRIC_KEY", TestService::kLyricKey}});
-    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << player->Stderr();
+    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << Report(*player);
     // The track plays once the device receives sound.
     struct stat device {};
     EXPECT_TRUE(WaitFor([&] { return ::stat(raw_.c_str(), &device) == 0 && device.st_size > 0; }));

@@ -38,7 +38,7 @@ TEST_F(MusicListDesktopTest, TheQuickSwitchOpensTheWindowWhereTheSettingsPutItAn
     WriteConfig(
         R"({"version": 4096, "layout": {"00v": false, "04v": false, "01v": false, "01x": 500, "01y": 300, "01w": 420, "01h": 280}})");
     auto player = StartPlayer();
-    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << player->Stderr();
+    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << Report(*player);
     EXPECT_EQ(WaitForWindow("音乐列表", false), "gone");
 
     // The quick switch button at (w - 23, h - 21) of the 304 x 68 bar at (338, 98), shown on
@@ -48,7 +48,7 @@ TEST_F(MusicListDesktopTest, TheQuickSwitchOpensTheWindowWhereTheSettingsPutItAn
     const std::int32_t cx = bx - 42 + 44 + 8, cy = by - 33 + 4 + 8;
     PointerAt(bx - 40, by);
     ClickAt(bx, by);
-    ASSERT_FALSE(WaitForWindow(kQuickSwitchTitle).empty()) << player->Stderr();
+    ASSERT_FALSE(WaitForWindow(kQuickSwitchTitle).empty()) << Report(*player);
     ClickAt(cx, cy);
     const std::string id = WaitForWindow("音乐列表");
     ASSERT_FALSE(id.empty()) << player->Stderr();
@@ -95,8 +95,8 @@ TEST_F(MusicListDesktopTest, DoubleClickingARowPlaysItAndTheSingersInitialsFindH
                 R"( "layout": {"00v": false, "01v": true, "01x": 200, "01y": 250, "01w": 600, "01h": 400,)"
                 R"( "02v": false, "04v": false}})");
     auto player = StartPlayer();
-    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << player->Stderr();
-    ASSERT_FALSE(WaitForWindow("音乐列表").empty()) << player->Stderr();
+    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << Report(*player);
+    ASSERT_FALSE(WaitForWindow("音乐列表").empty()) << Report(*player);
     KeepSettledArea(200 - 10, 250 - 30, 600 + 20, 400 + 40, "music-list-rows.png");
 
     // The rows stand 21 high from (172, 25) of the window's client area, the search box at its
@@ -132,8 +132,8 @@ TEST_F(MusicListDesktopTest, TheTrackMenuMovesAFileToTheTrashAndItsEntryLeavesTh
         R"({"version": 4096, "layout": {"00v": false, "01v": true, "01x": 200, "01y": 250, "01w": 600, "01h": 400,)"
         R"( "02v": false, "04v": false}})");
     auto player = StartPlayer();
-    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << player->Stderr();
-    ASSERT_FALSE(WaitForWindow("音乐列表").empty()) << player->Stderr();
+    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << Report(*player);
+    ASSERT_FALSE(WaitForWindow("音乐列表").empty()) << Report(*player);
 
     // The menu opens at the pointer; its trash entry is the last, 151 below and right of it.
     const std::int32_t rowX = 200 + 290, firstRowY = 250 + 35, secondRowY = firstRowY + 21;
@@ -171,8 +171,8 @@ TEST_F(MusicListDesktopTest, ADragReordersTheRowsAndTheSavedListKeepsTheOrder) {
         R"({"version": 4096, "layout": {"00v": false, "01v": true, "01x": 200, "01y": 250, "01w": 600, "01h": 400,)"
         R"( "02v": false, "04v": false}})");
     auto player = StartPlayer();
-    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << player->Stderr();
-    ASSERT_FALSE(WaitForWindow("音乐列表").empty()) << player->Stderr();
+    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << Report(*player);
+    ASSERT_FALSE(WaitForWindow("音乐列表").empty()) << Report(*player);
 
     // a's row, selected, then pressed and carried in steps past c's, is dropped below it (a
     // press on a row not yet selected starts a rubber band instead). The pause between the click
@@ -213,8 +213,8 @@ TEST_F(MusicListDesktopTest, RenamingAndDeletingListsChangeTheStoresOnDisk) {
     WriteConfig(
         R"({"version": 4096, "layout": {"00v": false, "02v": false, "04v": false, "01v": true, "01x": 200, "01y": 250, "01w": 600, "01h": 400}})");
     auto player = StartPlayer();
-    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << player->Stderr();
-    ASSERT_FALSE(WaitForWindow("音乐列表").empty()) << player->Stderr();
+    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << Report(*player);
+    ASSERT_FALSE(WaitForWindow("音乐列表").empty()) << Report(*player);
     KeepSettledArea(200 - 10, 250 - 30, 600 + 20, 400 + 40, "music-list-lists.png");
 
     // The local lists' column: 默认, a separator, then the user's lists, 22 high from y 25.
@@ -261,7 +261,7 @@ TEST_F(MusicListDesktopTest, TheMainMenuOpensTheWindowAndShowsItChecked) {
     WriteConfig(
         R"({"version": 4096, "layout": {"00v": false, "04v": false, "01v": false, "01x": 500, "01y": 300, "01w": 420, "01h": 280}})");
     auto player = StartPlayer();
-    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << player->Stderr();
+    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << Report(*player);
 
     // A right press on the bar opens the main menu at the pointer; with nothing playing it reads
     // 登录, a separator, 音乐导航, 歌词图片, 音乐列表 ...
@@ -273,7 +273,7 @@ TEST_F(MusicListDesktopTest, TheMainMenuOpensTheWindowAndShowsItChecked) {
     openMenu();
     KeepSettledArea(px - 10, py - 10, 240, 330, "main-menu.png");
     ClickAt(px + 40, py + 4 + 21 + 9 + 2 * 21 + 10);
-    ASSERT_FALSE(WaitForWindow("音乐列表").empty()) << player->Stderr();
+    ASSERT_FALSE(WaitForWindow("音乐列表").empty()) << Report(*player);
 
     openMenu();
     KeepSettledArea(px - 10, py - 10, 240, 330, "main-menu-list-checked.png");
@@ -293,8 +293,8 @@ TEST_F(MusicListDesktopTest, AFolderDroppedOnTheTrackAreaFillsTheDisplayedList) 
     WriteConfig(
         R"({"version": 4096, "layout": {"00v": false, "04v": false, "01v": true, "01x": 200, "01y": 250, "01w": 600, "01h": 400, "02v": false}})");
     auto player = StartPlayer();
-    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << player->Stderr();
-    ASSERT_FALSE(WaitForWindow("音乐列表").empty()) << player->Stderr();
+    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << Report(*player);
+    ASSERT_FALSE(WaitForWindow("音乐列表").empty()) << Report(*player);
 
     // The file manager's stand-in below the list window; pressed, it drags the folder, carried in
     // steps onto the empty track area and let go there.

@@ -103,7 +103,7 @@ TEST_F(NavigatorDesktopTest, ASearchFor周ShowsTheResultsPageByPageAndADoubleCli
     WriteConfig(
         R"({"version": 4096, "audio_volume": 1.0, "layout": {"04v": false, "00v": false, "01v": false, "02v": false}})");
     auto player = StartPlayer();
-    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << player->Stderr();
+    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << Report(*player);
 
     // A right press on the main player opens the main menu at the pointer; its rows: "登录" 21
     // high, a separator of 9, then "音乐导航 (推荐和搜索)". The menu may be closed by the window

@@ -94,7 +94,7 @@ TEST_F(OptionsDesktopTest, EveryPageDrawsAndChangedSettingsAreStoredAndInEffectA
     WriteConfig(R"({"version": 4096, "audio_volume": 1.0, "track_mode": 3,)"
                 R"( "layout": {"00v": false, "01v": false, "02v": false, "04v": false}})");
     auto player = StartPlayer({wav});
-    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << player->Stderr();
+    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << Report(*player);
     ASSERT_TRUE(WaitHeardOn(defaultRaw_, "1000")) << LastHeard(defaultRaw_) << player->Stderr();
 
     OpenOptionsFromTheMainMenu();
@@ -145,7 +145,7 @@ TEST_F(OptionsDesktopTest, EveryPageDrawsAndChangedSettingsAreStoredAndInEffectA
     dir_.Write("second.raw", "");
     dir_.Write("default.raw", "");
     player = StartPlayer();
-    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << player->Stderr();
+    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << Report(*player);
     ASSERT_TRUE(WaitHeardOn(secondRaw_, "1000")) << LastHeard(secondRaw_) << player->Stderr();
     EXPECT_EQ(LastHeard(defaultRaw_), "nothing");
     OpenOptionsFromTheMainMenu();
@@ -159,7 +159,7 @@ TEST_F(OptionsDesktopTest, AnEmptyFolderChosenAsStorageLocationIsWhereTheService
     const std::string chosen = dir_.File("elsewhere/store");
     ASSERT_EQ(desktop_->Run({"mkdir", "-p", chosen}), 0);
     auto player = StartPlayer();
-    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << player->Stderr();
+    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << Report(*player);
     OpenOptionsFromTheMainMenu();
     if (HasFatalFailure()) return;
     ShowPage(0);
@@ -186,7 +186,7 @@ TEST_F(OptionsDesktopTest, AnEmptyFolderChosenAsStorageLocationIsWhereTheService
     for (int i = 0; i < 1000 && ::stat((chosen + "/SYSTEM").c_str(), &info) != 0; ++i) platform::SleepMs(20);
     ASSERT_EQ(::stat((chosen + "/SYSTEM").c_str(), &info), 0) << player->Stderr();
     EXPECT_TRUE(Has(ReadWholeFile(recorded), chosen)) << ReadWholeFile(recorded);
-    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << player->Stderr();
+    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << Report(*player);
     platform::SleepMs(500);
     Exit(player);
     // The settings of the restarted run are in the new folder.
@@ -199,7 +199,7 @@ TEST_F(OptionsDesktopTest, AnEmptyFolderChosenAsStorageLocationIsWhereTheService
         "elsewhere/store/SYSTEM/CONFIG",
         R"({"version": 4096, "msn_share": false, "layout": {"00v": false, "01v": false, "02v": false, "04v": false}})");
     player = StartPlayer();
-    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << player->Stderr();
+    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << Report(*player);
     Exit(player);
     EXPECT_TRUE(Has(ReadWholeFile(chosen + "/SYSTEM/CONFIG"), R"("msn_share":false)"));
     EXPECT_EQ(ReadWholeFile(dir_.File("data/KELVARO/SYSTEM/CONFIG")), oldConfig);

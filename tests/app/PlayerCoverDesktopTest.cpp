@@ -45,7 +45,7 @@ bool ShowsCover(std::uint32_t argb) {
 TEST_F(PlayerCoverDesktopTest, TheCoverBesideThePlayedFileShowsInTheMainPlayer) {
     auto player = StartPlayer({song_});
     const std::string id = WaitForWindow("KELVARO 3");
-    ASSERT_FALSE(id.empty()) << player->Stderr();
+    ASSERT_FALSE(id.empty()) << Report(*player);
 
     // The picture panel lies at (13, 4, 60, 60) of the window, its picture 2 px inside. The
     // blend onto the cover takes a second; the window is read until it shows (bounded).

@@ -45,7 +45,7 @@ protected:
 TEST_F(PlayerDesktopTest, TheWindowAppearsItsButtonsChangeWhatIsHeardAndASecondStartHandsOver) {
     auto player = StartPlayer({a_});
     const std::string id = WaitForWindow("KELVARO 3");
-    ASSERT_FALSE(id.empty()) << player->Stderr();
+    ASSERT_FALSE(id.empty()) << Report(*player);
 
     // Its default place and size, as a 32-bit (alpha) window.
     const std::string info = WindowInfo(id);
@@ -143,7 +143,7 @@ TEST_F(PlayerDesktopTest, TheRestingBarIsReadableOverLightAndDarkAndShowsTheFile
         R"({"version": 4096, "audio_volume": 0.5, "layout": {"00v": false, "01v": false, "04v": false}})");
     auto player = StartPlayer({file});
     const std::string id = WaitForWindow("KELVARO 3");
-    ASSERT_FALSE(id.empty()) << player->Stderr();
+    ASSERT_FALSE(id.empty()) << Report(*player);
 
     // The window's own pixels once the opening and the cover's blend are over and the ticker shows
     // a title running far to the right ("KELVARO", the idle title, ends near x 140).

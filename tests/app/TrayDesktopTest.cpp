@@ -97,7 +97,7 @@ protected:
 TEST_F(TrayDesktopTest,
        TheIconsTipFollowsTheTrackItsActivationMinimisesAndRestoresAndItsMenuPausesPlaysAndQuits) {
     auto player = StartPlayer();
-    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << player->Stderr();
+    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << Report(*player);
     ASSERT_TRUE(WaitFor([&] { return !bus_->Items().empty(); })) << player->Stderr();
     EXPECT_EQ(bus_->ToolTip(), "KELVARO 3");
 
@@ -142,7 +142,7 @@ TEST_F(TrayDesktopTest, TheMenusResetPutsEveryWindowBackWhereItFirstStood) {
                R"( "layout": {"00v": false, "02v": false, "04v": false,)"
                R"( "01v": true, "01x": 520, "01y": 420, "01w": 420, "01h": 280}})");
     auto player = StartPlayer();
-    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << player->Stderr();
+    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << Report(*player);
     ASSERT_TRUE(WaitFor([&] { return PositionOf("KELVARO 3") == "100,560"; })) << PositionOf("KELVARO 3");
     ASSERT_TRUE(WaitFor([&] { return PositionOf("音乐列表") == "520,420"; })) << PositionOf("音乐列表");
     ASSERT_TRUE(WaitFor([&] { return !bus_->Items().empty(); })) << player->Stderr();
@@ -170,14 +170,14 @@ TEST_F(TrayDesktopTest, TheMenusResetPutsEveryWindowBackWhereItFirstStood) {
 
 TEST_F(TrayDesktopTest, TheQuickSwitchButtonsPopupTogglesTheLyricPanel) {
     auto player = StartPlayer();
-    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << player->Stderr();
+    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << Report(*player);
     // The button at (w - 23, h - 21) of the 304 x 68 bar at (338, 98), shown on hover; the popup
     // opens centred on the pointer, the lyric panel's cell second in its top row (icon at (24, 4)).
     const std::int32_t bx = 338 + 304 - 23 + 8, by = 98 + 68 - 21 + 8;
     const std::int32_t cx = bx - 42 + 24 + 8, cy = by - 33 + 4 + 8;
     PointerAt(bx - 40, by);
     ClickAt(bx, by);
-    ASSERT_FALSE(WaitForWindow(kQuickSwitchTitle).empty()) << player->Stderr();
+    ASSERT_FALSE(WaitForWindow(kQuickSwitchTitle).empty()) << Report(*player);
     PointerAt(cx, cy);
     platform::SleepMs(300);
     KeepScreenArea(bx - 42 - 30, by - 33 - 30, 84 + 60, 66 + 60, "quick-switch.png");

@@ -49,6 +49,21 @@ protected:
                    !(list = Visible("音乐列表")).empty();
         });
     }
+    // For a failure message: what the desktop says of each window (its ICCCM and EWMH states and
+    // whether it is mapped), so that a window the program hid tells apart from one the window
+    // manager keeps iconified, and what the player was doing.
+    std::string WhatTheDesktopShows(const std::vector<std::string>& ids, const ChildProcess& player) const {
+        std::string text = "\n";
+        for (const std::string& id : ids) {
+            std::string state, info;
+            desktop_->Run({"xprop", "-id", id, "WM_NAME", "WM_STATE", "_NET_WM_STATE"}, &state);
+            desktop_->Run({"xwininfo", "-id", id}, &info);
+            const std::size_t at = info.find("Map State:");
+            text += "window " + id + ":\n" + state +
+                    (at == std::string::npos ? "" : info.substr(at, info.find('\n', at) - at)) + "\n";
+        }
+        return text + Report(player);
+    }
     // The window's place on the screen: x, y, width, height (-1 where xwininfo did not say).
     std::vector<int> Place(const std::string& id) const {
         const std::string info = WindowInfo(id);
@@ -96,7 +111,8 @@ protected:
 
 TEST_F(TrayRestoreDesktopTest, EachSecondActivationBringsTheHiddenPlayerBackAndNeverMakesItTopmost) {
     auto player = StartPlayer();
-    ASSERT_TRUE(WaitFor([&] { return !Visible("KELVARO 3").empty(); })) << player->Stderr();
+    std::string mainId;
+    ASSERT_TRUE(WaitFor([&] { return !(mainId = Visible("KELVARO 3")).empty(); })) << Report(*player);
     ASSERT_TRUE(WaitFor([&] { return !bus_->Items().empty(); })) << player->Stderr();
     for (int round = 0; round < 2; ++round) {
         ASSERT_EQ(bus_->CallWatcher("Activate", {"int32:10", "int32:10"}), "boolean true");
@@ -104,7 +120,7 @@ TEST_F(TrayRestoreDesktopTest, EachSecondActivationBringsTheHiddenPlayerBackAndN
         ASSERT_EQ(bus_->CallWatcher("Activate", {"int32:10", "int32:10"}), "boolean true");
         std::string id;
         EXPECT_TRUE(WaitFor([&] { return !(id = Visible("KELVARO 3")).empty(); }))
-            << round << player->Stderr();
+            << round << WhatTheDesktopShows({mainId}, *player);
         if (!id.empty()) EXPECT_FALSE(IsAbove(id)) << round;
     }
 }
@@ -115,7 +131,8 @@ TEST_F(TrayRestoreDesktopTest, ThePanelsLeaveAndComeBackWithThePlayerFramesAndCo
     WriteConfig(R"({"version": 4096, "taskbarwindow": false, "topmost": false})");
     auto player = StartPlayer();
     std::string equalizer, list;
-    ASSERT_TRUE(WaitForPlayerAndPanels(equalizer, list)) << player->Stderr();
+    ASSERT_TRUE(WaitForPlayerAndPanels(equalizer, list)) << Report(*player);
+    const std::string mainId = Visible("KELVARO 3");
     ASSERT_TRUE(WaitFor([&] { return !bus_->Items().empty(); })) << player->Stderr();
     // In each panel: a point of its caption bar (a frame window) and one of its body.
     std::vector<std::pair<int, int>> points;
@@ -134,9 +151,10 @@ TEST_F(TrayRestoreDesktopTest, ThePanelsLeaveAndComeBackWithThePlayerFramesAndCo
             << round;
         EXPECT_TRUE(WaitFor([&] { return ShowsDesktopAt(points, true); })) << round;
         ASSERT_EQ(bus_->CallWatcher("Activate", {"int32:10", "int32:10"}), "boolean true");
-        EXPECT_TRUE(WaitFor([&] { return !Visible("KELVARO 3").empty(); })) << round;
+        EXPECT_TRUE(WaitFor([&] { return !Visible("KELVARO 3").empty(); }))
+            << round << WhatTheDesktopShows({mainId, equalizer, list}, *player);
         EXPECT_TRUE(WaitFor([&] { return !Visible("均衡器").empty() && !Visible("音乐列表").empty(); }))
-            << round;
+            << round << WhatTheDesktopShows({mainId, equalizer, list}, *player);
         EXPECT_TRUE(WaitFor([&] { return ShowsDesktopAt(points, false); })) << round;
     }
 }
@@ -153,13 +171,15 @@ TEST_F(TrayRestoreDesktopTest, TheOptionsWindowOpensAboveThePanelsAndAClickRaise
         const std::string before = bus_->Items();
         auto player = StartPlayer();
         std::string equalizer, list;
-        ASSERT_TRUE(WaitForPlayerAndPanels(equalizer, list)) << player->Stderr();
+        ASSERT_TRUE(WaitForPlayerAndPanels(equalizer, list)) << Report(*player);
+        const std::string mainId = Visible("KELVARO 3");
         // Once hidden and brought back by the tray icon, as a user without a taskbar button does.
         ASSERT_TRUE(WaitFor([&] { return bus_->Items().size() > before.size(); })) << player->Stderr();
         ASSERT_EQ(bus_->CallWatcher("Activate", {"int32:10", "int32:10"}), "boolean true");
         ASSERT_TRUE(WaitFor([&] { return Visible("KELVARO 3").empty(); }));
         ASSERT_EQ(bus_->CallWatcher("Activate", {"int32:10", "int32:10"}), "boolean true");
-        ASSERT_TRUE(WaitFor([&] { return !Visible("KELVARO 3").empty() && !Visible("音乐列表").empty(); }));
+        ASSERT_TRUE(WaitFor([&] { return !Visible("KELVARO 3").empty() && !Visible("音乐列表").empty(); }))
+            << WhatTheDesktopShows({mainId, equalizer, list}, *player);
         // The main menu from a right click on the player and its seventh entry; a menu closed by the
         // desktop's late activation before the keys arrived is opened once more.
         std::string options;

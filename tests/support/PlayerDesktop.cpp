@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "tests/support/ProcessThreads.h"
 #include "tests/support/RequiredTools.h"
 #include "tests/support/ScreenArtefacts.h"
 #include "tests/support/WavWriter.h"
@@ -105,6 +106,10 @@ std::string PlayerDesktop::WindowsOf(const ChildProcess& process) const {
     std::string ids;
     Xdotool({"search", "--onlyvisible", "--pid", std::to_string(process.pid())}, &ids);
     return ids;
+}
+
+std::string PlayerDesktop::Report(const ChildProcess& player) {
+    return "standard error:\n" + player.Stderr() + "\n" + DescribeProcessThreads(player.pid());
 }
 
 int PlayerDesktop::Xdotool(std::vector<std::string> args, std::string* out) const {

@@ -74,6 +74,9 @@ protected:
     std::string WaitForWindow(const std::string& title, bool shown = true, int timeoutMs = kWaitMs) const;
     // The ids of the visible windows of the player's process, one a line.
     std::string WindowsOf(const ChildProcess& process) const;
+    // For the message of a wait for the player that ran out: its standard error and, while it
+    // still runs, what each of its threads is doing (see DescribeProcessThreads).
+    static std::string Report(const ChildProcess& player);
 
     // xdotool with these arguments on the desktop; its exit status.
     int Xdotool(std::vector<std::string> args, std::string* out = nullptr) const;
