@@ -61,6 +61,10 @@ void PlayerDesktop::WriteConfig(const std::string& json) const {
 }
 
 std::unique_ptr<ChildProcess> PlayerDesktop::Start(std::vector<std::string> args, const Env& env) const {
+    // Without a session bus libdbus would fork a bus launcher for the tray icon's first call and
+    // wait on its pipe before the first window; under the sanitizers on a loaded machine that
+    // child was seen never to answer. A bus address that is not there fails at once instead; the
+    // tray tests give their own bus.
     ChildProcess::Options options{.args = std::move(args),
                                   .env = {{"DISPLAY", desktop_->display()},
                                           {"QT_QPA_PLATFORM", "xcb"},
@@ -68,7 +72,8 @@ std::unique_ptr<ChildProcess> PlayerDesktop::Start(std::vector<std::string> args
                                           {"XDG_DATA_HOME", dir_.File("data")},
                                           {"XDG_RUNTIME_DIR", dir_.path()},
                                           {"KELVARO_API_BASE", ""},
-                                          {"ALSA_CONFIG_PATH", alsa_}}};
+                                          {"ALSA_CONFIG_PATH", alsa_},
+                                          {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + dir_.File("no-session-bus")}}};
     for (const auto& [name, value] : env) options.env[name] = value;
     return std::make_unique<ChildProcess>(options);
 }
