@@ -41,24 +41,6 @@ protected:
         return PlayerDesktop::StartPlayer({},
                                           {{"TMPDIR", dir_.path()}, {"KELVARO_API_BASE", service_.base()}});
     }
-    // Gives 周 a key code of its own, so that typing it needs no remapping for the keystroke:
-    // xdotool otherwise maps a spare key code to it for the press and back right after, and a
-    // program that reads the new keyboard map a moment late finds the key code empty again.
-    bool Give周AKey() {
-        std::string keys;
-        if (desktop_->Run({"xmodmap", "-pke"}, &keys) != 0) return false;
-        std::istringstream lines(keys);
-        for (std::string line; std::getline(lines, line);) {
-            std::istringstream words(line);
-            std::string keycode, number, equals, symbol;
-            if (!(words >> keycode >> number >> equals) || keycode != "keycode" || (words >> symbol))
-                continue;
-            if (desktop_->Run({"xmodmap", "-e", "keycode " + number + " = U5468"}) != 0) return false;
-            platform::SleepMs(500);
-            return true;
-        }
-        return false;
-    }
     // The track searches the service has received, as their start offsets.
     std::vector<std::string> TrackPageStarts() const {
         std::vector<std::string> starts;
@@ -125,7 +107,7 @@ TEST_F(NavigatorDesktopTest, ASearchFor周ShowsTheResultsPageByPageAndADoubleCli
     // (after the half second the search waits for more keys).
     ASSERT_EQ(Xdotool({"mousemove", std::to_string(kX + 150), std::to_string(kY + 11), "click", "1"}), 0);
     platform::SleepMs(200);
-    ASSERT_TRUE(Give周AKey());
+    ASSERT_TRUE(desktop_->GiveKeysTo("周"));
     ASSERT_EQ(Xdotool({"type", "--delay", "50", "周"}), 0);
     ASSERT_TRUE(WaitPageStarts({"0"})) << service_.Requests().size() << player->Stderr();
     // The rows stand 21 high from y 49 of the client area once the panel is down.

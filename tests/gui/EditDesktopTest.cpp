@@ -29,7 +29,7 @@ namespace {
 
 class EditDesktopTest : public ToolkitDesktopTest {
 protected:
-    EditDesktopTest() : ToolkitDesktopTest({"xclip"}) {}
+    EditDesktopTest() : ToolkitDesktopTest({"xclip", "xmodmap"}) {}
 
     // What a program run on the desktop prints (the UI pumping meanwhile, since it may ask this
     // process for the clipboard).
@@ -55,6 +55,7 @@ TEST_F(EditDesktopTest, TypedChineseLandsInABoxAndCopyAndPasteGoThroughTheXClipb
     RunPumping({"xdotool", "mousemove", "200", "130", "click", "1"});
     ASSERT_TRUE(PumpUntil([&] { return first.HasFocus(); }));
     const std::u16string typed = u"Hello 中文 歌单";
+    ASSERT_TRUE(desktop().GiveKeysTo(WideToUtf8(typed)));
     RunPumping({"xdotool", "type", "--delay", "150", WideToUtf8(typed)});
     PumpUntil([&] { return first.Text() == typed; });
     EXPECT_EQ(WideToUtf8(first.Text()), WideToUtf8(typed));

@@ -11,7 +11,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <sstream>
 
+#include "core/text/TextConvert.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -171,6 +174,38 @@ bool XvfbDesktop::WaitForRootProperty(const std::string& name, const std::string
         platform::SleepMs(20);
     }
     return false;
+}
+
+bool XvfbDesktop::GiveKeysTo(const std::string& text) const {
+    // The characters beyond ASCII, as code points.
+    std::set<char32_t> wanted;
+    const std::u16string wide = Utf8ToWide(text);
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        char32_t c = wide[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < wide.size()) c = 0x10000 + ((c - 0xD800) << 10) + (wide[++i] - 0xDC00);
+        if (c >= 0x80) wanted.insert(c);
+    }
+    if (wanted.empty()) return true;
+    // The key codes that carry no symbol at all ("keycode  93 =").
+    std::string keys;
+    if (Run({"xmodmap", "-pke"}, &keys) != 0) return false;
+    std::vector<std::string> bindings;
+    std::istringstream lines(keys);
+    auto next = wanted.begin();
+    for (std::string line; next != wanted.end() && std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string keycode, number, equals, symbol;
+        if (!(words >> keycode >> number >> equals) || keycode != "keycode" || (words >> symbol)) continue;
+        char symbolName[16];
+        std::snprintf(symbolName, sizeof symbolName, "U%04X", static_cast<unsigned>(*next++));
+        bindings.push_back("-e");
+        bindings.push_back("keycode " + number + " = " + symbolName);
+    }
+    if (next != wanted.end()) return false;
+    bindings.insert(bindings.begin(), "xmodmap");
+    // One change of the map, announced before any key typed afterwards: a program handles the
+    // announcement before those keys, whenever it gets to them.
+    return Run(bindings) == 0;
 }
 
 bool XvfbDesktop::ReadScreen(XwdPicture& picture) const {

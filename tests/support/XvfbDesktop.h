@@ -35,6 +35,12 @@ public:
     std::unique_ptr<ChildProcess> Start(std::vector<std::string> args) const;
     // True once `xprop -root NAME` prints the text (bounded).
     bool WaitForRootProperty(const std::string& name, const std::string& text) const;
+    // Gives every character of the UTF-8 text that the keyboard map lacks a key code of its own,
+    // before `xdotool type` types it. Left to itself, xdotool maps a spare key code to such a
+    // character for its keystroke and back right after; a program that reads the keyboard map
+    // late (a loaded machine) then finds the key code empty, and the character is lost. False
+    // when xmodmap fails or too few key codes are free.
+    bool GiveKeysTo(const std::string& text) const;
 
     // The screen as it is shown: the memory Xvfb keeps the screen in (what the compositor drew),
     // not a GetImage of the root, which shows redirected windows drawn straight into it with
