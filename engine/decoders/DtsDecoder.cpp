@@ -11,6 +11,7 @@ extern "C" {
 #include <emmintrin.h>
 #endif
 
+#include "core/io/FileBlockReader.h"
 #include "core/io/InputStream.h"
 #include "engine/decoders/StreamCalls.h"
 
@@ -38,7 +39,8 @@ public:
             end_ -= start_;
             start_ = 0;
             while (end_ < n) {
-                const std::int64_t got = streamcalls::Read(stream_, buffer_ + end_, kBufferBytes - end_);
+                const std::size_t want = std::min(kBufferBytes - end_, std::max(n, readSize_));
+                const std::int64_t got = streamcalls::Read(stream_, buffer_ + end_, static_cast<std::int64_t>(want));
                 if (got == 0) return nullptr;
                 end_ += static_cast<std::size_t>(got);
             }
@@ -58,12 +60,20 @@ public:
         return stream_.Skip(beyond);
     }
     std::int64_t Position() const { return position_; }
+    // From now on every read fills the buffer (once the stream has shown a frame).
+    void Widen() { readSize_ = kBufferBytes; }
 
 private:
-    static constexpr std::size_t kBufferBytes = 65536;
+    // Larger than a disk file's read block, so that every refill of this buffer is read straight
+    // into it instead of into the block and copied from there.
+    static constexpr std::size_t kBufferBytes = 2 * static_cast<std::size_t>(FileBlockReader::kLargestBlock);
+    // Until Widen, reads take no more than the search for one frame can use: a WAV file is tried as
+    // DTS before it is read as WAV, and an archive member is read while it is still extracted.
+    static constexpr std::size_t kFirstRead = kMaxSyncSearch - 1 + kHeaderBytes;
     InputStream& stream_;
     std::uint8_t buffer_[kBufferBytes + kHeaderPadding] = {};  // room for the header parse to read ahead
     std::size_t start_ = 0, end_ = 0;
+    std::size_t readSize_ = kFirstRead;
     std::int64_t position_ = 0;
 };
 
@@ -145,7 +155,10 @@ bool DtsDecoder::BuildIndex() {
             scan->Skip(1);
         }
         if (length == 0) break;
-        if (index_.empty()) rate = static_cast<std::uint32_t>(sampleRate);
+        if (index_.empty()) {
+            rate = static_cast<std::uint32_t>(sampleRate);
+            scan->Widen();
+        }
         samples += static_cast<std::uint64_t>(frameSamples);
         index_.push_back(FrameEntry{scan->Position(), samples});
         if (!scan->Skip(length)) break;
