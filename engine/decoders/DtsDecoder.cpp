@@ -173,23 +173,30 @@ bool DtsDecoder::BuildIndex() {
 bool DtsDecoder::StartFrame() {
     blocksLeft_ = 0;
     if (nextFrame_ >= index_.size()) return false;
-    // The frame is read straight into the buffer the library decodes it from, its header first.
+    // The frame is read straight into the buffer the library decodes it from, header and all in one
+    // read where the index tells how far the next frame lies (the frame and what the scan passed
+    // over behind it); else its header first.
     if (frame_.size() < kMaxFrameBytes + kFramePadding) frame_.assign(kMaxFrameBytes + kFramePadding, 0);
     std::uint8_t* frame = frame_.data();
-    frameUsed_ = std::max<std::size_t>(frameUsed_, kHeaderBytes);
-    if (stream_.ReadFully(frame, kHeaderBytes) != kHeaderBytes) return false;
+    std::int64_t span = kHeaderBytes;
+    if (nextFrame_ + 1 < index_.size()) {
+        const std::int64_t gap = index_[nextFrame_ + 1].offset - index_[nextFrame_].offset;
+        if (gap >= kMinFrameBytes && gap <= kMaxFrameBytes) span = gap;
+    }
+    frameUsed_ = std::max(frameUsed_, static_cast<std::size_t>(span));
+    if (stream_.ReadFully(frame, span) != span) return false;
     // The header parse reads a few words past the 14 bytes it looks at; what lies there does not
     // change its answer.
     int flags = 0, sampleRate = 0, bitRate = 0, frameSamples = 0;
     const int length = dca_syncinfo(state_.get(), frame, &flags, &sampleRate, &bitRate, &frameSamples);
     ++nextFrame_;
     if (length < kMinFrameBytes || length > kMaxFrameBytes) return false;
-    // Zeros behind the frame: what an earlier, longer frame left there is cleared.
+    // Zeros behind the frame: what an earlier, longer frame or the bytes up to the next frame left
+    // there are cleared.
     const auto size = static_cast<std::size_t>(length);
     if (frameUsed_ > size) std::memset(frame + size, 0, frameUsed_ - size);
     frameUsed_ = size;
-    const std::int64_t rest = length - kHeaderBytes;
-    if (stream_.ReadFully(frame + kHeaderBytes, rest) != rest) return false;
+    if (length > span && stream_.ReadFully(frame + span, length - span) != length - span) return false;
     flags = DCA_STEREO;
     level_t level = 1;
     if (dca_frame(state_.get(), frame, &flags, &level, 0) != 0) return false;

@@ -3,13 +3,17 @@
 
 #include <string>
 
+#include "engine/decoders/DecoderFactory.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/DecodeAll.h"
+#include "tests/support/StreamOverBytes.h"
 #include "tests/support/TempDir.h"
 
 // libdca reads up to about a kilobyte past the end of the frame it decodes. A damaged frame of
 // 97 bytes (alone, and inside a WAV file, which the factory tries as DTS first) is decoded with
 // every allocation placed against a guard page (Electric Fence): the frame buffer must carry
-// zeroed room behind the frame, or the read ahead crashes.
+// zeroed room behind the frame, or the read ahead crashes. And what that read ahead finds is
+// zeros, whatever the stream holds between that frame and the next.
 
 namespace {
 
@@ -57,4 +61,18 @@ TEST(DtsFrameReadAhead, ADamagedFrameDecodesUnderGuardPages) {
         ASSERT_TRUE(status.has_value()) << name;
         EXPECT_EQ(*status, 0) << name << ": " << child.Stderr();
     }
+}
+
+TEST(DtsFrameReadAhead, BytesBetweenFramesDoNotReachTheDecoder) {
+    auto decode = [](const std::string& bytes) {
+        auto stream = StreamOverBytes(bytes);
+        StreamInfo info;
+        DecoderSlot slot;
+        slot.info = &info;
+        return CreateDecoder(stream.get(), slot, CodecType::Dts) ? DecodeAll(*slot.decoder) : std::string();
+    };
+    const std::string back = decode(kFrame + kFrame);
+    ASSERT_FALSE(back.empty());
+    // No sync word in them: the scan passes over these bytes to the second frame.
+    EXPECT_EQ(decode(kFrame + std::string(600, '\x5a') + kFrame), back);
 }
