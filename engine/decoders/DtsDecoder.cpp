@@ -199,8 +199,10 @@ bool DtsDecoder::StartFrame() {
     if (length > span && stream_.ReadFully(frame + span, length - span) != length - span) return false;
     flags = DCA_STEREO;
     level_t level = 1;
+    // Dynamic range compression stays off without libdca's switch for it: the library applies none
+    // (it reads a frame's coefficients and drops them), and the switch clears the frame's flag that
+    // tells its parser the coefficients are there, which would misread every frame that has them.
     if (dca_frame(state_.get(), frame, &flags, &level, 0) != 0) return false;
-    dca_dynrng(state_.get(), nullptr, nullptr);
     outputFlags_ = flags;
     blocksLeft_ = dca_blocks_num(state_.get());
     return blocksLeft_ > 0;

@@ -6,6 +6,7 @@
 #include "engine/decoders/DecoderFactory.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/DecodeAll.h"
+#include "tests/support/HexBytes.h"
 #include "tests/support/StreamOverBytes.h"
 #include "tests/support/TempDir.h"
 
@@ -31,15 +32,8 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
-std::string Bytes(const char* hex) {
-    std::string out;
-    for (const char* p = hex; p[0] && p[1]; p += 2)
-        out.push_back(static_cast<char>(std::stoi(std::string(p, 2), nullptr, 16)));
-    return out;
-}
-
 // The frame as the WAV fuzz target found it: a DTS sync word, then RIFF debris.
-const std::string kFrame = Bytes(
+const std::string kFrame = HexBytes(
     "7ffe800131000600ac00000057415645666d7420120000000100020044ac00009809040006000063100541742001246161616161"
     "6100"
     "055454545454000000000000ffffff650000524946467400000057415645666d7420100000000100010040");
