@@ -11,6 +11,7 @@ extern "C" {
 #include <emmintrin.h>
 #endif
 
+#include "core/io/FileBlockReader.h"
 #include "core/io/InputStream.h"
 #include "engine/decoders/StreamCalls.h"
 
@@ -38,7 +39,8 @@ public:
             end_ -= start_;
             start_ = 0;
             while (end_ < n) {
-                const std::int64_t got = streamcalls::Read(stream_, buffer_ + end_, kBufferBytes - end_);
+                const std::size_t want = std::min(kBufferBytes - end_, std::max(n, readSize_));
+                const std::int64_t got = streamcalls::Read(stream_, buffer_ + end_, static_cast<std::int64_t>(want));
                 if (got == 0) return nullptr;
                 end_ += static_cast<std::size_t>(got);
             }
@@ -58,12 +60,20 @@ public:
         return stream_.Skip(beyond);
     }
     std::int64_t Position() const { return position_; }
+    // From now on every read fills the buffer (once the stream has shown a frame).
+    void Widen() { readSize_ = kBufferBytes; }
 
 private:
-    static constexpr std::size_t kBufferBytes = 65536;
+    // Larger than a disk file's read block, so that every refill of this buffer is read straight
+    // into it instead of into the block and copied from there.
+    static constexpr std::size_t kBufferBytes = 2 * static_cast<std::size_t>(FileBlockReader::kLargestBlock);
+    // Until Widen, reads take no more than the search for one frame can use: a WAV file is tried as
+    // DTS before it is read as WAV, and an archive member is read while it is still extracted.
+    static constexpr std::size_t kFirstRead = kMaxSyncSearch - 1 + kHeaderBytes;
     InputStream& stream_;
     std::uint8_t buffer_[kBufferBytes + kHeaderPadding] = {};  // room for the header parse to read ahead
     std::size_t start_ = 0, end_ = 0;
+    std::size_t readSize_ = kFirstRead;
     std::int64_t position_ = 0;
 };
 
@@ -145,7 +155,10 @@ bool DtsDecoder::BuildIndex() {
             scan->Skip(1);
         }
         if (length == 0) break;
-        if (index_.empty()) rate = static_cast<std::uint32_t>(sampleRate);
+        if (index_.empty()) {
+            rate = static_cast<std::uint32_t>(sampleRate);
+            scan->Widen();
+        }
         samples += static_cast<std::uint64_t>(frameSamples);
         index_.push_back(FrameEntry{scan->Position(), samples});
         if (!scan->Skip(length)) break;
@@ -160,27 +173,36 @@ bool DtsDecoder::BuildIndex() {
 bool DtsDecoder::StartFrame() {
     blocksLeft_ = 0;
     if (nextFrame_ >= index_.size()) return false;
-    // The frame is read straight into the buffer the library decodes it from, its header first.
+    // The frame is read straight into the buffer the library decodes it from, header and all in one
+    // read where the index tells how far the next frame lies (the frame and what the scan passed
+    // over behind it); else its header first.
     if (frame_.size() < kMaxFrameBytes + kFramePadding) frame_.assign(kMaxFrameBytes + kFramePadding, 0);
     std::uint8_t* frame = frame_.data();
-    frameUsed_ = std::max<std::size_t>(frameUsed_, kHeaderBytes);
-    if (stream_.ReadFully(frame, kHeaderBytes) != kHeaderBytes) return false;
+    std::int64_t span = kHeaderBytes;
+    if (nextFrame_ + 1 < index_.size()) {
+        const std::int64_t gap = index_[nextFrame_ + 1].offset - index_[nextFrame_].offset;
+        if (gap >= kMinFrameBytes && gap <= kMaxFrameBytes) span = gap;
+    }
+    frameUsed_ = std::max(frameUsed_, static_cast<std::size_t>(span));
+    if (stream_.ReadFully(frame, span) != span) return false;
     // The header parse reads a few words past the 14 bytes it looks at; what lies there does not
     // change its answer.
     int flags = 0, sampleRate = 0, bitRate = 0, frameSamples = 0;
     const int length = dca_syncinfo(state_.get(), frame, &flags, &sampleRate, &bitRate, &frameSamples);
     ++nextFrame_;
     if (length < kMinFrameBytes || length > kMaxFrameBytes) return false;
-    // Zeros behind the frame: what an earlier, longer frame left there is cleared.
+    // Zeros behind the frame: what an earlier, longer frame or the bytes up to the next frame left
+    // there are cleared.
     const auto size = static_cast<std::size_t>(length);
     if (frameUsed_ > size) std::memset(frame + size, 0, frameUsed_ - size);
     frameUsed_ = size;
-    const std::int64_t rest = length - kHeaderBytes;
-    if (stream_.ReadFully(frame + kHeaderBytes, rest) != rest) return false;
+    if (length > span && stream_.ReadFully(frame + span, length - span) != length - span) return false;
     flags = DCA_STEREO;
     level_t level = 1;
+    // Dynamic range compression stays off without libdca's switch for it: the library applies none
+    // (it reads a frame's coefficients and drops them), and the switch clears the frame's flag that
+    // tells its parser the coefficients are there, which would misread every frame that has them.
     if (dca_frame(state_.get(), frame, &flags, &level, 0) != 0) return false;
-    dca_dynrng(state_.get(), nullptr, nullptr);
     outputFlags_ = flags;
     blocksLeft_ = dca_blocks_num(state_.get());
     return blocksLeft_ > 0;
