@@ -120,6 +120,11 @@ void SearchResultView::Tick(bool force) {
     (void)force;
     // 1.
     if (hidden_ || h_ <= 0) return;
+    // Asked before the results are looked at: the worker writes a page before it ends, so a
+    // worker seen ended has left its page in the list for step 2. Asked after it, a page that
+    // landed in between would be missed by step 2 and the old, shorter range would ask for the
+    // next page at once.
+    const bool running = NavIsSearchRunning();
     // 2. New results, a reset, or the end of the paging.
     SearchResultList& list = Results();
     if (list.IsModified()) {
@@ -131,7 +136,6 @@ void SearchResultView::Tick(bool force) {
         if (GuiWindow* window = TopWindow()) window->Invalidate();
     }
     // 3.
-    const bool running = NavIsSearchRunning();
     if (running != spinner_.IsVisible()) {
         if (running)
             spinner_.Show();

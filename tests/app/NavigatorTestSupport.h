@@ -18,6 +18,9 @@ struct FakeNavigatorBackend {
     bool radioEditorOpen = false;
     // Whether a page request starts the (fake) worker.
     bool requestStartsWorker = false;
+    // When above 0, the running worker adds that many results to kind 0 and ends just as the
+    // view next asks whether it runs: a page that lands in the middle of the view's tick.
+    int finishWithResults = 0;
     std::vector<int> requests;
     std::vector<std::pair<int, std::u16string>> queries;
     std::vector<std::u16string> plays, adds, pages;
@@ -42,7 +45,15 @@ struct FakeNavigatorBackend {
         links.searchHasMore = [](int kind) {
             return kind >= 0 && kind < kSearchKindCount && Get().hasMore[kind];
         };
-        links.isSearchRunning = [] { return Get().running; };
+        links.isSearchRunning = [] {
+            FakeNavigatorBackend& b = Get();
+            if (b.running && b.finishWithResults > 0) {
+                AddResults(0, 1, b.finishWithResults);
+                b.finishWithResults = 0;
+                b.running = false;
+            }
+            return b.running;
+        };
         links.playItem = [](const OnlineTrack& item) { Get().plays.push_back(item.track.id); };
         links.addItem = [](const OnlineTrack& item) { Get().adds.push_back(item.track.id); };
         links.openInfoPage = [](std::u16string_view id) { Get().pages.emplace_back(id); };

@@ -205,6 +205,20 @@ TEST_F(SearchResultViewTest, TheNextPageIsAskedWithin35PixelsOfTheEndOnceTheSear
     EXPECT_EQ(Backend().requests, (std::vector<int>{1, 1}));
 }
 
+TEST_F(SearchResultViewTest, APageThatLandsDuringATickIsMeasuredBeforeTheNextIsAsked) {
+    // The first page is on its way to an empty list; it arrives, and the worker ends, while the
+    // view ticks: the 25 results overflow the view, so no second page may be asked for them.
+    Backend().hasMore[0] = true;
+    Backend().running = true;
+    Make(view, 0);
+    ASSERT_TRUE(Backend().requests.empty());
+    Backend().finishWithResults = 25;
+    Ticks(3);
+    EXPECT_EQ(view.Count(), 25);
+    EXPECT_TRUE(view.ScrollBarControl().IsVisible());
+    EXPECT_TRUE(Backend().requests.empty());
+}
+
 TEST_F(SearchResultViewTest, APageThatAddsNothingEndsThePagingUntilTheNextQuery) {
     FakeNavigatorBackend::AddResults(0, 1, 3);
     Backend().hasMore[0] = true;
