@@ -89,9 +89,19 @@ TEST_F(InfoLinksDesktopTest, TheArtistLinkOpensTheBrowserAndBackAndForwardStepTh
 
     // 620 x 400 in the middle of the 1024 x 768 screen.
     const std::int32_t wx = 202, wy = 184, ww = 620, wh = 400;
-    // The pages above the button band (the buttons' enabled state follows the history).
+    // The pages above the button band (the buttons' enabled state follows the history), once
+    // shown: a page still being fetched has nothing in its tab strip but shows a spinner, which a
+    // loaded machine can leave standing for two reads.
     const auto page = [&](const std::string& name) {
-        std::vector<std::uint32_t> pixels = SettledArea(wx, wy, ww, wh, name);
+        std::vector<std::uint32_t> pixels;
+        WaitFor([&] {
+            pixels = SettledArea(wx, wy, ww, wh, name);
+            if (pixels.empty()) return false;
+            std::vector<std::uint32_t> captions;
+            for (std::int32_t y = 5; y < 17; ++y)
+                captions.insert(captions.end(), pixels.begin() + y * ww + 5, pixels.begin() + y * ww + 200);
+            return !OneColour(captions);
+        });
         pixels.resize(static_cast<std::size_t>(ww) * (wh - 41));
         return pixels;
     };
