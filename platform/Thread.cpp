@@ -45,7 +45,11 @@ void SetCurrentThreadPriority(ThreadPriority priority) {
     const pid_t tid = ::gettid();
     switch (priority) {
         case ThreadPriority::Idle:
-            if (!SetPolicy(tid, SCHED_IDLE, 0)) SetNice(tid, 19);
+            // The lowest time-sharing share, not SCHED_IDLE: that policy leaves a thread a
+            // three-hundredth of a core beside each busy program, so a search, a lyric or a
+            // picture the user waits for came many times later on a loaded machine. At nice 19
+            // the job still yields to everything else and never waits behind it for long.
+            SetNormal(tid, 19);
             return;
         case ThreadPriority::BelowNormal:
             SetNormal(tid, 5);

@@ -9,8 +9,8 @@ namespace platform {
 
 enum class ThreadPriority { Idle, BelowNormal, Normal, AboveNormal, Highest, TimeCritical };
 
-// Sets the calling thread's priority. Idle is SCHED_IDLE (nice 19 where that is refused);
-// the raised levels are tried and quietly left at normal when the system does not allow them.
+// Sets the calling thread's priority. Idle is the time-sharing policy at nice 19; the raised
+// levels are tried and quietly left at normal when the system does not allow them.
 // Never changes the priority of the process as a whole.
 void SetCurrentThreadPriority(ThreadPriority priority);
 

@@ -37,7 +37,10 @@ Scheduling AfterSetting(platform::ThreadPriority priority) {
 TEST(ThreadPriority, ChangesTheCallingThreadOnlyNeverTheProcess) {
     const Scheduling before = OfThread(::gettid());
     const Scheduling idle = AfterSetting(platform::ThreadPriority::Idle);
-    EXPECT_TRUE(idle.policy == SCHED_IDLE || idle.nice == 19) << idle.policy << " " << idle.nice;
+    // Idle is the smallest share of the time-sharing policy: SCHED_IDLE would starve the job
+    // behind any busy program.
+    EXPECT_EQ(idle.policy, SCHED_OTHER);
+    EXPECT_EQ(idle.nice, 19);
     const Scheduling below = AfterSetting(platform::ThreadPriority::BelowNormal);
     EXPECT_EQ(below.policy, SCHED_OTHER);
     EXPECT_EQ(below.nice, std::min(before.nice + 5, 19));
@@ -83,7 +86,7 @@ TEST(Thread, RunsOneBodyAtATimeAndJoins) {
     thread.Join();
     EXPECT_FALSE(thread.IsRunning());
     EXPECT_EQ(runs, 1);
-    EXPECT_TRUE(policy == SCHED_IDLE || policy == SCHED_OTHER);
+    EXPECT_EQ(policy, SCHED_OTHER);
 
     ASSERT_TRUE(thread.Start([&] { ++runs; }));  // a finished thread can start again
     thread.Join();
