@@ -7,90 +7,66 @@
 // the library would fail it (no handle, an error code), and the calls on a handle are never made.
 
 #include <cstdint>
-#include <string>
 // The header declares its entry points without C linkage.
 extern "C" {
 #include <dca.h>
 }
 
-#include "core/util/Log.h"
+#include "core/util/LibraryLoad.h"
 #include "platform/SystemLibrary.h"
 
 namespace {
 
-// Each entry point's symbol as the header names it (a header may rename one for large files).
-#define KELVARO_SYMBOL_TEXT(name) #name
-#define KELVARO_SYMBOL(name) KELVARO_SYMBOL_TEXT(name)
+// The entry points the program calls.
+#define DCA_ENTRY_POINTS(X) \
+    X(dca_block)            \
+    X(dca_blocks_num)       \
+    X(dca_dynrng)           \
+    X(dca_frame)            \
+    X(dca_free)             \
+    X(dca_init)             \
+    X(dca_samples)          \
+    X(dca_syncinfo)
 
 struct DcaCalls {
-    decltype(&::dca_block) dca_block;
-    decltype(&::dca_blocks_num) dca_blocks_num;
-    decltype(&::dca_dynrng) dca_dynrng;
-    decltype(&::dca_frame) dca_frame;
-    decltype(&::dca_free) dca_free;
-    decltype(&::dca_init) dca_init;
-    decltype(&::dca_samples) dca_samples;
-    decltype(&::dca_syncinfo) dca_syncinfo;
+#define KELVARO_ENTRY(name) decltype(&::name) name;
+    DCA_ENTRY_POINTS(KELVARO_ENTRY)
+#undef KELVARO_ENTRY
 };
 
-// Every entry point or none.
+// Every entry point or none, each by the symbol its header names (a header may rename one).
 bool LoadDcaCalls(DcaCalls& t) {
-    std::string why;
-    void* handle = platform::OpenSystemLibrary("libdca.so.0", &why);
-    if (!handle) {
-        LogLine("libdca could not be loaded: %s", why.c_str());
-        return false;
-    }
-    using platform::ResolveSystemSymbol;
-    const bool all = ResolveSystemSymbol(handle, KELVARO_SYMBOL(dca_block), t.dca_block) &&
-                     ResolveSystemSymbol(handle, KELVARO_SYMBOL(dca_blocks_num), t.dca_blocks_num) &&
-                     ResolveSystemSymbol(handle, KELVARO_SYMBOL(dca_dynrng), t.dca_dynrng) &&
-                     ResolveSystemSymbol(handle, KELVARO_SYMBOL(dca_frame), t.dca_frame) &&
-                     ResolveSystemSymbol(handle, KELVARO_SYMBOL(dca_free), t.dca_free) &&
-                     ResolveSystemSymbol(handle, KELVARO_SYMBOL(dca_init), t.dca_init) &&
-                     ResolveSystemSymbol(handle, KELVARO_SYMBOL(dca_samples), t.dca_samples) &&
-                     ResolveSystemSymbol(handle, KELVARO_SYMBOL(dca_syncinfo), t.dca_syncinfo);
-    if (!all) LogLine("libdca lacks an entry point the program calls");
-    return all;
+    void* handle = OpenLibraryOrSay("libdca.so.0");
+    if (!handle) return false;
+#define KELVARO_SYMBOL(name) #name
+#define KELVARO_RESOLVE(name) &&platform::ResolveSystemSymbol(handle, KELVARO_SYMBOL(name), t.name)
+    const bool all = true DCA_ENTRY_POINTS(KELVARO_RESOLVE);
+#undef KELVARO_RESOLVE
+#undef KELVARO_SYMBOL
+    return all || SayLibraryLacks("libdca.so.0");
 }
 
-// The library's calls, loaded by the first caller (the others wait for it); null when it cannot
-// be loaded. Any thread.
-const DcaCalls* Loaded() { return platform::LoadSystemCallsOnce<DcaCalls, LoadDcaCalls>(); }
+// The forwarders' calls into the library, which the first of them loads.
+using Library = platform::SystemCalls<DcaCalls, LoadDcaCalls>;
 
 }  // namespace
 
 extern "C" {
 
-int dca_block(dca_state_t* state) {
-    const DcaCalls* calls = Loaded();
-    return calls ? calls->dca_block(state) : -1;
-}
-int dca_blocks_num(dca_state_t* state) {
-    const DcaCalls* calls = Loaded();
-    return calls ? calls->dca_blocks_num(state) : 0;
-}
+int dca_block(dca_state_t* state) { return Library::Or(&DcaCalls::dca_block, -1, state); }
+int dca_blocks_num(dca_state_t* state) { return Library::Or(&DcaCalls::dca_blocks_num, 0, state); }
 void dca_dynrng(dca_state_t* state, level_t (*call)(level_t, void*), void* data) {
-    if (const DcaCalls* calls = Loaded()) calls->dca_dynrng(state, call, data);
+    Library::IfLoaded(&DcaCalls::dca_dynrng, state, call, data);
 }
 int dca_frame(dca_state_t* state, uint8_t* buf, int* flags, level_t* level, sample_t bias) {
-    const DcaCalls* calls = Loaded();
-    return calls ? calls->dca_frame(state, buf, flags, level, bias) : -1;
+    return Library::Or(&DcaCalls::dca_frame, -1, state, buf, flags, level, bias);
 }
-void dca_free(dca_state_t* state) {
-    if (const DcaCalls* calls = Loaded()) calls->dca_free(state);
-}
-dca_state_t* dca_init(uint32_t mm_accel) {
-    const DcaCalls* calls = Loaded();
-    return calls ? calls->dca_init(mm_accel) : nullptr;
-}
-sample_t* dca_samples(dca_state_t* state) {
-    const DcaCalls* calls = Loaded();
-    return calls ? calls->dca_samples(state) : nullptr;
-}
-int dca_syncinfo(dca_state_t* state, uint8_t* buf, int* flags, int* sample_rate, int* bit_rate, int* frame_length) {
-    const DcaCalls* calls = Loaded();
-    return calls ? calls->dca_syncinfo(state, buf, flags, sample_rate, bit_rate, frame_length) : 0;
+void dca_free(dca_state_t* state) { Library::IfLoaded(&DcaCalls::dca_free, state); }
+dca_state_t* dca_init(uint32_t mm_accel) { return Library::Or(&DcaCalls::dca_init, nullptr, mm_accel); }
+sample_t* dca_samples(dca_state_t* state) { return Library::Or(&DcaCalls::dca_samples, nullptr, state); }
+int dca_syncinfo(dca_state_t* state, uint8_t* buf, int* flags, int* sample_rate, int* bit_rate,
+                 int* frame_length) {
+    return Library::Or(&DcaCalls::dca_syncinfo, 0, state, buf, flags, sample_rate, bit_rate, frame_length);
 }
 
 }  // extern "C"

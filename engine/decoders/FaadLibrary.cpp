@@ -7,94 +7,76 @@
 // the library would fail it (no handle, an error code), and the calls on a handle are never made.
 
 #include <neaacdec.h>
-#include <string>
 
-#include "core/util/Log.h"
+#include "core/util/LibraryLoad.h"
 #include "platform/SystemLibrary.h"
 
 namespace {
 
-// Each entry point's symbol as the header names it (a header may rename one for large files).
-#define KELVARO_SYMBOL_TEXT(name) #name
-#define KELVARO_SYMBOL(name) KELVARO_SYMBOL_TEXT(name)
+// The entry points the program calls.
+#define FAAD_ENTRY_POINTS(X)           \
+    X(NeAACDecAudioSpecificConfig)     \
+    X(NeAACDecClose)                   \
+    X(NeAACDecDecode)                  \
+    X(NeAACDecGetCurrentConfiguration) \
+    X(NeAACDecInit)                    \
+    X(NeAACDecInit2)                   \
+    X(NeAACDecOpen)                    \
+    X(NeAACDecPostSeekReset)           \
+    X(NeAACDecSetConfiguration)
 
 struct FaadCalls {
-    decltype(&::NeAACDecAudioSpecificConfig) NeAACDecAudioSpecificConfig;
-    decltype(&::NeAACDecClose) NeAACDecClose;
-    decltype(&::NeAACDecDecode) NeAACDecDecode;
-    decltype(&::NeAACDecGetCurrentConfiguration) NeAACDecGetCurrentConfiguration;
-    decltype(&::NeAACDecInit) NeAACDecInit;
-    decltype(&::NeAACDecInit2) NeAACDecInit2;
-    decltype(&::NeAACDecOpen) NeAACDecOpen;
-    decltype(&::NeAACDecPostSeekReset) NeAACDecPostSeekReset;
-    decltype(&::NeAACDecSetConfiguration) NeAACDecSetConfiguration;
+#define KELVARO_ENTRY(name) decltype(&::name) name;
+    FAAD_ENTRY_POINTS(KELVARO_ENTRY)
+#undef KELVARO_ENTRY
 };
 
-// Every entry point or none.
+// Every entry point or none, each by the symbol its header names (a header may rename one).
 bool LoadFaadCalls(FaadCalls& t) {
-    std::string why;
-    void* handle = platform::OpenSystemLibrary("libfaad.so.2", &why);
-    if (!handle) {
-        LogLine("libfaad could not be loaded: %s", why.c_str());
-        return false;
-    }
-    using platform::ResolveSystemSymbol;
-    const bool all = ResolveSystemSymbol(handle, KELVARO_SYMBOL(NeAACDecAudioSpecificConfig), t.NeAACDecAudioSpecificConfig) &&
-                     ResolveSystemSymbol(handle, KELVARO_SYMBOL(NeAACDecClose), t.NeAACDecClose) &&
-                     ResolveSystemSymbol(handle, KELVARO_SYMBOL(NeAACDecDecode), t.NeAACDecDecode) &&
-                     ResolveSystemSymbol(handle, KELVARO_SYMBOL(NeAACDecGetCurrentConfiguration), t.NeAACDecGetCurrentConfiguration) &&
-                     ResolveSystemSymbol(handle, KELVARO_SYMBOL(NeAACDecInit), t.NeAACDecInit) &&
-                     ResolveSystemSymbol(handle, KELVARO_SYMBOL(NeAACDecInit2), t.NeAACDecInit2) &&
-                     ResolveSystemSymbol(handle, KELVARO_SYMBOL(NeAACDecOpen), t.NeAACDecOpen) &&
-                     ResolveSystemSymbol(handle, KELVARO_SYMBOL(NeAACDecPostSeekReset), t.NeAACDecPostSeekReset) &&
-                     ResolveSystemSymbol(handle, KELVARO_SYMBOL(NeAACDecSetConfiguration), t.NeAACDecSetConfiguration);
-    if (!all) LogLine("libfaad lacks an entry point the program calls");
-    return all;
+    void* handle = OpenLibraryOrSay("libfaad.so.2");
+    if (!handle) return false;
+#define KELVARO_SYMBOL(name) #name
+#define KELVARO_RESOLVE(name) &&platform::ResolveSystemSymbol(handle, KELVARO_SYMBOL(name), t.name)
+    const bool all = true FAAD_ENTRY_POINTS(KELVARO_RESOLVE);
+#undef KELVARO_RESOLVE
+#undef KELVARO_SYMBOL
+    return all || SayLibraryLacks("libfaad.so.2");
 }
 
-// The library's calls, loaded by the first caller (the others wait for it); null when it cannot
-// be loaded. Any thread.
-const FaadCalls* Loaded() { return platform::LoadSystemCallsOnce<FaadCalls, LoadFaadCalls>(); }
+// The forwarders' calls into the library, which the first of them loads.
+using Library = platform::SystemCalls<FaadCalls, LoadFaadCalls>;
 
 }  // namespace
 
 extern "C" {
 
-char NeAACDecAudioSpecificConfig(unsigned char* pBuffer, unsigned long buffer_size, mp4AudioSpecificConfig* mp4ASC) {
-    const FaadCalls* calls = Loaded();
-    return calls ? calls->NeAACDecAudioSpecificConfig(pBuffer, buffer_size, mp4ASC) : -1;
+char NeAACDecAudioSpecificConfig(unsigned char* pBuffer, unsigned long buffer_size,
+                                 mp4AudioSpecificConfig* mp4ASC) {
+    return Library::Or(&FaadCalls::NeAACDecAudioSpecificConfig, -1, pBuffer, buffer_size, mp4ASC);
 }
-void NeAACDecClose(NeAACDecHandle hDecoder) {
-    if (const FaadCalls* calls = Loaded()) calls->NeAACDecClose(hDecoder);
-}
-void* NeAACDecDecode(NeAACDecHandle hDecoder, NeAACDecFrameInfo* hInfo, unsigned char* buffer, unsigned long buffer_size) {
-    const FaadCalls* calls = Loaded();
-    return calls ? calls->NeAACDecDecode(hDecoder, hInfo, buffer, buffer_size) : nullptr;
+void NeAACDecClose(NeAACDecHandle hDecoder) { Library::IfLoaded(&FaadCalls::NeAACDecClose, hDecoder); }
+void* NeAACDecDecode(NeAACDecHandle hDecoder, NeAACDecFrameInfo* hInfo, unsigned char* buffer,
+                     unsigned long buffer_size) {
+    return Library::Or(&FaadCalls::NeAACDecDecode, nullptr, hDecoder, hInfo, buffer, buffer_size);
 }
 NeAACDecConfigurationPtr NeAACDecGetCurrentConfiguration(NeAACDecHandle hDecoder) {
-    const FaadCalls* calls = Loaded();
-    return calls ? calls->NeAACDecGetCurrentConfiguration(hDecoder) : nullptr;
+    return Library::Or(&FaadCalls::NeAACDecGetCurrentConfiguration, nullptr, hDecoder);
 }
-long NeAACDecInit(NeAACDecHandle hDecoder, unsigned char* buffer, unsigned long buffer_size, unsigned long* samplerate,
-    unsigned char* channels) {
-    const FaadCalls* calls = Loaded();
-    return calls ? calls->NeAACDecInit(hDecoder, buffer, buffer_size, samplerate, channels) : -1;
+long NeAACDecInit(NeAACDecHandle hDecoder, unsigned char* buffer, unsigned long buffer_size,
+                  unsigned long* samplerate, unsigned char* channels) {
+    return Library::Or(&FaadCalls::NeAACDecInit, -1, hDecoder, buffer, buffer_size, samplerate, channels);
 }
 char NeAACDecInit2(NeAACDecHandle hDecoder, unsigned char* pBuffer, unsigned long SizeOfDecoderSpecificInfo,
-    unsigned long* samplerate, unsigned char* channels) {
-    const FaadCalls* calls = Loaded();
-    return calls ? calls->NeAACDecInit2(hDecoder, pBuffer, SizeOfDecoderSpecificInfo, samplerate, channels) : -1;
+                   unsigned long* samplerate, unsigned char* channels) {
+    return Library::Or(&FaadCalls::NeAACDecInit2, -1, hDecoder, pBuffer, SizeOfDecoderSpecificInfo,
+                       samplerate, channels);
 }
-NeAACDecHandle NeAACDecOpen(void) {
-    const FaadCalls* calls = Loaded();
-    return calls ? calls->NeAACDecOpen() : nullptr;
-}
+NeAACDecHandle NeAACDecOpen(void) { return Library::Or(&FaadCalls::NeAACDecOpen, nullptr); }
 void NeAACDecPostSeekReset(NeAACDecHandle hDecoder, long frame) {
-    if (const FaadCalls* calls = Loaded()) calls->NeAACDecPostSeekReset(hDecoder, frame);
+    Library::IfLoaded(&FaadCalls::NeAACDecPostSeekReset, hDecoder, frame);
 }
 unsigned char NeAACDecSetConfiguration(NeAACDecHandle hDecoder, NeAACDecConfigurationPtr config) {
-    const FaadCalls* calls = Loaded();
-    return calls ? calls->NeAACDecSetConfiguration(hDecoder, config) : 0;
+    return Library::Or(&FaadCalls::NeAACDecSetConfiguration, 0, hDecoder, config);
 }
 
 }  // extern "C"

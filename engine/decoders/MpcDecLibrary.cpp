@@ -7,74 +7,61 @@
 // the library would fail it (no handle, an error code), and the calls on a handle are never made.
 
 #include <mpc/mpcdec.h>
-#include <string>
 
-#include "core/util/Log.h"
+#include "core/util/LibraryLoad.h"
 #include "platform/SystemLibrary.h"
 
 namespace {
 
-// Each entry point's symbol as the header names it (a header may rename one for large files).
-#define KELVARO_SYMBOL_TEXT(name) #name
-#define KELVARO_SYMBOL(name) KELVARO_SYMBOL_TEXT(name)
+// The entry points the program calls.
+#define MPC_DEC_ENTRY_POINTS(X) \
+    X(mpc_demux_decode)         \
+    X(mpc_demux_exit)           \
+    X(mpc_demux_get_info)       \
+    X(mpc_demux_init)           \
+    X(mpc_demux_seek_sample)    \
+    X(mpc_streaminfo_get_length_samples)
 
 struct MpcDecCalls {
-    decltype(&::mpc_demux_decode) mpc_demux_decode;
-    decltype(&::mpc_demux_exit) mpc_demux_exit;
-    decltype(&::mpc_demux_get_info) mpc_demux_get_info;
-    decltype(&::mpc_demux_init) mpc_demux_init;
-    decltype(&::mpc_demux_seek_sample) mpc_demux_seek_sample;
-    decltype(&::mpc_streaminfo_get_length_samples) mpc_streaminfo_get_length_samples;
+#define KELVARO_ENTRY(name) decltype(&::name) name;
+    MPC_DEC_ENTRY_POINTS(KELVARO_ENTRY)
+#undef KELVARO_ENTRY
 };
 
-// Every entry point or none.
+// Every entry point or none, each by the symbol its header names (a header may rename one).
 bool LoadMpcDecCalls(MpcDecCalls& t) {
-    std::string why;
-    void* handle = platform::OpenSystemLibrary("libmpcdec.so.6", &why);
-    if (!handle) {
-        LogLine("libmpcdec could not be loaded: %s", why.c_str());
-        return false;
-    }
-    using platform::ResolveSystemSymbol;
-    const bool all = ResolveSystemSymbol(handle, KELVARO_SYMBOL(mpc_demux_decode), t.mpc_demux_decode) &&
-                     ResolveSystemSymbol(handle, KELVARO_SYMBOL(mpc_demux_exit), t.mpc_demux_exit) &&
-                     ResolveSystemSymbol(handle, KELVARO_SYMBOL(mpc_demux_get_info), t.mpc_demux_get_info) &&
-                     ResolveSystemSymbol(handle, KELVARO_SYMBOL(mpc_demux_init), t.mpc_demux_init) &&
-                     ResolveSystemSymbol(handle, KELVARO_SYMBOL(mpc_demux_seek_sample), t.mpc_demux_seek_sample) &&
-                     ResolveSystemSymbol(handle, KELVARO_SYMBOL(mpc_streaminfo_get_length_samples), t.mpc_streaminfo_get_length_samples);
-    if (!all) LogLine("libmpcdec lacks an entry point the program calls");
-    return all;
+    void* handle = OpenLibraryOrSay("libmpcdec.so.6");
+    if (!handle) return false;
+#define KELVARO_SYMBOL(name) #name
+#define KELVARO_RESOLVE(name) &&platform::ResolveSystemSymbol(handle, KELVARO_SYMBOL(name), t.name)
+    const bool all = true MPC_DEC_ENTRY_POINTS(KELVARO_RESOLVE);
+#undef KELVARO_RESOLVE
+#undef KELVARO_SYMBOL
+    return all || SayLibraryLacks("libmpcdec.so.6");
 }
 
-// The library's calls, loaded by the first caller (the others wait for it); null when it cannot
-// be loaded. Any thread.
-const MpcDecCalls* Loaded() { return platform::LoadSystemCallsOnce<MpcDecCalls, LoadMpcDecCalls>(); }
+// The forwarders' calls into the library, which the first of them loads.
+using Library = platform::SystemCalls<MpcDecCalls, LoadMpcDecCalls>;
 
 }  // namespace
 
 extern "C" {
 
 mpc_status mpc_demux_decode(mpc_demux* d, mpc_frame_info* i) {
-    const MpcDecCalls* calls = Loaded();
-    return calls ? calls->mpc_demux_decode(d, i) : MPC_STATUS_FAIL;
+    return Library::Or(&MpcDecCalls::mpc_demux_decode, MPC_STATUS_FAIL, d, i);
 }
-void mpc_demux_exit(mpc_demux* d) {
-    if (const MpcDecCalls* calls = Loaded()) calls->mpc_demux_exit(d);
-}
+void mpc_demux_exit(mpc_demux* d) { Library::IfLoaded(&MpcDecCalls::mpc_demux_exit, d); }
 void mpc_demux_get_info(mpc_demux* d, mpc_streaminfo* i) {
-    if (const MpcDecCalls* calls = Loaded()) calls->mpc_demux_get_info(d, i);
+    Library::IfLoaded(&MpcDecCalls::mpc_demux_get_info, d, i);
 }
 mpc_demux* mpc_demux_init(mpc_reader* p_reader) {
-    const MpcDecCalls* calls = Loaded();
-    return calls ? calls->mpc_demux_init(p_reader) : nullptr;
+    return Library::Or(&MpcDecCalls::mpc_demux_init, nullptr, p_reader);
 }
 mpc_status mpc_demux_seek_sample(mpc_demux* d, mpc_uint64_t destsample) {
-    const MpcDecCalls* calls = Loaded();
-    return calls ? calls->mpc_demux_seek_sample(d, destsample) : MPC_STATUS_FAIL;
+    return Library::Or(&MpcDecCalls::mpc_demux_seek_sample, MPC_STATUS_FAIL, d, destsample);
 }
 mpc_int64_t mpc_streaminfo_get_length_samples(mpc_streaminfo* si) {
-    const MpcDecCalls* calls = Loaded();
-    return calls ? calls->mpc_streaminfo_get_length_samples(si) : 0;
+    return Library::Or(&MpcDecCalls::mpc_streaminfo_get_length_samples, 0, si);
 }
 
 }  // extern "C"

@@ -7,108 +7,84 @@
 // the library would fail it (no handle, an error code), and the calls on a handle are never made.
 
 #include <minizip/unzip.h>
-#include <string>
 
-#include "core/util/Log.h"
+#include "core/util/LibraryLoad.h"
 #include "platform/SystemLibrary.h"
 
 namespace {
 
-// Each entry point's symbol as the header names it (a header may rename one for large files).
-#define KELVARO_SYMBOL_TEXT(name) #name
-#define KELVARO_SYMBOL(name) KELVARO_SYMBOL_TEXT(name)
+// The entry points the program calls.
+#define MINIZIP_ENTRY_POINTS(X) \
+    X(unzClose)                 \
+    X(unzCloseCurrentFile)      \
+    X(unzGetCurrentFileInfo64)  \
+    X(unzGetFilePos64)          \
+    X(unzGetGlobalInfo64)       \
+    X(unzGoToFilePos64)         \
+    X(unzGoToFirstFile)         \
+    X(unzGoToNextFile)          \
+    X(unzOpen2_64)              \
+    X(unzOpenCurrentFile)       \
+    X(unzReadCurrentFile)
 
 struct MinizipCalls {
-    decltype(&::unzClose) unzClose;
-    decltype(&::unzCloseCurrentFile) unzCloseCurrentFile;
-    decltype(&::unzGetCurrentFileInfo64) unzGetCurrentFileInfo64;
-    decltype(&::unzGetFilePos64) unzGetFilePos64;
-    decltype(&::unzGetGlobalInfo64) unzGetGlobalInfo64;
-    decltype(&::unzGoToFilePos64) unzGoToFilePos64;
-    decltype(&::unzGoToFirstFile) unzGoToFirstFile;
-    decltype(&::unzGoToNextFile) unzGoToNextFile;
-    decltype(&::unzOpen2_64) unzOpen2_64;
-    decltype(&::unzOpenCurrentFile) unzOpenCurrentFile;
-    decltype(&::unzReadCurrentFile) unzReadCurrentFile;
+#define KELVARO_ENTRY(name) decltype(&::name) name;
+    MINIZIP_ENTRY_POINTS(KELVARO_ENTRY)
+#undef KELVARO_ENTRY
 };
 
-// Every entry point or none.
+// Every entry point or none, each by the symbol its header names (a header may rename one).
 bool LoadMinizipCalls(MinizipCalls& t) {
-    std::string why;
-    void* handle = platform::OpenSystemLibrary("libminizip.so.1", &why);
-    if (!handle) {
-        LogLine("libminizip could not be loaded: %s", why.c_str());
-        return false;
-    }
-    using platform::ResolveSystemSymbol;
-    const bool all = ResolveSystemSymbol(handle, KELVARO_SYMBOL(unzClose), t.unzClose) &&
-                     ResolveSystemSymbol(handle, KELVARO_SYMBOL(unzCloseCurrentFile), t.unzCloseCurrentFile) &&
-                     ResolveSystemSymbol(handle, KELVARO_SYMBOL(unzGetCurrentFileInfo64), t.unzGetCurrentFileInfo64) &&
-                     ResolveSystemSymbol(handle, KELVARO_SYMBOL(unzGetFilePos64), t.unzGetFilePos64) &&
-                     ResolveSystemSymbol(handle, KELVARO_SYMBOL(unzGetGlobalInfo64), t.unzGetGlobalInfo64) &&
-                     ResolveSystemSymbol(handle, KELVARO_SYMBOL(unzGoToFilePos64), t.unzGoToFilePos64) &&
-                     ResolveSystemSymbol(handle, KELVARO_SYMBOL(unzGoToFirstFile), t.unzGoToFirstFile) &&
-                     ResolveSystemSymbol(handle, KELVARO_SYMBOL(unzGoToNextFile), t.unzGoToNextFile) &&
-                     ResolveSystemSymbol(handle, KELVARO_SYMBOL(unzOpen2_64), t.unzOpen2_64) &&
-                     ResolveSystemSymbol(handle, KELVARO_SYMBOL(unzOpenCurrentFile), t.unzOpenCurrentFile) &&
-                     ResolveSystemSymbol(handle, KELVARO_SYMBOL(unzReadCurrentFile), t.unzReadCurrentFile);
-    if (!all) LogLine("libminizip lacks an entry point the program calls");
-    return all;
+    void* handle = OpenLibraryOrSay("libminizip.so.1");
+    if (!handle) return false;
+#define KELVARO_SYMBOL(name) #name
+#define KELVARO_RESOLVE(name) &&platform::ResolveSystemSymbol(handle, KELVARO_SYMBOL(name), t.name)
+    const bool all = true MINIZIP_ENTRY_POINTS(KELVARO_RESOLVE);
+#undef KELVARO_RESOLVE
+#undef KELVARO_SYMBOL
+    return all || SayLibraryLacks("libminizip.so.1");
 }
 
-// The library's calls, loaded by the first caller (the others wait for it); null when it cannot
-// be loaded. Any thread.
-const MinizipCalls* Loaded() { return platform::LoadSystemCallsOnce<MinizipCalls, LoadMinizipCalls>(); }
+// The forwarders' calls into the library, which the first of them loads.
+using Library = platform::SystemCalls<MinizipCalls, LoadMinizipCalls>;
 
 }  // namespace
 
 extern "C" {
 
-int unzClose(unzFile file) {
-    const MinizipCalls* calls = Loaded();
-    return calls ? calls->unzClose(file) : UNZ_PARAMERROR;
-}
+int unzClose(unzFile file) { return Library::Or(&MinizipCalls::unzClose, UNZ_PARAMERROR, file); }
 int unzCloseCurrentFile(unzFile file) {
-    const MinizipCalls* calls = Loaded();
-    return calls ? calls->unzCloseCurrentFile(file) : UNZ_PARAMERROR;
+    return Library::Or(&MinizipCalls::unzCloseCurrentFile, UNZ_PARAMERROR, file);
 }
-int unzGetCurrentFileInfo64(unzFile file, unz_file_info64* pfile_info, char* szFileName, uLong fileNameBufferSize,
-    void* extraField, uLong extraFieldBufferSize, char* szComment, uLong commentBufferSize) {
-    const MinizipCalls* calls = Loaded();
-    return calls ? calls->unzGetCurrentFileInfo64(file, pfile_info, szFileName, fileNameBufferSize, extraField, extraFieldBufferSize, szComment,
-                                                commentBufferSize) : UNZ_PARAMERROR;
+int unzGetCurrentFileInfo64(unzFile file, unz_file_info64* pfile_info, char* szFileName,
+                            uLong fileNameBufferSize, void* extraField, uLong extraFieldBufferSize,
+                            char* szComment, uLong commentBufferSize) {
+    return Library::Or(&MinizipCalls::unzGetCurrentFileInfo64, UNZ_PARAMERROR, file, pfile_info, szFileName,
+                       fileNameBufferSize, extraField, extraFieldBufferSize, szComment, commentBufferSize);
 }
 int unzGetFilePos64(unzFile file, unz64_file_pos* file_pos) {
-    const MinizipCalls* calls = Loaded();
-    return calls ? calls->unzGetFilePos64(file, file_pos) : UNZ_PARAMERROR;
+    return Library::Or(&MinizipCalls::unzGetFilePos64, UNZ_PARAMERROR, file, file_pos);
 }
 int unzGetGlobalInfo64(unzFile file, unz_global_info64* pglobal_info) {
-    const MinizipCalls* calls = Loaded();
-    return calls ? calls->unzGetGlobalInfo64(file, pglobal_info) : UNZ_PARAMERROR;
+    return Library::Or(&MinizipCalls::unzGetGlobalInfo64, UNZ_PARAMERROR, file, pglobal_info);
 }
 int unzGoToFilePos64(unzFile file, const unz64_file_pos* file_pos) {
-    const MinizipCalls* calls = Loaded();
-    return calls ? calls->unzGoToFilePos64(file, file_pos) : UNZ_PARAMERROR;
+    return Library::Or(&MinizipCalls::unzGoToFilePos64, UNZ_PARAMERROR, file, file_pos);
 }
 int unzGoToFirstFile(unzFile file) {
-    const MinizipCalls* calls = Loaded();
-    return calls ? calls->unzGoToFirstFile(file) : UNZ_PARAMERROR;
+    return Library::Or(&MinizipCalls::unzGoToFirstFile, UNZ_PARAMERROR, file);
 }
 int unzGoToNextFile(unzFile file) {
-    const MinizipCalls* calls = Loaded();
-    return calls ? calls->unzGoToNextFile(file) : UNZ_PARAMERROR;
+    return Library::Or(&MinizipCalls::unzGoToNextFile, UNZ_PARAMERROR, file);
 }
 unzFile unzOpen2_64(const void* path, zlib_filefunc64_def* pzlib_filefunc_def) {
-    const MinizipCalls* calls = Loaded();
-    return calls ? calls->unzOpen2_64(path, pzlib_filefunc_def) : nullptr;
+    return Library::Or(&MinizipCalls::unzOpen2_64, nullptr, path, pzlib_filefunc_def);
 }
 int unzOpenCurrentFile(unzFile file) {
-    const MinizipCalls* calls = Loaded();
-    return calls ? calls->unzOpenCurrentFile(file) : UNZ_PARAMERROR;
+    return Library::Or(&MinizipCalls::unzOpenCurrentFile, UNZ_PARAMERROR, file);
 }
 int unzReadCurrentFile(unzFile file, voidp buf, unsigned len) {
-    const MinizipCalls* calls = Loaded();
-    return calls ? calls->unzReadCurrentFile(file, buf, len) : UNZ_PARAMERROR;
+    return Library::Or(&MinizipCalls::unzReadCurrentFile, UNZ_PARAMERROR, file, buf, len);
 }
 
 }  // extern "C"

@@ -7,64 +7,53 @@
 // the library would fail it (no handle, an error code), and the calls on a handle are never made.
 
 #include <samplerate.h>
-#include <string>
 
-#include "core/util/Log.h"
+#include "core/util/LibraryLoad.h"
 #include "platform/SystemLibrary.h"
 
 namespace {
 
-// Each entry point's symbol as the header names it (a header may rename one for large files).
-#define KELVARO_SYMBOL_TEXT(name) #name
-#define KELVARO_SYMBOL(name) KELVARO_SYMBOL_TEXT(name)
+// The entry points the program calls.
+#define SAMPLE_RATE_ENTRY_POINTS(X) \
+    X(src_delete)                   \
+    X(src_is_valid_ratio)           \
+    X(src_new)                      \
+    X(src_process)
 
 struct SampleRateCalls {
-    decltype(&::src_delete) src_delete;
-    decltype(&::src_is_valid_ratio) src_is_valid_ratio;
-    decltype(&::src_new) src_new;
-    decltype(&::src_process) src_process;
+#define KELVARO_ENTRY(name) decltype(&::name) name;
+    SAMPLE_RATE_ENTRY_POINTS(KELVARO_ENTRY)
+#undef KELVARO_ENTRY
 };
 
-// Every entry point or none.
+// Every entry point or none, each by the symbol its header names (a header may rename one).
 bool LoadSampleRateCalls(SampleRateCalls& t) {
-    std::string why;
-    void* handle = platform::OpenSystemLibrary("libsamplerate.so.0", &why);
-    if (!handle) {
-        LogLine("libsamplerate could not be loaded: %s", why.c_str());
-        return false;
-    }
-    using platform::ResolveSystemSymbol;
-    const bool all = ResolveSystemSymbol(handle, KELVARO_SYMBOL(src_delete), t.src_delete) &&
-                     ResolveSystemSymbol(handle, KELVARO_SYMBOL(src_is_valid_ratio), t.src_is_valid_ratio) &&
-                     ResolveSystemSymbol(handle, KELVARO_SYMBOL(src_new), t.src_new) &&
-                     ResolveSystemSymbol(handle, KELVARO_SYMBOL(src_process), t.src_process);
-    if (!all) LogLine("libsamplerate lacks an entry point the program calls");
-    return all;
+    void* handle = OpenLibraryOrSay("libsamplerate.so.0");
+    if (!handle) return false;
+#define KELVARO_SYMBOL(name) #name
+#define KELVARO_RESOLVE(name) &&platform::ResolveSystemSymbol(handle, KELVARO_SYMBOL(name), t.name)
+    const bool all = true SAMPLE_RATE_ENTRY_POINTS(KELVARO_RESOLVE);
+#undef KELVARO_RESOLVE
+#undef KELVARO_SYMBOL
+    return all || SayLibraryLacks("libsamplerate.so.0");
 }
 
-// The library's calls, loaded by the first caller (the others wait for it); null when it cannot
-// be loaded. Any thread.
-const SampleRateCalls* Loaded() { return platform::LoadSystemCallsOnce<SampleRateCalls, LoadSampleRateCalls>(); }
+// The forwarders' calls into the library, which the first of them loads.
+using Library = platform::SystemCalls<SampleRateCalls, LoadSampleRateCalls>;
 
 }  // namespace
 
 extern "C" {
 
-SRC_STATE* src_delete(SRC_STATE* state) {
-    const SampleRateCalls* calls = Loaded();
-    return calls ? calls->src_delete(state) : nullptr;
-}
-int src_is_valid_ratio(double ratio) {
-    const SampleRateCalls* calls = Loaded();
-    return calls ? calls->src_is_valid_ratio(ratio) : 0;
-}
+SRC_STATE* src_delete(SRC_STATE* state) { return Library::Or(&SampleRateCalls::src_delete, nullptr, state); }
+int src_is_valid_ratio(double ratio) { return Library::Or(&SampleRateCalls::src_is_valid_ratio, 0, ratio); }
 SRC_STATE* src_new(int converter_type, int channels, int* error) {
-    const SampleRateCalls* calls = Loaded();
-    return calls ? calls->src_new(converter_type, channels, error) : (error ? (*error = 1, nullptr) : nullptr);
+    // Without the library the error is the caller's to read as after a failed call.
+    if (!Library::Available() && error) *error = 1;
+    return Library::Or(&SampleRateCalls::src_new, nullptr, converter_type, channels, error);
 }
 int src_process(SRC_STATE* state, SRC_DATA* data) {
-    const SampleRateCalls* calls = Loaded();
-    return calls ? calls->src_process(state, data) : 1;
+    return Library::Or(&SampleRateCalls::src_process, 1, state, data);
 }
 
 }  // extern "C"
