@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 
 namespace platform {
 
@@ -31,5 +32,24 @@ const Calls* LoadSystemCallsOnce() {
     }();
     return calls;
 }
+
+// The calls of a library's forwarders (functions under the library's own names): each entry point
+// of the table that LoadSystemCallsOnce<Calls, Load> gives, loaded by the first call. Any thread.
+template <typename Calls, bool (*Load)(Calls&)>
+struct SystemCalls {
+    // The entry point called with `args`; `failure` when the library cannot be loaded.
+    template <typename F, typename... A>
+    static std::invoke_result_t<F, A...> Or(F Calls::*entry, std::invoke_result_t<F, A...> failure,
+                                            A... args) {
+        const Calls* calls = LoadSystemCallsOnce<Calls, Load>();
+        return calls ? (calls->*entry)(args...) : failure;
+    }
+    // The same for an entry point that gives nothing: without the library nothing happens.
+    template <typename F, typename... A>
+    static void IfLoaded(F Calls::*entry, A... args) {
+        if (const Calls* calls = LoadSystemCallsOnce<Calls, Load>()) (calls->*entry)(args...);
+    }
+    static bool Available() { return LoadSystemCallsOnce<Calls, Load>() != nullptr; }
+};
 
 }  // namespace platform

@@ -14,6 +14,7 @@
 #include "engine/player/PlayListStart.h"
 #include "gui/toolkit/GuiLoop.h"
 #include "platform/Application.h"
+#include "platform/FreeMemory.h"
 #include "platform/Messages.h"
 #include "platform/Termination.h"
 
@@ -68,6 +69,9 @@ void RunLoop() {
             }
             // 12. Resume the last list, unless a path was given to play.
             if (gSettings.autoPlayWhenStart && !IsPathGivenOnCommandLine()) PlayLastPlayedList();
+            // The memory the start used and freed, the parsed list files above all, is given back
+            // once the windows are up rather than kept for the life of the process.
+            platform::ReturnFreeHeapMemory();
             // 13.
             Gui::Run();
             SaveLayoutAndCloseWindows();

@@ -1,5 +1,7 @@
 #include "library/playlists/LocalListFile.h"
 
+#include <type_traits>
+
 #include "core/json/JsonDocument.h"
 #include "core/json/JsonGetters.h"
 #include "core/text/TextConvert.h"
@@ -69,10 +71,12 @@ void AppendTrack(std::string& out, const LocalTrack& track) {
     out.push_back('}');
 }
 
-}  // namespace
-
-int FillLocalListFromJson(LocalList& list, const Json::Value& document, bool* complete) {
-    const Json::Value& tracks = JsonMember(document, "tracks");
+// FillLocalListFromJson over `tracks`, the document's "tracks" member. When the document is the
+// caller's to spend (a non-const member), each track object is emptied as soon as it is read, while
+// its memory is still in the cache: the same frees as the document's destructor would make later,
+// without walking a cold tree of some megabytes for them.
+template <typename Tracks>
+int FillEntries(LocalList& list, Tracks& tracks, const Json::Value& document, bool* complete) {
     bool whole = tracks.isArray();
     int first = -1;
     ByteLockGuard guard(list.Lock());
@@ -82,7 +86,7 @@ int FillLocalListFromJson(LocalList& list, const Json::Value& document, bool* co
     const bool alone = list.Size() == 0;
     if (tracks.isArray()) {
         int taken = 0;
-        for (const Json::Value& object : tracks) {
+        for (auto& object : tracks) {
             if (taken == kMaxLocalListEntries) {
                 whole = false;
                 break;
@@ -90,6 +94,7 @@ int FillLocalListFromJson(LocalList& list, const Json::Value& document, bool* co
             ++taken;
             LocalTrack track;
             track.FromJson(object);
+            if constexpr (!std::is_const_v<Tracks>) object = Json::Value();
             if (!(alone ? list.PushBackLoaded(track) : list.PushBack(track))) {
                 whole = false;
                 break;
@@ -103,6 +108,12 @@ int FillLocalListFromJson(LocalList& list, const Json::Value& document, bool* co
     return first;
 }
 
+}  // namespace
+
+int FillLocalListFromJson(LocalList& list, const Json::Value& document, bool* complete) {
+    return FillEntries(list, JsonMember(document, "tracks"), document, complete);
+}
+
 int ReadLocalListFile(LocalList& list, std::u16string_view path) {
     list.SetPath(path);
     Json::Value document;
@@ -111,7 +122,10 @@ int ReadLocalListFile(LocalList& list, std::u16string_view path) {
         return -1;
     }
     bool complete = false;
-    const int first = FillLocalListFromJson(list, document, &complete);
+    // The document is this reader's own: its track objects are spent as they are read.
+    Json::Value* tracks = document.isObject() && document.isMember("tracks") ? &document["tracks"] : nullptr;
+    const int first = tracks ? FillEntries(list, *tracks, document, &complete)
+                             : FillLocalListFromJson(list, document, &complete);
     if (!complete) SetAsideDamagedFile(path);
     return first;
 }

@@ -27,6 +27,7 @@
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/Composition.h"
+#include "platform/Termination.h"
 #include "platform/window/QtKeyCodes.h"
 #include "platform/window/WindowBackend.h"
 #include "platform/window/X11Blur.h"
@@ -119,7 +120,14 @@ public:
     void SetWanted(bool visible) {
         wantVisible_ = visible;
         if (!visible) setVisible(false);
-        else if (presented_ && !isVisible()) setVisible(true);
+        else if (presented_ && !isVisible()) Map();
+    }
+
+    // Puts the window on the desktop, unless the system has asked the program to end: a start cut
+    // short, or the restore of a minimised player before its layout is saved, maps nothing on the
+    // way out.
+    void Map() {
+        if (!IsTerminationRequested()) setVisible(true);
     }
 
     void SetRect(const ScreenRect& r) {
@@ -140,7 +148,7 @@ public:
         store_->endPaint();
         if (!presented_) {
             presented_ = true;
-            if (wantVisible_ && !isVisible()) setVisible(true);
+            if (wantVisible_ && !isVisible()) Map();
         }
         if (isExposed()) store_->flush(QRegion(area));
     }
@@ -409,6 +417,9 @@ public:
             if (minimized) {
                 w->showMinimized();
             } else {
+                // Restored for the program's own sake on the way out: left where it is on the
+                // desktop, since taking it out of its minimised state would map it.
+                if (IsTerminationRequested()) return;
                 // A hidden window keeps its minimised state and would be shown minimised.
                 w->setWindowStates(w->windowStates() & ~Qt::WindowMinimized);
                 if (w->WantVisible()) w->showNormal();

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -208,4 +211,39 @@ TEST_F(PlayerDesktopTest, TheRestingBarIsReadableOverLightAndDarkAndShowsTheFile
     EXPECT_EQ(player->Wait(60000), std::optional<int>(0)) << player->Stderr();
     const std::string config = ReadWholeFile(dir_.File("data/KELVARO/SYSTEM/CONFIG"));
     EXPECT_NE(config.find("\"audio_volume\":0.5"), std::string::npos) << config;
+}
+
+// A player ended by the system while minimised saves its layout as after a restore, yet takes
+// none of its windows out of their minimised state and maps nothing on its way out.
+TEST_F(PlayerDesktopTest, AMinimisedPlayerEndedByTheSystemMapsNothingOnItsWayOut) {
+    auto player = StartPlayer();
+    const std::string id = WaitForWindow("KELVARO 3");
+    ASSERT_FALSE(id.empty()) << Report(*player);
+    ASSERT_EQ(Xdotool({"windowminimize", id}), 0);
+    ASSERT_EQ(WaitForWindow("KELVARO 3", false), "gone") << Report(*player);
+
+    // What the root sees from here on; what came before is read and dropped.
+    const std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> x(
+        xcb_connect(desktop_->display().c_str(), nullptr), xcb_disconnect);
+    ASSERT_EQ(xcb_connection_has_error(x.get()), 0);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x.get())).data->root;
+    const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(x.get(), root, XCB_CW_EVENT_MASK, &mask);
+    const auto mapsSeen = [&] {
+        // A round trip first: every event the server sent before its answer is then in.
+        std::free(xcb_get_input_focus_reply(x.get(), xcb_get_input_focus(x.get()), nullptr));
+        int maps = 0;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(x.get())) {
+            if ((event->response_type & 0x7F) == XCB_MAP_NOTIFY) ++maps;
+            std::free(event);
+        }
+        return maps;
+    };
+    mapsSeen();
+
+    player->Signal(SIGTERM);
+    EXPECT_EQ(player->Wait(60000), std::optional<int>(0)) << player->Stderr();
+    EXPECT_EQ(mapsSeen(), 0);
+    const std::string config = ReadWholeFile(dir_.File("data/KELVARO/SYSTEM/CONFIG"));
+    EXPECT_NE(config.find("\"minibar\":false"), std::string::npos) << config;
 }
