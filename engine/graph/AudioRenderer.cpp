@@ -9,10 +9,23 @@
 namespace {
 
 // The longest wait of a full ring between two looks at its flags. While playing, the mixer's read
-// signal comes once two chunks of room are free, every 400 ms; stops (WaitIdle), flushes,
+// signal comes once four chunks of room are free, every 800 ms; stops (WaitIdle), flushes,
 // attaches and the end of buffering signal too, and the count it waits on loses no signal. A cap
-// below those 400 ms would only wake the streaming thread for nothing.
-constexpr std::uint32_t kFullRingWaitMs = 500;
+// below those 800 ms would only wake the streaming thread for nothing.
+constexpr std::uint32_t kFullRingWaitMs = 1000;
+
+// Streaming thread: pumps chunk after chunk while the mixer takes them and the renderer may write,
+// without a pause between them: the mixing ring's room bounds the run (one chunk per pump), and a
+// full ring waits for the mixer's read signal instead. Returns the bytes moved.
+std::uint32_t PumpWhileTaken(AudioRenderer* renderer, const std::atomic<bool>& accept) {
+    std::uint32_t total = 0;
+    while (accept.load(std::memory_order_seq_cst)) {
+        const std::uint32_t moved = PumpRendererToMixer(renderer);
+        if (moved == 0) break;
+        total += moved;
+    }
+    return total;
+}
 
 }  // namespace
 
@@ -49,7 +62,7 @@ void AudioRenderer::DoRenderSample(const std::uint8_t* data, std::uint32_t n) {
                 data += w;
                 n -= w;
             }
-            const std::uint32_t moved = PumpRendererToMixer(this);
+            const std::uint32_t moved = PumpWhileTaken(this, accept_);
             if (remaining_.load() <= 0) break;
             // A full ring waits until the output has read from the mixer (which makes room for the
             // next chunk) or the player tells it to stop, not in a poll.
@@ -57,10 +70,7 @@ void AudioRenderer::DoRenderSample(const std::uint8_t* data, std::uint32_t n) {
         }
     }
     // 3. Move what the mixer will take now.
-    while (accepting()) {
-        if (PumpRendererToMixer(this) == 0) break;
-        platform::SleepMs(1);
-    }
+    PumpWhileTaken(this, accept_);
     // 4. The end of the range ends the stream.
     busy_.store(false, std::memory_order_seq_cst);
     if (remaining_.load() <= 0) {

@@ -45,9 +45,10 @@ ReadSignal& Reads() {
 }
 
 constexpr std::uint32_t kBlockBytes = kMixBlockFloats * 4;
-// A writer waiting for room is woken once two chunks are free: it then pumps both in one go,
-// and the ring still holds 600 ms.
-constexpr std::uint32_t kWriterWakeChunks = 2;
+// A writer waiting for room is woken once four chunks are free, what the output thread reads in
+// one steady wake: it then pumps all four in one go (one wake-up of each thread per 800 ms), and
+// the ring still holds 200 ms besides the output's queue of more than 1.5 s.
+constexpr std::uint32_t kWriterWakeChunks = 4;
 
 // Output thread. The check runs under the mixer lock, so the graph cannot let go of its renderer
 // meanwhile. When buffering ends, a streaming thread waiting for room is woken to feed again.
@@ -193,7 +194,7 @@ double PullMixedAudio(float* out) {
     const bool lastPart = !renderer || atEnd;
     const std::uint32_t d =
         lastPart || gMixRing.GetFill() >= kBlockBytes ? gMixRing.Read(out, kBlockBytes) : 0;
-    // A writer waits for room; gaps smaller than its two chunks would only wake it for little.
+    // A writer waits for room; gaps smaller than its four chunks would only wake it for little.
     if (d > 0 && gMixRing.FreeSpace() >= gMixRing.GetFormat().BytesPerSecond() / 5 * kWriterWakeChunks) {
         SignalMixerSpace();
     }

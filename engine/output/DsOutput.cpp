@@ -27,11 +27,12 @@ constexpr std::uint32_t kBlocks = kBufferMs * kBlocksPerSecond / 1000;
 constexpr std::uint32_t kMaxFadeBlocks = kFadeMs * kBlocksPerSecond / 1000;
 // Passes that find work follow each other at once, this many in a row before a short sleep: enough
 // for the clears and fills of one steady wait below.
-constexpr int kPassesInARow = 16;
-// In the middle of a track, with the queue full, the thread sleeps this many blocks (two mixer
-// chunks, 400 ms) and then clears and fills them one after another: the queue stays near 2 s
-// ahead, and the thread wakes two or three times a second instead of at every block.
-constexpr std::uint32_t kSteadyWakeBlocks = 10;
+constexpr int kPassesInARow = 28;
+// In the middle of a track, with the queue full, the thread sleeps this many blocks (four mixer
+// chunks, 800 ms) and then clears and fills them one after another: the queue stays between 1.5
+// and 2.3 s ahead, and the thread wakes about once a second instead of at every block. Four
+// chunks are what the one-second mixing ring can give in one go with a chunk to spare.
+constexpr std::uint32_t kSteadyWakeBlocks = 20;
 constexpr std::uint32_t kBusyWakeMs = 5;
 // The longest wait of a stopped output between two looks at its flags (a wake-up normally comes
 // first).
@@ -309,7 +310,7 @@ void DsThreadProc() {
         // stopped, between tracks) the thread waits for the next block like an idle one.
         const bool idle = pass == DsPass::Idle || (pass == DsPass::FilledEmpty && !IsMixerFeedPending());
         std::uint32_t waitMs = idle ? ds.idleWaitMs.load(std::memory_order_acquire) : kBusyWakeMs;
-        // In the middle of a track a full queue lasts: the thread sleeps two chunks' blocks. Near
+        // In the middle of a track a full queue lasts: the thread sleeps four chunks' blocks. Near
         // its end (the renderer has delivered everything) it wakes at every block again, so the
         // end is reported as soon as the last block has played; volume, equaliser, fade, start
         // and stop changes wake it at once.
@@ -396,7 +397,7 @@ double DsGetPlayTime() {
     DsState& ds = Ds();
     if (!ds.running.load(std::memory_order_acquire)) return 0;
     std::uint32_t block = ds.playBlock.load(std::memory_order_acquire);
-    // The block under the play cursor now, not at the thread's last pass, which may be 400 ms
+    // The block under the play cursor now, not at the thread's last pass, which may be 800 ms
     // ago in the middle of a track. Never waits: while a pass or the player thread holds the
     // buffer, the last pass's block serves.
     if (ds.passLock.TryAcquire()) {
