@@ -17,8 +17,9 @@ PcmRing gMixRing;
 
 namespace {
 
-// Told when a renderer has been marked played out (the player thread's wake-up).
-std::atomic<void (*)()> gPlayedOutNotifier{nullptr};
+// Told when a renderer has been marked played out, or the network prebuffer took or let go of the
+// feed (the player thread's wake-up).
+std::atomic<void (*)()> gPlayerNotifier{nullptr};
 
 // The mixer's own state, guarded by its lock.
 struct MixerState {
@@ -51,17 +52,20 @@ constexpr std::uint32_t kBlockBytes = kMixBlockFloats * 4;
 constexpr std::uint32_t kWriterWakeChunks = 4;
 
 // Output thread. The check runs under the mixer lock, so the graph cannot let go of its renderer
-// meanwhile. When buffering ends, a streaming thread waiting for room is woken to feed again.
+// meanwhile. When buffering ends, a streaming thread waiting for room is woken to feed again; a
+// start or end of buffering wakes the player thread, whose busy indication follows it.
 void NotifyUnderrun(AudioRenderer* renderer) {
-    bool resumed = false;
+    bool wasBuffering = false;
+    bool buffering = false;
     {
         ByteLockGuard guard(Mixer().lock);
         if (Mixer().attached != renderer || !renderer->Owner()) return;
-        const bool wasBuffering = renderer->IsBuffering();
+        wasBuffering = renderer->IsBuffering();
         renderer->Owner()->CheckPrebuffer(platform::NowMs());
-        resumed = wasBuffering && !renderer->IsBuffering();
+        buffering = renderer->IsBuffering();
     }
-    if (resumed) SignalMixerSpace();
+    if (wasBuffering && !buffering) SignalMixerSpace();
+    if (auto notify = gPlayerNotifier.load(); notify && wasBuffering != buffering) notify();
 }
 
 // Whether the renderer's ring still holds a frame, or its converter a tail. Mixer lock held.
@@ -96,7 +100,7 @@ void AttachRenderer(AudioRenderer* renderer) {
     SignalMixerSpace();
 }
 
-void SetPlayedOutNotifier(void (*notify)()) { gPlayedOutNotifier.store(notify); }
+void SetPlayerNotifier(void (*notify)()) { gPlayerNotifier.store(notify); }
 
 void DetachRenderer(AudioRenderer* renderer) {
     ByteLockGuard guard(Mixer().lock);
@@ -214,7 +218,7 @@ double PullMixedAudio(float* out) {
                 marked = true;
             }
         }
-        if (auto notify = gPlayedOutNotifier.load(); marked && notify) notify();
+        if (auto notify = gPlayerNotifier.load(); marked && notify) notify();
     }
     return d > 0 ? t : -1;
 }

@@ -90,6 +90,32 @@ TEST_F(PlaybackTest, StalledStreamBuffers) {
     EXPECT_TRUE(playback_->RunUntil([] { return IsPlayerSettled() && !gPlayer.IsBuffering(); }));
 }
 
+// The windows show the player busy only while something holds it: never while it idles beside a
+// playing track, however much time passes (the clock runs 100 times as fast), and once a stalled
+// stream's prebuffer has held the feed for 1500 ms.
+TEST_F(PlaybackTest, ThePlayerShowsBusyOnlyWhileAPrebufferHoldsIt) {
+    FastClock clock;
+    TestService service(dir_.path());
+    ASSERT_TRUE(service.running());
+    WavOptions o;
+    o.rate = 48000;
+    std::ofstream(service.filesFolder() + "s.wav", std::ios::binary) << MakeWavWithFrames(o, 480000, 3);
+    ASSERT_TRUE(service.SetAnswer("/files/s.wav", R"({"file": "s.wav", "stall": 100000})"));
+    AddEntry(WriteDc("local.wav", 1000, 48000 * 20));
+    AddEntry(service.base() + "/files/s.wav");
+    clock.Run();
+    PlayLocalListAt(0);
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(playback_->RunBlocks(10));
+        EXPECT_FALSE(IsPlayerBusyTooLong());
+    }
+    RequestNext();
+    ASSERT_TRUE(playback_->RunUntil([] { return gPlayer.IsOpen() && gPlayer.IsBuffering(); }));
+    EXPECT_TRUE(playback_->RunUntil([] { return IsPlayerBusyTooLong(); }));
+    RequestStop();
+    EXPECT_TRUE(playback_->RunUntil([] { return IsPlayerSettled() && !gPlayer.IsBuffering(); }));
+}
+
 // The windows read the buffering percentage on the UI thread while the player thread changes
 // tracks, releasing each track's renderer. The reader here reads it without pause across stepped
 // track changes between two stalled streams, each buffering when it is left; it only ever sees
