@@ -110,11 +110,23 @@ bool FlacDecoder::OnBlock(const std::int32_t* const* channels, std::uint32_t cou
     if (channels_ == 0) return false;
     // A frame whose channel count differs from STREAMINFO's cannot be laid out.
     if (FLAC__stream_decoder_get_channels(decoder_->d) != channels_) return true;
-    const unsigned shift = sampleBytes_ * 8 - bits_;
+    const std::size_t bytes = static_cast<std::size_t>(count) * frameBytes_;
+    if (direct_ && pendingSize_ == 0 && bytes <= directRoom_) {
+        // Straight into the refill's buffer, behind what it holds already: no copy on the way.
+        Interleave(channels, count, direct_);
+        directWritten_ = bytes;
+        direct_ = nullptr;
+        return true;
+    }
     const std::size_t start = pendingSize_;
-    pendingSize_ = start + static_cast<std::size_t>(count) * frameBytes_;
+    pendingSize_ = start + bytes;
     if (pending_.size() < pendingSize_) pending_.resize(pendingSize_);
-    std::uint8_t* to = pending_.data() + start;
+    Interleave(channels, count, pending_.data() + start);
+    return true;
+}
+
+void FlacDecoder::Interleave(const std::int32_t* const* channels, std::uint32_t count, std::uint8_t* to) const {
+    const unsigned shift = sampleBytes_ * 8 - bits_;
     if (sampleBytes_ == 2 && shift == 0 && channels_ == 2) {
         // The common case, without the per-sample width test.
         const std::int32_t* left = channels[0];
@@ -125,7 +137,7 @@ bool FlacDecoder::OnBlock(const std::int32_t* const* channels, std::uint32_t cou
                                           static_cast<std::int16_t>(right[i])};
             std::memcpy(to + 4 * static_cast<std::size_t>(i), pair, 4);
         }
-        return true;
+        return;
     }
     for (std::uint32_t i = 0; i < count; ++i) {
         for (std::uint32_t c = 0; c < channels_; ++c) {
@@ -152,10 +164,11 @@ bool FlacDecoder::OnBlock(const std::int32_t* const* channels, std::uint32_t cou
             }
         }
     }
-    return true;
 }
 
-// Several blocks per refill, until the buffer is full: fewer refills, fewer pauses.
+// Several blocks per refill, until the buffer is full: fewer refills, fewer pauses. A block that
+// fits behind what the buffer holds is laid out there by the library's write call; only one that
+// does not waits in `pending_` for the next refill.
 std::uint32_t FlacDecoder::Refill(std::uint8_t* out, std::uint32_t capacity) {
     FLAC__StreamDecoder* d = decoder_->d;
     const std::size_t whole = capacity / frameBytes_ * frameBytes_;
@@ -166,9 +179,15 @@ std::uint32_t FlacDecoder::Refill(std::uint8_t* out, std::uint32_t capacity) {
             pendingOffset_ = 0;
             const FLAC__StreamDecoderState state = FLAC__stream_decoder_get_state(d);
             if (state == FLAC__STREAM_DECODER_END_OF_STREAM || state == FLAC__STREAM_DECODER_ABORTED) break;
-            if (!FLAC__stream_decoder_process_single(d)) break;
+            direct_ = out + filled;
+            directRoom_ = whole - filled;
+            directWritten_ = 0;
+            const bool decoded = FLAC__stream_decoder_process_single(d) != 0;
+            direct_ = nullptr;
+            filled += directWritten_;
+            if (!decoded) break;
             const bool ended = FLAC__stream_decoder_get_state(d) == FLAC__STREAM_DECODER_END_OF_STREAM;
-            if (pendingSize_ == 0 && ended) break;
+            if (pendingSize_ == 0 && directWritten_ == 0 && ended) break;
             continue;
         }
         const std::size_t n = std::min(pendingSize_ - pendingOffset_, whole - filled);
