@@ -69,6 +69,31 @@ void AudioRenderer::DoRenderSample(const std::uint8_t* data, std::uint32_t n) {
             if (n > 0 && d == 0 && moved == 0) WaitForMixerRead(reads, kFullRingWaitMs);
         }
     }
+    FinishSample();
+}
+
+std::uint8_t* AudioRenderer::SampleRoom(std::uint32_t n) {
+    if (!accept_.load(std::memory_order_seq_cst) || remaining_.load() <= 0) return nullptr;
+    return ring_.BeginWrite(n);
+}
+
+void AudioRenderer::DoRenderSampleInPlace(std::uint8_t* room, std::uint32_t n) {
+    // 1.
+    busy_.store(true, std::memory_order_seq_cst);
+    // 2. The sample lies in the ring's free room already: what the range allows of it joins the
+    // held bytes, unless the ring was emptied while the source wrote it (the room then moved).
+    if (room && accept_.load(std::memory_order_seq_cst) && remaining_.load() > 0) {
+        const auto d = static_cast<std::uint32_t>(std::min<std::int64_t>(n, remaining_.load()));
+        if (d > 0 && ring_.BeginWrite(d) == room) {
+            ring_.CommitWrite(d);
+            written_ += d;
+            remaining_ -= d;
+        }
+    }
+    FinishSample();
+}
+
+void AudioRenderer::FinishSample() {
     // 3. Move what the mixer will take now.
     PumpWhileTaken(this, accept_);
     // 4. The end of the range ends the stream.
