@@ -43,6 +43,9 @@ constexpr std::uint32_t kBlockFloats = kFormat.channels * kFormat.rate / kBlocks
 // An idle pass waits until the play cursor enters the next block (at most one block).
 constexpr std::uint32_t kBytesPerMs = kFormat.rate * kFormat.FrameBytes() / 1000;
 static_assert(kBlocks == 62 && kMaxFadeBlocks == 12 && kBlockBytes == 7680 && kBlockFloats == kMixBlockFloats);
+// The start of every rendered block that the level meter keeps.
+constexpr std::uint32_t kVisualFloats = VisualHistory::kFloats;
+static_assert(kVisualFloats <= kBlockFloats);
 
 // Everything of the open output. The tables have a fixed size so that the any-thread queries
 // never see them move.
@@ -148,19 +151,28 @@ void DsRenderBlock(std::uint32_t b) {
     ds.volume[b] = v;
     const float* staging = Staging(b);
     float* scratch = ds.scratch.data();
-    if (previous == v || IsSilentBlock(p)) {
-        for (std::uint32_t k = 0; k < kBlockFloats; ++k) scratch[k] = staging[k] * v;
-    } else {
-        float gain = previous;
+    const bool ramp = previous != v && !IsSilentBlock(p);
+    const bool eq = IsOutputEqActive();
+    // What goes into 16 bits, and the gain applied on the way: a steady gain without the
+    // equaliser is applied in the conversion itself (the same multiply, one pass less).
+    const float* heard = scratch;
+    float gain = 1.0f;
+    if (ramp) {
+        float g = previous;
         const float step = (v - previous) / static_cast<float>(kBlockFloats);
         for (std::uint32_t k = 0; k < kBlockFloats; ++k) {
-            scratch[k] = staging[k] * gain;
-            gain += step;
+            scratch[k] = staging[k] * g;
+            g += step;
         }
+    } else if (eq) {
+        for (std::uint32_t k = 0; k < kBlockFloats; ++k) scratch[k] = staging[k] * v;
+    } else {
+        heard = staging;
+        gain = v;
     }
     // 3. The equaliser, from the state the previous block left.
     ds.eqVersion[b] = GetOutputEqChangeCount();
-    if (IsOutputEqActive()) {
+    if (eq) {
         RestoreOutputEqState(ds.eqState[p]);
         ProcessOutputEq(scratch, kBlockFloats * 4, kFormat.channels);
         SaveOutputEqState(ds.eqState[b]);
@@ -168,9 +180,18 @@ void DsRenderBlock(std::uint32_t b) {
         ds.eqState[b].fill(0.0f);
     }
     // 4. The start of the block, as it will sound, for the level meter.
-    StoreVisualBlock(scratch, kBlockFloats, ds.playTime[b].load(std::memory_order_acquire));
-    // 5. Into the buffer, clipped to 16 bits. A block the buffer refused is rendered again later.
-    FloatToPcm(16, kBlockFloats, scratch, ds.pcm.data());
+    const float* meter = heard;
+    if (gain != 1.0f) {
+        for (std::uint32_t k = 0; k < kVisualFloats; ++k) scratch[k] = staging[k] * gain;
+        meter = scratch;
+    }
+    StoreVisualBlock(meter, kVisualFloats, ds.playTime[b].load(std::memory_order_acquire));
+    // 5. Into the buffer, clipped to 16 bits: straight into its bytes where it lets the block be
+    // written in place, else through one block of the output format. A block the buffer refused
+    // is rendered again later.
+    const auto convert = [heard, gain](std::uint8_t* to) { FloatToPcm(16, kBlockFloats, heard, gain, to); };
+    if (ds.buffer->WriteInPlace(b * kBlockBytes, kBlockBytes, convert)) return;
+    convert(ds.pcm.data());
     if (!ds.buffer->Write(b * kBlockBytes, ds.pcm.data(), kBlockBytes)) ds.volume[b] = -1.0f;
 }
 
