@@ -133,8 +133,8 @@ void FloatTo16(std::uint32_t count, const float* in, float gain, std::uint8_t* o
 }
 
 // 16-bit input to float, the mixer's conversion of most sources. Eight samples at a time where
-// the processor has SSE2: both quotients are computed (divps rounds like the scalar division)
-// and the sign picks one, so every lane equals IntegerToFloat.
+// the processor has SSE2: each lane is divided once, by the divisor its sign picks (divps rounds
+// like the scalar division), so every lane equals IntegerToFloat.
 void From16ToFloat(std::uint32_t samples, const std::uint8_t* in, std::uint8_t* out) {
     std::uint32_t i = 0;
 #if defined(__SSE2__)
@@ -144,8 +144,7 @@ void From16ToFloat(std::uint32_t samples, const std::uint8_t* in, std::uint8_t* 
     auto lanes = [&](__m128i words) {
         const __m128 v = _mm_cvtepi32_ps(words);
         const __m128 below = _mm_cmplt_ps(v, zero);
-        return _mm_or_ps(_mm_and_ps(below, _mm_div_ps(v, negative)),
-                         _mm_andnot_ps(below, _mm_div_ps(v, positive)));
+        return _mm_div_ps(v, _mm_or_ps(_mm_and_ps(below, negative), _mm_andnot_ps(below, positive)));
     };
     for (; i + 8 <= samples; i += 8) {
         const __m128i s =
