@@ -6,6 +6,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/io/InputStream.h"
 #include "engine/decoders/StreamCalls.h"
 
@@ -131,8 +135,22 @@ void FlacDecoder::Interleave(const std::int32_t* const* channels, std::uint32_t 
         // The common case, without the per-sample width test.
         const std::int32_t* left = channels[0];
         const std::int32_t* right = channels[1];
-        // Whole 16-bit values (this system is little-endian), a loop the compiler widens.
-        for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint32_t i = 0;
+#if defined(__SSE2__)
+        // Four frames at a time: the pairs interleaved, each value cut to its low 16 bits (shifted
+        // up and back with its sign, so the saturating pack keeps them as they are), which is the
+        // cast of the loop below.
+        const auto low16 = [](__m128i v) { return _mm_srai_epi32(_mm_slli_epi32(v, 16), 16); };
+        for (; i + 4 <= count; i += 4) {
+            const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(left + i));
+            const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(right + i));
+            const __m128i pairs =
+                _mm_packs_epi32(low16(_mm_unpacklo_epi32(l, r)), low16(_mm_unpackhi_epi32(l, r)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 4 * static_cast<std::size_t>(i)), pairs);
+        }
+#endif
+        // Whole 16-bit values (this system is little-endian).
+        for (; i < count; ++i) {
             const std::int16_t pair[2] = {static_cast<std::int16_t>(left[i]),
                                           static_cast<std::int16_t>(right[i])};
             std::memcpy(to + 4 * static_cast<std::size_t>(i), pair, 4);
