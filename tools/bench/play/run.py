@@ -35,7 +35,8 @@ Where the player converts, each round also plays the file once more under perf (
 samples of the same steady window, a run of its own so that the sampling costs the timed run
 nothing) and prints, over the rounds, what the player spends beside the converter as a share of
 the converter's own cost: the samples outside libsamplerate (and outside the libm rounding that
-only libsamplerate calls here) over those inside, with the samples per library. --no-profile
+only libsamplerate calls here, and outside libFLAC's decoding for the FLAC file) over those
+inside, with the samples per library. --no-profile
 leaves this out; without perf it is left out too.
 """
 import argparse
@@ -58,6 +59,8 @@ MPD_AHEAD_SECONDS = 24
 # The converter's own code in a profile: libsamplerate, and libm, whose rounding (lrint) only
 # libsamplerate calls in the player.
 CONVERTER_LIBRARIES = ("libsamplerate", "libm.")
+# A codec library's decoding is neither the converter nor the player's own work around it.
+DECODER_LIBRARIES = ("libFLAC",)
 PROFILE_HZ = 10000
 
 
@@ -134,10 +137,12 @@ def profile_shares(command, warm, window, data):
 
 
 def beside_converter(shares):
-    """What is spent beside the converter over the converter's own share (None without it)."""
+    """What is spent beside the converter (and beside a codec library's decoding) over the
+    converter's own share (None without it)."""
     converter = sum(v for k, v in shares.items() if k.startswith(CONVERTER_LIBRARIES))
+    decoder = sum(v for k, v in shares.items() if k.startswith(DECODER_LIBRARIES))
     total = sum(shares.values())
-    return (total - converter) / converter if converter > 0 else None
+    return (total - converter - decoder) / converter if converter > 0 else None
 
 
 def make_files(folder, seconds):
