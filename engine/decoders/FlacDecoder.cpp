@@ -6,6 +6,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/io/InputStream.h"
 #include "engine/decoders/StreamCalls.h"
 
@@ -110,22 +114,48 @@ bool FlacDecoder::OnBlock(const std::int32_t* const* channels, std::uint32_t cou
     if (channels_ == 0) return false;
     // A frame whose channel count differs from STREAMINFO's cannot be laid out.
     if (FLAC__stream_decoder_get_channels(decoder_->d) != channels_) return true;
-    const unsigned shift = sampleBytes_ * 8 - bits_;
+    const std::size_t bytes = static_cast<std::size_t>(count) * frameBytes_;
+    if (direct_ && pendingSize_ == 0 && bytes <= directRoom_) {
+        // Straight into the refill's buffer, behind what it holds already: no copy on the way.
+        Interleave(channels, count, direct_);
+        directWritten_ = bytes;
+        direct_ = nullptr;
+        return true;
+    }
     const std::size_t start = pendingSize_;
-    pendingSize_ = start + static_cast<std::size_t>(count) * frameBytes_;
+    pendingSize_ = start + bytes;
     if (pending_.size() < pendingSize_) pending_.resize(pendingSize_);
-    std::uint8_t* to = pending_.data() + start;
+    Interleave(channels, count, pending_.data() + start);
+    return true;
+}
+
+void FlacDecoder::Interleave(const std::int32_t* const* channels, std::uint32_t count, std::uint8_t* to) const {
+    const unsigned shift = sampleBytes_ * 8 - bits_;
     if (sampleBytes_ == 2 && shift == 0 && channels_ == 2) {
         // The common case, without the per-sample width test.
         const std::int32_t* left = channels[0];
         const std::int32_t* right = channels[1];
-        // Whole 16-bit values (this system is little-endian), a loop the compiler widens.
-        for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint32_t i = 0;
+#if defined(__SSE2__)
+        // Four frames at a time: the pairs interleaved, each value cut to its low 16 bits (shifted
+        // up and back with its sign, so the saturating pack keeps them as they are), which is the
+        // cast of the loop below.
+        const auto low16 = [](__m128i v) { return _mm_srai_epi32(_mm_slli_epi32(v, 16), 16); };
+        for (; i + 4 <= count; i += 4) {
+            const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(left + i));
+            const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(right + i));
+            const __m128i pairs =
+                _mm_packs_epi32(low16(_mm_unpacklo_epi32(l, r)), low16(_mm_unpackhi_epi32(l, r)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 4 * static_cast<std::size_t>(i)), pairs);
+        }
+#endif
+        // Whole 16-bit values (this system is little-endian).
+        for (; i < count; ++i) {
             const std::int16_t pair[2] = {static_cast<std::int16_t>(left[i]),
                                           static_cast<std::int16_t>(right[i])};
             std::memcpy(to + 4 * static_cast<std::size_t>(i), pair, 4);
         }
-        return true;
+        return;
     }
     for (std::uint32_t i = 0; i < count; ++i) {
         for (std::uint32_t c = 0; c < channels_; ++c) {
@@ -152,10 +182,11 @@ bool FlacDecoder::OnBlock(const std::int32_t* const* channels, std::uint32_t cou
             }
         }
     }
-    return true;
 }
 
-// Several blocks per refill, until the buffer is full: fewer refills, fewer pauses.
+// Several blocks per refill, until the buffer is full: fewer refills, fewer pauses. A block that
+// fits behind what the buffer holds is laid out there by the library's write call; only one that
+// does not waits in `pending_` for the next refill.
 std::uint32_t FlacDecoder::Refill(std::uint8_t* out, std::uint32_t capacity) {
     FLAC__StreamDecoder* d = decoder_->d;
     const std::size_t whole = capacity / frameBytes_ * frameBytes_;
@@ -166,9 +197,15 @@ std::uint32_t FlacDecoder::Refill(std::uint8_t* out, std::uint32_t capacity) {
             pendingOffset_ = 0;
             const FLAC__StreamDecoderState state = FLAC__stream_decoder_get_state(d);
             if (state == FLAC__STREAM_DECODER_END_OF_STREAM || state == FLAC__STREAM_DECODER_ABORTED) break;
-            if (!FLAC__stream_decoder_process_single(d)) break;
+            direct_ = out + filled;
+            directRoom_ = whole - filled;
+            directWritten_ = 0;
+            const bool decoded = FLAC__stream_decoder_process_single(d) != 0;
+            direct_ = nullptr;
+            filled += directWritten_;
+            if (!decoded) break;
             const bool ended = FLAC__stream_decoder_get_state(d) == FLAC__STREAM_DECODER_END_OF_STREAM;
-            if (pendingSize_ == 0 && ended) break;
+            if (pendingSize_ == 0 && directWritten_ == 0 && ended) break;
             continue;
         }
         const std::size_t n = std::min(pendingSize_ - pendingOffset_, whole - filled);

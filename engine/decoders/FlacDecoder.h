@@ -38,6 +38,8 @@ private:
 
     bool Open();
     std::uint32_t Refill(std::uint8_t* out, std::uint32_t capacity) override;
+    // Lays out `count` frames of the channels' samples as interleaved PCM at `to`.
+    void Interleave(const std::int32_t* const* channels, std::uint32_t count, std::uint8_t* to) const;
     bool HasCodecState() const override { return decoder_ != nullptr; }
 
     InputStream& stream_;
@@ -48,4 +50,9 @@ private:
     std::vector<std::uint8_t> pending_;  // decoded PCM not yet handed to the buffer; only grows
     std::size_t pendingSize_ = 0;        // bytes of it in use
     std::size_t pendingOffset_ = 0;
+    // While a refill decodes a block: where in its buffer the block may go and how much room is
+    // there (null outside a refill, and once a block was put there); the bytes put there.
+    std::uint8_t* direct_ = nullptr;
+    std::size_t directRoom_ = 0;
+    std::size_t directWritten_ = 0;
 };

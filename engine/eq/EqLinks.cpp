@@ -15,7 +15,7 @@ void CollectEqSettings(Settings& settings) { SaveEqSettings(settings.eq); }
 void ApplyEq() {
     ApplyEqGains();
     ApplyEqEnable();
-    // The output thread may sleep two chunks in the middle of a track: it renders the queue again now.
+    // The output thread may sleep four chunks in the middle of a track: it renders the queue again now.
     DsWakeOutput();
 }
 

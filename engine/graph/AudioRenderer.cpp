@@ -9,10 +9,23 @@
 namespace {
 
 // The longest wait of a full ring between two looks at its flags. While playing, the mixer's read
-// signal comes once two chunks of room are free, every 400 ms; stops (WaitIdle), flushes,
+// signal comes once four chunks of room are free, every 800 ms; stops (WaitIdle), flushes,
 // attaches and the end of buffering signal too, and the count it waits on loses no signal. A cap
-// below those 400 ms would only wake the streaming thread for nothing.
-constexpr std::uint32_t kFullRingWaitMs = 500;
+// below those 800 ms would only wake the streaming thread for nothing.
+constexpr std::uint32_t kFullRingWaitMs = 1000;
+
+// Streaming thread: pumps chunk after chunk while the mixer takes them and the renderer may write,
+// without a pause between them: the mixing ring's room bounds the run (one chunk per pump), and a
+// full ring waits for the mixer's read signal instead. Returns the bytes moved.
+std::uint32_t PumpWhileTaken(AudioRenderer* renderer, const std::atomic<bool>& accept) {
+    std::uint32_t total = 0;
+    while (accept.load(std::memory_order_seq_cst)) {
+        const std::uint32_t moved = PumpRendererToMixer(renderer);
+        if (moved == 0) break;
+        total += moved;
+    }
+    return total;
+}
 
 }  // namespace
 
@@ -49,18 +62,40 @@ void AudioRenderer::DoRenderSample(const std::uint8_t* data, std::uint32_t n) {
                 data += w;
                 n -= w;
             }
-            const std::uint32_t moved = PumpRendererToMixer(this);
+            const std::uint32_t moved = PumpWhileTaken(this, accept_);
             if (remaining_.load() <= 0) break;
             // A full ring waits until the output has read from the mixer (which makes room for the
             // next chunk) or the player tells it to stop, not in a poll.
             if (n > 0 && d == 0 && moved == 0) WaitForMixerRead(reads, kFullRingWaitMs);
         }
     }
-    // 3. Move what the mixer will take now.
-    while (accepting()) {
-        if (PumpRendererToMixer(this) == 0) break;
-        platform::SleepMs(1);
+    FinishSample();
+}
+
+std::uint8_t* AudioRenderer::SampleRoom(std::uint32_t n) {
+    if (!accept_.load(std::memory_order_seq_cst) || remaining_.load() <= 0) return nullptr;
+    return ring_.BeginWrite(n);
+}
+
+void AudioRenderer::DoRenderSampleInPlace(std::uint8_t* room, std::uint32_t n) {
+    // 1.
+    busy_.store(true, std::memory_order_seq_cst);
+    // 2. The sample lies in the ring's free room already: what the range allows of it joins the
+    // held bytes, unless the ring was emptied while the source wrote it (the room then moved).
+    if (room && accept_.load(std::memory_order_seq_cst) && remaining_.load() > 0) {
+        const auto d = static_cast<std::uint32_t>(std::min<std::int64_t>(n, remaining_.load()));
+        if (d > 0 && ring_.BeginWrite(d) == room) {
+            ring_.CommitWrite(d);
+            written_ += d;
+            remaining_ -= d;
+        }
     }
+    FinishSample();
+}
+
+void AudioRenderer::FinishSample() {
+    // 3. Move what the mixer will take now.
+    PumpWhileTaken(this, accept_);
     // 4. The end of the range ends the stream.
     busy_.store(false, std::memory_order_seq_cst);
     if (remaining_.load() <= 0) {

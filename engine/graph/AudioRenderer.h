@@ -37,6 +37,13 @@ public:
     // mixer; at the end of the range marks the ring's end and the end of stream (the rest of the
     // sample and any later one are dropped). Returns at once while accept is clear.
     void DoRenderSample(const std::uint8_t* data, std::uint32_t n);
+    // Streaming thread, a sample without a copy: SampleRoom gives the ring's free room right at
+    // its write position when n bytes of it lie in one piece and the renderer takes samples (null
+    // otherwise: the sample then goes through DoRenderSample); the source writes the sample
+    // there, and DoRenderSampleInPlace renders it like DoRenderSample (what the range allows of
+    // it; nothing once accept was cleared or the ring emptied in between).
+    std::uint8_t* SampleRoom(std::uint32_t n);
+    void DoRenderSampleInPlace(std::uint8_t* room, std::uint32_t n);
     // Streaming thread: the source delivered its last byte (or failed): the ring's end is marked,
     // so the resampler is told too, and the renderer counts as at its end.
     void EndOfStream();
@@ -84,6 +91,9 @@ public:
     bool IsAccepting() const { return accept_.load(std::memory_order_acquire); }
 
 private:
+    // Steps 3 and 4 of a sample: pump what the mixer takes, then end the stream at the range's end.
+    void FinishSample();
+
     PcmRing ring_;
     std::atomic<bool> accept_{true};
     std::atomic<bool> busy_{false};

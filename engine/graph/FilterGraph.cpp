@@ -33,7 +33,11 @@ void FilterGraph::Stream() {
     source_->OnThreadStartPlay();
     while (!stopRequested_.load(std::memory_order_acquire)) {
         bool discontinuity = false;
-        const std::uint32_t n = source_->FillBuffer(sample.data(), DecoderSource::kSampleBytes, discontinuity);
+        // Straight into the renderer's ring where it has the room in one piece (most samples but
+        // the one that meets a full ring and the one at its wrap): no copy on the way.
+        std::uint8_t* room = renderer_->SampleRoom(DecoderSource::kSampleBytes);
+        const std::uint32_t n =
+            source_->FillBuffer(room ? room : sample.data(), DecoderSource::kSampleBytes, discontinuity);
         if (n == 0) {
             // The source's end, or its failure: the renderer ends, so the track ends at once.
             if (!stopRequested_.load(std::memory_order_acquire)) {
@@ -42,7 +46,11 @@ void FilterGraph::Stream() {
             }
             return;
         }
-        renderer_->DoRenderSample(sample.data(), n);
+        if (room) {
+            renderer_->DoRenderSampleInPlace(room, n);
+        } else {
+            renderer_->DoRenderSample(sample.data(), n);
+        }
         if (renderer_->Remaining() <= 0) {
             event_.store(kEventComplete);
             return;

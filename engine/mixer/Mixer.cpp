@@ -17,8 +17,9 @@ PcmRing gMixRing;
 
 namespace {
 
-// Told when a renderer has been marked played out (the player thread's wake-up).
-std::atomic<void (*)()> gPlayedOutNotifier{nullptr};
+// Told when a renderer has been marked played out, or the network prebuffer took or let go of the
+// feed (the player thread's wake-up).
+std::atomic<void (*)()> gPlayerNotifier{nullptr};
 
 // The mixer's own state, guarded by its lock.
 struct MixerState {
@@ -45,22 +46,26 @@ ReadSignal& Reads() {
 }
 
 constexpr std::uint32_t kBlockBytes = kMixBlockFloats * 4;
-// A writer waiting for room is woken once two chunks are free: it then pumps both in one go,
-// and the ring still holds 600 ms.
-constexpr std::uint32_t kWriterWakeChunks = 2;
+// A writer waiting for room is woken once four chunks are free, what the output thread reads in
+// one steady wake: it then pumps all four in one go (one wake-up of each thread per 800 ms), and
+// the ring still holds 200 ms besides the output's queue of more than 1.5 s.
+constexpr std::uint32_t kWriterWakeChunks = 4;
 
 // Output thread. The check runs under the mixer lock, so the graph cannot let go of its renderer
-// meanwhile. When buffering ends, a streaming thread waiting for room is woken to feed again.
+// meanwhile. When buffering ends, a streaming thread waiting for room is woken to feed again; a
+// start or end of buffering wakes the player thread, whose busy indication follows it.
 void NotifyUnderrun(AudioRenderer* renderer) {
-    bool resumed = false;
+    bool wasBuffering = false;
+    bool buffering = false;
     {
         ByteLockGuard guard(Mixer().lock);
         if (Mixer().attached != renderer || !renderer->Owner()) return;
-        const bool wasBuffering = renderer->IsBuffering();
+        wasBuffering = renderer->IsBuffering();
         renderer->Owner()->CheckPrebuffer(platform::NowMs());
-        resumed = wasBuffering && !renderer->IsBuffering();
+        buffering = renderer->IsBuffering();
     }
-    if (resumed) SignalMixerSpace();
+    if (wasBuffering && !buffering) SignalMixerSpace();
+    if (auto notify = gPlayerNotifier.load(); notify && wasBuffering != buffering) notify();
 }
 
 // Whether the renderer's ring still holds a frame, or its converter a tail. Mixer lock held.
@@ -95,7 +100,7 @@ void AttachRenderer(AudioRenderer* renderer) {
     SignalMixerSpace();
 }
 
-void SetPlayedOutNotifier(void (*notify)()) { gPlayedOutNotifier.store(notify); }
+void SetPlayerNotifier(void (*notify)()) { gPlayerNotifier.store(notify); }
 
 void DetachRenderer(AudioRenderer* renderer) {
     ByteLockGuard guard(Mixer().lock);
@@ -193,7 +198,7 @@ double PullMixedAudio(float* out) {
     const bool lastPart = !renderer || atEnd;
     const std::uint32_t d =
         lastPart || gMixRing.GetFill() >= kBlockBytes ? gMixRing.Read(out, kBlockBytes) : 0;
-    // A writer waits for room; gaps smaller than its two chunks would only wake it for little.
+    // A writer waits for room; gaps smaller than its four chunks would only wake it for little.
     if (d > 0 && gMixRing.FreeSpace() >= gMixRing.GetFormat().BytesPerSecond() / 5 * kWriterWakeChunks) {
         SignalMixerSpace();
     }
@@ -213,7 +218,7 @@ double PullMixedAudio(float* out) {
                 marked = true;
             }
         }
-        if (auto notify = gPlayedOutNotifier.load(); marked && notify) notify();
+        if (auto notify = gPlayerNotifier.load(); marked && notify) notify();
     }
     return d > 0 ? t : -1;
 }

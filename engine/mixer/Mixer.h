@@ -56,9 +56,10 @@ std::uint64_t GetMixerReadCount();
 void WaitForMixerRead(std::uint64_t seen, std::uint32_t timeoutMs);
 void SignalMixerSpace();
 
-// Called on the output thread when a renderer has been marked played out (the player thread's
-// wake-up). Set once before playback; null: nothing.
-void SetPlayedOutNotifier(void (*notify)());
+// Called on the output thread when a renderer has been marked played out, and when the network
+// prebuffer starts or stops holding the feed (the player thread's wake-up). Set once before
+// playback; null: nothing.
+void SetPlayerNotifier(void (*notify)());
 
 // For drivers that step the output themselves: true while the mixing ring holds a block, or the
 // attached renderer will still give audio (it is not at its end, or its ring or the resampler

@@ -98,19 +98,23 @@ inline float Clip(float x) {
     return x;
 }
 
-// 16-bit output, the output thread's conversion of every block. Eight samples at a time where the
-// processor has SSE2: NaN lanes are masked to 0, min and max clip like the comparisons, the
-// product is the same single-precision multiply (no fused operations in this tree) and
-// cvttps truncates toward zero like the cast, so every lane equals the scalar loop exactly; the
-// values lie within +-32767, so the saturating pack changes none.
-void FloatTo16(std::uint32_t count, const float* in, std::uint8_t* out) {
+// 16-bit output, the output thread's conversion of every block, with the block's gain on the way
+// when Scaled (each value times the gain first, the single-precision multiply of a separate pass).
+// Eight samples at a time where the processor has SSE2: NaN lanes are masked to 0, min and max
+// clip like the comparisons, the products are the same single-precision multiplies (no fused
+// operations in this tree) and cvttps truncates toward zero like the cast, so every lane equals
+// the scalar loop exactly; the values lie within +-32767, so the saturating pack changes none.
+template <bool Scaled>
+void FloatTo16(std::uint32_t count, const float* in, float gain, std::uint8_t* out) {
     std::uint32_t i = 0;
 #if defined(__SSE2__)
     const __m128 scale = _mm_set1_ps(32767.0f);
     const __m128 one = _mm_set1_ps(1.0f);
     const __m128 minusOne = _mm_set1_ps(-1.0f);
+    const __m128 gains = _mm_set1_ps(gain);
     auto lanes = [&](const float* p) {
         __m128 x = _mm_loadu_ps(p);
+        if constexpr (Scaled) x = _mm_mul_ps(x, gains);
         x = _mm_and_ps(x, _mm_cmpord_ps(x, x));
         x = _mm_max_ps(_mm_min_ps(x, one), minusOne);
         return _mm_cvttps_epi32(_mm_mul_ps(scale, x));
@@ -121,7 +125,7 @@ void FloatTo16(std::uint32_t count, const float* in, std::uint8_t* out) {
     }
 #endif
     for (; i < count; ++i) {
-        const auto v = static_cast<std::int16_t>(32767.0f * Clip(in[i]));
+        const auto v = static_cast<std::int16_t>(32767.0f * Clip(Scaled ? in[i] * gain : in[i]));
         const auto u = static_cast<std::uint16_t>(v);
         out[2 * i] = static_cast<std::uint8_t>(u);
         out[2 * i + 1] = static_cast<std::uint8_t>(u >> 8);
@@ -129,8 +133,8 @@ void FloatTo16(std::uint32_t count, const float* in, std::uint8_t* out) {
 }
 
 // 16-bit input to float, the mixer's conversion of most sources. Eight samples at a time where
-// the processor has SSE2: both quotients are computed (divps rounds like the scalar division)
-// and the sign picks one, so every lane equals IntegerToFloat.
+// the processor has SSE2: each lane is divided once, by the divisor its sign picks (divps rounds
+// like the scalar division), so every lane equals IntegerToFloat.
 void From16ToFloat(std::uint32_t samples, const std::uint8_t* in, std::uint8_t* out) {
     std::uint32_t i = 0;
 #if defined(__SSE2__)
@@ -140,8 +144,7 @@ void From16ToFloat(std::uint32_t samples, const std::uint8_t* in, std::uint8_t* 
     auto lanes = [&](__m128i words) {
         const __m128 v = _mm_cvtepi32_ps(words);
         const __m128 below = _mm_cmplt_ps(v, zero);
-        return _mm_or_ps(_mm_and_ps(below, _mm_div_ps(v, negative)),
-                         _mm_andnot_ps(below, _mm_div_ps(v, positive)));
+        return _mm_div_ps(v, _mm_or_ps(_mm_and_ps(below, negative), _mm_andnot_ps(below, positive)));
     };
     for (; i + 8 <= samples; i += 8) {
         const __m128i s =
@@ -162,20 +165,29 @@ void From16ToFloat(std::uint32_t samples, const std::uint8_t* in, std::uint8_t* 
 }  // namespace
 
 bool FloatToPcm(std::int32_t bits, std::uint32_t count, const float* in, std::uint8_t* out) {
+    // Times 1 changes no value, NaN included (it stays NaN, which clips to 0).
+    return FloatToPcm(bits, count, in, 1.0f, out);
+}
+
+bool FloatToPcm(std::int32_t bits, std::uint32_t count, const float* in, float gain, std::uint8_t* out) {
     // One loop per width: the width is chosen once, not per sample.
     switch (bits) {
         case 8:
             for (std::uint32_t i = 0; i < count; ++i) {
-                out[i] = static_cast<std::uint8_t>(128 + static_cast<int>(127.0f * Clip(in[i])));
+                out[i] = static_cast<std::uint8_t>(128 + static_cast<int>(127.0f * Clip(in[i] * gain)));
             }
             return true;
         case 16:
-            FloatTo16(count, in, out);
+            if (gain == 1.0f) {
+                FloatTo16<false>(count, in, gain, out);
+            } else {
+                FloatTo16<true>(count, in, gain, out);
+            }
             return true;
         case 24:
             for (std::uint32_t i = 0; i < count; ++i) {
                 const auto u =
-                    static_cast<std::uint32_t>(static_cast<std::int32_t>(8388607.0f * Clip(in[i])));
+                    static_cast<std::uint32_t>(static_cast<std::int32_t>(8388607.0f * Clip(in[i] * gain)));
                 out[3 * i] = static_cast<std::uint8_t>(u);
                 out[3 * i + 1] = static_cast<std::uint8_t>(u >> 8);
                 out[3 * i + 2] = static_cast<std::uint8_t>(u >> 16);
@@ -184,7 +196,7 @@ bool FloatToPcm(std::int32_t bits, std::uint32_t count, const float* in, std::ui
         case 32:
             for (std::uint32_t i = 0; i < count; ++i) {
                 const auto u = static_cast<std::uint32_t>(
-                    static_cast<std::int32_t>(2147483647.0 * static_cast<double>(Clip(in[i]))));
+                    static_cast<std::int32_t>(2147483647.0 * static_cast<double>(Clip(in[i] * gain))));
                 std::memcpy(out + 4 * static_cast<std::size_t>(i), &u, 4);
             }
             return true;

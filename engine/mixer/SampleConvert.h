@@ -21,6 +21,9 @@ bool ConvertSampleBits(std::int32_t dstBits, std::int32_t srcBits, const std::ui
 // 32-bit: trunc(2147483647 x) (in double precision: the single-precision constant would be 2^31
 // and overflow at 1.0). Truncation is toward zero. False for another width.
 bool FloatToPcm(std::int32_t bits, std::uint32_t count, const float* in, std::uint8_t* out);
+// The same for the values times `gain` (each multiplied in single precision first, exactly as a
+// separate pass would): a block's volume and its conversion in one pass.
+bool FloatToPcm(std::int32_t bits, std::uint32_t count, const float* in, float gain, std::uint8_t* out);
 
 // Float interleaved audio to stereo float: mono is written to both channels; 6 channels in the
 // order FL, FR, C, LFE, BL, BR become left = FL + C + 0.5 BL and right = FR + C + 0.5 BR (the LFE

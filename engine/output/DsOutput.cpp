@@ -27,11 +27,12 @@ constexpr std::uint32_t kBlocks = kBufferMs * kBlocksPerSecond / 1000;
 constexpr std::uint32_t kMaxFadeBlocks = kFadeMs * kBlocksPerSecond / 1000;
 // Passes that find work follow each other at once, this many in a row before a short sleep: enough
 // for the clears and fills of one steady wait below.
-constexpr int kPassesInARow = 16;
-// In the middle of a track, with the queue full, the thread sleeps this many blocks (two mixer
-// chunks, 400 ms) and then clears and fills them one after another: the queue stays near 2 s
-// ahead, and the thread wakes two or three times a second instead of at every block.
-constexpr std::uint32_t kSteadyWakeBlocks = 10;
+constexpr int kPassesInARow = 28;
+// In the middle of a track, with the queue full, the thread sleeps this many blocks (four mixer
+// chunks, 800 ms) and then clears and fills them one after another: the queue stays between 1.5
+// and 2.3 s ahead, and the thread wakes about once a second instead of at every block. Four
+// chunks are what the one-second mixing ring can give in one go with a chunk to spare.
+constexpr std::uint32_t kSteadyWakeBlocks = 20;
 constexpr std::uint32_t kBusyWakeMs = 5;
 // The longest wait of a stopped output between two looks at its flags (a wake-up normally comes
 // first).
@@ -42,6 +43,9 @@ constexpr std::uint32_t kBlockFloats = kFormat.channels * kFormat.rate / kBlocks
 // An idle pass waits until the play cursor enters the next block (at most one block).
 constexpr std::uint32_t kBytesPerMs = kFormat.rate * kFormat.FrameBytes() / 1000;
 static_assert(kBlocks == 62 && kMaxFadeBlocks == 12 && kBlockBytes == 7680 && kBlockFloats == kMixBlockFloats);
+// The start of every rendered block that the level meter keeps.
+constexpr std::uint32_t kVisualFloats = VisualHistory::kFloats;
+static_assert(kVisualFloats <= kBlockFloats);
 
 // Everything of the open output. The tables have a fixed size so that the any-thread queries
 // never see them move.
@@ -147,19 +151,28 @@ void DsRenderBlock(std::uint32_t b) {
     ds.volume[b] = v;
     const float* staging = Staging(b);
     float* scratch = ds.scratch.data();
-    if (previous == v || IsSilentBlock(p)) {
-        for (std::uint32_t k = 0; k < kBlockFloats; ++k) scratch[k] = staging[k] * v;
-    } else {
-        float gain = previous;
+    const bool ramp = previous != v && !IsSilentBlock(p);
+    const bool eq = IsOutputEqActive();
+    // What goes into 16 bits, and the gain applied on the way: a steady gain without the
+    // equaliser is applied in the conversion itself (the same multiply, one pass less).
+    const float* heard = scratch;
+    float gain = 1.0f;
+    if (ramp) {
+        float g = previous;
         const float step = (v - previous) / static_cast<float>(kBlockFloats);
         for (std::uint32_t k = 0; k < kBlockFloats; ++k) {
-            scratch[k] = staging[k] * gain;
-            gain += step;
+            scratch[k] = staging[k] * g;
+            g += step;
         }
+    } else if (eq) {
+        for (std::uint32_t k = 0; k < kBlockFloats; ++k) scratch[k] = staging[k] * v;
+    } else {
+        heard = staging;
+        gain = v;
     }
     // 3. The equaliser, from the state the previous block left.
     ds.eqVersion[b] = GetOutputEqChangeCount();
-    if (IsOutputEqActive()) {
+    if (eq) {
         RestoreOutputEqState(ds.eqState[p]);
         ProcessOutputEq(scratch, kBlockFloats * 4, kFormat.channels);
         SaveOutputEqState(ds.eqState[b]);
@@ -167,9 +180,18 @@ void DsRenderBlock(std::uint32_t b) {
         ds.eqState[b].fill(0.0f);
     }
     // 4. The start of the block, as it will sound, for the level meter.
-    StoreVisualBlock(scratch, kBlockFloats, ds.playTime[b].load(std::memory_order_acquire));
-    // 5. Into the buffer, clipped to 16 bits. A block the buffer refused is rendered again later.
-    FloatToPcm(16, kBlockFloats, scratch, ds.pcm.data());
+    const float* meter = heard;
+    if (gain != 1.0f) {
+        for (std::uint32_t k = 0; k < kVisualFloats; ++k) scratch[k] = staging[k] * gain;
+        meter = scratch;
+    }
+    StoreVisualBlock(meter, kVisualFloats, ds.playTime[b].load(std::memory_order_acquire));
+    // 5. Into the buffer, clipped to 16 bits: straight into its bytes where it lets the block be
+    // written in place, else through one block of the output format. A block the buffer refused
+    // is rendered again later.
+    const auto convert = [heard, gain](std::uint8_t* to) { FloatToPcm(16, kBlockFloats, heard, gain, to); };
+    if (ds.buffer->WriteInPlace(b * kBlockBytes, kBlockBytes, convert)) return;
+    convert(ds.pcm.data());
     if (!ds.buffer->Write(b * kBlockBytes, ds.pcm.data(), kBlockBytes)) ds.volume[b] = -1.0f;
 }
 
@@ -309,7 +331,7 @@ void DsThreadProc() {
         // stopped, between tracks) the thread waits for the next block like an idle one.
         const bool idle = pass == DsPass::Idle || (pass == DsPass::FilledEmpty && !IsMixerFeedPending());
         std::uint32_t waitMs = idle ? ds.idleWaitMs.load(std::memory_order_acquire) : kBusyWakeMs;
-        // In the middle of a track a full queue lasts: the thread sleeps two chunks' blocks. Near
+        // In the middle of a track a full queue lasts: the thread sleeps four chunks' blocks. Near
         // its end (the renderer has delivered everything) it wakes at every block again, so the
         // end is reported as soon as the last block has played; volume, equaliser, fade, start
         // and stop changes wake it at once.
@@ -396,7 +418,7 @@ double DsGetPlayTime() {
     DsState& ds = Ds();
     if (!ds.running.load(std::memory_order_acquire)) return 0;
     std::uint32_t block = ds.playBlock.load(std::memory_order_acquire);
-    // The block under the play cursor now, not at the thread's last pass, which may be 400 ms
+    // The block under the play cursor now, not at the thread's last pass, which may be 800 ms
     // ago in the middle of a track. Never waits: while a pass or the player thread holds the
     // buffer, the last pass's block serves.
     if (ds.passLock.TryAcquire()) {

@@ -20,10 +20,11 @@
 
 namespace {
 
-// The longest sleep of an idle player thread: what it waits for wakes it (a command, a track
-// played out, a device change, the services' stop), so it looks on its own only to keep its
-// heartbeat fresh, well within the 1500 ms after which the windows show it busy.
-constexpr int kIdleWaitMs = 500;
+// The longest sleep of an idle player thread. What it waits for wakes it (a command, a track
+// played out, the start or end of a network prebuffer, a device change, the services' stop), and
+// while it sleeps with nothing to do it shows no heartbeat to go stale, so it looks on its own only
+// in case a wake-up was missed.
+constexpr int kIdleWaitMs = 2000;
 
 // The generator of the shuffle draws: a linear congruential generator giving 15-bit values.
 thread_local std::uint32_t tShuffleState = 1;
@@ -152,7 +153,7 @@ void WakePlayerThread() {
 
 void PlayerThreadMain() {
     ControllerState& c = Controller();
-    SetPlayedOutNotifier(WakePlayerThread);
+    SetPlayerNotifier(WakePlayerThread);
     SetServicesStoppedNotifier(WakePlayerThread);
     // 1. Start.
     c.heartbeat.store(platform::NowMs());
@@ -167,8 +168,9 @@ void PlayerThreadMain() {
     while (AreServicesRunning()) {
         Player* player = c.active.load();
         const bool busy = c.opening.load() || (player && player->IsBuffering());
-        // 2.1 The heartbeat goes stale while a track opens or buffers.
-        if (!busy) c.heartbeat.store(platform::NowMs());
+        // 2.1 The heartbeat goes stale while a track opens or buffers (counted from the end of an
+        // idle sleep, which a prebuffer's start ends).
+        if (!busy || c.heartbeat.load() == 0) c.heartbeat.store(platform::NowMs());
         // 2.2
         const PlayerCommand command = ReadMailbox();
         // A device the user chose in the meantime takes over what plays.
@@ -199,16 +201,23 @@ void PlayerThreadMain() {
         }
         // 2.6 A command still waiting (a held seek, a skip past failed tracks, a list end not yet
         // taken) is looked at again after 10 ms; otherwise the thread sleeps until a command, an
-        // ended track, a device change or the services' stop wakes it, refreshing its heartbeat at
-        // least every 500 ms.
+        // ended track, a prebuffer's start or end, a device change or the services' stop wakes it.
+        // An idle sleep holds no heartbeat (the thread is not busy); a buffering one keeps its
+        // stale one, so the windows show the prebuffer.
         if (c.listEndPending || ReadMailbox().code != PLAYER_CMD_IDLE) {
             platform::SleepMs(10);
         } else {
             std::unique_lock<std::mutex> lock(c.wakeMutex);
-            c.wake.wait_for(lock, std::chrono::milliseconds(kIdleWaitMs), [&c] {
+            const auto buffering = [&c] {
+                Player* active = c.active.load();
+                return active && active->IsBuffering();
+            };
+            const bool wasBuffering = buffering();
+            if (!c.opening.load() && !wasBuffering) c.heartbeat.store(0);
+            c.wake.wait_for(lock, std::chrono::milliseconds(kIdleWaitMs), [&c, &buffering, wasBuffering] {
                 Player* active = c.active.load();
                 return c.code.load() != PLAYER_CMD_IDLE || (active && active->HasPlayedOut()) ||
-                       IsOutputDeviceChangePending() || !AreServicesRunning();
+                       buffering() != wasBuffering || IsOutputDeviceChangePending() || !AreServicesRunning();
             });
         }
     }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -18,6 +19,13 @@ public:
         if (!Fits(offset, n) || (!data && n > 0)) return false;
         std::lock_guard<std::mutex> lock(mutex_);
         if (n > 0) std::memcpy(bytes_.data() + offset, data, n);
+        return true;
+    }
+    // `fill` writes the n bytes at offset in place, under the lock.
+    bool WriteInPlace(std::uint32_t offset, std::uint32_t n, const std::function<void(std::uint8_t*)>& fill) {
+        if (!Fits(offset, n) || !fill) return false;
+        std::lock_guard<std::mutex> lock(mutex_);
+        fill(bytes_.data() + offset);
         return true;
     }
     bool Zero(std::uint32_t offset, std::uint32_t n) {

@@ -29,6 +29,10 @@ public:
     bool Write(std::uint32_t offset, const void* bytes, std::uint32_t n) override {
         return memory_.Write(offset, bytes, n);
     }
+    bool WriteInPlace(std::uint32_t offset, std::uint32_t n,
+                      const std::function<void(std::uint8_t*)>& fill) override {
+        return memory_.WriteInPlace(offset, n, fill);
+    }
     bool Zero(std::uint32_t offset, std::uint32_t n) override { return memory_.Zero(offset, n); }
 
     bool Play() override {

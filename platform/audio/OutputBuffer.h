@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,16 @@ public:
     // Copies (or zeroes) n bytes at offset; the range must lie inside the buffer. False otherwise.
     virtual bool Write(std::uint32_t offset, const void* bytes, std::uint32_t n) = 0;
     virtual bool Zero(std::uint32_t offset, std::uint32_t n) = 0;
+    // Lets `fill` write the n bytes at offset straight into the buffer's own bytes (as a lock of
+    // the buffer would), so that a writer converts into them without a copy of its own. The range
+    // must lie inside the buffer. False, with `fill` not called, otherwise or for a buffer that
+    // keeps no bytes of its own to write into: the writer then uses Write.
+    virtual bool WriteInPlace(std::uint32_t offset, std::uint32_t n, const std::function<void(std::uint8_t*)>& fill) {
+        (void)offset;
+        (void)n;
+        (void)fill;
+        return false;
+    }
     // Starts playing from the play cursor, looping. False when the device refused.
     virtual bool Play() = 0;
     // Stops; the play cursor stays where the device was.

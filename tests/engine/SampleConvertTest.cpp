@@ -73,7 +73,7 @@ TEST(SampleConvert, SixteenBitRoundTripIsExactForNonNegativeValues) {
 
 // Whole spans (converted several samples at a time) follow the one-sample rules exactly, at every
 // length and offset: every 16-bit value to float, and floats of every kind (NaN, infinities,
-// signed zeros, the clip edges, values between) to 16 bits.
+// signed zeros, the clip edges, values between) to 16 bits, also with a gain on the way.
 TEST(SampleConvert, SpansFollowTheSampleRulesExactly) {
     std::vector<std::uint8_t> words(65536 * 2);
     for (int v = -32768; v <= 32767; ++v) {
@@ -111,17 +111,25 @@ TEST(SampleConvert, SpansFollowTheSampleRulesExactly) {
     for (int k = 0; k < 200000; ++k)
         in.push_back(static_cast<float>(k - 100000) / 66666.0f + 1e-7f * static_cast<float>(k % 13));
     std::vector<std::uint8_t> out(in.size() * 2);
-    for (const std::size_t offset : {std::size_t{0}, std::size_t{5}}) {
-        const auto count = static_cast<std::uint32_t>(in.size() - offset - 3);
-        ASSERT_TRUE(FloatToPcm(16, count, in.data() + offset, out.data()));
-        for (std::uint32_t i = 0; i < count; ++i) {
-            float x = in[i + offset];
-            if (x != x) x = 0.0f;
-            x = std::clamp(x, -1.0f, 1.0f);
-            const auto expected = static_cast<std::int16_t>(32767.0f * x);
-            const auto got =
-                static_cast<std::int16_t>(static_cast<std::uint16_t>(out[2 * i] | (out[2 * i + 1] << 8)));
-            ASSERT_EQ(got, expected) << i + offset << " " << in[i + offset];
+    // The block's gain in the conversion equals a multiply before it: 1 (none), silence, a cut, a
+    // boost that drives values into the clip.
+    for (const float gain : {1.0f, 0.0f, 0.3f, 1.7f}) {
+        for (const std::size_t offset : {std::size_t{0}, std::size_t{5}}) {
+            const auto count = static_cast<std::uint32_t>(in.size() - offset - 3);
+            if (gain == 1.0f) {
+                ASSERT_TRUE(FloatToPcm(16, count, in.data() + offset, out.data()));
+            } else {
+                ASSERT_TRUE(FloatToPcm(16, count, in.data() + offset, gain, out.data()));
+            }
+            for (std::uint32_t i = 0; i < count; ++i) {
+                float x = in[i + offset] * gain;
+                if (x != x) x = 0.0f;
+                x = std::clamp(x, -1.0f, 1.0f);
+                const auto expected = static_cast<std::int16_t>(32767.0f * x);
+                const auto got =
+                    static_cast<std::int16_t>(static_cast<std::uint16_t>(out[2 * i] | (out[2 * i + 1] << 8)));
+                ASSERT_EQ(got, expected) << i + offset << " " << in[i + offset] << " x" << gain;
+            }
         }
     }
 }

@@ -59,6 +59,16 @@ private:
     std::thread ticker_;
 };
 
+// Serves 10 s of 48 kHz audio as `name`, every answer stopping after 100000 bytes (about half a
+// second) and hanging. Gives the address, empty when the service refused the answer.
+std::string ServeStalledWav(TestService& service, const std::string& name) {
+    WavOptions o;
+    o.rate = 48000;
+    std::ofstream(service.filesFolder() + name, std::ios::binary) << MakeWavWithFrames(o, 480000, 3);
+    if (!service.SetAnswer("/files/" + name, R"({"file": ")" + name + R"(", "stall": 100000})")) return {};
+    return service.base() + "/files/" + name;
+}
+
 // A streamed track whose download stalls: the output's underrun starts the network prebuffer,
 // which holds the mixer feed (the player reports buffering and a percentage below 100) while the
 // output goes on playing silence.
@@ -66,12 +76,9 @@ TEST_F(PlaybackTest, StalledStreamBuffers) {
     FastClock clock;
     TestService service(dir_.path());
     ASSERT_TRUE(service.running());
-    WavOptions o;
-    o.rate = 48000;
-    // 10 s of audio; every answer stops after 100000 bytes (about half a second) and hangs.
-    std::ofstream(service.filesFolder() + "s.wav", std::ios::binary) << MakeWavWithFrames(o, 480000, 3);
-    ASSERT_TRUE(service.SetAnswer("/files/s.wav", R"({"file": "s.wav", "stall": 100000})"));
-    AddEntry(service.base() + "/files/s.wav");
+    const std::string stalled = ServeStalledWav(service, "s.wav");
+    ASSERT_FALSE(stalled.empty());
+    AddEntry(stalled);
     clock.Run();
     PlayLocalListAt(0);
     ASSERT_TRUE(playback_->RunUntil([] { return gPlayer.IsOpen() && gPlayer.IsBuffering(); }));
@@ -90,6 +97,30 @@ TEST_F(PlaybackTest, StalledStreamBuffers) {
     EXPECT_TRUE(playback_->RunUntil([] { return IsPlayerSettled() && !gPlayer.IsBuffering(); }));
 }
 
+// The windows show the player busy only while something holds it: never while it idles beside a
+// playing track, however much time passes (the clock runs 100 times as fast), and once a stalled
+// stream's prebuffer has held the feed for 1500 ms.
+TEST_F(PlaybackTest, ThePlayerShowsBusyOnlyWhileAPrebufferHoldsIt) {
+    FastClock clock;
+    TestService service(dir_.path());
+    ASSERT_TRUE(service.running());
+    const std::string stalled = ServeStalledWav(service, "s.wav");
+    ASSERT_FALSE(stalled.empty());
+    AddEntry(WriteDc("local.wav", 1000, 48000 * 20));
+    AddEntry(stalled);
+    clock.Run();
+    PlayLocalListAt(0);
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(playback_->RunBlocks(10));
+        EXPECT_FALSE(IsPlayerBusyTooLong());
+    }
+    RequestNext();
+    ASSERT_TRUE(playback_->RunUntil([] { return gPlayer.IsOpen() && gPlayer.IsBuffering(); }));
+    EXPECT_TRUE(playback_->RunUntil([] { return IsPlayerBusyTooLong(); }));
+    RequestStop();
+    EXPECT_TRUE(playback_->RunUntil([] { return IsPlayerSettled() && !gPlayer.IsBuffering(); }));
+}
+
 // The windows read the buffering percentage on the UI thread while the player thread changes
 // tracks, releasing each track's renderer. The reader here reads it without pause across stepped
 // track changes between two stalled streams, each buffering when it is left; it only ever sees
@@ -100,13 +131,10 @@ TEST_F(PlaybackTest, TheBufferingPercentIsReadSafelyAcrossTrackChanges) {
     FastClock clock(100);
     TestService service(dir_.path());
     ASSERT_TRUE(service.running());
-    WavOptions o;
-    o.rate = 48000;
     for (const char* name : {"a.wav", "b.wav"}) {
-        std::ofstream(service.filesFolder() + name, std::ios::binary) << MakeWavWithFrames(o, 480000, 3);
-        ASSERT_TRUE(service.SetAnswer(std::string("/files/") + name,
-                                      std::string(R"({"file": ")") + name + R"(", "stall": 100000})"));
-        AddEntry(service.base() + "/files/" + name);
+        const std::string stalled = ServeStalledWav(service, name);
+        ASSERT_FALSE(stalled.empty());
+        AddEntry(stalled);
     }
     SetPlayOrder(2);
     // The window's side: reads until the scope ends, however it ends.

@@ -5,10 +5,11 @@
 
 #include <sys/resource.h>
 
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "core/services/ServiceState.h"
@@ -24,10 +25,25 @@
 
 namespace {
 
-std::atomic<bool> gEnded{false};
+// The end of the list, told by the player thread. The main thread waits for it without waking:
+// its own wake-ups would count in the process's CPU time, which the peers' idle threads do not add.
+struct ListEnd {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool ended = false;
+};
+
+ListEnd& End() {
+    static ListEnd end;
+    return end;
+}
 
 bool OnListEnded() {
-    gEnded.store(true);
+    {
+        std::lock_guard<std::mutex> lock(End().mutex);
+        End().ended = true;
+    }
+    End().changed.notify_all();
     return true;
 }
 
@@ -60,8 +76,10 @@ int main(int argc, char** argv) {
 
     const auto start = std::chrono::steady_clock::now();
     PlayLocalListAt(0);
-    // A slow look: this thread's own wake-ups count in the process's CPU time.
-    while (!gEnded.load()) platform::SleepMs(250);
+    {
+        std::unique_lock<std::mutex> lock(End().mutex);
+        End().changed.wait(lock, [] { return End().ended; });
+    }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const bool failed = list->GetAt(0).IsFailed();
     const std::int32_t durationMs = list->GetAt(0).tags.durationMs;

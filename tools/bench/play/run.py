@@ -2,6 +2,7 @@
 """Playback benchmark: the player's engine beside mpv and MPD, playing the same files in real time.
 
     tools/bench/play/run.py BUILD_DIR [--rounds N] [--cores LIST] [--seconds N] [--warm S] [--window S] [--keep DIR]
+                                      [--no-profile]
 
 Makes N-second (60) stereo test signals at 44.1 kHz and at 48 kHz as WAV and FLAC, then plays each
 file in real time, the sides interleaved over several rounds (5 at least), every process pinned to
@@ -29,6 +30,14 @@ converter); a null output lets the peers keep 44.1 kHz and skip that work. Each 
 also plays the 44.1 kHz files converting to 48 kHz 16-bit stereo as the player does (mpv
 --audio-samplerate=48000; MPD with an output format of 48000:16:2 and libsamplerate's fastest sinc
 converter), and the ratios are printed for both. The 48 kHz files need no conversion on any side.
+
+Where the player converts, each round also plays the file once more under perf (cpu-clock
+samples of the same steady window, a run of its own so that the sampling costs the timed run
+nothing) and prints, over the rounds, what the player spends beside the converter as a share of
+the converter's own cost: the samples outside libsamplerate (and outside the libm rounding that
+only libsamplerate calls here, and outside libFLAC's decoding for the FLAC file) over those
+inside, with the samples per library. --no-profile
+leaves this out; without perf it is left out too.
 """
 import argparse
 import glob
@@ -47,6 +56,12 @@ import rounds  # noqa: E402
 
 # How far MPD decodes ahead of its playing, at 44.1 kHz.
 MPD_AHEAD_SECONDS = 24
+# The converter's own code in a profile: libsamplerate, and libm, whose rounding (lrint) only
+# libsamplerate calls in the player.
+CONVERTER_LIBRARIES = ("libsamplerate", "libm.")
+# A codec library's decoding is neither the converter nor the player's own work around it.
+DECODER_LIBRARIES = ("libFLAC",)
+PROFILE_HZ = 10000
 
 
 def thread_cpu_seconds(pid):
@@ -92,6 +107,42 @@ def run_steady(command, warm, window):
         if proc.poll() is None:
             proc.send_signal(signal.SIGKILL)
         proc.wait()
+
+
+def profile_shares(command, warm, window, data):
+    """Plays once more under perf over the steady window; the share of the samples per library
+    ({name: percent})."""
+    proc = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        started = time.monotonic()
+        time.sleep(max(0.0, started + warm - time.monotonic()))
+        subprocess.run(["perf", "record", "-q", "-e", "cpu-clock", "-F", str(PROFILE_HZ), "-p", str(proc.pid),
+                        "-o", data, "--", "sleep", str(window)], stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, check=True)
+        if proc.poll() is not None:
+            raise RuntimeError("%s ended before the end of the profiled window" % command[3])
+    finally:
+        if proc.poll() is None:
+            proc.send_signal(signal.SIGKILL)
+        proc.wait()
+    report = subprocess.run(["perf", "report", "-i", data, "--sort", "dso", "--stdio", "-q"], capture_output=True,
+                            text=True, check=True).stdout
+    shares = {}
+    for line in report.splitlines():
+        parts = line.split()
+        if len(parts) >= 2 and parts[0].endswith("%"):
+            shares[" ".join(parts[1:])] = float(parts[0].rstrip("%"))
+    os.remove(data)
+    return shares
+
+
+def beside_converter(shares):
+    """What is spent beside the converter (and beside a codec library's decoding) over the
+    converter's own share (None without it)."""
+    converter = sum(v for k, v in shares.items() if k.startswith(CONVERTER_LIBRARIES))
+    decoder = sum(v for k, v in shares.items() if k.startswith(DECODER_LIBRARIES))
+    total = sum(shares.values())
+    return (total - converter - decoder) / converter if converter > 0 else None
 
 
 def make_files(folder, seconds):
@@ -197,6 +248,8 @@ def main():
     parser.add_argument("--warm", type=float, default=6.0, help="seconds of playing before the first point")
     parser.add_argument("--window", type=float, default=20.0, help="seconds between the two points")
     parser.add_argument("--keep", default=None, help="keep the generated files in this folder")
+    parser.add_argument("--no-profile", action="store_true",
+                        help="leave out the profiled play that shows the share beside the converter")
     args = parser.parse_args()
     bench = os.path.join(args.build, "bin", "bench-play")
     if not os.path.exists(bench):
@@ -211,6 +264,9 @@ def main():
         files = make_files(folder, args.seconds)
         # sides[label][name] = list of (cpu s per audio s, peak RSS KiB), one per round.
         sides = {label: {} for label, _, _ in files}
+        # profiles[label] = list of {library: percent}, one per round, for the files the player converts.
+        profiles = {label: [] for label, _, rate in files if rate != 48000}
+        profile = not args.no_profile and shutil.which("perf") is not None
         for round_index in range(args.rounds):
             for label, path, rate in files:
                 runs = [("kelvaro", lambda: bench_player(bench, path, args))]
@@ -223,6 +279,9 @@ def main():
                 for name, run in rounds.rotated(runs, round_index):
                     cpu, rss = run()
                     sides[label].setdefault(name, []).append((cpu / args.window, rss))
+                if profile and label in profiles:
+                    profiles[label].append(profile_shares(rounds.pinned([bench, path], args.cores), args.warm,
+                                                          args.window, os.path.join(folder, "perf.data")))
             print("round %d of %d done" % (round_index + 1, args.rounds), file=sys.stderr)
         print("steady state: CPU of every thread from %g s to %g s of playing; every side on cores %s; the machine's"
               " other load is not controlled" % (args.warm, args.warm + args.window, args.cores))
@@ -242,6 +301,14 @@ def main():
                     label, peer, rounds.ratio_text(rounds.ratios([r[0] for r in ours], [r[0] for r in theirs]))))
                 print("%-8s kelvaro/%-8s memory x%s" % (
                     label, peer, rounds.ratio_text(rounds.ratios([r[1] for r in ours], [r[1] for r in theirs]))))
+            beside = [b for b in map(beside_converter, profiles.get(label, [])) if b is not None]
+            if beside:
+                print("%-8s kelvaro beside the converter: x%s of the converter's own samples (target <= 0.15)"
+                      % (label, rounds.ratio_text(beside, 3)))
+                libraries = sorted({k for shares in profiles[label] for k in shares},
+                                   key=lambda k: -statistics.median(p.get(k, 0.0) for p in profiles[label]))
+                print("%-8s kelvaro samples by library (median %%): %s" % (label, ", ".join(
+                    "%s %.2f" % (k, statistics.median(p.get(k, 0.0) for p in profiles[label])) for k in libraries)))
     finally:
         if not args.keep:
             shutil.rmtree(folder, ignore_errors=True)
