@@ -23,6 +23,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "platform/Application.h"
 #include "platform/Clock.h"
@@ -112,6 +113,16 @@ public:
     // Minimised by the program and not restored since: a window hidden after its minimise (one
     // without a taskbar entry) is no longer minimised to Qt, yet it still waits to be restored.
     bool iconic = false;
+    // Minimised by the program, the window manager not yet asked (see QtBackend::SetMinimized).
+    bool minimisePending = false;
+
+    // Asks the window manager to minimise the window, unless the program has hidden it or
+    // restored it meanwhile.
+    void FinishMinimise() {
+        if (!minimisePending) return;
+        minimisePending = false;
+        if (iconic && wantVisible_ && isVisible() && !IsTerminationRequested()) showMinimized();
+    }
     // Taken off the desktop with the window that owns it (see QtBackend::HoldOwned); it comes
     // back when that window does.
     bool heldByOwner = false;
@@ -127,7 +138,29 @@ public:
     // short, or the restore of a minimised player before its layout is saved, maps nothing on the
     // way out.
     void Map() {
-        if (!IsTerminationRequested()) setVisible(true);
+        if (IsTerminationRequested()) return;
+        ApplyTopmost();
+        setVisible(true);
+    }
+
+    // Topmost or not. Off the screen the change waits until the window is next put there: while a
+    // window is unmapped Qt writes its stay-on-top state into the window's state property itself
+    // and never takes it out again, so a window made topmost and then not while it was coming back
+    // (the restore does just that, to lift its panels) was left topmost by a window manager that
+    // read the property late.
+    void SetTopmost(bool on) {
+        if (isExposed()) {
+            pendingTopmost_.reset();
+            setFlag(Qt::WindowStaysOnTopHint, on);
+        } else {
+            pendingTopmost_ = on;
+        }
+    }
+    void ApplyTopmost() {
+        if (!pendingTopmost_) return;
+        const bool on = *pendingTopmost_;
+        pendingTopmost_.reset();
+        setFlag(Qt::WindowStaysOnTopHint, on);
     }
 
     void SetRect(const ScreenRect& r) {
@@ -279,6 +312,7 @@ private:
                 return false;
             }
             case QEvent::Expose:
+                if (isExposed()) ApplyTopmost();
                 if (presented_ && isExposed()) store_->flush(QRegion(0, 0, rect_.w, rect_.h));
                 if (!layered_ && isExposed()) Send(WM_PAINT, 0, 0);
                 return true;
@@ -366,6 +400,8 @@ private:
     std::unique_ptr<QBackingStore> store_;
     bool wantVisible_ = false;
     bool presented_ = false;
+    // A topmost change made while the window was off the screen (see SetTopmost).
+    std::optional<bool> pendingTopmost_;
     bool dead_ = false;
     bool deleteScheduled_ = false;
     int depth_ = 0;
@@ -414,15 +450,25 @@ public:
     void SetMinimized(WindowHandle window, bool minimized) override {
         if (QtNativeWindow* w = Find(window)) {
             w->iconic = minimized;
+            w->minimisePending = false;
             if (minimized) {
-                w->showMinimized();
+                // Asked a moment later, once the caller is done: a window the program hides right
+                // after its minimise (one without a taskbar entry) is only withdrawn. Minimised
+                // first, it would keep Qt's iconic start state in its hints, which Qt does not
+                // take back once the desktop has forgotten the minimise, so a window manager that
+                // manages the window anew when it next comes up would start it minimised.
+                w->minimisePending = true;
+                QMetaObject::invokeMethod(w, [w] { w->FinishMinimise(); }, Qt::QueuedConnection);
             } else {
                 // Restored for the program's own sake on the way out: left where it is on the
                 // desktop, since taking it out of its minimised state would map it.
                 if (IsTerminationRequested()) return;
                 // A hidden window keeps its minimised state and would be shown minimised.
                 w->setWindowStates(w->windowStates() & ~Qt::WindowMinimized);
-                if (w->WantVisible()) w->showNormal();
+                if (w->WantVisible()) {
+                    w->ApplyTopmost();
+                    w->showNormal();
+                }
                 ReleaseOwned(*w);
             }
         }
@@ -430,7 +476,7 @@ public:
     bool IsMinimized(WindowHandle window) override {
         QtNativeWindow* w = Find(window);
         if (!w) return false;
-        if (w->windowStates() & Qt::WindowMinimized) return true;
+        if (w->minimisePending || (w->windowStates() & Qt::WindowMinimized)) return true;
         // Restored by the desktop (its taskbar) while shown: the program's minimise is over.
         if (w->isVisible()) w->iconic = false;
         return w->iconic && !w->WantVisible();
@@ -446,7 +492,7 @@ public:
         return w ? w->Rect() : ScreenRect{};
     }
     void SetTopmost(WindowHandle window, bool topmost) override {
-        if (QtNativeWindow* w = Find(window)) w->setFlag(Qt::WindowStaysOnTopHint, topmost);
+        if (QtNativeWindow* w = Find(window)) w->SetTopmost(topmost);
     }
 
     void SetTitle(WindowHandle window, const std::string& title) override {

@@ -56,7 +56,7 @@ protected:
         std::string text = "\n";
         for (const std::string& id : ids) {
             std::string state, info;
-            desktop_->Run({"xprop", "-id", id, "WM_NAME", "WM_STATE", "_NET_WM_STATE"}, &state);
+            desktop_->Run({"xprop", "-id", id, "WM_NAME", "WM_STATE", "WM_HINTS", "_NET_WM_STATE"}, &state);
             desktop_->Run({"xwininfo", "-id", id}, &info);
             const std::size_t at = info.find("Map State:");
             text += "window " + id + ":\n" + state +
@@ -117,6 +117,11 @@ TEST_F(TrayRestoreDesktopTest, EachSecondActivationBringsTheHiddenPlayerBackAndN
     for (int round = 0; round < 2; ++round) {
         ASSERT_EQ(bus_->CallWatcher("Activate", {"int32:10", "int32:10"}), "boolean true");
         EXPECT_TRUE(WaitFor([&] { return Visible("KELVARO 3").empty(); })) << round;
+        // Withdrawn, not minimised first: a window manager that takes the player on anew when it
+        // comes back would otherwise start it minimised, as its hints would still ask.
+        std::string hints;
+        desktop_->Run({"xprop", "-id", mainId, "WM_HINTS"}, &hints);
+        EXPECT_EQ(hints.find("Iconic"), std::string::npos) << round << hints;
         ASSERT_EQ(bus_->CallWatcher("Activate", {"int32:10", "int32:10"}), "boolean true");
         std::string id;
         EXPECT_TRUE(WaitFor([&] { return !(id = Visible("KELVARO 3")).empty(); }))
