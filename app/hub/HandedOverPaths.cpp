@@ -1,6 +1,7 @@
 #include "app/hub/HandedOverPaths.h"
 
 #include <deque>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,10 +65,18 @@ int AddHandedOverPaths() {
         gWaiting.pop_front();
     }
     const int added = static_cast<int>(batch.size());
-    if (std::shared_ptr<LocalList> list = AddCommandLinePaths(std::move(batch))) {
+    std::size_t taken = 0;
+    if (std::shared_ptr<LocalList> list = AddCommandLinePaths(batch, &taken)) {
         // A later batch may find another list shown as the default one: the first is saved now.
         if (gUnsaved && gUnsaved != list) SaveUnsaved();
         gUnsaved = std::move(list);
+        // The end of the run stopped the worker before it got to the last of them: they were
+        // answered as taken, so they wait again, first in line, for the close of the hub.
+        if (platform::IsTerminationRequested() && taken < batch.size()) {
+            const auto rest = batch.begin() + static_cast<std::ptrdiff_t>(taken);
+            gWaiting.insert(gWaiting.begin(), std::make_move_iterator(rest),
+                            std::make_move_iterator(batch.end()));
+        }
     }
     gAdding = false;
     if (!gWaiting.empty()) PostToHub();

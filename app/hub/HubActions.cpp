@@ -117,7 +117,8 @@ bool AddCommandLinePath(std::u16string_view path) {
     return true;
 }
 
-std::shared_ptr<LocalList> AddCommandLinePaths(std::vector<std::u16string> paths) {
+std::shared_ptr<LocalList> AddCommandLinePaths(std::vector<std::u16string> paths, std::size_t* taken) {
+    if (taken) *taken = 0;
     if (paths.empty()) return nullptr;
     if (gLocalLists.FindDefault() < 0) {
         LogLine("cannot play %s and %zu more paths: the default local list does not exist",
@@ -127,7 +128,7 @@ std::shared_ptr<LocalList> AddCommandLinePaths(std::vector<std::u16string> paths
     MusicListWindow& window = GetMusicListWindow();
     const bool busy = window.IsOpen();
     if (busy) window.BeginBusy();
-    std::shared_ptr<LocalList> list = AddPathsToDefaultList(std::move(paths));
+    std::shared_ptr<LocalList> list = AddPathsToDefaultList(std::move(paths), taken);
     if (busy) window.EndBusy();
     return list;
 }

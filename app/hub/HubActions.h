@@ -41,8 +41,9 @@ void ShowLoginMessage();
 bool AddCommandLinePath(std::u16string_view path);
 // Several handed-over paths as one run of the path worker, the same way, but without the save:
 // the caller saves the list it gives once no more paths wait. Null, with nothing added, when the
-// default local list does not exist or a path worker runs.
-std::shared_ptr<LocalList> AddCommandLinePaths(std::vector<std::u16string> paths);
+// default local list does not exist or a path worker runs. `taken` as AddPathsToDefaultList's.
+std::shared_ptr<LocalList> AddCommandLinePaths(std::vector<std::u16string> paths,
+                                               std::size_t* taken = nullptr);
 
 // The bracket around every modal message or dialog the hub and the menus open: the player and
 // panel windows are disabled, then enabled again in the same order, and the keyboard focus goes

@@ -66,9 +66,12 @@ std::shared_ptr<LocalList> SelectDefaultList() {
 }
 
 // Each path in turn, as if each came alone: of paths less than a second apart only the first plays.
-void PathWorkerBody(const std::vector<std::u16string>& paths, const std::shared_ptr<LocalList>& list) {
+// `taken` counts the paths it got to; the rest are left when the program stops filling.
+void PathWorkerBody(const std::vector<std::u16string>& paths, const std::shared_ptr<LocalList>& list,
+                    std::atomic<std::size_t>& taken) {
     for (const std::u16string& path : paths) {
         if (IsFillingStopped()) break;
+        taken.fetch_add(1);
         const int first = AddPathOrFolderToList(*list, path);
         const std::uint64_t now = platform::NowMs();
         if (now >= gNoAutoplayUntil.load()) PlayLocalList(list, first);
@@ -76,14 +79,19 @@ void PathWorkerBody(const std::vector<std::u16string>& paths, const std::shared_
     }
 }
 
-// Runs the path worker over the paths and waits for it. False (nothing added) when it runs
-// already or cannot start.
-bool RunPathWorker(std::vector<std::u16string> paths, const std::shared_ptr<LocalList>& list) {
+// Runs the path worker over the paths and waits for it; `taken`, if given, gets how many of the
+// paths it got to. False (nothing added) when it runs already or cannot start.
+bool RunPathWorker(std::vector<std::u16string> paths, const std::shared_ptr<LocalList>& list,
+                   std::size_t* taken = nullptr) {
     if (!list || paths.empty() || gPathWorker.thread.IsRunning()) return false;
     ResetFolderScanCounters();
-    if (!gPathWorker.thread.Start([paths = std::move(paths), list] { PathWorkerBody(paths, list); }, gPriority.load()))
+    std::atomic<std::size_t> count{0};
+    if (!gPathWorker.thread.Start(
+            [paths = std::move(paths), list, &count] { PathWorkerBody(paths, list, count); },
+            gPriority.load()))
         return false;
     WaitFor(gPathWorker);
+    if (taken) *taken = count.load();
     return true;
 }
 
@@ -134,10 +142,11 @@ void AddPathInWorker(std::u16string_view path, std::shared_ptr<LocalList> list) 
     list->SaveIfModified();
 }
 
-std::shared_ptr<LocalList> AddPathsToDefaultList(std::vector<std::u16string> paths) {
+std::shared_ptr<LocalList> AddPathsToDefaultList(std::vector<std::u16string> paths, std::size_t* taken) {
+    if (taken) *taken = 0;
     std::erase_if(paths, [](const std::u16string& path) { return path.empty(); });
     std::shared_ptr<LocalList> list = SelectDefaultList();
-    if (!RunPathWorker(std::move(paths), list)) return nullptr;
+    if (!RunPathWorker(std::move(paths), list, taken)) return nullptr;
     return list;
 }
 

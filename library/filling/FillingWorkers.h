@@ -34,7 +34,10 @@ void ResetPathAutoplayForTesting();
 // The same for several paths at once, as one run of the path worker (each path as if it came
 // alone), without saving: whoever hands over a run of paths saves once they are all in. Gives the
 // list they went to; null, with nothing added, when there is no default list or a path worker runs.
-std::shared_ptr<LocalList> AddPathsToDefaultList(std::vector<std::u16string> paths);
+// `taken`, if given, gets how many of the paths (the empty ones left out) the worker got to before
+// the program stopped filling; 0 when it gives null.
+std::shared_ptr<LocalList> AddPathsToDefaultList(std::vector<std::u16string> paths,
+                                                 std::size_t* taken = nullptr);
 // The same on the calling thread, without the path worker and without playing: for the end of a
 // run, when paths already answered as taken must still reach the list. Saves nothing; the list
 // they went to, null when there is no default list.

@@ -409,3 +409,31 @@ TEST_F(HubHandOffTest, ATerminationRequestStopsTheBatchesAndTheHubAddsTheRestAnd
     ReadLocalListFile(back, list->GetPath());
     EXPECT_EQ(back.Size(), 200);
 }
+
+// SIGTERM while the path worker goes through a batch: it stops, and the paths of the batch it had
+// not got to yet, answered as taken, are added by the close of the hub like those still waiting.
+TEST_F(HubHandOffTest, ATerminationRequestDuringABatchKeepsThePathsTheWorkerDidNotGetTo) {
+    const std::string archive = dir_.Write("first.zip", "PK\x03\x04 not really an archive");
+    const std::string b = dir_.Write("b.wav", MakeWavWithFrames(WavOptions{}, 64));
+    const std::string c = dir_.Write("c.wav", MakeWavWithFrames(WavOptions{}, 64));
+    FillingLink link;
+    // The end arrives while the worker reads the first path.
+    link.listArchiveMembers = [](std::u16string_view, std::vector<std::u16string>&) {
+        platform::RequestTermination();
+        return false;
+    };
+    SetFillingLink(link);
+    for (const std::string& path : {archive, b, c}) ASSERT_EQ(HandOver(path), 1);
+    platform::PumpMessages();
+    const std::shared_ptr<LocalList> list = GetDisplayedLocalList();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->Size(), 0) << "the worker stopped after the archive";
+
+    AppMessageWindow::Destroy();
+    ASSERT_EQ(list->Size(), 2);
+    EXPECT_EQ(list->GetAt(0).fileName, Utf8ToWide(b));
+    EXPECT_EQ(list->GetAt(1).fileName, Utf8ToWide(c));
+    LocalList back;
+    ReadLocalListFile(back, list->GetPath());
+    EXPECT_EQ(back.Size(), 2);
+}
