@@ -5,6 +5,7 @@
 #include "app/msn/MsnNowPlaying.h"
 #include "app/shell/ShellHost.h"
 #include "app/shell/ShellSession.h"
+#include "app/startup/DefaultListReadAhead.h"
 #include "app/startup/RunLoop.h"
 #include "app/startup/SingleInstance.h"
 #include "core/services/ServiceState.h"
@@ -34,6 +35,8 @@ int KelvaroMain(int argc, char** argv) {
     // windows would keep the single-instance lock and take every later start's file unseen.
     const bool shellRun =
         platform::ProgramArgumentCount() >= 2 && IsShellAppArgument(Utf8ToWide(platform::ProgramArguments()[1]));
+    // The default list is parsed on another core while the windowing system comes up.
+    if (!shellRun) ReadDefaultListAhead();
     if (!shellRun && !platform::EnsureGuiApplication()) {
         LogLine("no display to show the player on (DISPLAY is not set or does not answer)");
         return 1;

@@ -22,6 +22,7 @@ constexpr char16_t kDefaultFolderName[] = u"KELVARO/";
 constexpr char16_t kPortableFolderName[] = u"KELVARO_CONFIG/";
 constexpr char16_t kFindMeName[] = u"FIND.ME";
 constexpr char16_t kConfigPathName[] = u"CONFIG.PATH";
+constexpr char16_t kLocalFolderName[] = u"LOCAL/";
 
 // The process-wide paths. Guarded by gFoldersLock.
 struct FolderPaths {
@@ -144,6 +145,13 @@ void ResolveDataRoot(const DataFolderPlaces& places, std::u16string& root) {
     // 3. Otherwise the default folder stays.
 }
 
+std::u16string ExpectedLocalFolder(const DataFolderPlaces& places) {
+    std::u16string root = DefaultFolderOf(places);
+    if (root.empty()) return {};
+    ResolveDataRoot(places, root);
+    return root + kLocalFolderName;
+}
+
 bool SetupDataFolders() { return SetupDataFolders(CurrentDataFolderPlaces()); }
 
 bool SetupDataFolders(const DataFolderPlaces& places) {
@@ -175,7 +183,7 @@ bool SetupDataFolders(const DataFolderPlaces& places) {
     paths.image = root + u"IMAGE/";
     paths.albumImage = paths.image + u"ALBUM/";
     paths.artistImage = paths.image + u"ARTIST/";
-    paths.local = root + u"LOCAL/";
+    paths.local = root + kLocalFolderName;
     paths.lyric = root + u"LYRIC/";
     paths.system = root + u"SYSTEM/";
     for (const std::u16string* folder : {&paths.cache, &paths.imageCache, &paths.lyricCache, &paths.image,

@@ -44,6 +44,11 @@ bool SetupDataFolders(const DataFolderPlaces& places);
 // CONFIG.PATH is left where it is. Any thread (reads files only).
 void ResolveDataRoot(const DataFolderPlaces& places, std::u16string& root);
 
+// The local folder ("LOCAL/" in the root) SetupDataFolders would settle on for these places now,
+// whether or not it exists; empty when the user's data folder is unknown. Makes and writes
+// nothing. Any thread.
+std::u16string ExpectedLocalFolder(const DataFolderPlaces& places);
+
 // Writes {"exe_path": program folder} to defaultRoot + "FIND.ME"; nothing when the program folder
 // is unknown. False when the file could not be written.
 bool WriteFindMeFile(std::u16string_view defaultRoot, std::u16string_view programFolder);

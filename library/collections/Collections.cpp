@@ -5,6 +5,7 @@
 #include "library/collections/RadioSlots.h"
 #include "library/links/ServiceLink.h"
 #include "library/lists/MarkedLists.h"
+#include "library/playlists/LocalListFile.h"
 #include "library/stores/ListStore.h"
 
 ListCollection gTabs(CollectionRole::Tabs);
@@ -73,7 +74,7 @@ void AddBuiltInEntries() {
     Append(gTabs, MakeRef(LIST_KIND_FEATURED_RADIO, LIST_SUB_USER, u"精选电台", u""));
 
     gLocalLists.Clear();
-    Append(gLocalLists, MakeRef(LIST_KIND_LOCAL, LIST_SUB_DEFAULT, u"默认", u"audition.locallist"));
+    Append(gLocalLists, MakeRef(LIST_KIND_LOCAL, LIST_SUB_DEFAULT, u"默认", kDefaultLocalListFileName));
     Append(gLocalLists, MakeRef(LIST_KIND_SEPARATOR, LIST_SUB_USER, u"", u""));
     gLocalLists.SetLastFixedIndex(1);
 
@@ -95,6 +96,8 @@ void BuildDefaultLists() {
     // 5. Something selected in the two collections with built-in lists.
     if (gLocalLists.FirstSelectedIndex() < 0) gLocalLists.Select(0);
     if (gPlaylists.FirstSelectedIndex() < 0) gPlaylists.Select(0);
+    // The start read the default list ahead; whatever of it the selection did not take goes.
+    DropLocalListFileReadAhead();
 }
 
 void ClearLibrary() {

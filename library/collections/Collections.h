@@ -24,6 +24,9 @@ ListCollection* FindListCollection(ListRef& ref);
 // with their separators, each collection emptied first. UI thread.
 void AddBuiltInEntries();
 
+// The file of the built-in local list ("默认") in the local folder.
+inline constexpr char16_t kDefaultLocalListFileName[] = u"audition.locallist";
+
 // The windowed service start: the built-in entries, the stores of the local folder, the favourites
 // and never-play-again lists, and a first selection in the local lists and playlists. Running it
 // again (after a restart) gives each built-in entry once. UI thread.

@@ -137,11 +137,14 @@ public:
     // (nothing changes) when the list takes no more items (CanAdd).
     bool PushBack(const T& item) {
         if (!CanAdd(item)) return false;
-        items_.push_back(MakeItem(item));
-        SyncSize();
-        OnItemInserted(*items_.back(), static_cast<int>(items_.size()) - 1);
-        SetModified(true);
-        OnContentChanged();
+        Append(MakeItem(item));
+        return true;
+    }
+    // Caller holds Lock(). The same for an item made elsewhere, taken over as it is (no copy); a
+    // refused item is destroyed.
+    bool PushBack(std::unique_ptr<T> item) {
+        if (!item || !CanAdd(*item)) return false;
+        Append(std::move(item));
         return true;
     }
 
@@ -294,6 +297,15 @@ private:
             SetModified(true);
         }
         if (IsModified()) OnContentChanged();
+    }
+
+    // Caller holds the lock. The tail of PushBack.
+    void Append(std::unique_ptr<T> item) {
+        items_.push_back(std::move(item));
+        SyncSize();
+        OnItemInserted(*items_.back(), static_cast<int>(items_.size()) - 1);
+        SetModified(true);
+        OnContentChanged();
     }
 
     // Caller holds the lock. A copy of `item`, in kept storage when there is some.

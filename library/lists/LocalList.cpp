@@ -117,6 +117,13 @@ bool LocalList::PushBackLoaded(const LocalTrack& entry) {
     return added;
 }
 
+bool LocalList::PushBackLoaded(std::unique_ptr<LocalTrack> entry) {
+    loading_ = true;
+    const bool added = PushBack(std::move(entry));
+    loading_ = false;
+    return added;
+}
+
 std::int64_t LocalList::CountedFileBytes() const {
     if (!fileBytesCounted_) {
         std::int64_t sum = 0;

@@ -61,6 +61,8 @@ public:
     // may stand above that sum; adds then wait until it shrinks, and changes that do not widen an
     // entry still go in). False at kMaxLocalListEntries.
     bool PushBackLoaded(const LocalTrack& entry);
+    // The same for an entry made elsewhere (a list file read ahead), taken over without a copy.
+    bool PushBackLoaded(std::unique_ptr<LocalTrack> entry);
 
 protected:
     bool CanAdd(const LocalTrack& entry) const override;

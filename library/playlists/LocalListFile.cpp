@@ -1,8 +1,13 @@
 #include "library/playlists/LocalListFile.h"
 
+#include <algorithm>
+#include <memory>
+#include <mutex>
 #include <type_traits>
+#include <vector>
 
 #include "core/json/JsonDocument.h"
+#include "core/json/JsonFileReadAhead.h"
 #include "core/json/JsonGetters.h"
 #include "core/text/TextConvert.h"
 #include "library/lists/LocalList.h"
@@ -71,6 +76,13 @@ void AppendTrack(std::string& out, const LocalTrack& track) {
     out.push_back('}');
 }
 
+// The document's "focus", when readable, marks that entry as the current one. The caller holds the
+// list's lock.
+void MarkFocus(LocalList& list, const Json::Value& document) {
+    std::int32_t focus = -1;
+    if (JsonGetInt(JsonMember(document, "focus"), focus)) list.MarkFocused(focus);
+}
+
 // FillLocalListFromJson over `tracks`, the document's "tracks" member. When the document is the
 // caller's to spend (a non-const member), each track object is emptied as soon as it is read, while
 // its memory is still in the cache: the same frees as the document's destructor would make later,
@@ -102,13 +114,96 @@ int FillEntries(LocalList& list, Tracks& tracks, const Json::Value& document, bo
             if (first < 0) first = list.Size() - 1;
         }
     }
-    std::int32_t focus = -1;
-    if (JsonGetInt(JsonMember(document, "focus"), focus)) list.MarkFocused(focus);
+    MarkFocus(list, document);
     if (complete) *complete = whole;
     return first;
 }
 
+// The entries of a document's "tracks" made on the thread that parsed it (a list file read ahead):
+// each track object is made into its entry and spent there, as FillEntries does. `whole` is
+// FillEntries' own test of the array: there is one, with at most kMaxLocalListEntries objects.
+struct MadeEntries {
+    std::vector<std::unique_ptr<LocalTrack>> tracks;
+    bool whole = false;
+};
+
+void MakeEntries(Json::Value& document, MadeEntries& made) {
+    made = MadeEntries();
+    if (!document.isObject() || !document.isMember("tracks")) return;
+    Json::Value& tracks = document["tracks"];
+    if (!tracks.isArray()) return;
+    made.whole = true;
+    made.tracks.reserve(std::min<std::size_t>(tracks.size(), kMaxLocalListEntries));
+    for (auto& object : tracks) {
+        if (made.tracks.size() == static_cast<std::size_t>(kMaxLocalListEntries)) {
+            made.whole = false;
+            break;
+        }
+        auto track = std::make_unique<LocalTrack>();
+        track->FromJson(object);
+        object = Json::Value();
+        made.tracks.push_back(std::move(track));
+    }
+}
+
+// FillEntries over entries made ahead: they are taken over, not copied, into a list read alone.
+int FillMadeEntries(LocalList& list, MadeEntries& made, const Json::Value& document, bool* complete) {
+    bool whole = made.whole;
+    int first = -1;
+    ByteLockGuard guard(list.Lock());
+    const bool alone = list.Size() == 0;
+    for (std::unique_ptr<LocalTrack>& track : made.tracks) {
+        if (!(alone ? list.PushBackLoaded(std::move(track)) : list.PushBack(*track))) {
+            whole = false;
+            break;
+        }
+        if (first < 0) first = list.Size() - 1;
+    }
+    MarkFocus(list, document);
+    if (complete) *complete = whole;
+    return first;
+}
+
+// The one list file read ahead, with the lock every use of it takes. `made` is written by the
+// reading thread while a read-ahead is pending and read only once it is taken or dropped.
+struct ReadAhead {
+    std::mutex lock;
+    JsonFileReadAhead file;
+    MadeEntries made;
+};
+
+ReadAhead& TheReadAhead() {
+    static ReadAhead readAhead;
+    return readAhead;
+}
+
+bool TakeReadAhead(std::u16string_view path, Json::Value& document, MadeEntries& made) {
+    ReadAhead& readAhead = TheReadAhead();
+    std::lock_guard<std::mutex> guard(readAhead.lock);
+    if (!readAhead.file.IsPendingFor(path)) return false;
+    const bool taken = readAhead.file.Take(path, document);
+    if (taken) made = std::move(readAhead.made);
+    readAhead.made = MadeEntries();
+    return taken;
+}
+
 }  // namespace
+
+void ReadLocalListFileAhead(std::u16string_view path) {
+    ReadAhead& readAhead = TheReadAhead();
+    std::lock_guard<std::mutex> guard(readAhead.lock);
+    readAhead.file.Drop();
+    readAhead.made = MadeEntries();
+    readAhead.file.Start(path, kMaxLocalListFileBytes,
+                         [&made = readAhead.made](Json::Value& document) { MakeEntries(document, made); });
+}
+
+void DropLocalListFileReadAhead() {
+    ReadAhead& readAhead = TheReadAhead();
+    std::lock_guard<std::mutex> guard(readAhead.lock);
+    readAhead.file.Drop();
+    readAhead.made = MadeEntries();
+}
 
 int FillLocalListFromJson(LocalList& list, const Json::Value& document, bool* complete) {
     return FillEntries(list, JsonMember(document, "tracks"), document, complete);
@@ -117,6 +212,13 @@ int FillLocalListFromJson(LocalList& list, const Json::Value& document, bool* co
 int ReadLocalListFile(LocalList& list, std::u16string_view path) {
     list.SetPath(path);
     Json::Value document;
+    MadeEntries made;
+    if (TakeReadAhead(path, document, made)) {
+        bool complete = false;
+        const int first = FillMadeEntries(list, made, document, &complete);
+        if (!complete) SetAsideDamagedFile(path);
+        return first;
+    }
     if (!LoadJsonFile(document, path, kMaxLocalListFileBytes)) {
         if (HasFileContent(path)) SetAsideDamagedFile(path);
         return -1;

@@ -30,6 +30,14 @@ inline constexpr std::int64_t kMaxLocalListFileBytes = std::int64_t{32} << 20;
 // so that saving the list does not write over it. Must not be called with the list's lock held.
 int ReadLocalListFile(LocalList& list, std::u16string_view path);
 
+// Starts reading and parsing the list file at `path` on a thread of its own, for the next
+// ReadLocalListFile of exactly that path to take instead of reading the file (when the path
+// still names the same unchanged file; see JsonFileReadAhead). One read-ahead at a time: a new
+// one drops the last. Any thread.
+void ReadLocalListFileAhead(std::u16string_view path);
+// Waits for a read-ahead nothing took and frees what it read. Any thread.
+void DropLocalListFileReadAhead();
+
 // The same steps over a parsed document, under the list's lock, without touching any file.
 // `complete` (may be null) tells whether the document was taken whole.
 int FillLocalListFromJson(LocalList& list, const Json::Value& document, bool* complete);

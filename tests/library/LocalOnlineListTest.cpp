@@ -192,6 +192,42 @@ TEST_F(LocalListTest, DamagedListFilesAreSetAsideNotOverwritten) {
     }
 }
 
+// The start reads the default list ahead of its first read. What the read gives is still what the
+// file holds at that moment, and a damaged file is still set aside.
+TEST_F(LocalListTest, AListReadAheadGivesWhatTheFileHoldsWhenItIsRead) {
+    const std::string one = R"({"tracks":[{"filename":"/a.mp3"}],"focus":0})";
+    const std::string three =
+        R"({"tracks":[{"filename":"/a.mp3"},{"filename":"/b.mp3"},{"filename":"/c.mp3"}],"focus":2})";
+    struct Case {
+        const char* name;
+        std::string before;
+        const std::string* after;  // written once the read-ahead started; nullptr: left alone
+        int entries;
+        bool setAside;
+    } cases[] = {
+        {"unchanged", three, nullptr, 3, false},
+        {"rewritten after the read-ahead started", one, &three, 3, false},
+        {"damaged", R"({"tracks":[{"filena)", nullptr, 0, true},
+        {"no tracks array", R"({"focus":0,"tracks":5})", nullptr, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteLocal("6.locallist", c.before);
+        std::filesystem::remove(LocalPath("6.locallist.damaged"));
+        ReadLocalListFileAhead(LocalPathW("6.locallist"));
+        if (c.after) WriteLocal("6.locallist", *c.after);
+        LocalList list;
+        ReadLocalListFile(list, LocalPathW("6.locallist"));
+        EXPECT_EQ(list.Size(), c.entries);
+        if (c.entries == 3) {
+            EXPECT_EQ(list.GetAt(2).fileName, u"/c.mp3");
+            EXPECT_EQ(list.GetFocusIndex(), 2);
+        }
+        EXPECT_EQ(std::filesystem::exists(LocalPath("6.locallist.damaged")), c.setAside);
+    }
+    DropLocalListFileReadAhead();
+}
+
 TEST_F(LocalListTest, AHugeListFileIsRefusedWithoutReadingIt) {
     {
         std::ofstream out(LocalPath("8.locallist"), std::ios::binary);
