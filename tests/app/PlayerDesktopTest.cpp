@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -213,6 +214,34 @@ TEST_F(PlayerDesktopTest, TheRestingBarIsReadableOverLightAndDarkAndShowsTheFile
     EXPECT_NE(config.find("\"audio_volume\":0.5"), std::string::npos) << config;
 }
 
+namespace {
+
+// The class and title of a window, or of the first window inside it that has them (a window
+// manager's frame holds the client); empty when it has none or is gone.
+std::string WindowName(xcb_connection_t* x, xcb_window_t window, int depth = 0) {
+    std::string name;
+    for (const xcb_atom_t property : {XCB_ATOM_WM_CLASS, XCB_ATOM_WM_NAME}) {
+        if (xcb_get_property_reply_t* reply = xcb_get_property_reply(
+                x, xcb_get_property(x, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr)) {
+            std::string text(static_cast<const char*>(xcb_get_property_value(reply)),
+                             static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+            std::replace(text.begin(), text.end(), '\0', ' ');
+            if (!text.empty()) name += (name.empty() ? "" : " / ") + text;
+            std::free(reply);
+        }
+    }
+    if (!name.empty() || depth > 1) return name;
+    if (xcb_query_tree_reply_t* tree = xcb_query_tree_reply(x, xcb_query_tree(x, window), nullptr)) {
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree) && name.empty(); ++i)
+            name = WindowName(x, children[i], depth + 1);
+        std::free(tree);
+    }
+    return name;
+}
+
+}  // namespace
+
 // A player ended by the system while minimised saves its layout as after a restore, yet takes
 // none of its windows out of their minimised state and maps nothing on its way out.
 TEST_F(PlayerDesktopTest, AMinimisedPlayerEndedByTheSystemMapsNothingOnItsWayOut) {
@@ -229,21 +258,34 @@ TEST_F(PlayerDesktopTest, AMinimisedPlayerEndedByTheSystemMapsNothingOnItsWayOut
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x.get())).data->root;
     const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(x.get(), root, XCB_CW_EVENT_MASK, &mask);
+    // Each window mapped, with its name while it still exists, so that a failure says whose it is.
     const auto mapsSeen = [&] {
         // A round trip first: every event the server sent before its answer is then in.
         std::free(xcb_get_input_focus_reply(x.get(), xcb_get_input_focus(x.get()), nullptr));
-        int maps = 0;
+        std::string maps;
         while (xcb_generic_event_t* event = xcb_poll_for_event(x.get())) {
-            if ((event->response_type & 0x7F) == XCB_MAP_NOTIFY) ++maps;
+            if ((event->response_type & 0x7F) == XCB_MAP_NOTIFY) {
+                const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event);
+                std::ostringstream seen;
+                seen << "0x" << std::hex << map->window << (map->override_redirect ? " (override-redirect)" : "");
+                maps += seen.str() + " \"" + WindowName(x.get(), map->window) + "\"\n";
+            }
             std::free(event);
         }
         return maps;
     };
     mapsSeen();
 
+    // Read while the player ends, so that a window it maps is named while it still exists.
     player->Signal(SIGTERM);
-    EXPECT_EQ(player->Wait(60000), std::optional<int>(0)) << player->Stderr();
-    EXPECT_EQ(mapsSeen(), 0);
+    std::string maps;
+    std::optional<int> status;
+    for (int waited = 0; !status && waited < 60000; waited += 50) {
+        status = player->Wait(50);
+        maps += mapsSeen();
+    }
+    EXPECT_EQ(status, std::optional<int>(0)) << player->Stderr();
+    EXPECT_EQ(maps + mapsSeen(), "");
     const std::string config = ReadWholeFile(dir_.File("data/KELVARO/SYSTEM/CONFIG"));
     EXPECT_NE(config.find("\"minibar\":false"), std::string::npos) << config;
 }
