@@ -61,6 +61,15 @@ bool ParseJsonText(Json::Value& value, const char* text, std::int64_t length, co
     }
 }
 
+bool ParseJsonValueAt(Json::Value& value, const char* begin, const char* end) {
+    if (begin == nullptr || end <= begin) return false;
+    Json::Value parsed;
+    std::int64_t covered = 0;
+    if (!ParseOnce(begin, end, parsed, covered)) return false;
+    value.swap(parsed);
+    return true;
+}
+
 bool ParseJsonBytes(const std::vector<std::uint8_t>& bytes, Json::Value& value, const JsonLimits& limits) {
     if (bytes.empty()) return false;
     return ParseJsonText(value, reinterpret_cast<const char*>(bytes.data()),

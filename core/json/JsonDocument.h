@@ -36,6 +36,10 @@ bool LoadJsonFile(Json::Value& value, std::u16string_view path, std::int64_t max
 bool ParseJsonText(Json::Value& value, const char* text, std::int64_t length, const JsonLimits& limits = {});
 constexpr int kMaxJsonParseAttempts = 64;
 
+// One parse of the reader (as ParseJsonText makes them) of the value that starts at `begin`, with
+// no search for a later "{" when it fails: a piece of a larger text, found by SplitJsonArrayMember.
+bool ParseJsonValueAt(Json::Value& value, const char* begin, const char* end);
+
 // False for an empty vector, else ParseJsonText over its bytes.
 bool ParseJsonBytes(const std::vector<std::uint8_t>& bytes, Json::Value& value, const JsonLimits& limits = {});
 

@@ -119,31 +119,32 @@ int FillEntries(LocalList& list, Tracks& tracks, const Json::Value& document, bo
     return first;
 }
 
-// The entries of a document's "tracks" made on the thread that parsed it (a list file read ahead):
-// each track object is made into its entry and spent there, as FillEntries does. `whole` is
-// FillEntries' own test of the array: there is one, with at most kMaxLocalListEntries objects.
+// The entries of a document's "tracks" made while the list file is read ahead: each track object is
+// made into its entry and spent there, as FillEntries does, on the reading thread or the one that
+// takes the file. `whole` is FillEntries' own test of the array: there is one, with at most
+// kMaxLocalListEntries objects.
 struct MadeEntries {
     std::vector<std::unique_ptr<LocalTrack>> tracks;
     bool whole = false;
 };
 
-void MakeEntries(Json::Value& document, MadeEntries& made) {
-    made = MadeEntries();
-    if (!document.isObject() || !document.isMember("tracks")) return;
-    Json::Value& tracks = document["tracks"];
-    if (!tracks.isArray()) return;
-    made.whole = true;
-    made.tracks.reserve(std::min<std::size_t>(tracks.size(), kMaxLocalListEntries));
-    for (auto& object : tracks) {
-        if (made.tracks.size() == static_cast<std::size_t>(kMaxLocalListEntries)) {
-            made.whole = false;
-            break;
-        }
+JsonFileReadAhead::ArrayWork EntryWork(MadeEntries& made) {
+    JsonFileReadAhead::ArrayWork work;
+    work.member = "tracks";
+    work.maxSplitElements = kMaxLocalListEntries;
+    work.begin = [&made](std::size_t count) {
+        made.whole = count <= static_cast<std::size_t>(kMaxLocalListEntries);
+        made.tracks.resize(std::min<std::size_t>(count, kMaxLocalListEntries));
+    };
+    // Each index comes once, so each slot has one writer.
+    work.element = [&made](std::size_t index, Json::Value& object) {
+        if (index >= made.tracks.size()) return;
         auto track = std::make_unique<LocalTrack>();
         track->FromJson(object);
         object = Json::Value();
-        made.tracks.push_back(std::move(track));
-    }
+        made.tracks[index] = std::move(track);
+    };
+    return work;
 }
 
 // FillEntries over entries made ahead: they are taken over, not copied, into a list read alone.
@@ -153,7 +154,7 @@ int FillMadeEntries(LocalList& list, MadeEntries& made, const Json::Value& docum
     ByteLockGuard guard(list.Lock());
     const bool alone = list.Size() == 0;
     for (std::unique_ptr<LocalTrack>& track : made.tracks) {
-        if (!(alone ? list.PushBackLoaded(std::move(track)) : list.PushBack(*track))) {
+        if (!track || !(alone ? list.PushBackLoaded(std::move(track)) : list.PushBack(*track))) {
             whole = false;
             break;
         }
@@ -165,7 +166,8 @@ int FillMadeEntries(LocalList& list, MadeEntries& made, const Json::Value& docum
 }
 
 // The one list file read ahead, with the lock every use of it takes. `made` is written by the
-// reading thread while a read-ahead is pending and read only once it is taken or dropped. A run
+// reading thread while a read-ahead is pending (and by the taking thread during the take, for the
+// entries it helps with) and read only once it is taken or dropped. A run
 // that ends before its services start leaves one pending: the reading thread is waited for before
 // `made` goes.
 struct ReadAhead {
@@ -197,8 +199,7 @@ void ReadLocalListFileAhead(std::u16string_view path) {
     std::lock_guard<std::mutex> guard(readAhead.lock);
     readAhead.file.Drop();
     readAhead.made = MadeEntries();
-    readAhead.file.Start(path, kMaxLocalListFileBytes,
-                         [&made = readAhead.made](Json::Value& document) { MakeEntries(document, made); });
+    readAhead.file.Start(path, kMaxLocalListFileBytes, EntryWork(readAhead.made));
 }
 
 void DropLocalListFileReadAhead() {

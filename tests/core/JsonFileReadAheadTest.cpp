@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "core/io/MemoryFileRegistry.h"
 #include "core/json/JsonDocument.h"
@@ -106,4 +111,106 @@ TEST(JsonFileReadAhead, OnlyItsOwnPathTakesItOnceAndADropFreesIt) {
     EXPECT_FALSE(readAhead.Take(a, value));
     EXPECT_TRUE(readAhead.Take(b, value));
     EXPECT_FALSE(readAhead.Start(u"", kMaxJsonFileSize));
+}
+
+namespace {
+
+// What an ArrayWork was given: the count, and each element's compact text by index.
+struct Collected {
+    std::mutex lock;
+    std::size_t count = 0;
+    std::vector<std::string> elements;
+};
+
+JsonFileReadAhead::ArrayWork CollectInto(Collected& collected) {
+    JsonFileReadAhead::ArrayWork work;
+    work.member = "tracks";
+    work.maxSplitElements = 1000;
+    work.begin = [&collected](std::size_t count) {
+        collected.count = count;
+        collected.elements.assign(count, "");
+    };
+    work.element = [&collected](std::size_t index, Json::Value& element) {
+        collected.elements.at(index) = JsonToCompactText(element);
+    };
+    return work;
+}
+
+}  // namespace
+
+// The elements of the array member go to the work, whether the text splits into them or is
+// parsed whole, and the document keeps the member as an empty array; an element that does not
+// parse leaves the file untaken.
+TEST(JsonFileReadAhead, TheArraysElementsGoToTheWorkAndTheDocumentKeepsTheRest) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        const char* text;
+        bool taken;
+        std::vector<std::string> elements;
+    } cases[] = {
+        {"split", R"({"focus":1,"tracks":[{"a":1},{"b":[2]}]})", true, {"{\"a\":1}\n", "{\"b\":[2]}\n"}},
+        {"parsed whole: a comment", R"({"focus":1,/*c*/"tracks":[{"a":1},{"b":[2]}]})", true,
+         {"{\"a\":1}\n", "{\"b\":[2]}\n"}},
+        {"parsed whole: a number among the objects", R"({"focus":1,"tracks":[{"a":1},7]})", true, {"{\"a\":1}\n", "7\n"}},
+        {"an element that does not parse", R"({"focus":1,"tracks":[{"a":1},{"b":tru}]})", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::u16string path = Utf8ToWide(dir.Write("list.json", c.text));
+        Collected collected;
+        JsonFileReadAhead readAhead;
+        ASSERT_TRUE(readAhead.Start(path, kMaxJsonFileSize, CollectInto(collected)));
+        Json::Value value(42);
+        ASSERT_EQ(readAhead.Take(path, value), c.taken);
+        if (!c.taken) {
+            EXPECT_EQ(value, Json::Value(42));
+            continue;
+        }
+        EXPECT_EQ(collected.elements, c.elements);
+        EXPECT_EQ(value["focus"], Json::Value(1));
+        EXPECT_EQ(value["tracks"], Json::Value(Json::arrayValue));
+    }
+}
+
+// A take that finds elements still to do does them beside the reading thread rather than waiting:
+// here the reading thread holds its first element until the taking thread has done one.
+TEST(JsonFileReadAhead, ATakeParsesTheElementsLeftBesideTheReadingThread) {
+    TempDir dir;
+    std::string text = R"({"tracks":[)";
+    for (int i = 0; i < 200; ++i) text += (i ? ",{\"i\":" : "{\"i\":") + std::to_string(i) + "}";
+    text += "]}";
+    const std::u16string path = Utf8ToWide(dir.Write("list.json", text));
+
+    std::mutex lock;
+    std::condition_variable changed;
+    std::thread::id taker = std::this_thread::get_id();
+    std::size_t byTaker = 0, byReader = 0;
+    bool readerWaited = false, timedOut = false;
+    std::vector<int> values(200, -1);
+    JsonFileReadAhead::ArrayWork work;
+    work.member = "tracks";
+    work.maxSplitElements = 1000;
+    work.element = [&](std::size_t index, Json::Value& element) {
+        std::unique_lock<std::mutex> guard(lock);
+        values.at(index) = element["i"].asInt();
+        if (std::this_thread::get_id() == taker) {
+            ++byTaker;
+            changed.notify_all();
+            return;
+        }
+        ++byReader;
+        if (!readerWaited) {
+            readerWaited = true;
+            timedOut = !changed.wait_for(guard, std::chrono::seconds(60), [&] { return byTaker > 0; });
+        }
+    };
+    JsonFileReadAhead readAhead;
+    ASSERT_TRUE(readAhead.Start(path, kMaxJsonFileSize, std::move(work)));
+    Json::Value value;
+    ASSERT_TRUE(readAhead.Take(path, value));
+    EXPECT_FALSE(timedOut) << "the take waited instead of helping";
+    EXPECT_GT(byTaker, 0u);
+    EXPECT_EQ(byTaker + byReader, 200u) << "each element once";
+    for (int i = 0; i < 200; ++i) EXPECT_EQ(values[i], i);
 }

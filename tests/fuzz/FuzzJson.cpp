@@ -1,10 +1,12 @@
 // Bytes as JSON text: the brace-retry parse, then every typed getter on every member, and the
 // compact writer on the result. The bounded parse (small bounds, so that the fuzzer meets them)
-// may refuse what the plain one takes, but what it takes must be what the plain one gives.
+// may refuse what the plain one takes, but what it takes must be what the plain one gives. Where
+// the text splits at a "tracks" array whose pieces all parse, they give what the plain parse does.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "core/json/JsonArraySplit.h"
 #include "core/json/JsonDocument.h"
 #include "core/json/JsonGetters.h"
 
@@ -33,6 +35,20 @@ void ReadEverything(const Json::Value& value, int depth) {
     }
 }
 
+// The document the pieces of a split give; false when one of them does not parse.
+bool RebuildFromPieces(const std::uint8_t* data, const JsonArraySplit& split, Json::Value& out) {
+    if (!ParseJsonValueAt(out, split.head.data(), split.head.data() + split.head.size())) return false;
+    if (!out.isMember("tracks") || !(out["tracks"] == Json::Value(Json::arrayValue))) return false;
+    Json::Value& array = out["tracks"];
+    const char* text = reinterpret_cast<const char*>(data);
+    for (const JsonArraySplit::Span& span : split.elements) {
+        Json::Value element;
+        if (!ParseJsonValueAt(element, text + span.begin, text + span.end)) return false;
+        array.append(element);
+    }
+    return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -40,7 +56,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::uint8_t> bytes(data, data + size);
     Json::Value bounded;
     const bool boundedParsed = ParseJsonBytes(bytes, bounded, JsonLimits{64, 8});
-    if (!ParseJsonBytes(bytes, value)) {
+    const bool parsed = ParseJsonBytes(bytes, value);
+    JsonArraySplit split;
+    Json::Value rebuilt;
+    if (SplitJsonArrayMember(reinterpret_cast<const char*>(data), size, "tracks", 64, split) &&
+        RebuildFromPieces(data, split, rebuilt) && (!parsed || !(rebuilt == value))) {
+        __builtin_trap();
+    }
+    if (!parsed) {
         if (boundedParsed) __builtin_trap();
         return 0;
     }

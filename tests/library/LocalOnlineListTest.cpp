@@ -208,6 +208,8 @@ TEST_F(LocalListTest, AListReadAheadGivesWhatTheFileHoldsWhenItIsRead) {
         {"unchanged", three, nullptr, 3, false},
         {"rewritten after the read-ahead started", one, &three, 3, false},
         {"damaged", R"({"tracks":[{"filena)", nullptr, 0, true},
+        {"an entry that does not parse", R"({"tracks":[{"filename":"/a.mp3"},{"filename":tru}],"focus":0})", nullptr,
+         0, true},
         {"no tracks array", R"({"focus":0,"tracks":5})", nullptr, 0, true},
     };
     for (const Case& c : cases) {
