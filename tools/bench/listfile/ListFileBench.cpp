@@ -3,7 +3,9 @@
 // the end. Prints one JSON line of medians (and the lowest and highest round) in milliseconds:
 //   parse   LoadJsonFile of the file: the read and the JSON document;
 //   fill    FillLocalListFromJson of that document into an empty list;
-//   read    ReadLocalListFile into an empty list: both, as the start does them.
+//   read    ReadLocalListFile into an empty list: both, as a later read does them;
+//   ahead   ReadLocalListFileAhead and at once ReadLocalListFile: the start's read, the reading
+//           thread and the taking one parsing the tracks side by side.
 #include <unistd.h>
 
 #include <algorithm>
@@ -95,11 +97,23 @@ int main(int argc, char** argv) {
         list.SetPath(u"");  // nothing is written back
         return ms;
     });
+    int takenAhead = 0;
+    const Figure ahead = Rounds(rounds, [&] {
+        LocalList list;
+        const double ms = TimeMs([&] {
+            ReadLocalListFileAhead(path);
+            ReadLocalListFile(list, path);
+        });
+        takenAhead = list.Size();
+        list.SetPath(u"");
+        return ms;
+    });
     std::printf("{\"entries\": %d, \"taken\": %d, ", entries, taken);
     Print("parse", parse, false);
     Print("fill", fill, false);
-    Print("read", read, true);
+    Print("read", read, false);
+    Print("ahead", ahead, true);
     std::printf("}\n");
     fs::remove_all(folder);
-    return taken == entries ? 0 : 1;
+    return taken == entries && takenAhead == entries ? 0 : 1;
 }
