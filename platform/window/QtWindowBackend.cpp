@@ -134,11 +134,12 @@ public:
         else if (presented_ && !isVisible()) Map();
     }
 
-    // Puts the window on the desktop, unless the system has asked the program to end: a start cut
+    // Puts the window on the desktop, unless the system has asked the program to end (a start cut
     // short, or the restore of a minimised player before its layout is saved, maps nothing on the
-    // way out.
+    // way out) or its owner is off the desktop (a panel first drawn after the player was
+    // minimised comes with the player's restore).
     void Map() {
-        if (IsTerminationRequested()) return;
+        if (IsTerminationRequested() || heldByOwner) return;
         ApplyTopmost();
         setVisible(true);
     }
@@ -427,6 +428,8 @@ public:
             return false;
         }
         windows[window] = w;
+        QObject::connect(w, &QWindow::windowStateChanged, w,
+                         [this, w](Qt::WindowState state) { OnStateChanged(*w, state); });
         return true;
     }
 
@@ -592,6 +595,17 @@ private:
             if (!w || w == &owner || !w->WantVisible() || !IsOwnedBy(*w, owner)) continue;
             w->heldByOwner = true;
             w->setVisible(false);
+        }
+    }
+
+    // The desktop minimised a window on the desktop, or took it out of that: what it owns leaves
+    // and comes back with it, as when the program minimises it. The window manager minimises only
+    // part of the chain itself, and a panel's frame windows stayed on the desktop around nothing.
+    void OnStateChanged(QtNativeWindow& w, Qt::WindowState state) {
+        if (state == Qt::WindowMinimized) {
+            if (w.isVisible()) HoldOwned(w);
+        } else {
+            ReleaseOwned(w);
         }
     }
 

@@ -250,6 +250,9 @@ TEST_F(PlayerDesktopTest, AMinimisedPlayerEndedByTheSystemMapsNothingOnItsWayOut
     ASSERT_FALSE(id.empty()) << Report(*player);
     ASSERT_EQ(Xdotool({"windowminimize", id}), 0);
     ASSERT_EQ(WaitForWindow("KELVARO 3", false), "gone") << Report(*player);
+    // Minimised by the desktop, the player leaves nothing on it: the panels, their frame windows,
+    // and a panel first drawn only now go with it.
+    EXPECT_TRUE(WaitFor([&] { return WindowsOf(*player).empty(); })) << WindowsOf(*player);
 
     // What the root sees from here on; what came before is read and dropped.
     const std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> x(
@@ -258,6 +261,20 @@ TEST_F(PlayerDesktopTest, AMinimisedPlayerEndedByTheSystemMapsNothingOnItsWayOut
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x.get())).data->root;
     const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(x.get(), root, XCB_CW_EVENT_MASK, &mask);
+    // The windows of one client share the bits above the server's resource mask.
+    const std::uint32_t idMask = xcb_get_setup(x.get())->resource_id_mask;
+    const std::uint32_t playerClient = static_cast<std::uint32_t>(std::stoul(id, nullptr, 0)) & ~idMask;
+    std::uint32_t wmClient = 0;
+    if (xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            x.get(), xcb_intern_atom(x.get(), 0, 24, "_NET_SUPPORTING_WM_CHECK"), nullptr)) {
+        if (xcb_get_property_reply_t* reply = xcb_get_property_reply(
+                x.get(), xcb_get_property(x.get(), 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr)) {
+            if (xcb_get_property_value_length(reply) == 4)
+                wmClient = *static_cast<const std::uint32_t*>(xcb_get_property_value(reply)) & ~idMask;
+            std::free(reply);
+        }
+        std::free(atom);
+    }
     // Each window mapped, with its name while it still exists, so that a failure says whose it is.
     const auto mapsSeen = [&] {
         // A round trip first: every event the server sent before its answer is then in.
@@ -267,7 +284,9 @@ TEST_F(PlayerDesktopTest, AMinimisedPlayerEndedByTheSystemMapsNothingOnItsWayOut
             if ((event->response_type & 0x7F) == XCB_MAP_NOTIFY) {
                 const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event);
                 std::ostringstream seen;
-                seen << "0x" << std::hex << map->window << (map->override_redirect ? " (override-redirect)" : "");
+                const std::uint32_t client = map->window & ~idMask;
+                seen << "0x" << std::hex << map->window << (map->override_redirect ? " (override-redirect)" : "")
+                     << (client == playerClient ? " player's" : client == wmClient ? " window manager's" : " other's");
                 maps += seen.str() + " \"" + WindowName(x.get(), map->window) + "\"\n";
             }
             std::free(event);
