@@ -112,7 +112,11 @@ XvfbDesktop::XvfbDesktop() {
     else wm_ = Start({"openbox", "--sm-disable", "--config-file", wmConfig});
     compositor_ = Start({"xcompmgr"});
     ok_ = WaitForRootProperty("_NET_SUPPORTING_WM_CHECK", "window id");
-    if (!ok_) return;
+    if (!ok_) {
+        std::fprintf(stderr, "no window manager on %s (%s): %s\n", display_.c_str(),
+                     wm_->Wait(0).has_value() ? "it ended" : "still running", wm_->Stderr().c_str());
+        return;
+    }
     // The compositor composes once it owns the _NET_WM_CM_S0 selection. One that gave up at its
     // start (it can, when it meets the display while the window manager is still settling) is
     // started again.
@@ -167,13 +171,15 @@ int XvfbDesktop::Run(std::vector<std::string> args, std::string* out) const {
 }
 
 bool XvfbDesktop::WaitForRootProperty(const std::string& name, const std::string& text) const {
-    for (int i = 0; i < 500; ++i) {
+    // A hang guard in time, not in tries: on a saturated machine each xprop takes a while itself.
+    const std::uint64_t until = platform::NowMs() + 60000;
+    for (;;) {
         std::string out;
         Run({"xprop", "-root", name}, &out);
         if (out.find(text) != std::string::npos) return true;
+        if (platform::NowMs() >= until) return false;
         platform::SleepMs(20);
     }
-    return false;
 }
 
 bool XvfbDesktop::GiveKeysTo(const std::string& text) const {
