@@ -167,9 +167,8 @@ int FillMadeEntries(LocalList& list, MadeEntries& made, const Json::Value& docum
 
 // The one list file read ahead, with the lock every use of it takes. `made` is written by the
 // reading thread while a read-ahead is pending (and by the taking thread during the take, for the
-// entries it helps with) and read only once it is taken or dropped. A run
-// that ends before its services start leaves one pending: the reading thread is waited for before
-// `made` goes.
+// entries it helps with) and read only once it is taken or dropped. A run that ends before its
+// services start leaves one pending: the reading thread is waited for before `made` goes.
 struct ReadAhead {
     ~ReadAhead() { file.Drop(); }
     std::mutex lock;
