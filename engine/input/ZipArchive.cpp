@@ -137,7 +137,12 @@ std::uint32_t ReadCurrentEntry(ZipArchive* archive, ZipEntry& out) {
     const std::string_view stored(rawName, nameBytes);
     out.index = archive->current;
     out.utf8Name = (info.flag & kFlagUtf8Name) != 0;
-    out.name = CleanZipMemberName(out.utf8Name ? Utf8ToWide(stored) : AnsiToWide(stored));
+    // Info-ZIP and most Linux tools store UTF-8 names without the flag, and Windows tools store
+    // names in their code page, also without it: a name that is whole UTF-8 is taken as UTF-8,
+    // any other one as the legacy code page. Lookups compare these decoded names, so a member is
+    // found by the name it is shown with.
+    const bool utf8 = out.utf8Name || IsValidUtf8(stored);
+    out.name = CleanZipMemberName(utf8 ? Utf8ToWide(stored) : AnsiToWide(stored));
     out.compressedSize = info.compressed_size;
     out.uncompressedSize = info.uncompressed_size;
     out.method = static_cast<std::uint16_t>(info.compression_method);
