@@ -2,7 +2,6 @@
 
 #include "engine/decoders/CodecType.h"
 #include "engine/decoders/DecoderFactory.h"
-#include "tests/support/LargeSyntheticStream.h"
 #include "tests/support/SyncSearchCases.h"
 
 namespace {
@@ -11,14 +10,13 @@ namespace {
 // tries give up after a bounded read.
 TEST(DecoderReadBounds, ALargeFileOfNothingIsRefusedAfterABoundedRead) {
     for (const SyncSearchCase& c : SyncSearchCases()) {
-        LargeSyntheticStream stream(c.head, c.random ? LargeSyntheticStream::Filler::Random : LargeSyntheticStream::Filler::Zeros,
-                                    kSyncSearchStreamBytes);
+        const auto stream = c.MakeStream();
         StreamInfo info;
         DecoderSlot slot;
         slot.info = &info;
-        const bool built = CreateDecoder(&stream, slot, CodecTypeFromExtension(c.path));
+        const bool built = CreateDecoder(stream.get(), slot, CodecTypeFromExtension(c.path));
         if (!c.headIsMagic) EXPECT_FALSE(built) << c.name;
-        EXPECT_LT(stream.BytesRead(), kSyncSearchReadCap) << c.name;
+        EXPECT_LT(stream->BytesRead(), kSyncSearchReadCap) << c.name;
     }
 }
 

@@ -41,3 +41,8 @@ std::vector<SyncSearchCase> SyncSearchCases() {
     }
     return cases;
 }
+
+std::unique_ptr<LargeSyntheticStream> SyncSearchCase::MakeStream() const {
+    return std::make_unique<LargeSyntheticStream>(
+        head, random ? LargeSyntheticStream::Filler::Random : LargeSyntheticStream::Filler::Zeros, kSyncSearchStreamBytes);
+}
