@@ -135,6 +135,28 @@ TEST_F(ZipArchiveFile, NamesReadAsTheirToolWroteThemAndOpenByThem) {
     }
 }
 
+// Lists saved while flagless UTF-8 names were read in the legacy code page hold that reading:
+// the member still opens by it, and a member's own name is never shadowed by another's old one.
+TEST_F(ZipArchiveFile, AFlaglessUtf8MemberStillOpensByItsLegacyReading) {
+    const std::string utf8Name = "\xE6\x97\xA0\xE6\xA0\x87.wav";  // 无标.wav
+    const std::u16string legacy = CleanZipMemberName(AnsiToWide(utf8Name));
+    const std::string legacyBytes = WideToUtf8(legacy);
+    ASSERT_NE(legacyBytes, utf8Name);
+    const std::u16string path = Write(MakeZip({{utf8Name, "utf8 member", false}}));
+    LocalStream member;
+    ASSERT_TRUE(member.Open(legacy, path)) << member.OpenError();
+    std::string got(32, '\0');
+    got.resize(static_cast<std::size_t>(member.ReadFully(got.data(), static_cast<std::int64_t>(got.size()))));
+    EXPECT_EQ(got, "utf8 member");
+
+    auto archive = ZipOpen(path);
+    ASSERT_TRUE(archive);
+    ZipEntry entry;
+    ASSERT_EQ(ZipGetEntry(archive.get(), entry, 0), kZipOk);
+    EXPECT_EQ(WideToUtf8(entry.name), "无标.wav");
+    EXPECT_EQ(entry.legacyName, legacy);
+}
+
 // Whole UTF-8 decides: a flagless name with a byte that cannot be UTF-8 is read in the legacy
 // code page even where most of it would pass as UTF-8.
 TEST_F(ZipArchiveFile, APartlyUtf8NameWithoutTheFlagIsTheLegacyCodePage) {
