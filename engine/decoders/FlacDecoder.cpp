@@ -12,6 +12,7 @@
 
 #include "core/io/InputStream.h"
 #include "engine/decoders/StreamCalls.h"
+#include "library/tags/FlacStart.h"
 
 namespace {
 
@@ -85,7 +86,10 @@ bool FlacDecoder::Open() {
     char magic[4] = {};
     if (stream_.ReadFully(magic, 4) != 4 || !streamcalls::SeekTo(stream_, 0)) return false;
     const bool ogg = std::memcmp(magic, "OggS", 4) == 0;
-    if (!ogg && std::memcmp(magic, "fLaC", 4) != 0) return false;
+    // libFLAC searches a stream that holds no FLAC for its sync word to the end: only one that
+    // starts as FLAC is handed to it.
+    const bool flac = ogg ? IsOggFlacStart(stream_) : IsNativeFlacStart(stream_);
+    if (!flac || !streamcalls::SeekTo(stream_, 0)) return false;
 
     decoder_.reset(new (std::nothrow) Handle);
     if (!decoder_ || !decoder_->d) return false;

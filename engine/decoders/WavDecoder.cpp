@@ -9,6 +9,9 @@ namespace {
 // Shortest and longest PCM sample the renderer converts, in bytes per channel.
 constexpr std::uint32_t kMinSampleBytes = 1;
 constexpr std::uint32_t kMaxSampleBytes = 4;
+// Chunk headers walked before "data": a real file has a handful; "RIFF" followed by zeros reads
+// as one empty chunk after another and is given up after this many (32 KiB), not read whole.
+constexpr int kMaxChunkHeaders = 4096;
 
 std::uint32_t U32At(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
@@ -32,12 +35,12 @@ WavDecoder::WavDecoder(InputStream& stream, StreamInfo& /*info*/) : BufferedDeco
 // Chunk walk: "RIFF" size, then chunk headers (identifier + 32-bit little-endian size) until
 // "data". The form type "WAVE" carries no size of its own, so the four bytes read after it are
 // the next chunk's identifier. Every step consumes at least 8 bytes, so the walk ends at the end
-// of the stream whatever the sizes claim.
+// of the stream whatever the sizes claim, or after kMaxChunkHeaders.
 bool WavDecoder::ParseHeader() {
     std::uint8_t head[8];
     if (stream_.ReadFully(head, 8) != 8 || !IsId(head, "RIFF")) return false;
     bool haveFormat = false;
-    for (;;) {
+    for (int headers = 0; headers < kMaxChunkHeaders; ++headers) {
         if (stream_.ReadFully(head, 8) != 8) return false;
         if (IsId(head, "WAVE")) {
             // The bytes after the form type are a chunk identifier: shift them down and read the
@@ -66,6 +69,7 @@ bool WavDecoder::ParseHeader() {
         const std::int64_t skip = static_cast<std::int64_t>(size) + (size & 1);
         if (!stream_.Skip(skip)) return false;
     }
+    return false;
 }
 
 // Bytes from the position to the end of the stream (the stream's size counts the whole data,

@@ -31,6 +31,12 @@ public:
     // Called when Size() bytes were read: true when the data ends there and its check sum
     // matches; false with `error` set otherwise.
     virtual bool Finish(std::string& error) = 0;
+
+    // After a failed Open: true when the archive was read and holds no member of that name.
+    bool MemberMissing() const { return missing_; }
+
+protected:
+    bool missing_ = false;
 };
 
 // The reader for a package: a ZIP reader when its first two bytes are "PK", otherwise a RAR one.

@@ -39,7 +39,15 @@ bool LocalStream::Fail(std::string why) {
 }
 
 // Owner's thread.
-bool LocalStream::Open(std::u16string_view path, std::u16string_view package) {
+bool LocalStream::Open(std::u16string_view path, std::u16string_view package) { return Open(path, package, true); }
+
+// Owner's thread.
+bool LocalStream::OpenIfPresent(std::u16string_view path, std::u16string_view package) {
+    return Open(path, package, false);
+}
+
+// Owner's thread.
+bool LocalStream::Open(std::u16string_view path, std::u16string_view package, bool logMissing) {
     Close();
     openError_.clear();
     aborted_.store(false, std::memory_order_release);
@@ -52,7 +60,9 @@ bool LocalStream::Open(std::u16string_view path, std::u16string_view package) {
     }
     if (!OpenMember(path, package)) {
         const std::string why = openError_;
+        const bool missing = reader_ && reader_->MemberMissing();
         Close();
+        if (missing && !logMissing) return Fail(why);
         LogLine("cannot open %s in %s: %s", WideToUtf8(path).c_str(), WideToUtf8(package).c_str(), why.c_str());
         return Fail(why);
     }

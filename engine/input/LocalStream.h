@@ -35,6 +35,11 @@ public:
     // OpenError telling why.
     bool Open(std::u16string_view path, std::u16string_view package);
 
+    // Open for a name that may well not be there (a lyric beside an archived track is looked for
+    // under several names): the same, but a member the archive does not hold fails without a
+    // line in the log. Every other failure is logged as Open logs it.
+    bool OpenIfPresent(std::u16string_view path, std::u16string_view package);
+
     // Stops and waits for the extraction thread, then closes the data. Owner's thread only.
     void Close();
 
@@ -72,6 +77,7 @@ public:
     static void SetExtractionStepForTesting(ExtractionStep step);
 
 private:
+    bool Open(std::u16string_view path, std::u16string_view package, bool logMissing);
     bool OpenMember(std::u16string_view path, std::u16string_view package);
     // Extracts up to `limit` chunks, stopping early at the member's end (whose check it runs),
     // a stop or an abort; false, with `why` set, when damage was found.

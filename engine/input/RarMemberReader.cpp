@@ -72,6 +72,7 @@ bool RarMemberReader::Open(std::u16string_view package, std::u16string_view memb
         struct archive_entry* entry = nullptr;
         const int rc = archive_read_next_header(a, &entry);
         if (rc == ARCHIVE_EOF) {
+            missing_ = true;
             error = "no such member in the RAR archive";
             return false;
         }

@@ -137,7 +137,17 @@ std::uint32_t ReadCurrentEntry(ZipArchive* archive, ZipEntry& out) {
     const std::string_view stored(rawName, nameBytes);
     out.index = archive->current;
     out.utf8Name = (info.flag & kFlagUtf8Name) != 0;
-    out.name = CleanZipMemberName(out.utf8Name ? Utf8ToWide(stored) : AnsiToWide(stored));
+    // Info-ZIP and most Linux tools store UTF-8 names without the flag, and Windows tools store
+    // names in their code page, also without it: a name that is whole UTF-8 is taken as UTF-8,
+    // any other one as the legacy code page. Lookups compare these decoded names, so a member is
+    // found by the name it is shown with.
+    const bool utf8 = out.utf8Name || IsValidUtf8(stored);
+    out.name = CleanZipMemberName(utf8 ? Utf8ToWide(stored) : AnsiToWide(stored));
+    out.legacyName.clear();
+    if (utf8 && !out.utf8Name) {
+        std::u16string legacy = CleanZipMemberName(AnsiToWide(stored));
+        if (legacy != out.name) out.legacyName = std::move(legacy);
+    }
     out.compressedSize = info.compressed_size;
     out.uncompressedSize = info.uncompressed_size;
     out.method = static_cast<std::uint16_t>(info.compression_method);
@@ -170,6 +180,11 @@ std::shared_ptr<const ZipDirectory> ReadDirectory(ZipArchive* archive) {
         directory->byName.emplace(FoldZipMemberName(entry.name), i);
         directory->entries.push_back(std::move(entry));
         directory->positions.push_back(position);
+    }
+    // The old readings come after every real name, so that none of them hides a member's own.
+    for (std::int32_t i = 0; i < archive->count; ++i) {
+        const ZipEntry& entry = directory->entries[static_cast<std::size_t>(i)];
+        if (!entry.legacyName.empty()) directory->byName.emplace(FoldZipMemberName(entry.legacyName), i);
     }
     if (archive->count > 0 && unzGoToFirstFile(archive->handle) != UNZ_OK) return nullptr;
     archive->current = 0;
@@ -284,15 +299,19 @@ std::uint32_t ZipFindEntry(ZipArchive* archive, std::u16string_view name, std::i
         out = archive->directory->entries[static_cast<std::size_t>(found)];
         return Result(kZipOk);
     }
-    for (std::int32_t i = 0; i < archive->count; ++i) {
-        ZipEntry entry;
-        const std::uint32_t rc = ZipGetEntry(archive, entry, i);
-        if (rc == kZipNotFound) break;
-        if (rc != kZipOk) return Result(rc);
-        if (SameMemberName(entry.name, wanted)) {
-            index = i;
-            out = entry;
-            return Result(kZipOk);
+    // A member's own name first, then the old reading of a flagless UTF-8 name.
+    for (const bool legacy : {false, true}) {
+        for (std::int32_t i = 0; i < archive->count; ++i) {
+            ZipEntry entry;
+            const std::uint32_t rc = ZipGetEntry(archive, entry, i);
+            if (rc == kZipNotFound) break;
+            if (rc != kZipOk) return Result(rc);
+            if (legacy && entry.legacyName.empty()) continue;
+            if (SameMemberName(legacy ? entry.legacyName : entry.name, wanted)) {
+                index = i;
+                out = entry;
+                return Result(kZipOk);
+            }
         }
     }
     return Result(kZipNotFound);

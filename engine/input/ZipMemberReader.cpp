@@ -25,6 +25,7 @@ bool ZipMemberReader::Open(std::u16string_view package, std::u16string_view memb
     ZipEntry entry;
     const std::uint32_t rc = ZipFindEntry(archive_.get(), member, index_, entry);
     if (rc != kZipOk) {
+        missing_ = rc == kZipNotFound;
         error = rc == kZipNotFound ? "no such member in the ZIP archive" : CodeText("the ZIP directory is damaged", rc);
         return false;
     }

@@ -6,6 +6,7 @@
 
 #include "core/io/InputStream.h"
 #include "library/tags/FieldName.h"
+#include "library/tags/FlacStart.h"
 #include "library/tags/TagExtrasSink.h"
 #include "library/tags/TagFill.h"
 #include "library/tags/TrackInfo.h"
@@ -101,15 +102,17 @@ void ApplyFlacComment(std::string_view comment, TrackInfo& flac, TagExtrasSink* 
 }
 
 void ReadFlacTags(InputStream& stream, TrackInfo& flac, TagExtrasSink* sink) {
-    if (!stream.Seek(0, InputStream::kSeekFromStart)) return;
+    // libFLAC would search a file that holds no FLAC for its sync word to the end.
+    const FlacStart start = FindFlacStart(stream);
+    if (start == FlacStart::None || !stream.Seek(0, InputStream::kSeekFromStart)) return;
     std::unique_ptr<FLAC__StreamDecoder, DecoderDeleter> decoder(FLAC__stream_decoder_new());
     if (!decoder) return;
     FLAC__stream_decoder_set_md5_checking(decoder.get(), false);
     FLAC__stream_decoder_set_metadata_respond(decoder.get(), FLAC__METADATA_TYPE_VORBIS_COMMENT);
     DecoderContext context{&stream, &flac, sink};
-    if (FLAC__stream_decoder_init_stream(decoder.get(), ReadCallback, SeekCallback, TellCallback,
-                                         LengthCallback, EofCallback, WriteCallback, MetadataCallback,
-                                         ErrorCallback, &context) != FLAC__STREAM_DECODER_INIT_STATUS_OK) {
+    const auto init = start == FlacStart::Ogg ? &FLAC__stream_decoder_init_ogg_stream : &FLAC__stream_decoder_init_stream;
+    if (init(decoder.get(), ReadCallback, SeekCallback, TellCallback, LengthCallback, EofCallback, WriteCallback,
+             MetadataCallback, ErrorCallback, &context) != FLAC__STREAM_DECODER_INIT_STATUS_OK) {
         return;
     }
     FLAC__stream_decoder_process_until_end_of_metadata(decoder.get());

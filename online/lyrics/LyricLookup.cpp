@@ -30,7 +30,7 @@ std::size_t FolderPartEnd(std::u16string_view name, bool member) {
 
 bool MemberOpens(const std::u16string& member, const std::u16string& package) {
     LocalStream stream;
-    return stream.Open(member, package);
+    return stream.OpenIfPresent(member, package);
 }
 
 // The names a lyric beside the music file may have, in the order they are tried.

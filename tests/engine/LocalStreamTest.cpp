@@ -205,4 +205,33 @@ TEST(LocalStream, RefusesMembersThatCannotPlay) {
     EXPECT_FALSE(s.Open(u"a.wav", Utf8ToWide(dir.File("missing.zip"))));
 }
 
+// A name looked for on the chance that it is there fails without a word when the archive has no
+// such member; every other failure, and a missing member asked for by Open, is still logged.
+TEST(LocalStream, AMemberLookedForIfPresentIsMissingQuietly) {
+    TempDir dir;
+    const std::string data = Pattern(3000);
+    std::string badCrc = MakeZip({{"a.wav", data, true}});
+    EditZipMember(badCrc, 0, {.crc = 0x01020304});
+    const std::u16string zip = Utf8ToWide(dir.Write("a.zip", MakeZip({{"b.wav", data}})));
+    const std::u16string rar = Utf8ToWide(dir.Write("a.rar", MakeRar4({{"b.wav", data}})));
+    const std::u16string damaged = Utf8ToWide(dir.Write("bad.zip", badCrc));
+    for (const std::u16string& archive : {zip, rar}) {
+        LocalStream s;
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(s.OpenIfPresent(u"a.wav", archive));
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        EXPECT_FALSE(s.OpenError().empty());
+        ASSERT_TRUE(s.OpenIfPresent(u"B.WAV", archive));
+        EXPECT_EQ(s.GetSize(), 3000);
+
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(s.Open(u"a.wav", archive));
+        EXPECT_NE(::testing::internal::GetCapturedStderr().find("cannot open a.wav in "), std::string::npos);
+    }
+    LocalStream s;
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(s.OpenIfPresent(u"a.wav", damaged));
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("cannot open a.wav in "), std::string::npos);
+}
+
 }  // namespace

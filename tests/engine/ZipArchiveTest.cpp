@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/text/TextConvert.h"
+#include "engine/input/LocalStream.h"
 #include "engine/input/ZipArchive.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ZipWriter.h"
@@ -78,6 +79,93 @@ TEST_F(ZipArchiveFile, ListsAndFindsMembers) {
     EXPECT_EQ(index, -1);
     EXPECT_EQ(entry.index, -1);
     EXPECT_EQ(ZipLastResult(), kZipNotFound);
+}
+
+// An archive as Info-ZIP 3.0 writes it on Linux (zip -D t.zip 专辑/无标签曲目.wav 专辑/无标签曲目.lrc):
+// UTF-8 names without the UTF-8 flag, its time and owner extra fields, the .wav deflated.
+const char kInfoZipArchive[] =
+    "\x50\x4b\x03\x04\x14\x00\x00\x00\x08\x00\x00\x00\x21\x58\x29\xdb\x18\xd1\x10\x00\x00\x00\x1e\x00\x00\x00\x1a\x00\x1c\x00\xe4\xb8"
+    "\x93\xe8\xbe\x91\x2f\xe6\x97\xa0\xe6\xa0\x87\xe7\xad\xbe\xe6\x9b\xb2\xe7\x9b\xae\x2e\x77\x61\x76\x55\x54\x09\x00\x03\x80\x00\x92"
+    "\x65\xce\xd5\x23\x6b\x75\x78\x0b\x00\x01\x04\x00\x00\x00\x00\x04\x00\x00\x00\x00\x2b\x4f\x2c\x4b\x55\x48\x49\x2c\x49\x54\x28\xc7"
+    "\x64\x71\x01\x00\x50\x4b\x03\x04\x0a\x00\x00\x00\x00\x00\x00\x00\x21\x58\x70\xeb\x42\x1c\x0b\x00\x00\x00\x0b\x00\x00\x00\x1a\x00"
+    "\x1c\x00\xe4\xb8\x93\xe8\xbe\x91\x2f\xe6\x97\xa0\xe6\xa0\x87\xe7\xad\xbe\xe6\x9b\xb2\xe7\x9b\xae\x2e\x6c\x72\x63\x55\x54\x09\x00"
+    "\x03\x80\x00\x92\x65\xce\xd5\x23\x6b\x75\x78\x0b\x00\x01\x04\x00\x00\x00\x00\x04\x00\x00\x00\x00\x5b\x30\x30\x3a\x30\x31\x5d\x6f"
+    "\x6e\x65\x0a\x50\x4b\x01\x02\x1e\x03\x14\x00\x00\x00\x08\x00\x00\x00\x21\x58\x29\xdb\x18\xd1\x10\x00\x00\x00\x1e\x00\x00\x00\x1a"
+    "\x00\x18\x00\x00\x00\x00\x00\x01\x00\x00\x00\xa4\x81\x00\x00\x00\x00\xe4\xb8\x93\xe8\xbe\x91\x2f\xe6\x97\xa0\xe6\xa0\x87\xe7\xad"
+    "\xbe\xe6\x9b\xb2\xe7\x9b\xae\x2e\x77\x61\x76\x55\x54\x05\x00\x03\x80\x00\x92\x65\x75\x78\x0b\x00\x01\x04\x00\x00\x00\x00\x04\x00"
+    "\x00\x00\x00\x50\x4b\x01\x02\x1e\x03\x0a\x00\x00\x00\x00\x00\x00\x00\x21\x58\x70\xeb\x42\x1c\x0b\x00\x00\x00\x0b\x00\x00\x00\x1a"
+    "\x00\x18\x00\x00\x00\x00\x00\x01\x00\x00\x00\xa4\x81\x64\x00\x00\x00\xe4\xb8\x93\xe8\xbe\x91\x2f\xe6\x97\xa0\xe6\xa0\x87\xe7\xad"
+    "\xbe\xe6\x9b\xb2\xe7\x9b\xae\x2e\x6c\x72\x63\x55\x54\x05\x00\x03\x80\x00\x92\x65\x75\x78\x0b\x00\x01\x04\x00\x00\x00\x00\x04\x00"
+    "\x00\x00\x00\x50\x4b\x05\x06\x00\x00\x00\x00\x02\x00\x02\x00\xc0\x00\x00\x00\xc3\x00\x00\x00\x00\x00";
+
+// Names without the UTF-8 flag are UTF-8 when they are whole UTF-8 (Info-ZIP and most Linux
+// tools) and the legacy code page otherwise (Windows tools); with the flag they are UTF-8. Each
+// kind lists its real names, and each member opens by the name it is listed with.
+TEST_F(ZipArchiveFile, NamesReadAsTheirToolWroteThemAndOpenByThem) {
+    const std::string wavData = "wave data wave data wave data\n";
+    const std::string lrcData = "[00:01]one\n";
+    const std::string utf8Folder = "\xE4\xB8\x93\xE8\xBE\x91/\xE6\x97\xA0\xE6\xA0\x87\xE7\xAD\xBE\xE6\x9B\xB2\xE7\x9B\xAE";
+    const std::string gbFolder = "\xD7\xA8\xBC\xAD/\xCE\xDE\xB1\xEA\xC7\xA9\xC7\xFA\xC4\xBF";
+    const struct {
+        const char* what;
+        std::string archive;
+    } cases[] = {
+        {"info-zip", std::string(kInfoZipArchive, sizeof kInfoZipArchive - 1)},
+        {"windows", MakeZip({{gbFolder + ".wav", wavData, true}, {gbFolder + ".lrc", lrcData, false}})},
+        {"flagged", MakeZip({{utf8Folder + ".wav", wavData, true, true}, {utf8Folder + ".lrc", lrcData, false, true}})},
+    };
+    const std::u16string names[] = {u"专辑/无标签曲目.wav", u"专辑/无标签曲目.lrc"};
+    const std::string* data[] = {&wavData, &lrcData};
+    for (const auto& c : cases) {
+        const std::u16string path = Utf8ToWide(dir_.Write(std::string(c.what) + ".zip", c.archive));
+        auto archive = ZipOpen(path);
+        ASSERT_TRUE(archive) << c.what;
+        ZipEntry entry;
+        ASSERT_EQ(ZipGetEntry(archive.get(), entry, -1), kZipOk);
+        ASSERT_EQ(entry.index, 2) << c.what;
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_EQ(ZipGetEntry(archive.get(), entry, i), kZipOk) << c.what;
+            EXPECT_EQ(WideToUtf8(entry.name), WideToUtf8(names[i])) << c.what;
+            LocalStream member;
+            ASSERT_TRUE(member.Open(entry.name, path)) << c.what << " " << i << ": " << member.OpenError();
+            std::string got(data[i]->size() + 1, '\0');
+            got.resize(static_cast<std::size_t>(member.ReadFully(got.data(), static_cast<std::int64_t>(got.size()))));
+            EXPECT_EQ(got, *data[i]) << c.what << " " << i;
+        }
+    }
+}
+
+// Lists saved while flagless UTF-8 names were read in the legacy code page hold that reading:
+// the member still opens by it, and a member's own name is never shadowed by another's old one.
+TEST_F(ZipArchiveFile, AFlaglessUtf8MemberStillOpensByItsLegacyReading) {
+    const std::string utf8Name = "\xE6\x97\xA0\xE6\xA0\x87.wav";  // 无标.wav
+    const std::u16string legacy = CleanZipMemberName(AnsiToWide(utf8Name));
+    const std::string legacyBytes = WideToUtf8(legacy);
+    ASSERT_NE(legacyBytes, utf8Name);
+    const std::u16string path = Write(MakeZip({{utf8Name, "utf8 member", false}}));
+    LocalStream member;
+    ASSERT_TRUE(member.Open(legacy, path)) << member.OpenError();
+    std::string got(32, '\0');
+    got.resize(static_cast<std::size_t>(member.ReadFully(got.data(), static_cast<std::int64_t>(got.size()))));
+    EXPECT_EQ(got, "utf8 member");
+
+    auto archive = ZipOpen(path);
+    ASSERT_TRUE(archive);
+    ZipEntry entry;
+    ASSERT_EQ(ZipGetEntry(archive.get(), entry, 0), kZipOk);
+    EXPECT_EQ(WideToUtf8(entry.name), "无标.wav");
+    EXPECT_EQ(entry.legacyName, legacy);
+}
+
+// Whole UTF-8 decides: a flagless name with a byte that cannot be UTF-8 is read in the legacy
+// code page even where most of it would pass as UTF-8.
+TEST_F(ZipArchiveFile, APartlyUtf8NameWithoutTheFlagIsTheLegacyCodePage) {
+    // "\xC3\xA9" alone would be é in UTF-8; "\xC4\xE3" is 你 in GB18030, and no UTF-8.
+    auto archive = ZipOpen(Write(MakeZip({{"\xC3\xA9\xC4\xE3.wav", "x", false}})));
+    ASSERT_TRUE(archive);
+    ZipEntry entry;
+    ASSERT_EQ(ZipGetEntry(archive.get(), entry, 0), kZipOk);
+    EXPECT_EQ(WideToUtf8(entry.name), "茅你.wav");
 }
 
 TEST_F(ZipArchiveFile, UnzipsInPieces) {

@@ -2,6 +2,8 @@
 // time, read back through ReadTags.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -138,6 +140,17 @@ TEST_F(ReadTagsFixtures, FlacVorbisAndWavPackTools) {
     ExpectFields(Read(flac, &sink), {"Flac", "", "Right", "", "", 0, 7, 0, true});
     ASSERT_EQ(sink.cueSheets.size(), 1u);
     EXPECT_EQ(sink.cueSheets[0], std::make_pair(std::string("FILE \"a.flac\" WAVE"), false));
+    // The same behind an ID3v2 tag, and as Ogg FLAC under a .flac name.
+    std::ifstream in(flac, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    const std::string id3 = std::string("ID3\x03\x00\x00\x00\x00\x00\x10", 10) + std::string(16, 'T');
+    const std::string tagged = folder_->Write("id3-tagged.flac", id3 + bytes);
+    ExpectFields(Read(tagged), {"Flac", "", "Right", "", "", 0, 7, 0, true});
+    const std::string oggFlac = folder_->File("ogg-tagged.flac");
+    ASSERT_TRUE(RunToolChecked({"/usr/bin/flac", "-s", "-f", "--ogg", "--tag=TITLE=Flac", "--tag=ALBUM=Right", "--tag=TRACKNUMBER=7",
+                                folder_->File("tone.wav"), "-o", oggFlac}));
+    ExpectFields(Read(oggFlac), {"Flac", "", "Right", "", "", 0, 7, 0, true});
 
     // vorbiscomment: "tracknumber=3/12" in any case, TOTALTRACKS, whole names.
     const std::string ogg = folder_->File("comments.ogg");

@@ -199,6 +199,22 @@ TEST_F(LyricLookupTest, AMemberOfTheTracksArchiveWithTheArchiveAsPackage) {
     EXPECT_EQ(Lines(gNowPlayingLyrics), std::vector<std::string>{"3000=three"});
 }
 
+// Names as a Linux tool writes them (UTF-8, no UTF-8 flag); the names tried and not there leave
+// nothing in the log.
+TEST_F(LyricLookupTest, AChineseMemberOfALinuxArchiveFindsItsLyricAndMissesQuietly) {
+    const std::string zip = dir_.Write("linux.zip", MakeZip({{"无标签曲目.wav", std::string(64, '\0')},
+                                                             {"无标签曲目.lrc", "[00:01]一\n"},
+                                                             {"别的.wav", std::string(64, '\0')}}));
+    LocalTrack track;
+    track.package = Utf8ToWide(zip);
+    track.fileName = u"无标签曲目.wav";
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Found(track), "无标签曲目.LRC");
+    track.fileName = u"别的.wav";
+    EXPECT_EQ(Found(track), "-");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
 TEST_F(LyricLookupTest, EmbeddedUtf16LyricsReadLikeAUtf16File) {
     // Without a last line break, so the text ends where the tag's units end.
     std::u16string units = kChineseLyrics;
