@@ -8,6 +8,7 @@
 #include "online/http/HttpTransfer.h"
 #include "platform/Clock.h"
 #include "platform/CrashHandler.h"
+#include "platform/Termination.h"
 
 namespace {
 
@@ -68,7 +69,9 @@ bool IsHttpGlobalReleased() {
 
 void AbortHttpTransfers(bool abort) { gTransfersAborted.store(abort, std::memory_order_release); }
 
-bool AreHttpTransfersAborted() { return gTransfersAborted.load(std::memory_order_acquire); }
+bool AreHttpTransfersAborted() {
+    return gTransfersAborted.load(std::memory_order_acquire) || platform::IsTerminationRequested();
+}
 
 std::string LastRequestUrl() {
     ByteLockGuard guard(gLayerLock);

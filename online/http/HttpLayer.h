@@ -27,9 +27,11 @@ void ReleaseHttpGlobal();
 bool IsHttpGlobalReleased();
 
 // While raised, every transfer that runs ends within about a second and every one asked for fails
-// at once, each as a network error would (a download leaves no file): the services' stop raises it
-// before it waits for their workers, so that a server that never answers cannot hold the end of
-// the program, and lowers it once the last transfer has ended. Any thread.
+// at once, each as a network error would (a download leaves no file): the services' stop raises
+// it before it waits for their workers, so that a server that never answers cannot hold the end
+// of the program, and lowers it once the last transfer has ended. A termination request of the
+// system counts as raised too: a window that waits for its worker as it closes with the program
+// (the login's) must not wait for the server either. Any thread.
 void AbortHttpTransfers(bool abort);
 bool AreHttpTransfersAborted();
 
