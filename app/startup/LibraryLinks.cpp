@@ -32,10 +32,11 @@ void LinkLibraryToServices() {
 
 void LinkMediaStreamsToHttpLayer() {
     // Streamed tracks share the HTTP layer's global reference count (so the service stop waits
-    // for them) and its proxy.
+    // for them), its proxy and its abort at the stop.
     HttpStreamHooks hooks;
     hooks.acquireGlobal = &AcquireHttpGlobal;
     hooks.releaseGlobal = &ReleaseHttpGlobal;
     hooks.applyProxy = &ApplyHttpProxy;
+    hooks.transfersAborted = &AreHttpTransfersAborted;
     SetHttpStreamHooks(hooks);
 }

@@ -90,8 +90,10 @@ void StopServices(bool shell) {
         SaveLibrary();
         SaveSettings();
     }
-    // 3. Tell every worker to end.
+    // 3. Tell every worker to end, and end their transfers now: a server that does not answer
+    // would otherwise hold each of them (and so the end of the program) until its time-out.
     SetServicesRunning(false);
+    AbortHttpTransfers(true);
     // 4. Wait for every worker before anything they may still read is emptied.
     WaitWhile([] { return IsSearchRunning(); });
     WaitWhile([] {
@@ -123,4 +125,6 @@ void StopServices(bool shell) {
     // 6. Release the services' reference; the last transfer still running drops the final one.
     ReleaseHttpGlobal();
     WaitWhile([] { return !IsHttpGlobalReleased(); });
+    // No transfer runs any more: the crash report may send again.
+    AbortHttpTransfers(false);
 }

@@ -166,6 +166,7 @@ void HttpDownload::PlanRestartLocked(std::uint64_t now) {
 
 void HttpDownload::Run() {
     const HttpStreamHooks hooks = GetHttpStreamHooks();
+    transfersAborted_ = hooks.transfersAborted;
     hooks.acquireGlobal();
     {
         std::unique_ptr<CURL, EasyCloser> easy(curl_easy_init());
@@ -202,7 +203,7 @@ void HttpDownload::Run() {
             // once a second.
             for (;;) {
                 std::unique_lock<std::mutex> lock(mutex_);
-                if (!owner_ || !startOk_ || received_.load() >= buffer_.Size()) break;
+                if (!owner_ || !startOk_ || received_.load() >= buffer_.Size() || transfersAborted_()) break;
                 if (restartMark_ >= 0 && buffer_.Has(restartMark_)) restartMark_ = -1;
                 if (restartMark_ < 0) PlanRestartLocked(platform::NowMs());
                 if (restartMark_ >= 0 && !aborted_.load()) {
@@ -247,15 +248,16 @@ void HttpDownload::Perform(CURL* easy, CURLM* multi) {
         }
         if (!running) break;
         {
-            // Reasons to drop the transfer: the owner stops, a restart is wanted, the stream was
-            // aborted, or nothing came for too long (which plans a restart from the first gap).
+            // Reasons to drop the transfer: the owner stops, a restart is wanted, the stream or
+            // every transfer was aborted, or nothing came for too long (which plans a restart from
+            // the first gap).
             std::lock_guard<std::mutex> lock(mutex_);
             const std::uint64_t now = platform::NowMs();
             const std::uint64_t last = lastDataMs_.load();
             if (now > last && now - last > kStallMs) {
                 PlanRestartLocked(now);
                 dropped = true;
-            } else if (!owner_ || restartMark_ >= 0 || aborted_.load()) {
+            } else if (!owner_ || restartMark_ >= 0 || aborted_.load() || transfersAborted_()) {
                 dropped = true;
             }
         }

@@ -121,6 +121,7 @@ private:
     std::atomic<std::uint64_t> lastDataMs_{0};
 
     // --- the download thread's own ---
+    bool (*transfersAborted_)() = nullptr;  // the hooks' test, set as the thread starts
     HttpAnswerHead head_;
     std::int64_t transferStart_ = 0;
     bool judged_ = false;    // this transfer's head was judged

@@ -9,6 +9,7 @@ void DefaultRelease() { curl_global_cleanup(); }
 void DefaultProxy(CURL* handle) {
     if (handle) curl_easy_setopt(handle, CURLOPT_PROXY, "");  // no proxy, whatever the environment says
 }
+bool DefaultNotAborted() { return false; }
 
 std::mutex gHooksMutex;
 HttpStreamHooks gHooks;  // as the HTTP layer set them; null members: defaults
@@ -29,5 +30,6 @@ HttpStreamHooks GetHttpStreamHooks() {
     if (!hooks.acquireGlobal) hooks.acquireGlobal = DefaultAcquire;
     if (!hooks.releaseGlobal) hooks.releaseGlobal = DefaultRelease;
     if (!hooks.applyProxy) hooks.applyProxy = DefaultProxy;
+    if (!hooks.transfersAborted) hooks.transfersAborted = DefaultNotAborted;
     return hooks;
 }

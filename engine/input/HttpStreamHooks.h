@@ -11,6 +11,9 @@ struct HttpStreamHooks {
     void (*acquireGlobal)() = nullptr;      // before a download creates its handles
     void (*releaseGlobal)() = nullptr;      // after it has cleaned them up
     void (*applyProxy)(CURL* handle) = nullptr;  // on each new easy handle
+    // Polled while a transfer runs: true drops it and ends the download, as the layer's own
+    // transfers end when the services stop.
+    bool (*transfersAborted)() = nullptr;
 };
 
 // Any thread; downloads started afterwards use the new hooks. Null members take the defaults.

@@ -13,7 +13,7 @@ bool IsArchivePath(std::u16string_view path) { return HasExtension(path, u"rar")
 
 namespace {
 
-int AddPath(LocalList& list, std::u16string_view given, bool allowPlaylists, bool mayHaveSheet) {
+int AddPath(LocalList& list, std::u16string_view given, bool allowPlaylists, SheetFolderMemo* folders) {
     // 1.
     if (given.empty()) return -1;
     // Relative paths (from a tool's command line) are taken from the current folder.
@@ -42,6 +42,7 @@ int AddPath(LocalList& list, std::u16string_view given, bool allowPlaylists, boo
     // 5.
     if (CueIsAudioPath(path)) {
         std::u16string sheet;
+        const bool mayHaveSheet = !folders || folders->MayHoldSheets(GetFolderPart(path));
         if (mayHaveSheet && FindCompanionCue(sheet, path)) {
             const int first = AddCueSheet(list, u"", path, sheet);
             if (first >= 0) return first;
@@ -55,9 +56,9 @@ int AddPath(LocalList& list, std::u16string_view given, bool allowPlaylists, boo
 }  // namespace
 
 int AddPathToList(LocalList& list, std::u16string_view path, bool allowPlaylists) {
-    return AddPath(list, path, allowPlaylists, true);
+    return AddPath(list, path, allowPlaylists, nullptr);
 }
 
-int AddPathToListWithoutSheets(LocalList& list, std::u16string_view path, bool allowPlaylists) {
-    return AddPath(list, path, allowPlaylists, false);
+int AddPathToList(LocalList& list, std::u16string_view path, bool allowPlaylists, SheetFolderMemo& folders) {
+    return AddPath(list, path, allowPlaylists, &folders);
 }

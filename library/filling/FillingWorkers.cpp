@@ -65,14 +65,25 @@ std::shared_ptr<LocalList> SelectDefaultList() {
     return GetDisplayedLocalList();
 }
 
+// A folder counted and added, anything else through AddPathToList with playlists allowed; of a
+// run of files from one folder, the folder is listed for sheets once.
+int AddPathOrFolder(LocalList& list, std::u16string_view path, SheetFolderMemo& folders) {
+    if (IsFolder(path)) {
+        CountFolderTree(path);
+        return AddFolder(list, path, gSettings.folderScanPackage);
+    }
+    return AddPathToList(list, path, true, folders);
+}
+
 // Each path in turn, as if each came alone: of paths less than a second apart only the first plays.
 // `taken` counts the paths it got to; the rest are left when the program stops filling.
 void PathWorkerBody(const std::vector<std::u16string>& paths, const std::shared_ptr<LocalList>& list,
                     std::atomic<std::size_t>& taken) {
+    SheetFolderMemo folders;
     for (const std::u16string& path : paths) {
         if (IsFillingStopped()) break;
         taken.fetch_add(1);
-        const int first = AddPathOrFolderToList(*list, path);
+        const int first = AddPathOrFolder(*list, path, folders);
         const std::uint64_t now = platform::NowMs();
         if (now >= gNoAutoplayUntil.load()) PlayLocalList(list, first);
         gNoAutoplayUntil.store(now + 1000);
@@ -120,11 +131,8 @@ void DropWorkerBody(const std::vector<std::u16string>& paths, const std::shared_
 }  // namespace
 
 int AddPathOrFolderToList(LocalList& list, std::u16string_view path) {
-    if (IsFolder(path)) {
-        CountFolderTree(path);
-        return AddFolder(list, path, gSettings.folderScanPackage);
-    }
-    return AddPathToList(list, path, true);
+    SheetFolderMemo folders;
+    return AddPathOrFolder(list, path, folders);
 }
 
 void SetFillingWorkerPriority(platform::ThreadPriority priority) { gPriority.store(priority); }
@@ -153,8 +161,10 @@ std::shared_ptr<LocalList> AddPathsToDefaultList(std::vector<std::u16string> pat
 std::shared_ptr<LocalList> AddPathsToDefaultListNow(const std::vector<std::u16string>& paths) {
     std::shared_ptr<LocalList> list = SelectDefaultList();
     if (!list) return nullptr;
+    // As a folder is added: each folder is listed for sheets once, whatever number of its files come.
+    SheetFolderMemo folders;
     for (const std::u16string& path : paths)
-        if (!path.empty()) AddPathOrFolderToList(*list, path);
+        if (!path.empty()) AddPathOrFolder(*list, path, folders);
     return list;
 }
 

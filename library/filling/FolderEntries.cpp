@@ -39,12 +39,20 @@ bool FolderHasSheets(const std::u16string& folder) {
 // was added so far.
 bool IsFillingStopped() { return !AreServicesRunning() || platform::IsTerminationRequested(); }
 
+bool SheetFolderMemo::MayHoldSheets(const std::u16string& folder) {
+    if (!known_ || folder != folder_) {
+        folder_ = folder;
+        known_ = true;
+        holds_ = FolderHasSheets(folder);
+    }
+    return holds_;
+}
+
 int AddFolder(LocalList& list, std::u16string_view folder, bool addArchives) {
     int first = -1;
     // The walk hands over each folder's files one after the other: the folder is listed for
     // sheets once, when its first file comes.
-    std::u16string lastFolder;
-    bool folderHasSheets = true;
+    SheetFolderMemo folders;
     WalkFolderTree(
         folder,
         [&](const std::u16string& file) {
@@ -52,14 +60,8 @@ int AddFolder(LocalList& list, std::u16string_view folder, bool addArchives) {
             if (IsArchivePath(file) && !addArchives) return;
             // A file of the tree that cannot be read would only ever fail to play.
             if (!FileSource().Open(file)) return;
-            const std::u16string fileFolder = GetFolderPart(file);
-            if (lastFolder.empty() || fileFolder != lastFolder) {
-                lastFolder = fileFolder;
-                folderHasSheets = FolderHasSheets(fileFolder);
-            }
             // Playlist files inside folders are not imported.
-            const int index = folderHasSheets ? AddPathToList(list, file, false)
-                                              : AddPathToListWithoutSheets(list, file, false);
+            const int index = AddPathToList(list, file, false, folders);
             if (first < 0 && index >= 0) first = index;
         },
         [] { return !IsFillingStopped(); });

@@ -12,14 +12,29 @@ class LocalList;
 // (and in tests and tools on any one thread). Each returns the index of the first entry added or
 // found, -1 when none.
 
+// Whether a folder holds a ".cue" file (any case), remembered for the folder asked about last: a run
+// of files from one folder (a folder walk, paths handed over one after another) lists it once
+// instead of once for every file in it, which a look-up of each file's companion sheet would.
+// True when the folder cannot be listed, so that the look-up is only ever skipped where it could
+// find nothing. Belongs to one thread.
+class SheetFolderMemo {
+public:
+    bool MayHoldSheets(const std::u16string& folder);
+
+private:
+    std::u16string folder_;
+    bool known_ = false;
+    bool holds_ = true;
+};
+
 // By the path's kind: ".rar" or ".zip" (any case) AddArchive; ".cue" the sheet; a playlist
 // extension, when `allowPlaylists`, the playlist's import (its paths come back here with playlists
 // not allowed); an audio extension the file with its companion sheet when one exists, else
 // AddAudioFile; anything else -1.
 int AddPathToList(LocalList& list, std::u16string_view path, bool allowPlaylists);
-// The same for a file whose folder is known to hold no ".cue" file (any case): no companion sheet
-// is looked for (a folder walk lists each folder once instead of once for every file in it).
-int AddPathToListWithoutSheets(LocalList& list, std::u16string_view path, bool allowPlaylists);
+// The same for one of a run of paths: the companion sheet of an audio file is looked for only
+// where `folders` says its folder may hold one.
+int AddPathToList(LocalList& list, std::u16string_view path, bool allowPlaylists, SheetFolderMemo& folders);
 
 // One audio file (inside `package` when not empty). An entry of the list with the same file name
 // (and, with a package, the same package) is found instead of added. The tags are read; a cue

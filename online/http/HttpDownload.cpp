@@ -97,7 +97,7 @@ size_t WriteToFile(char* data, size_t size, size_t count, void* user) {
 
 bool HttpRequest::HttpDownloadToFile(const std::string& url, std::u16string_view path) {
     std::string target;
-    if (url.empty() || !IsWebAddress(url) || !ToNativePath(path, target)) return false;
+    if (url.empty() || !IsWebAddress(url) || !ToNativePath(path, target) || AreHttpTransfersAborted()) return false;
 
     HttpGlobalReference reference;
     CurlEasy handle(curl_easy_init());

@@ -1,5 +1,6 @@
 #include "online/http/HttpLayer.h"
 
+#include <atomic>
 #include <string_view>
 
 #include "core/services/ServiceState.h"
@@ -7,6 +8,7 @@
 #include "online/http/HttpTransfer.h"
 #include "platform/Clock.h"
 #include "platform/CrashHandler.h"
+#include "platform/Termination.h"
 
 namespace {
 
@@ -15,6 +17,8 @@ ByteLock gLayerLock;
 unsigned gGlobalReferences = 0;
 std::string gLastUrl;
 std::uint64_t gLastTick = 0;
+// Read by every transfer's progress callback, without the lock.
+std::atomic<bool> gTransfersAborted{false};
 
 constexpr TransferBounds kMemoryBounds{20000, 60000};
 
@@ -63,6 +67,12 @@ bool IsHttpGlobalReleased() {
     return gGlobalReferences == 0;
 }
 
+void AbortHttpTransfers(bool abort) { gTransfersAborted.store(abort, std::memory_order_release); }
+
+bool AreHttpTransfersAborted() {
+    return gTransfersAborted.load(std::memory_order_acquire) || platform::IsTerminationRequested();
+}
+
 std::string LastRequestUrl() {
     ByteLockGuard guard(gLayerLock);
     return gLastUrl.empty() ? std::string("no-url") : gLastUrl;
@@ -75,7 +85,7 @@ std::uint64_t LastRequestTick() {
 
 bool HttpGetToMemory(HttpRequest& request, const std::string& url, std::vector<std::uint8_t>& body) {
     body.clear();
-    if (url.empty() || !IsWebAddress(url)) return false;
+    if (url.empty() || !IsWebAddress(url) || AreHttpTransfersAborted()) return false;
     RecordHttpRequest(url);
 
     HttpGlobalReference reference;

@@ -27,8 +27,9 @@ struct HttpRequest {
     // completed and every byte reached the disk; otherwise it is removed and the path keeps what
     // it held before. True when the file is in place, whatever the HTTP status (a 404 page is a
     // file like any other: callers judge the content). False at once, without a request, for an
-    // empty URL or path, an address that is not http or https, or a folder where the temporary
-    // file cannot be made; false after any transfer error, a short or failed write, a body above
+    // empty URL or path, an address that is not http or https, a folder where the temporary file
+    // cannot be made, or while AbortHttpTransfers is raised; false after any transfer error, the
+    // abort, a short or failed write, a body above
     // the cap, or the time-outs. Redirections are not followed. Any worker thread; blocking.
     bool HttpDownloadToFile(const std::string& url, std::u16string_view path);
 };

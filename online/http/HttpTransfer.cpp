@@ -18,6 +18,10 @@ size_t ReadHeaderLine(char* data, size_t size, size_t count, void* user) {
     return bytes;
 }
 
+// libcurl asks while the transfer waits too (about once a second when nothing comes): a non-zero
+// answer ends it with CURLE_ABORTED_BY_CALLBACK.
+int CheckAbort(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) { return AreHttpTransfersAborted() ? 1 : 0; }
+
 }  // namespace
 
 HttpGlobalReference::HttpGlobalReference() { AcquireHttpGlobal(); }
@@ -55,6 +59,8 @@ void PrepareTransfer(CURL* h, HttpRequest& request, const std::string& url, Tran
     curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &request);
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, ReadHeaderLine);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, CheckAbort);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     if (!request.user.empty() && !request.password.empty()) {
         curl_easy_setopt(h, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
         curl_easy_setopt(h, CURLOPT_USERNAME, request.user.c_str());

@@ -40,8 +40,9 @@ struct TransferBounds {
 };
 
 // Sets what every transfer sets on a fresh handle: the URL, http and https only, no redirection,
-// no signals, the proxy, the header reader (into `request`), basic authentication when the
-// request has both user and password, and the bounds (the request's, else `defaults`). Resets
+// no signals, the proxy, the header reader (into `request`), the check that ends the transfer once
+// AbortHttpTransfers is raised, basic authentication when the request has both user and password,
+// and the bounds (the request's, else `defaults`). Resets
 // the answer fields of the request. The caller sets the write function and performs.
 void PrepareTransfer(CURL* handle, HttpRequest& request, const std::string& url, TransferBounds defaults);
 

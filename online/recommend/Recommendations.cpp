@@ -24,11 +24,13 @@ RecommendationState& State() {
     return state;
 }
 
+constexpr const char* kEndpoint = "radio/get_recommendation.json";
+
 // Worker thread, idle priority.
 void RunRecommendationWorker() {
     RecommendationState& s = State();
     // 1.
-    const std::string url = ApiUrl("radio/get_recommendation.json");
+    const std::string url = ApiUrl(kEndpoint);
     Json::Value answer;
     const int code = url.empty() || !AreServicesRunning() ? API_NO_ANSWER : ApiGet(url, answer);
     // 2. Elements that are no track of the service's form are left out.
@@ -43,7 +45,7 @@ void RunRecommendationWorker() {
                 if (IsServiceIdForm(track.track.id)) s.list.AddUnique(track);
             }
         }
-    } else {
+    } else if (!url.empty()) {
         LogLine("the recommendations could not be fetched (%d)", code);
     }
     // 3. Whatever the result, in one locked section.
@@ -58,6 +60,11 @@ bool StartRecommendations() {
     RecommendationState& s = State();
     ByteLockGuard guard(s.lock);
     if (s.done || s.running || !AreServicesRunning()) return s.done;
+    // Without a service address nothing is sent anywhere: the fetch is over before it began.
+    if (GetApiBase().empty()) {
+        s.done = true;
+        return true;
+    }
     s.thread.Join();
     s.running = s.thread.Start(RunRecommendationWorker, platform::ThreadPriority::Idle);
     return false;

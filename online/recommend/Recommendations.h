@@ -15,7 +15,8 @@
 inline constexpr int kMaxRecommendations = 1000;
 
 // Starts the worker unless the fetch is done or runs; gives the done flag. Starts nothing while
-// the services do not run.
+// the services do not run; without a service address the fetch is done at once, with nothing
+// sent and nothing logged.
 bool StartRecommendations();
 // The number of recommended tracks. Any thread.
 int RecommendationCount();

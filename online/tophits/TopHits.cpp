@@ -46,7 +46,7 @@ void RunTopHitsWorker(int kind) {
     if (code == 0) {
         for (const OnlineTrack& track : ReadAnswerTracks(JsonMember(answer, "result"), false))
             list.Add(track, false);
-    } else {
+    } else if (!url.empty()) {
         LogLine("the top hits of kind %d could not be fetched (%d)", kind, code);
     }
     // 4. Whatever the result, in one locked section.
@@ -64,6 +64,12 @@ bool StartTopHits(int kind) {
     ByteLockGuard guard(s.lock);
     const bool done = s.done[static_cast<std::size_t>(kind)];
     if (done || s.running || !AreServicesRunning()) return done;
+    // Without a service address nothing is sent anywhere: the fetch is over before it began.
+    if (GetApiBase().empty()) {
+        s.done[static_cast<std::size_t>(kind)] = true;
+        s.lists[static_cast<std::size_t>(kind)].SetModified(true);
+        return true;
+    }
     // A worker that has ended may still be returning: it touches nothing any more.
     s.thread.Join();
     s.running = s.thread.Start([kind] { RunTopHitsWorker(kind); }, platform::ThreadPriority::Idle);

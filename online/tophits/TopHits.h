@@ -15,7 +15,8 @@
 
 // Starts the worker for the kind unless the kind is done or a worker runs (a request for a second
 // kind meanwhile is refused; the window asks again). Gives the kind's done flag; false for a kind
-// outside 0..5. Starts nothing while the services do not run.
+// outside 0..5. Starts nothing while the services do not run; without a service address the kind
+// is done at once (its empty list marked modified), with nothing sent and nothing logged.
 bool StartTopHits(int kind);
 // Empties the six lists (without marking them modified) and clears the done flags. At every
 // service start, while no worker runs.

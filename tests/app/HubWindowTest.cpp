@@ -437,3 +437,35 @@ TEST_F(HubHandOffTest, ATerminationRequestDuringABatchKeepsThePathsTheWorkerDidN
     ReadLocalListFile(back, list->GetPath());
     EXPECT_EQ(back.Size(), 2);
 }
+
+// SIGTERM with the queue full, before any batch ran: the close of the hub adds all 1,000 paths, in
+// the order they came, and saves the list once. A run of files from one folder is added as a
+// folder is, which looks for companion sheets only where its folder holds one: the file whose
+// folder has its sheet still comes in as the sheet's tracks.
+TEST_F(HubHandOffTest, AFullQueueAtTheEndIsAddedWholeWithTheSheetsItsFoldersHold) {
+    const std::string folder = WriteWavs("flood", static_cast<int>(kMaxHandedOverPaths) - 1);
+    const std::string album = dir_.Write("sheet/album.wav", MakeWavWithFrames(WavOptions{}, 44100 * 3));
+    dir_.Write("sheet/album.cue", "FILE \"album.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"One\"\nINDEX 01 00:00:00\n"
+                                  "TRACK 02 AUDIO\nTITLE \"Two\"\nINDEX 01 00:01:00\n");
+    for (std::size_t i = 0; i + 1 < kMaxHandedOverPaths; ++i)
+        ASSERT_EQ(HandOver(folder + "/" + std::to_string(1000 + i) + ".wav"), 1) << i;
+    ASSERT_EQ(HandOver(album), 1);
+    platform::RequestTermination();
+    platform::PumpMessages();
+    EXPECT_EQ(DefaultListSize(), 0) << "no batch runs once the end is asked for";
+
+    AppMessageWindow::Destroy();
+    const std::shared_ptr<LocalList> list = GetDisplayedLocalList();
+    ASSERT_TRUE(list);
+    const int files = static_cast<int>(kMaxHandedOverPaths) - 1;
+    ASSERT_EQ(list->Size(), files + 2);
+    for (int i = 0; i < files; ++i)
+        ASSERT_EQ(list->GetAt(i).fileName, Utf8ToWide(folder + "/" + std::to_string(1000 + i) + ".wav")) << i;
+    EXPECT_EQ(list->GetAt(files).tags.title, u"One");
+    EXPECT_EQ(list->GetAt(files + 1).tags.title, u"Two");
+    EXPECT_FALSE(list->IsModified());
+    LocalList back;
+    ReadLocalListFile(back, list->GetPath());
+    EXPECT_EQ(back.Size(), files + 2);
+    EXPECT_TRUE(gPlays.empty()) << "nothing starts playing at the end";
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -145,6 +147,40 @@ TEST_F(LoginDesktopTest, TheTestAccountLogsInAfterTheRefusalsAndStaysLoggedInAft
     Xdotool({"search", "--onlyvisible", "--name", "^登录$"}, &out);
     EXPECT_TRUE(out.empty());
     Exit(*player);
+}
+
+// A login waiting for a server that takes the request and never answers does not hold the end of
+// the program: asked to end (SIGTERM), the player closes the login window and ends at once.
+TEST_F(LoginDesktopTest, ALoginTheServerNeverAnswersDoesNotHoldTheEnd) {
+    ASSERT_TRUE(service_->SetAnswer("/idw/login.json", R"({"stall": -1})"));
+    auto player = StartPlayer();
+    ASSERT_TRUE(Shown("KELVARO 3")) << Report(*player);
+    bool loginShown = false;
+    for (int attempt = 0; attempt < 3 && !loginShown; ++attempt) {
+        OpenMainMenu();
+        ClickAt(kMenuX + 30, kMenuY + 11);
+        loginShown = !WaitForWindow("登录", true, 10000).empty();
+    }
+    ASSERT_TRUE(loginShown) << Report(*player);
+    // "登录" without a name gives the name the focus.
+    ClickAt(kLoginX + 400 - 170 + 40, kLoginY + 200 - 30 + 10);
+    ASSERT_FALSE(OneColour(Message()));
+    Run({"xdotool", "type", "--delay", "20", "listener"});
+    Run({"xdotool", "key", "Tab"});
+    Run({"xdotool", "type", "--delay", "20", "good-password"});
+    Run({"xdotool", "key", "Return"});
+    const auto asked = [this] {
+        for (const ServiceRequest& r : service_->ParsedRequests())
+            if (r.path == "/idw/login.json") return true;
+        return false;
+    };
+    ASSERT_TRUE(WaitFor(asked)) << Report(*player);
+
+    player->Signal(SIGTERM);
+    // Well above what the end needs, well below the minute the request is allowed.
+    const std::optional<int> status = player->Wait(20000);
+    ASSERT_TRUE(status.has_value()) << "still held after 20 s\n" << Report(*player);
+    EXPECT_EQ(*status, 0) << player->Stderr();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/text/TextConvert.h"
 #include "engine/decoders/DecoderFactory.h"
 #include "engine/input/HttpAnswerHeaders.h"
+#include "engine/input/HttpStreamHooks.h"
 #include "engine/input/MediaInput.h"
 #include "engine/input/ReceivedBuffer.h"
 #include "platform/Clock.h"
@@ -270,6 +271,54 @@ TEST_F(HttpStreamTest, AbortReleasesABlockedRead) {
     }));
     opener.join();
     EXPECT_FALSE(opened);
+}
+
+std::atomic<bool> gStreamsAborted{false};
+
+// The HTTP layer's abort at the end of the services ends every stream's transfer: an open that
+// waits for a first answer fails, and a read that waits for bytes returns what it has, however
+// long the server would hold them. The clock stands still, so only the abort can end them.
+TEST_F(HttpStreamTest, TheLayersAbortEndsAnOpenAndAWaitingRead) {
+    platform::SetClockForTesting([] { return std::uint64_t{1000000}; });
+    gStreamsAborted.store(false);
+    HttpStreamHooks hooks;
+    hooks.transfersAborted = [] { return gStreamsAborted.load(); };
+    SetHttpStreamHooks(hooks);
+    const std::string data = Pattern(300000);
+    const std::string path = Serve("k.bin", data);
+    Answers(path, R"({"file": "k.bin", "stall": 50000})");
+    Answers("/silent", R"({"stall": -1})");
+
+    MediaInput streaming;
+    ASSERT_TRUE(streaming.Open(Url(path), u""));
+    ASSERT_TRUE(WaitUntil([&] { return streaming.BytesAvailable() >= 50000; }));
+    std::atomic<std::int64_t> got{-1};
+    std::thread reader([&] {
+        std::string buffer(100000, '\0');
+        got = streaming.ReadFully(buffer.data(), 100000);
+    });
+    MediaInput waiting;
+    std::atomic<bool> opened{true}, done{false};
+    std::thread opener([&] {
+        opened = waiting.Open(Url("/silent"), u"");
+        done = true;
+    });
+    ASSERT_TRUE(WaitUntil([&] { return !RequestsFor("/silent").empty(); }));
+
+    gStreamsAborted.store(true);
+    const bool ended = WaitUntil([&] { return done.load() && got.load() >= 0; });
+    if (!ended) {  // let the threads go before the test fails
+        waiting.Abort();
+        streaming.Abort();
+    }
+    opener.join();
+    reader.join();
+    SetHttpStreamHooks(HttpStreamHooks{});
+    ASSERT_TRUE(ended);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(got.load(), 50000) << "the read returns the bytes that came";
+    EXPECT_TRUE(WaitUntil([&] { return !streaming.IsLoading(); })) << "the download ended";
+    EXPECT_EQ(RequestsFor(path).size(), 1u) << "no transfer is asked for again";
 }
 
 // A WAV decodes over HTTP to the same PCM as from memory, while it downloads.

@@ -2,10 +2,13 @@
 #include <json/json.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/decoders/Decoder.h"
 #include "tests/engine/CodecFiles.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/DecodeAll.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToolRun.h"
@@ -56,6 +59,39 @@ TEST(ProbePlay, TheCaptureIsAValidWavFile) {
     EXPECT_FALSE(opened.system);
     EXPECT_TRUE(DecodeAll(*opened.decoder) == data);
     EXPECT_TRUE(FfmpegDecode(capture, dir.path()) == data);
+}
+
+// A list with nothing in it has nothing to play: the probe says so and fails at once, without
+// waiting for an end of the list that never comes and without a capture.
+TEST(ProbePlay, AListWithoutEntriesIsRefusedAtOnce) {
+    TempDir dir;
+    const std::string empty = dir.Write("empty.locallist", R"({"tracks": [], "focus": -1})");
+    const std::string bare = dir.Write("bare.locallist", "{}");
+    const struct {
+        std::vector<std::string> lists;
+        const char* says;
+    } cases[] = {
+        {{empty}, "has no entries"},
+        {{bare}, "has no entries"},
+        {{empty, bare}, "the lists have no entries"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lists.size());
+        const std::string capture = dir.File("heard.wav");
+        ChildProcess::Options options;
+        options.args = {std::string(KELVARO_BIN_DIR) + "/kelvaro-probe", "play"};
+        options.args.insert(options.args.end(), c.lists.begin(), c.lists.end());
+        options.args.insert(options.args.end(), {"--out", capture});
+        options.env = {{"XDG_RUNTIME_DIR", dir.path()}, {"ALSA_CONFIG_PATH", "/dev/null"}};
+        ChildProcess probe(options);
+        // Well within the probe's own guard of two minutes for a playback that never ends.
+        const auto status = probe.Wait(60000);
+        ASSERT_TRUE(status.has_value()) << "the probe waited for a list with nothing to play";
+        EXPECT_EQ(*status, 1);
+        EXPECT_NE(probe.Stderr().find(c.says), std::string::npos) << probe.Stderr();
+        EXPECT_EQ(probe.Stdout(), "");
+        EXPECT_FALSE(std::filesystem::exists(capture));
+    }
 }
 
 }  // namespace

@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "core/text/TextConvert.h"
 
 #include "online/http/HttpHeaderLine.h"
 #include "online/http/HttpLayer.h"
@@ -147,6 +154,82 @@ TEST_F(HttpGet, RemembersACopyOfTheLastAddress) {
     ASSERT_TRUE(HttpGetToMemory(request, url, body));
     url.assign(url.size(), 'x');
     EXPECT_EQ(LastRequestUrl(), Url("/0.4/track/get_name/tr1.json"));
+}
+
+// Lowers the abort at the end of a test, whatever happened in it.
+struct AbortLowered {
+    ~AbortLowered() { AbortHttpTransfers(false); }
+};
+
+// Transfers held by a server (one that accepts and never answers, one that stops in the middle of
+// a body, a download that stops in the middle of its file) end once the transfers are aborted, and
+// fail as a network error would: no body, the file kept as it was and no part of it left. While the abort holds, no request is sent at all; once it is
+// lowered, transfers go again.
+TEST_F(HttpGet, TheAbortEndsHeldTransfersAndRefusesNewOnes) {
+    const AbortLowered lowered;
+    service_.SetAnswer("/silent", R"({"stall": -1})");
+    service_.SetAnswer("/held", R"({"body": "0123456789", "stall": 3})");
+    service_.SetAnswer("/files/held.lrc", R"({"body": "[00:01.00]la la", "stall": 4})");
+    const std::string folder = dir_.path() + "downloads/";
+    std::filesystem::create_directories(folder);
+    dir_.Write("downloads/kept.lrc", "old lyrics");
+    const auto names = [&folder] {
+        std::vector<std::string> found;
+        for (const auto& e : std::filesystem::directory_iterator(folder)) found.push_back(e.path().filename());
+        return found;
+    };
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    int ended = 0;
+    bool results[3] = {true, true, true};
+    std::vector<std::uint8_t> bodies[2];
+    const auto held = [&](int slot, auto transfer) {
+        return std::thread([&, slot, transfer] {
+            HttpRequest request;
+            request.totalTimeoutMs = 90000;  // beyond the wait: only the abort ends them in time
+            const bool result = transfer(request);
+            std::lock_guard<std::mutex> lock(mutex);
+            results[slot] = result;
+            ++ended;
+            changed.notify_all();
+        });
+    };
+    std::thread threads[] = {
+        held(0, [&](HttpRequest& r) { return HttpGetToMemory(r, Url("/silent"), bodies[0]); }),
+        held(1, [&](HttpRequest& r) { return HttpGetToMemory(r, Url("/held"), bodies[1]); }),
+        held(2, [&](HttpRequest& r) { return r.HttpDownloadToFile(Url("/files/held.lrc"), Utf8ToWide(folder + "kept.lrc")); }),
+    };
+    // Each server has the request (it logs it before it answers) and holds it.
+    for (int i = 0; i < 60000 && Requests().size() < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(Requests().size(), 3u);
+
+    AbortHttpTransfers(true);
+    bool allEnded;
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        allEnded = changed.wait_for(lock, std::chrono::seconds(60), [&] { return ended == 3; });
+    }
+    for (std::thread& t : threads) t.join();
+    ASSERT_TRUE(allEnded) << "a held transfer outlived the abort";
+    EXPECT_FALSE(results[0]);
+    EXPECT_FALSE(results[1]);
+    EXPECT_FALSE(results[2]);
+    EXPECT_TRUE(bodies[0].empty());
+    EXPECT_EQ(ReadWholeFile(folder + "kept.lrc"), "old lyrics");
+    EXPECT_EQ(names(), std::vector<std::string>{"kept.lrc"});
+
+    HttpRequest request;
+    std::vector<std::uint8_t> body;
+    EXPECT_FALSE(HttpGetToMemory(request, Url("/plain"), body));
+    EXPECT_FALSE(request.HttpDownloadToFile(Url("/files/new.lrc"), Utf8ToWide(folder + "new.lrc")));
+    EXPECT_EQ(Requests().size(), 3u) << "nothing is sent while the abort holds";
+    EXPECT_EQ(names(), std::vector<std::string>{"kept.lrc"});
+
+    AbortHttpTransfers(false);
+    service_.SetAnswer("/plain", R"({"body": "hello"})");
+    ASSERT_TRUE(HttpGetToMemory(request, Url("/plain"), body));
+    EXPECT_EQ(Text(body), "hello");
 }
 
 TEST(HttpGlobal, CountsReferencesAndIgnoresAReleaseAtZero) {

@@ -69,9 +69,6 @@ int RunPlay(const std::vector<std::string>& args) {
     }
     if (files.empty()) return ProbeFail(std::string("usage: play ") + kUsage);
 
-    CaptureFile out;
-    if (!outPath.empty() && !out.Open(outPath)) return ProbeFail("cannot write " + outPath);
-
     auto list = std::make_shared<LocalList>();
     // What each entry came from, for the report: the file, or the list file and the entry's file.
     std::vector<std::string> sources;
@@ -91,6 +88,12 @@ int RunPlay(const std::vector<std::string>& args) {
         list->Add(entry, false);
         sources.push_back(file);
     }
+    // Nothing to play would never reach the end of the list.
+    if (list->Size() == 0) {
+        return ProbeFail(files.size() == 1 ? "the list " + files[0] + " has no entries" : "the lists have no entries");
+    }
+    CaptureFile out;
+    if (!outPath.empty() && !out.Open(outPath)) return ProbeFail("cannot write " + outPath);
     SetPlayingLocalList(list);
     SetPlayOrder(static_cast<int>(order));
     bool finished = false;

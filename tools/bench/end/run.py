@@ -1,0 +1,224 @@
+#!/usr/bin/env python3
+"""End benchmark: how long the player takes to end after SIGTERM in the cases that used to hold it.
+
+    tools/bench/end/run.py BUILD [--rounds N] [--cores LIST] [--paths N] [--folder-files N]
+
+BUILD is the build folder whose bin/kelvaro is measured, for example build/release. Each round
+starts the player (offscreen, no sound device, a fresh home folder) once for each case, pinned to
+--cores (taskset), and times SIGTERM to the end of the process (waitpid):
+
+  quiet     no service address: the baseline of an end.
+  silent    KELVARO_API_BASE and KELVARO_LYRIC_BASE at a server of this script that accepts every
+            connection and never answers; the player plays a file, and SIGTERM comes once the
+            update check, the recommendations and the lyric search are all waiting on it.
+  handoff   --paths (1000, the most the player queues) paths handed over as second starts do,
+            through the player's endpoint socket, from one folder of --folder-files (20000) files;
+            SIGTERM right after the last answer, when the paths its batches have not added yet
+            are still queued for the end to add. The saved default list is checked: every path
+            answered as taken must be in it.
+
+Prints, for each case, the median over the rounds (at least 5) with the lowest and highest round,
+and every round's figure. The targets: silent within 2 s, handoff within 3 s.
+"""
+import argparse
+import json
+import os
+import signal
+import socket
+import statistics
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import wave
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
+import rounds  # noqa: E402
+
+COPYDATA_OPEN_PATH = 0xF11E
+REQUEST_MAGIC = 0x51564C4B  # "KLVQ"
+SOCKET_NAME = "kelvaro/KELVARO_BASE_CLASS~KELVARO.sock"
+GUARD_S = 120
+
+
+class SilentServer:
+    """Accepts every connection on 127.0.0.1, reads what comes, answers nothing, keeps it open."""
+
+    def __init__(self):
+        self.listener = socket.socket()
+        self.listener.bind(("127.0.0.1", 0))
+        self.listener.listen(64)
+        self.listener.settimeout(0.1)
+        self.port = self.listener.getsockname()[1]
+        self.lines = []
+        self.held = []
+        self.stopping = False
+        self.thread = threading.Thread(target=self.run, daemon=True)
+        self.thread.start()
+
+    def run(self):
+        while not self.stopping:
+            try:
+                connection, _ = self.listener.accept()
+            except socket.timeout:
+                continue
+            connection.settimeout(5)
+            try:
+                first = connection.recv(4096).split(b"\r\n")[0].decode("latin-1")
+            except OSError:
+                first = ""
+            self.lines.append(first)
+            self.held.append(connection)
+
+    def asked(self, fragment):
+        return any(fragment in line for line in list(self.lines))
+
+    def drop(self):
+        for connection in self.held:
+            connection.close()
+        self.held = []
+        self.lines = []
+
+    def close(self):
+        self.stopping = True
+        self.thread.join()
+        self.drop()
+        self.listener.close()
+
+
+def write_wav(path, frames, rate=44100):
+    with wave.open(path, "wb") as out:
+        out.setnchannels(2)
+        out.setsampwidth(2)
+        out.setframerate(rate)
+        out.writeframes(b"\x01\x00" * 2 * frames)
+
+
+def wait_until(done, guard=GUARD_S):
+    until = time.monotonic() + guard
+    while not done():
+        if time.monotonic() > until:
+            raise SystemExit("a wait of the benchmark ran out")
+        time.sleep(0.01)
+
+
+class Player:
+    def __init__(self, build, cores, work, args, api_base=""):
+        self.home = tempfile.mkdtemp(dir=work)
+        os.chmod(self.home, 0o700)
+        env = dict(os.environ)
+        env.update({"HOME": self.home, "XDG_DATA_HOME": os.path.join(self.home, "data"),
+                    "XDG_RUNTIME_DIR": self.home, "QT_QPA_PLATFORM": "offscreen",
+                    "KELVARO_API_BASE": api_base, "KELVARO_LYRIC_BASE": api_base,
+                    "ALSA_CONFIG_PATH": "/dev/null"})
+        self.process = subprocess.Popen(rounds.pinned([os.path.join(build, "bin", "kelvaro")] + args, cores),
+                                        env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.socket = os.path.join(self.home, SOCKET_NAME)
+
+    def ready(self):
+        wait_until(lambda: os.path.exists(self.socket))
+
+    def end(self):
+        """SIGTERM; the seconds until the process has ended, and its exit status."""
+        start = time.monotonic()
+        self.process.send_signal(signal.SIGTERM)
+        status = self.process.wait(GUARD_S)
+        return time.monotonic() - start, status
+
+    def saved_files(self):
+        path = os.path.join(self.home, "data", "KELVARO", "LOCAL", "audition.locallist")
+        with open(path, encoding="utf-8") as f:
+            return {track.get("filename") for track in json.load(f).get("tracks", [])}
+
+
+def hand_over(socket_path, path):
+    """A second start's hand-off of one path; True when the player took it."""
+    payload = (path + "\0").encode("utf-16-le")
+    with socket.socket(socket.AF_UNIX) as s:
+        s.connect(socket_path)
+        s.sendall(struct.pack("<IIII", REQUEST_MAGIC, 1, COPYDATA_OPEN_PATH, len(payload)) + payload)
+        reply = b""
+        while len(reply) < 16:
+            chunk = s.recv(16 - len(reply))
+            if not chunk:
+                return False
+            reply += chunk
+    _, status, result = struct.unpack("<IIq", reply)
+    return status == 0 and result == 1
+
+
+def run_quiet(args, work, song, server, folder):
+    player = Player(args.build, args.cores, work, [song])
+    player.ready()
+    time.sleep(1)
+    return player.end()
+
+
+def run_silent(args, work, song, server, folder):
+    server.drop()
+    player = Player(args.build, args.cores, work, [song], "http://127.0.0.1:%d" % server.port)
+    wait_until(lambda: server.asked("/0.4/client/get_update.json") and server.asked("/0.2/")
+               and server.asked("/0.4/radio/get_recommendation.json"))
+    return player.end()
+
+
+def run_handoff(args, work, song, server, folder):
+    player = Player(args.build, args.cores, work, [])
+    player.ready()
+    time.sleep(1)
+    taken = [p for p in (os.path.join(folder, "%d.wav" % (10000 + i)) for i in range(args.paths))
+             if hand_over(player.socket, p)]
+    seconds, status = player.end()
+    missing = set(taken) - player.saved_files()
+    if missing:
+        raise SystemExit("handoff: %d of the %d paths taken are not in the saved list" % (len(missing), len(taken)))
+    return seconds, status
+
+
+CASES = [("quiet", run_quiet), ("silent", run_silent), ("handoff", run_handoff)]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("build")
+    parser.add_argument("--paths", type=int, default=1000)
+    parser.add_argument("--folder-files", type=int, default=20000)
+    rounds.add_common_arguments(parser)
+    args = parser.parse_args()
+    rounds.check_rounds(args)
+    if args.folder_files < args.paths:
+        raise SystemExit("--folder-files must be at least --paths")
+
+    with tempfile.TemporaryDirectory(prefix="kelvaro-end-bench-") as work:
+        song = os.path.join(work, "song.wav")
+        write_wav(song, 44100 * 60)
+        folder = os.path.join(work, "many")
+        os.mkdir(folder)
+        for i in range(args.paths):
+            write_wav(os.path.join(folder, "%d.wav" % (10000 + i)), 64)
+        for i in range(args.folder_files - args.paths):
+            open(os.path.join(folder, "other-%d.txt" % i), "w").close()
+        server = SilentServer()
+        figures = {name: [] for name, _ in CASES}
+        try:
+            for r in range(args.rounds):
+                for name, case in rounds.rotated(CASES, r):
+                    seconds, status = case(args, work, song, server, folder)
+                    if status != 0:
+                        raise SystemExit("%s: the player ended with %d" % (name, status))
+                    figures[name].append(seconds)
+                    print("round %d %-8s %.3f s" % (r + 1, name, seconds), flush=True)
+        finally:
+            server.close()
+    print()
+    for name, _ in CASES:
+        values = figures[name]
+        print("%-8s SIGTERM to exit: median %.3f s (%.3f-%.3f); rounds: %s" % (
+            name, statistics.median(values), min(values), max(values), " ".join("%.3f" % v for v in values)))
+
+
+if __name__ == "__main__":
+    main()
