@@ -43,7 +43,6 @@ void DialogWindow::SetTopmost(bool on) {
 }
 
 void DialogWindow::Raise() {
-    SetTopmost(true);
     GuiWindow::Raise();
     for (DialogShadowWindow& shadow : shadows_)
         if (shadow.Hwnd() != platform::kNoWindow) shadow.Raise();

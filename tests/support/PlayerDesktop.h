@@ -74,6 +74,13 @@ protected:
     std::string WaitForWindow(const std::string& title, bool shown = true, int timeoutMs = kWaitMs) const;
     // The ids of the visible windows of the player's process, one a line.
     std::string WindowsOf(const ChildProcess& process) const;
+    // The windows the window manager manages, as decimal X ids (as xdotool gives them), in its
+    // stacking order from the bottom; empty when it cannot be read.
+    std::vector<std::string> StackingOrder() const;
+    // Where the window stands in that order, -1 when it is not there.
+    static int StackingIndex(const std::vector<std::string>& order, const std::string& id);
+    // Whether the window's _NET_WM_STATE holds the state (such as "_NET_WM_STATE_ABOVE").
+    bool HasWindowState(const std::string& id, const std::string& state) const;
     // For the message of a wait for the player that ran out: its standard error and, while it
     // still runs, what each of its threads is doing (see DescribeProcessThreads).
     static std::string Report(const ChildProcess& player);
