@@ -41,6 +41,12 @@ GuiWindow* WindowFromHandle(platform::WindowHandle handle) {
 
 const std::vector<platform::WindowHandle>& WindowRegistry() { return Registry().handles; }
 
+bool AnyWindowComingUp(const GuiWindow* except) {
+    for (const auto& [handle, window] : Registry().objects)
+        if (window != except && window->IsComingUp()) return true;
+    return false;
+}
+
 }  // namespace Gui
 
 GuiWindow::GuiWindow() { flags_ |= kElementContainer | kElementWindow; }
@@ -80,6 +86,7 @@ bool GuiWindow::Create(platform::WindowHandle parent, bool icon, WindowCreateFla
     }
     // 5.
     hwnd_ = hwnd;
+    presented_ = false;
     Windows& r = Registry();
     if (std::find(r.handles.begin(), r.handles.end(), hwnd) == r.handles.end()) r.handles.push_back(hwnd);
     r.objects[hwnd] = this;
@@ -122,6 +129,11 @@ Rect GuiWindow::NativeRect() const {
     platform::ScreenRect r;
     if (hwnd_ != platform::kNoWindow && platform::GetNativeWindowRect(hwnd_, r)) return {r.x, r.y, r.w, r.h};
     return {x_, y_, w_, h_};
+}
+
+bool GuiWindow::IsComingUp() const {
+    return hwnd_ != platform::kNoWindow && !presented_ && !hidden_ && platform::IsNativeWindowVisible(hwnd_) &&
+           !platform::IsNativeWindowMinimized(hwnd_);
 }
 
 void GuiWindow::SetTopmost(bool on) {

@@ -96,6 +96,10 @@ public:
     // A full repaint on the next tick.
     void Invalidate() { dirty_ = true; }
     bool IsDirty() const { return dirty_; }
+    // Made and to be shown, but not on the desktop yet: the desktop shows a window from its first
+    // present on (a framed window's body once its opening animation is over), and stacks it on
+    // top of its layer then.
+    bool IsComingUp() const;
     bool IsPainting() const { return painting_; }
     // Keeps the keyboard focus on this window from now on (until another window takes it or the
     // user presses on another window), raises it (Raise) and focuses it.
@@ -209,6 +213,8 @@ protected:
 
 private:
     friend class MoveSizeLoop;
+    friend void PresentBlt(Surface&, GuiWindow&, std::int32_t, std::int32_t, std::int32_t, std::int32_t);
+    friend void PresentLayered(Surface&, GuiWindow&);
     std::intptr_t HandleDropMessage(std::uint32_t msg, std::intptr_t lParam);
     // Whether the native window is a toolkit popup (a menu, a drop-down list).
     static bool IsPopupWindow(platform::WindowHandle window);
@@ -218,6 +224,8 @@ private:
     void TellFocusedOfPress();
 
     platform::WindowHandle hwnd_ = platform::kNoWindow;
+    // Whether the native window has presented a frame since it was made.
+    bool presented_ = false;
     bool painting_ = false;
     bool destroying_ = false;
     MoveSizeLoop* moveLoop_ = nullptr;
@@ -236,6 +244,8 @@ void SetHoveredWindow(GuiWindow* window);
 GuiWindow* WindowFromHandle(platform::WindowHandle handle);
 // The handles of every created toolkit window, in creation order.
 const std::vector<platform::WindowHandle>& WindowRegistry();
+// Whether any toolkit window but `except` is still coming up (GuiWindow::IsComingUp).
+bool AnyWindowComingUp(const GuiWindow* except = nullptr);
 // The desktop point of the last left-button press on any toolkit window: where a move or size
 // loop started by that press measures from.
 void LastPressPoint(std::int32_t& x, std::int32_t& y);
