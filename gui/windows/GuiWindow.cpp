@@ -18,6 +18,7 @@ namespace {
 struct Windows {
     std::vector<platform::WindowHandle> handles;
     std::map<platform::WindowHandle, GuiWindow*> objects;
+    std::uint64_t raises = 0;  // the count behind GuiWindow::raisedAt_
     GuiWindow* hovered = nullptr;
 };
 
@@ -142,7 +143,21 @@ void GuiWindow::SetTopmost(bool on) {
 }
 
 void GuiWindow::Raise() {
-    if (hwnd_ != platform::kNoWindow) platform::RaiseNativeWindow(hwnd_);
+    if (hwnd_ == platform::kNoWindow) return;
+    platform::RaiseNativeWindow(hwnd_);
+    NoteRaised();
+}
+
+void GuiWindow::NoteRaised() { raisedAt_ = ++Registry().raises; }
+
+void GuiWindow::RaiseOwnedAfterPress() {
+    NoteRaised();
+    std::vector<GuiWindow*> owned;
+    for (const auto& [handle, window] : Registry().objects)
+        if (window != this && platform::IsNativeWindowOwnedBy(handle, hwnd_)) owned.push_back(window);
+    std::sort(owned.begin(), owned.end(),
+              [](const GuiWindow* a, const GuiWindow* b) { return a->raisedAt_ < b->raisedAt_; });
+    for (GuiWindow* window : owned) window->FollowOwnerRaise();
 }
 
 void GuiWindow::Enable() {

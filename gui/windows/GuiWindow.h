@@ -48,6 +48,9 @@ public:
     // Brings the window (and the windows it draws with) to the top of its layer; its topmost state
     // stays as it is.
     virtual void Raise();
+    // A window this one owns, raised by the desktop with it (as a press raises its owner): one
+    // that draws with windows of its own (a framed window) raises them too; others need nothing.
+    virtual void FollowOwnerRaise() {}
     virtual void OnMoved() {}
     virtual void Layout() {}
     // Leaves every list, destroys the native window; the object can be created again.
@@ -226,6 +229,12 @@ private:
     platform::WindowHandle hwnd_ = platform::kNoWindow;
     // Whether the native window has presented a frame since it was made.
     bool presented_ = false;
+    // When the window last came to the top of its layer (by the toolkit's count of raises): the
+    // windows a press raises with their owner keep their order among themselves.
+    std::uint64_t raisedAt_ = 0;
+    void NoteRaised();
+    // The desktop raised this window for a press: the windows it owns follow, in their order.
+    void RaiseOwnedAfterPress();
     bool painting_ = false;
     bool destroying_ = false;
     MoveSizeLoop* moveLoop_ = nullptr;

@@ -148,7 +148,8 @@ protected:
 };
 
 // Pressed anywhere, on its body or on its caption bar, a framed window comes above the others
-// together with its frames: the window manager raises only the window pressed.
+// together with its frames, and so do the panels with the main player that owns them: the window
+// manager raises only the window pressed (and the owned windows, without their frames).
 TEST_F(WindowStackingDesktopTest, APressRaisesAFramedWindowTogetherWithItsFrames) {
     auto player = StartWithPanels("false");
     if (HasFailure()) return;
@@ -177,6 +178,19 @@ TEST_F(WindowStackingDesktopTest, APressRaisesAFramedWindowTogetherWithItsFrames
         ASSERT_TRUE(WaitFor([&] { return AboveAllOthers(p.raised); })) << Describe();
         platform::SleepMs(300);
     }
+    // The main player pressed (a free spot of its bar): the desktop raises it with the panels it
+    // owns, their bodies only; their frames come along.
+    ClickAt(338 + 222, 98 + 42);
+    const auto panelsAboveOptions = [&] {
+        const std::vector<Shown> managed = Managed();
+        const std::vector<Group> groups = Groups(managed);
+        const Group* top = GroupOf(groups, options);
+        if (!top || groups.size() < 5) return false;
+        for (const Group& g : groups)
+            if (g.body != options && !Above(managed, g, *top)) return false;
+        return true;
+    };
+    EXPECT_TRUE(WaitFor(panelsAboveOptions)) << Describe();
     Exit(*player);
 }
 
