@@ -112,13 +112,6 @@ protected:
                     "+" + std::to_string(s.y) + "\n";
         return text;
     }
-    std::vector<int> Place(const std::string& id) const {
-        const std::string info = WindowInfo(id);
-        std::vector<int> out;
-        for (const char* name : {"Absolute upper-left X:", "Absolute upper-left Y:", "Width:", "Height:"})
-            out.push_back(Field(info, name));
-        return out;
-    }
     // The main menu from a right click on the main player, and its "配置" entry (the seventh
     // without a separator). A menu the desktop's late activation closed before the keys arrived
     // is opened once more. The options window's id.

@@ -114,6 +114,14 @@ std::string PlayerDesktop::WindowsOf(const ChildProcess& process) const {
     return ids;
 }
 
+std::vector<int> PlayerDesktop::Place(const std::string& id) const {
+    const std::string info = WindowInfo(id);
+    std::vector<int> out;
+    for (const char* name : {"Absolute upper-left X:", "Absolute upper-left Y:", "Width:", "Height:"})
+        out.push_back(Field(info, name));
+    return out;
+}
+
 std::vector<std::string> PlayerDesktop::StackingOrder() const {
     std::string out;
     std::vector<std::string> order;

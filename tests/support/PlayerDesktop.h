@@ -93,6 +93,8 @@ protected:
     static int Field(const std::string& info, const std::string& name);
     // xwininfo of the window; empty when it cannot be read.
     std::string WindowInfo(const std::string& id) const;
+    // The window's place on the screen: x, y, width, height (-1 where xwininfo did not say).
+    std::vector<int> Place(const std::string& id) const;
     // The window's own pixels (xwd of it, its alpha kept); false when they cannot be read.
     bool DumpWindow(const std::string& id, XwdPicture& picture) const;
 
