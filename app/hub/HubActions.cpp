@@ -141,22 +141,22 @@ int gDisabledDepth = 0;
 
 }  // namespace
 
+bool IsModalBracketOpen() { return gDisabledDepth > 0; }
+
 void DisableMainWindows() {
     ++gDisabledDepth;
-    // Every bracket disables again, so that a window opened meanwhile is disabled too.
-    for (const PlayerWindowEntry& entry : PlayerWindowTable()) {
-        GuiWindow& window = entry.window();
-        if ((entry.flags & kInModalBracket) && window.Hwnd() != platform::kNoWindow) window.Disable();
-    }
+    // Closed windows too: one opened while the dialog is up comes up disabled like the others.
+    for (const PlayerWindowEntry& entry : PlayerWindowTable())
+        if (entry.flags & kInModalBracket) entry.window().Disable();
 }
 
 void EnableMainWindows() {
     if (gDisabledDepth > 0) --gDisabledDepth;
     if (gDisabledDepth > 0) return;
-    for (const PlayerWindowEntry& entry : PlayerWindowTable()) {
-        GuiWindow& window = entry.window();
-        if ((entry.flags & kInModalBracket) && window.Hwnd() != platform::kNoWindow) window.Enable();
-    }
+    // Closed windows too: one closed during the dialog (or closed and opened again) would stay
+    // disabled in every later opening.
+    for (const PlayerWindowEntry& entry : PlayerWindowTable())
+        if (entry.flags & kInModalBracket) entry.window().Enable();
     MiniPlayerWindow& mini = GetMiniPlayerWindow();
     MainPlayerWindow& main = GetMainPlayerWindow();
     if (mini.Hwnd() != platform::kNoWindow) mini.TakeFocus();

@@ -18,7 +18,7 @@ void OnHubTimer();
 // captured, the open player closes and the other opens at its own place, and the panels take the
 // new mode's layout.
 void TogglePlayerMode();
-// The main menu at the pointer; nothing while the login window is open.
+// The main menu at the pointer; nothing while the login window or another modal dialog is open.
 void ShowMainMenu();
 // After a colour change: the drawn images are made again and every window repaints.
 void RedrawAllWindows();
@@ -51,3 +51,6 @@ std::shared_ptr<LocalList> AddCommandLinePaths(std::vector<std::u16string> paths
 // the outermost one enables the windows (an Enable without an open bracket enables them too).
 void DisableMainWindows();
 void EnableMainWindows();
+// Whether a bracket is open (a modal message or dialog is up): no menu of the player's windows
+// acts meanwhile.
+bool IsModalBracketOpen();

@@ -1,6 +1,7 @@
 // The layout's operations on the windows as a whole: the topmost switch, making the main player
 // again, and putting every window back in its first place. UI thread only.
 #include "app/equalizer/EqualizerWindow.h"
+#include "app/hub/HubActions.h"
 #include "app/hub/WindowOperations.h"
 #include "app/layout/LayoutPanels.h"
 #include "app/layout/WindowLayout.h"
@@ -48,8 +49,13 @@ void RecreateMainWindow() {
 }
 
 void ResetWindowPositions() {
-    if (ShowMessageDialog(platform::kNoWindow, u"所有窗体位置将恢复到初始状态 ?", kMessageOkCancel, 360) != 1)
-        return;
+    // The question is modal like every other: with the windows left enabled the same command could
+    // ask it again over itself.
+    DisableMainWindows();
+    const bool reset =
+        ShowMessageDialog(platform::kNoWindow, u"所有窗体位置将恢复到初始状态 ?", kMessageOkCancel, 360) == 1;
+    EnableMainWindows();
+    if (!reset) return;
     GetMiniPlayerWindow().Close();
     GetMiniLyricWindow().Close();
     GetMainPlayerWindow().Close();

@@ -4,8 +4,9 @@
 #include <cctype>
 #include <memory>
 
-#include "app/lyricbar/LyricBarMenu.h"
+#include "app/hub/HubActions.h"
 #include "app/hub/WindowOperations.h"
+#include "app/lyricbar/LyricBarMenu.h"
 #include "app/lyricpanel/NowPlayingDrops.h"
 #include "app/player/PlayerLink.h"
 #include "core/services/AppMessages.h"
@@ -159,6 +160,8 @@ void MiniLyricWindow::OnImageButtonClick(GuiWidget* child) {
 }
 
 void MiniLyricWindow::ShowContextMenu() {
+    // The bar stays usable during a modal dialog, but its menu opens windows and dialogs.
+    if (IsModalBracketOpen()) return;
     const PopupMenu menu = BuildLyricBarMenu(CurrentLyricBarMenuState());
     if (menu.IsEmpty()) return;
     std::int32_t x = x_, y = y_ + h_;

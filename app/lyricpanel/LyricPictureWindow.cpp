@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/hub/AppMessageWindow.h"
+#include "app/hub/HubActions.h"
 #include "app/lyricbar/MiniLyricWindow.h"
 #include "app/lyricpanel/LyricPanelMenu.h"
 #include "app/lyricpanel/NowPlayingDrops.h"
@@ -232,6 +233,8 @@ void LyricPictureWindow::WindowRButtonDown() {
 }
 
 void LyricPictureWindow::ShowContextMenu() {
+    // Dimmed under a modal dialog: its menu would act past the dialog.
+    if (IsModalBracketOpen()) return;
     const LyricPanelMenuState state = ReadLyricPanelMenuState();
     PopupMenu menu = BuildLyricPanelMenu(state);
     std::int32_t x = 0, y = 0;

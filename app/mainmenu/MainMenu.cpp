@@ -114,8 +114,9 @@ bool RunMainMenuLink(std::int32_t id, const NowPlaying& snapshot) {
 }
 
 void ShowMainMenu() {
-    // The login window is modal over the players; a menu behind it would act past it.
-    if (IsLoginWindowOpen()) return;
+    // A modal dialog (the login window among them) is up over the players, which stay dimmed: a
+    // menu behind it would act past it, opening windows over it or closing the one it belongs to.
+    if (IsLoginWindowOpen() || IsModalBracketOpen()) return;
     const MainMenu menu(ReadMainMenuState());
     std::int32_t x = 0;
     std::int32_t y = 0;

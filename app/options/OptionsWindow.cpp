@@ -97,6 +97,7 @@ void OptionsWindow::Close() {
         SetHotkeyCaptureSink(nullptr);
         gCapturingWindow = nullptr;
     }
+    raiseWait_ = 0;
     if (IsOpen()) network_.Apply();
     for (OptionsPage* page : pages_) page->Destroy();
     list_.Destroy();
@@ -115,7 +116,17 @@ bool OptionsWindow::CaptureGrabbedKey(std::uint32_t vk, const platform::Modifier
 }
 
 void OptionsWindow::BringToTop() {
-    if (IsOpen()) TakeFocus();
+    if (!IsOpen()) return;
+    if (Gui::AnyWindowComingUp(this)) {
+        raiseWait_ = kRaiseWaitTicks;
+        return;
+    }
+    RaiseNow();
+}
+
+void OptionsWindow::RaiseNow() {
+    raiseWait_ = 0;
+    TakeFocus();
 }
 
 void OptionsWindow::SetCurrentPage(std::int32_t index) {
@@ -141,6 +152,7 @@ void OptionsWindow::Tick(bool force) {
             Invalidate();
         }
         if (current_ == kHotkeysPage && hotkeys_.TickBlink()) Invalidate();
+        if (raiseWait_ > 0 && (--raiseWait_ == 0 || !Gui::AnyWindowComingUp(this))) RaiseNow();
     }
     FramedWindow::Tick(force);
 }

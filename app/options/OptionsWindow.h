@@ -26,6 +26,8 @@ public:
     static constexpr std::int32_t kPageCount = OptionsPageList::kPageCount;
     static constexpr std::int32_t kHotkeysPage = 5;
     static constexpr std::int32_t kFadeStep = 36;
+    // The longest a raise waits for windows coming up (2 s of ticks).
+    static constexpr std::int32_t kRaiseWaitTicks = 50;
 
     OptionsWindow();
     ~OptionsWindow() override;
@@ -38,7 +40,8 @@ public:
     bool IsOpen() const { return Hwnd() != platform::kNoWindow; }
     void Toggle();
     // Raises the window and gives it the keyboard (after an option re-made or re-stacked the
-    // main windows).
+    // main windows). Windows made again just before come onto the desktop with their first frame,
+    // on top of the others: the raise waits until they are there (a few ticks at most).
     void BringToTop();
     // A press of a key this program grabs (another hotkey's): while the hotkey page is shown and
     // captures, the capture takes it and its action does not run. True when it was taken.
@@ -70,6 +73,7 @@ public:
 private:
     void ShowPage(std::int32_t index);
     std::int32_t PageLeft() const { return w_ - OptionsPage::kWidth; }
+    void RaiseNow();
 
     OptionsPageList list_;
     BasicPage basic_;
@@ -82,6 +86,8 @@ private:
     std::array<OptionsPage*, kPageCount> pages_;
     std::int32_t current_ = 0;
     std::uint8_t fade_ = 0;
+    // Ticks left for a raise waiting for windows coming up; 0 when none waits.
+    std::int32_t raiseWait_ = 0;
 };
 
 // The process-wide options window.

@@ -36,7 +36,8 @@ PopupMenu BuildTrayMenu() {
     Add(menu, u"上一首", kTrayPrevious);
     Add(menu, u"下一首", kTrayNext);
     AddSeparator(menu);
-    Add(menu, u"配置", kTrayOptions);
+    // The options window would open (or close) behind a modal dialog, perhaps its own.
+    Add(menu, u"配置", kTrayOptions, playerWindowEnabled);
     AddSeparator(menu);
     Add(menu, u"重置窗体", kTrayResetWindows, playerWindowEnabled);
     AddSeparator(menu);

@@ -25,8 +25,12 @@ public:
     void Tick(bool force) override;
     std::intptr_t HandleMessage(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) override;
     void SetTopmost(bool on) override;
-    // A dialog the user opened comes up above every window of the player, the topmost panels too.
+    // Raises the dialog with its shadows, leaving its topmost state as it is: a modal dialog makes
+    // itself topmost as it opens (and so comes above the topmost panels); a window of this kind
+    // that is not modal (the information browser) stays on top only as the topmost setting says.
     void Raise() override;
+    // Raised by the desktop with the window that owns it, the dialog alone: its shadows follow.
+    void FollowOwnerRaise() override { Raise(); }
     void WindowMouseMove(std::int32_t x, std::int32_t y) override;
     void WindowLButtonDown() override;
     void PaintOverlay() override;

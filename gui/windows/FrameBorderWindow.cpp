@@ -62,6 +62,9 @@ void FrameBorderWindow::FollowComposition() {
 }
 
 std::intptr_t FrameBorderWindow::HandleMessage(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
+    // The desktop raises the caption bar pressed; the window it belongs to and the other frame
+    // windows come with it.
+    if (owner_ && (msg == platform::WM_LBUTTONDOWN || msg == platform::WM_RBUTTONDOWN)) owner_->Raise();
     const std::intptr_t result = GuiWindow::HandleMessage(msg, wParam, lParam);
     if (msg == platform::WM_DWMCOMPOSITIONCHANGED) {
         FollowComposition();

@@ -61,7 +61,12 @@ void FramedWindow::Tick(bool force) {
             fadeOverlay_ = 255;
             if (StepByteToward(openAnimation_, 0, openAnimation_ / 4 + 8)) {
                 OnBoundsChanged();
-                if (openAnimation_ == 0) GuiWindow::Paint();
+                if (openAnimation_ == 0) {
+                    GuiWindow::Paint();
+                    // Its first present puts the window on the desktop, on top of the frame
+                    // windows shown since the opening began: they come back above it.
+                    for (FrameBorderWindow& frame : frames_) frame.Raise();
+                }
             }
         } else {
             // 2.
@@ -78,6 +83,9 @@ void FramedWindow::Tick(bool force) {
 }
 
 std::intptr_t FramedWindow::HandleMessage(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
+    // The desktop raises the window pressed but not the frame windows around it, which would be
+    // left under whatever the window now covers.
+    if (msg == platform::WM_LBUTTONDOWN || msg == platform::WM_RBUTTONDOWN) Raise();
     if (msg == platform::WM_LBUTTONDOWN) Docking::ComputeGroup(*this);
     return GuiWindow::HandleMessage(msg, wParam, lParam);
 }

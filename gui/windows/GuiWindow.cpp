@@ -18,6 +18,7 @@ namespace {
 struct Windows {
     std::vector<platform::WindowHandle> handles;
     std::map<platform::WindowHandle, GuiWindow*> objects;
+    std::uint64_t raises = 0;  // the count behind GuiWindow::raisedAt_
     GuiWindow* hovered = nullptr;
 };
 
@@ -40,6 +41,12 @@ GuiWindow* WindowFromHandle(platform::WindowHandle handle) {
 }
 
 const std::vector<platform::WindowHandle>& WindowRegistry() { return Registry().handles; }
+
+bool AnyWindowComingUp(const GuiWindow* except) {
+    for (const auto& [handle, window] : Registry().objects)
+        if (window != except && window->IsComingUp()) return true;
+    return false;
+}
 
 }  // namespace Gui
 
@@ -80,6 +87,7 @@ bool GuiWindow::Create(platform::WindowHandle parent, bool icon, WindowCreateFla
     }
     // 5.
     hwnd_ = hwnd;
+    presented_ = false;
     Windows& r = Registry();
     if (std::find(r.handles.begin(), r.handles.end(), hwnd) == r.handles.end()) r.handles.push_back(hwnd);
     r.objects[hwnd] = this;
@@ -124,13 +132,32 @@ Rect GuiWindow::NativeRect() const {
     return {x_, y_, w_, h_};
 }
 
+bool GuiWindow::IsComingUp() const {
+    return hwnd_ != platform::kNoWindow && !presented_ && !hidden_ && platform::IsNativeWindowVisible(hwnd_) &&
+           !platform::IsNativeWindowMinimized(hwnd_);
+}
+
 void GuiWindow::SetTopmost(bool on) {
     if (hwnd_ != platform::kNoWindow) platform::SetNativeWindowTopmost(hwnd_, on);
     topmost_ = on;
 }
 
 void GuiWindow::Raise() {
-    if (hwnd_ != platform::kNoWindow) platform::RaiseNativeWindow(hwnd_);
+    if (hwnd_ == platform::kNoWindow) return;
+    platform::RaiseNativeWindow(hwnd_);
+    NoteRaised();
+}
+
+void GuiWindow::NoteRaised() { raisedAt_ = ++Registry().raises; }
+
+void GuiWindow::RaiseOwnedAfterPress() {
+    NoteRaised();
+    std::vector<GuiWindow*> owned;
+    for (const auto& [handle, window] : Registry().objects)
+        if (window != this && platform::IsNativeWindowOwnedBy(handle, hwnd_)) owned.push_back(window);
+    std::sort(owned.begin(), owned.end(),
+              [](const GuiWindow* a, const GuiWindow* b) { return a->raisedAt_ < b->raisedAt_; });
+    for (GuiWindow* window : owned) window->FollowOwnerRaise();
 }
 
 void GuiWindow::Enable() {

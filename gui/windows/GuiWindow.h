@@ -48,6 +48,9 @@ public:
     // Brings the window (and the windows it draws with) to the top of its layer; its topmost state
     // stays as it is.
     virtual void Raise();
+    // A window this one owns, raised by the desktop with it (as a press raises its owner): one
+    // that draws with windows of its own (a framed window) raises them too; others need nothing.
+    virtual void FollowOwnerRaise() {}
     virtual void OnMoved() {}
     virtual void Layout() {}
     // Leaves every list, destroys the native window; the object can be created again.
@@ -96,6 +99,10 @@ public:
     // A full repaint on the next tick.
     void Invalidate() { dirty_ = true; }
     bool IsDirty() const { return dirty_; }
+    // Made and to be shown, but not on the desktop yet: the desktop shows a window from its first
+    // present on (a framed window's body once its opening animation is over), and stacks it on
+    // top of its layer then.
+    bool IsComingUp() const;
     bool IsPainting() const { return painting_; }
     // Keeps the keyboard focus on this window from now on (until another window takes it or the
     // user presses on another window), raises it (Raise) and focuses it.
@@ -209,6 +216,8 @@ protected:
 
 private:
     friend class MoveSizeLoop;
+    friend void PresentBlt(Surface&, GuiWindow&, std::int32_t, std::int32_t, std::int32_t, std::int32_t);
+    friend void PresentLayered(Surface&, GuiWindow&);
     std::intptr_t HandleDropMessage(std::uint32_t msg, std::intptr_t lParam);
     // Whether the native window is a toolkit popup (a menu, a drop-down list).
     static bool IsPopupWindow(platform::WindowHandle window);
@@ -218,6 +227,14 @@ private:
     void TellFocusedOfPress();
 
     platform::WindowHandle hwnd_ = platform::kNoWindow;
+    // Whether the native window has presented a frame since it was made.
+    bool presented_ = false;
+    // When the window last came to the top of its layer (by the toolkit's count of raises): the
+    // windows a press raises with their owner keep their order among themselves.
+    std::uint64_t raisedAt_ = 0;
+    void NoteRaised();
+    // The desktop raised this window for a press: the windows it owns follow, in their order.
+    void RaiseOwnedAfterPress();
     bool painting_ = false;
     bool destroying_ = false;
     MoveSizeLoop* moveLoop_ = nullptr;
@@ -236,6 +253,8 @@ void SetHoveredWindow(GuiWindow* window);
 GuiWindow* WindowFromHandle(platform::WindowHandle handle);
 // The handles of every created toolkit window, in creation order.
 const std::vector<platform::WindowHandle>& WindowRegistry();
+// Whether any toolkit window but `except` is still coming up (GuiWindow::IsComingUp).
+bool AnyWindowComingUp(const GuiWindow* except = nullptr);
 // The desktop point of the last left-button press on any toolkit window: where a move or size
 // loop started by that press measures from.
 void LastPressPoint(std::int32_t& x, std::int32_t& y);

@@ -38,9 +38,15 @@ std::intptr_t GuiWindow::HandleMessage(std::uint32_t msg, std::uintptr_t wParam,
         case platform::WM_KEYDOWN: OnWmKeyDown(static_cast<std::uint32_t>(wParam), lParam); break;
         case platform::WM_CHAR: OnWmChar(static_cast<std::uint32_t>(wParam), lParam); break;
         case platform::WM_MOUSEMOVE: OnWmMouseMove(wParam, lParam); break;
-        case platform::WM_LBUTTONDOWN: OnWmLButtonDown(); break;
+        case platform::WM_LBUTTONDOWN:
+            RaiseOwnedAfterPress();
+            OnWmLButtonDown();
+            break;
         case platform::WM_LBUTTONUP: OnWmLButtonUp(); break;
-        case platform::WM_RBUTTONDOWN: OnWmRButtonDown(); break;
+        case platform::WM_RBUTTONDOWN:
+            RaiseOwnedAfterPress();
+            OnWmRButtonDown();
+            break;
         case platform::WM_RBUTTONUP: OnWmRButtonUp(); break;
         case platform::WM_MOUSEWHEEL: OnWmMouseWheel(wParam); return 0;
         case platform::WM_MOUSELEAVE: OnWmMouseLeave(); break;

@@ -37,6 +37,8 @@ void PresentBlt(Surface& buffer, GuiWindow& window, std::int32_t x, std::int32_t
     if (window.Hwnd() == platform::kNoWindow || buffer.IsEmpty()) return;
     buffer.MakeGdiBacked();
     platform::PresentWindowPart(window.Hwnd(), buffer.Row(0), buffer.Stride(), buffer.Width(), buffer.Height(), x, y, w, h);
+    if (!window.presented_) window.NoteRaised();  // shown now, on top of its layer
+    window.presented_ = true;
 }
 
 void PresentLayered(Surface& buffer, GuiWindow& window) {
@@ -45,4 +47,6 @@ void PresentLayered(Surface& buffer, GuiWindow& window) {
     const std::int32_t w = std::min(window.GetWidth(), buffer.Width());
     const std::int32_t h = std::min(window.GetHeight(), buffer.Height());
     platform::PresentLayeredWindow(window.Hwnd(), window.GetX(), window.GetY(), w, h, buffer.Row(0), buffer.Stride());
+    if (!window.presented_) window.NoteRaised();  // shown now, on top of its layer
+    window.presented_ = true;
 }

@@ -16,6 +16,7 @@
 #include "core/services/AppMessages.h"
 #include "core/services/ServiceState.h"
 #include "core/settings/Settings.h"
+#include "gui/menus/MenuWindow.h"
 #include "app/hub/WindowOperations.h"
 #include "online/update/UpdateCheck.h"
 #include "platform/DesktopActions.h"
@@ -26,6 +27,36 @@
 // What the hub does with every window at once (the modal bracket, the repaint after a colour
 // change) and the notices and pages it opens, on the fake desktop.
 namespace {
+
+// Closes every popup menu that opens while it lives, at each pump of the UI thread (a menu runs a
+// loop of its own), and counts them. UI thread only.
+class MenuCloser {
+public:
+    MenuCloser() {
+        window_ = platform::CreateMessageWindow(
+            [this](platform::WindowHandle self, std::uint32_t message, std::uintptr_t, std::intptr_t) -> std::intptr_t {
+                if (message != kLook) return 0;
+                for (const platform::WindowHandle handle : Gui::WindowRegistry())
+                    if (auto* menu = dynamic_cast<MenuWindow*>(Gui::WindowFromHandle(handle));
+                        menu && menu->Hwnd() != platform::kNoWindow) {
+                        ++opened;
+                        menu->Close();
+                    }
+                platform::PostMessage(self, kLook, 0, 0);
+                return 0;
+            });
+        platform::PostMessage(window_, kLook, 0, 0);
+    }
+    ~MenuCloser() { platform::DestroyMessageWindow(window_); }
+    MenuCloser(const MenuCloser&) = delete;
+    MenuCloser& operator=(const MenuCloser&) = delete;
+
+    int opened = 0;
+
+private:
+    static constexpr std::uint32_t kLook = 0x8000 + 0x3F3;
+    platform::WindowHandle window_ = platform::kNoWindow;
+};
 
 class HubWindowTableTest : public FakeTextDesktopTest {
 protected:
@@ -80,6 +111,65 @@ TEST_F(HubWindowTableTest, AModalMessageDisablesEveryOpenPlayerWindowAndTheEnabl
     EXPECT_EQ(enabledWhileShown, (std::vector<bool>{false, false, false, false}));
     for (GuiWindow* w : Panels()) EXPECT_TRUE(w->IsEnabled());
     EXPECT_EQ(platform::GetKeyboardFocus(), GetMainPlayerWindow().Hwnd());
+}
+
+// During the update notice: the players' menus do not open (the main menu's commands would open
+// windows over the notice, or close the window a dialog belongs to), and windows closed, opened
+// and opened again meanwhile by other means are disabled with the rest and enabled with them.
+TEST_F(HubWindowTableTest, DuringAModalMessageNoMenuActsAndEveryWindowComesBackEnabled) {
+    OpenPlayerAndPanels();
+    MenuCloser menus;
+    // The closer's first look, with nothing open yet: a menu opened before the dialog would count.
+    platform::PumpMessages();
+    MessageDialogAnswerer answerer(1);
+    std::vector<bool> enabledWhileShown;
+    bool bracketOpen = false;
+    answerer.beforeAnswer = [&] {
+        bracketOpen = IsModalBracketOpen();
+        Send(NOTIFY_SHOW_MAIN_MENU);
+        platform::PostMessage(GetLyricPictureWindow().Hwnd(), WM_APP_NOTIFY, NOTIFY_SHOW_CONTEXT_MENU, 0);
+        for (int i = 0; i < 3; ++i) platform::PumpMessages();
+        // The options window closed and opened again, the equaliser closed for good.
+        EXPECT_TRUE(DispatchMenuCommand(CMD_TOGGLE_OPTIONS));
+        EXPECT_TRUE(DispatchMenuCommand(CMD_TOGGLE_OPTIONS));
+        EXPECT_TRUE(DispatchMenuCommand(CMD_TOGGLE_EQUALIZER));
+        EXPECT_FALSE(GetEqualizerWindow().IsOpen());
+        for (GuiWindow* w : Panels()) enabledWhileShown.push_back(w->IsEnabled());
+    };
+    SetUpdateTextsForTesting(u"新版本 3.1", u"更快", "");
+    Send(NOTIFY_UPDATE_AVAILABLE);
+    for (int i = 0; i < 3; ++i) platform::PumpMessages();
+    ASSERT_EQ(answerer.shown.size(), 1u);
+    EXPECT_TRUE(bracketOpen);
+    EXPECT_FALSE(IsModalBracketOpen());
+    EXPECT_EQ(menus.opened, 0);
+    EXPECT_EQ(enabledWhileShown, (std::vector<bool>{false, false, false, false}));
+    ASSERT_TRUE(GetOptionsWindow().IsOpen());
+    EXPECT_TRUE(GetOptionsWindow().IsEnabled());
+    ASSERT_TRUE(GetEqualizerWindow().Open());
+    for (GuiWindow* w : Panels()) EXPECT_TRUE(w->IsEnabled());
+    // Without a dialog the menus open again.
+    Send(NOTIFY_SHOW_MAIN_MENU);
+    EXPECT_EQ(menus.opened, 1);
+}
+
+// The question of the tray's window reset is bracketed like every other message a menu opens:
+// with the windows left enabled, the tray could ask it again over itself.
+TEST_F(HubWindowTableTest, TheWindowResetAsksWithThePlayerWindowsDisabled) {
+    OpenPlayerAndPanels();
+    MessageDialogAnswerer answerer(1);
+    std::vector<bool> enabledWhileShown;
+    answerer.beforeAnswer = [&] {
+        for (GuiWindow* w : Panels()) enabledWhileShown.push_back(w->IsEnabled());
+    };
+    ResetWindowPositions();
+    ASSERT_EQ(answerer.shown.size(), 1u);
+    EXPECT_EQ(enabledWhileShown, (std::vector<bool>{false, false, false, false}));
+    // Cancelled: every window is still open, and enabled again.
+    for (GuiWindow* w : Panels()) {
+        EXPECT_NE(w->Hwnd(), platform::kNoWindow);
+        EXPECT_TRUE(w->IsEnabled());
+    }
 }
 
 TEST_F(HubWindowTableTest, AColourChangeRepaintsEveryOpenWindowAndItsFrames) {

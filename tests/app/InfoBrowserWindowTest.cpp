@@ -6,6 +6,7 @@
 
 #include "app/hub/WindowOperations.h"
 #include "app/infobrowser/InfoBrowserWindow.h"
+#include "core/settings/Settings.h"
 #include "online/info/InfoFetch.h"
 #include "platform/window/VirtualKeys.h"
 #include "platform/window/WindowMessages.h"
@@ -156,6 +157,26 @@ TEST_F(InfoBrowserWindowTest, OpensCentredWithTheBandsButtonsAndLimits) {
     EXPECT_EQ(w.GetWidth(), 800);
     EXPECT_EQ(w.GetHeight(), 800);
     EXPECT_EQ(w.CloseButton().GetY(), 768);
+}
+
+// The browser is not modal: it stays above other programs' windows only as the topmost setting
+// says, also once brought forward by a later navigation, a step back and a page fetched.
+TEST_F(InfoBrowserWindowTest, ItStaysOnTopOnlyAsTheTopmostSettingSays) {
+    for (const bool topmost : {false, true}) {
+        SCOPED_TRACE(topmost ? "topmost" : "not topmost");
+        gSettings.topmost = topmost;
+        Open(u"al1");
+        ASSERT_TRUE(Browser().IsOpen());
+        EXPECT_EQ(State(Browser().Hwnd()).topmost, topmost);
+        Open(u"al2");
+        EXPECT_EQ(State(Browser().Hwnd()).topmost, topmost);
+        ClickWidget(Browser().BackButton(), 40, 12);
+        Deliver();
+        EXPECT_EQ(State(Browser().Hwnd()).topmost, topmost);
+        EXPECT_EQ(State(Browser().Shadow(0).Hwnd()).topmost, topmost);
+        Browser().Close();
+    }
+    gSettings.topmost = false;
 }
 
 TEST_F(InfoBrowserWindowTest, PlayCaptionAndTabsFollowTheKind) {

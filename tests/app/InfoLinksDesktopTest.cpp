@@ -84,7 +84,8 @@ TEST_F(InfoLinksDesktopTest, TheArtistLinkOpensTheBrowserAndBackAndForwardStepTh
     ClickAt(px, py, 3);
     ASSERT_TRUE(WaitDrawn(px + 30, py + 60, 40, 10));
     ClickAndLeave(px + 40, py + 4 + 21 + 10);
-    ASSERT_FALSE(WaitForWindow("资料").empty()) << Report(*player);
+    const std::string browser = WaitForWindow("资料");
+    ASSERT_FALSE(browser.empty()) << Report(*player);
     ASSERT_TRUE(WaitFor([&] { return Requested(service, "/0.4/artist/get_info/ar1.json"); }));
 
     // 620 x 400 in the middle of the 1024 x 768 screen.
@@ -113,6 +114,9 @@ TEST_F(InfoLinksDesktopTest, TheArtistLinkOpensTheBrowserAndBackAndForwardStepTh
     ASSERT_TRUE(WaitFor([&] { return Requested(service, "/0.4/album/get_info/al1single1.json"); }));
     const std::vector<std::uint32_t> album = page("info-browser-album.png");
     EXPECT_NE(album, works);
+    // Not modal, and the windows are not kept on top: brought forward by each page it opened, it
+    // still lets other programs' windows come over it.
+    EXPECT_FALSE(HasWindowState(browser, "_NET_WM_STATE_ABOVE"));
 
     // 后退 returns to the works tab as it was, 前进 to the single's page.
     ClickAndLeave(wx + 10 + 40, wy + wh - 32 + 13);
@@ -148,6 +152,8 @@ TEST_F(InfoLinksDesktopTest, AnElementRadioOfThreeArtistsPlaysAndIsKeptInLocal) 
         editor = WaitForWindow("元素电台", true, 10000);
     }
     ASSERT_FALSE(editor.empty()) << player->Stderr();
+    // Modal: above every window, the topmost panels too.
+    EXPECT_TRUE(HasWindowState(editor, "_NET_WM_STATE_ABOVE"));
     ASSERT_TRUE(WaitFor([&] { return Requested(service, "/0.4/artist/get_top_hits.json"); }));
 
     // 560 x 365 in the middle of the screen; the artists' top hits in tiles of 81 at a pitch of 86.
@@ -190,7 +196,9 @@ TEST_F(InfoLinksDesktopTest, ARenameShowsInTheListAndInTheListFile) {
     ClickAt(rowX, rowY, 3);
     ASSERT_TRUE(WaitDrawn(rowX + 40, rowY + 145, 60, 12));
     ClickAndLeave(rowX + 40, rowY + 4 + 2 * 21 + 9 + 10);
-    ASSERT_FALSE(WaitForWindow("重命名曲目").empty()) << Report(*player);
+    const std::string rename = WaitForWindow("重命名曲目");
+    ASSERT_FALSE(rename.empty()) << Report(*player);
+    EXPECT_TRUE(HasWindowState(rename, "_NET_WM_STATE_ABOVE"));
 
     // 360 x 160 in the middle of the screen, the title field focused.
     const std::int32_t dx = 332, dy = 304;

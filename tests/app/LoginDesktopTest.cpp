@@ -91,6 +91,8 @@ TEST_F(LoginDesktopTest, TheTestAccountLogsInAfterTheRefusalsAndStaysLoggedInAft
         loginShown = !WaitForWindow("登录", true, 10000).empty();
     }
     ASSERT_TRUE(loginShown) << Report(*player);
+    // Modal: above every window, the topmost panels too.
+    EXPECT_TRUE(HasWindowState(WaitForWindow("登录"), "_NET_WM_STATE_ABOVE"));
 
     // "登录" without a name: "请输入QUVA通行证".
     const int loginButtonX = kLoginX + 400 - 170 + 40, buttonY = kLoginY + 200 - 30 + 10;

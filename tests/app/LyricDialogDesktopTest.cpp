@@ -120,6 +120,8 @@ TEST_F(LyricDialogDesktopTest, ThePanelMenuOpensTheSearchForThePlayingTrackAndDo
     }
     if (!opened) KeepScreenArea(0, 0, 1024, 768, "lyric-dialog-not-opened.png");
     ASSERT_TRUE(opened) << player->Stderr();
+    // Modal: above every window, the topmost panels too.
+    EXPECT_TRUE(HasWindowState(WaitForWindow("下载歌词"), "_NET_WM_STATE_ABOVE"));
 
     // It searched at once for what the boxes hold: the track's title, artist and album.
     EXPECT_TRUE(WaitFor([&] { return CountRequests("/0.2/") > 0; }));

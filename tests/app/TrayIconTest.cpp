@@ -122,7 +122,7 @@ TEST_F(TrayTest, TheIconLivesWithTheHubAndItsTipFollowsThePlayingTrack) {
     EXPECT_FALSE(platform::GetFakeTrayState().exists);
 }
 
-TEST_F(TrayTest, TheMenuDisablesTheResetAndTheVersionLineWhileADialogHoldsThePlayer) {
+TEST_F(TrayTest, TheMenuDisablesTheOptionsTheResetAndTheVersionLineWhileADialogHoldsThePlayer) {
     struct Row {
         std::u16string text;
         std::int32_t id;
@@ -133,7 +133,8 @@ TEST_F(TrayTest, TheMenuDisablesTheResetAndTheVersionLineWhileADialogHoldsThePla
         {u"上一首", kTrayPrevious, false},
         {u"下一首", kTrayNext, false},
         {u"", 0, false},
-        {u"配置", kTrayOptions, false},
+        // The options window would open over the dialog, or close under the one it owns.
+        {u"配置", kTrayOptions, true},
         {u"", 0, false},
         {u"重置窗体", kTrayResetWindows, true},
         {u"", 0, false},

@@ -64,14 +64,6 @@ protected:
         }
         return text + Report(player);
     }
-    // The window's place on the screen: x, y, width, height (-1 where xwininfo did not say).
-    std::vector<int> Place(const std::string& id) const {
-        const std::string info = WindowInfo(id);
-        std::vector<int> out;
-        for (const char* name : {"Absolute upper-left X:", "Absolute upper-left Y:", "Width:", "Height:"})
-            out.push_back(Field(info, name));
-        return out;
-    }
     // xdotool moves the pointer there and clicks the left button; its exit status.
     int ClickOn(int x, int y) const {
         return Xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"});

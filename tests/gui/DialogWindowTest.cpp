@@ -32,6 +32,28 @@ TEST_F(DialogWindowTest, TheMaximumSizeWinsAtCreation) {
     EXPECT_EQ(State(d.Hwnd()).rect, (platform::ScreenRect{400, 300, 150, 80}));
 }
 
+// Brought forward (TakeFocus), a dialog comes to the top of its layer with its shadows and keeps
+// its topmost state: one that is not topmost (a non-modal window of this kind) must not stay
+// above every other program from then on, and a topmost one (a modal dialog) stays above.
+TEST_F(DialogWindowTest, BroughtForwardItRisesWithItsShadowsAndKeepsItsTopmostState) {
+    for (const bool topmost : {false, true}) {
+        SCOPED_TRACE(topmost ? "topmost" : "not topmost");
+        DialogWindow d;
+        d.SetTopmost(topmost);
+        Open(d);
+        DialogWindow other;
+        Open(other, {500, 400, 300, 200});
+        d.TakeFocus();
+        EXPECT_EQ(State(d.Hwnd()).topmost, topmost);
+        for (int side = 0; side < 4; ++side) EXPECT_EQ(State(d.Shadow(side).Hwnd()).topmost, topmost) << side;
+        const std::vector<platform::WindowHandle> order = platform::FakeStackingOrder();
+        const auto at = [&](platform::WindowHandle w) { return std::find(order.begin(), order.end(), w) - order.begin(); };
+        EXPECT_GT(at(d.Hwnd()), at(other.Hwnd()));
+        for (int side = 0; side < 4; ++side) EXPECT_GT(at(d.Shadow(side).Hwnd()), at(other.Hwnd())) << side;
+        EXPECT_EQ(platform::GetKeyboardFocus(), d.Hwnd());
+    }
+}
+
 TEST_F(DialogWindowTest, TheShadowWindowsStandAroundTheDialog) {
     DialogWindow d;
     Open(d);

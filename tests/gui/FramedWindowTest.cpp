@@ -50,6 +50,30 @@ TEST_F(FramedWindowTest, TheFrameWindowsStandAroundTheWindow) {
     EXPECT_EQ(Docking::VisibleRect(w), (Rect{299, 282, 202, 169}));
 }
 
+// The desktop shows a window from its first present on, and stacks it on top then: a framed
+// window's body is still coming up while its opening zooms the frame, its frames are not, and
+// neither is a hidden window.
+TEST_F(FramedWindowTest, ItIsComingUpUntilItsBodyFirstPresents) {
+    Framed w;
+    w.SetBounds(300, 300, 200, 150);
+    ASSERT_TRUE(w.Create(platform::kNoWindow));
+    Tick();
+    EXPECT_TRUE(w.IsComingUp());
+    EXPECT_TRUE(Gui::AnyWindowComingUp());
+    EXPECT_FALSE(Gui::AnyWindowComingUp(&w));
+    for (int part = 0; part < 4; ++part) EXPECT_FALSE(w.Frame(part).IsComingUp()) << part;
+    EXPECT_EQ(State(w.Hwnd()).presents, 0u);
+    Ticks(12);
+    ASSERT_EQ(w.OpenAnimation(), 0);
+    EXPECT_GT(State(w.Hwnd()).presents, 0u);
+    EXPECT_FALSE(w.IsComingUp());
+    EXPECT_FALSE(Gui::AnyWindowComingUp());
+    w.Destroy();
+    w.Hide();
+    ASSERT_TRUE(w.Create(platform::kNoWindow));
+    EXPECT_FALSE(w.IsComingUp());
+}
+
 TEST_F(FramedWindowTest, TheOpeningZoomsTheFrameThenFadesTheContentsIn) {
     Framed w;
     w.SetBounds(300, 300, 200, 150);

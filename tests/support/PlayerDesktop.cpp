@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -111,6 +112,39 @@ std::string PlayerDesktop::WindowsOf(const ChildProcess& process) const {
     std::string ids;
     Xdotool({"search", "--onlyvisible", "--pid", std::to_string(process.pid())}, &ids);
     return ids;
+}
+
+std::vector<int> PlayerDesktop::Place(const std::string& id) const {
+    const std::string info = WindowInfo(id);
+    std::vector<int> out;
+    for (const char* name : {"Absolute upper-left X:", "Absolute upper-left Y:", "Width:", "Height:"})
+        out.push_back(Field(info, name));
+    return out;
+}
+
+std::vector<std::string> PlayerDesktop::StackingOrder() const {
+    std::string out;
+    std::vector<std::string> order;
+    if (desktop_->Run({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"}, &out) != 0) return order;
+    for (std::size_t at = out.find("0x"); at != std::string::npos; at = out.find("0x", at + 2))
+        order.push_back(std::to_string(std::strtoul(out.c_str() + at, nullptr, 16)));
+    return order;
+}
+
+int PlayerDesktop::StackingIndex(const std::vector<std::string>& order, const std::string& id) {
+    const auto it = std::find(order.begin(), order.end(), id);
+    return it == order.end() ? -1 : static_cast<int>(it - order.begin());
+}
+
+bool PlayerDesktop::HasWindowState(const std::string& id, const std::string& state) const {
+    std::string out;
+    desktop_->Run({"xprop", "-id", id, "_NET_WM_STATE"}, &out);
+    // The state's name ends at a comma or the line's end: ABOVE is not ABOVE_...
+    for (std::size_t at = out.find(state); at != std::string::npos; at = out.find(state, at + 1)) {
+        const std::size_t end = at + state.size();
+        if (end == out.size() || out[end] == ',' || out[end] == '\n') return true;
+    }
+    return false;
 }
 
 std::string PlayerDesktop::Report(const ChildProcess& player) {

@@ -74,6 +74,13 @@ protected:
     std::string WaitForWindow(const std::string& title, bool shown = true, int timeoutMs = kWaitMs) const;
     // The ids of the visible windows of the player's process, one a line.
     std::string WindowsOf(const ChildProcess& process) const;
+    // The windows the window manager manages, as decimal X ids (as xdotool gives them), in its
+    // stacking order from the bottom; empty when it cannot be read.
+    std::vector<std::string> StackingOrder() const;
+    // Where the window stands in that order, -1 when it is not there.
+    static int StackingIndex(const std::vector<std::string>& order, const std::string& id);
+    // Whether the window's _NET_WM_STATE holds the state (such as "_NET_WM_STATE_ABOVE").
+    bool HasWindowState(const std::string& id, const std::string& state) const;
     // For the message of a wait for the player that ran out: its standard error and, while it
     // still runs, what each of its threads is doing (see DescribeProcessThreads).
     static std::string Report(const ChildProcess& player);
@@ -86,6 +93,8 @@ protected:
     static int Field(const std::string& info, const std::string& name);
     // xwininfo of the window; empty when it cannot be read.
     std::string WindowInfo(const std::string& id) const;
+    // The window's place on the screen: x, y, width, height (-1 where xwininfo did not say).
+    std::vector<int> Place(const std::string& id) const;
     // The window's own pixels (xwd of it, its alpha kept); false when they cannot be read.
     bool DumpWindow(const std::string& id, XwdPicture& picture) const;
 
