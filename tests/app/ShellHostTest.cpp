@@ -10,6 +10,7 @@
 
 #include "app/AppIdentity.h"
 #include "app/hub/AppMessageWindow.h"
+#include "app/hub/HubActions.h"
 #include "app/hub/CopyDataIds.h"
 #include "app/hub/CopyDataText.h"
 #include "app/shell/ShellApp.h"
@@ -443,8 +444,12 @@ TEST_F(ShellRequestWhileWindowed, TheUserIsAskedAndOnlyOkAttaches) {
     HostStandIn host(77);
     {
         MessageDialogAnswerer cancel(1);
+        bool bracketOpen = false;
+        cancel.beforeAnswer = [&] { bracketOpen = IsModalBracketOpen(); };
         HandleShellAppRequest(u"/shellapp=77");
         ASSERT_EQ(cancel.shown.size(), 1u);
+        EXPECT_TRUE(bracketOpen) << "the player windows are disabled while the question is up";
+        EXPECT_FALSE(IsModalBracketOpen());
         EXPECT_EQ(cancel.shown[0],
                   std::vector<std::u16string>{u"有一个应用希望 KELVARO 进入后台播放服务, 按 [确定] 允许"});
     }
