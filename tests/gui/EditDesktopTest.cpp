@@ -123,39 +123,46 @@ private:
 
 TEST_F(EditDesktopTest, AfterItsRightClickMenuTheBoxOfAnOwnedWindowKeepsTheKeyboard) {
     // A tool window owned by a main window, as the music list and the navigator are owned by the
-    // player: the menu's chain ends at the main window, yet typing goes on into the box.
-    DialogWindow main, tool;
-    main.SetBounds(60, 60, 300, 80);
-    tool.SetBounds(140, 200, 360, 80);
-    FramedEditBox box;
-    box.SetBounds(20, 30, 320, 19);
-    ASSERT_TRUE(main.Create(platform::kNoWindow));
-    ASSERT_TRUE(tool.Create(main.Hwnd()));
-    ASSERT_TRUE(box.Create(64, &tool));
-    box.SetText(u"old text");
-    ASSERT_TRUE(PumpUntil([&] { return Viewable(main.Hwnd()) && Viewable(tool.Hwnd()); }));
-    RunPumping({"xdotool", "mousemove", "300", "240", "click", "1"});
-    ASSERT_TRUE(PumpUntil([&] { return box.HasFocus() && platform::GetKeyboardFocus() == tool.Hwnd(); }));
+    // player: the menu's chain ends at the main window, yet typing goes on into the box. With the
+    // main window disabled the tool window stands for a dialog of the modal bracket, as the input
+    // dialog is.
+    for (const bool modal : {false, true}) {
+        SCOPED_TRACE(modal ? "the main window disabled" : "the main window enabled");
+        DialogWindow main, tool;
+        main.SetBounds(60, 60, 300, 80);
+        tool.SetBounds(140, 200, 360, 80);
+        FramedEditBox box;
+        box.SetBounds(20, 30, 320, 19);
+        ASSERT_TRUE(main.Create(platform::kNoWindow));
+        ASSERT_TRUE(tool.Create(main.Hwnd()));
+        ASSERT_TRUE(box.Create(64, &tool));
+        box.SetText(u"old text");
+        ASSERT_TRUE(PumpUntil([&] { return Viewable(main.Hwnd()) && Viewable(tool.Hwnd()); }));
+        if (modal) main.Disable();
+        RunPumping({"xdotool", "mousemove", "300", "240", "click", "1"});
+        ASSERT_TRUE(PumpUntil([&] { return box.HasFocus() && platform::GetKeyboardFocus() == tool.Hwnd(); }));
 
-    // Rows: 撤销 at 0, a separator, 剪切, 复制, 粘贴, 删除 from 30, a separator, 全选 at 123.
-    MenuUser user(desktop(), 123 + 10);
-    user.viewable = [this](platform::WindowHandle h) { return Viewable(h); };
-    Gui::AddTickListener(&user);
-    RunPumping({"xdotool", "click", "3"});
-    PumpUntil([&] { return user.clicked && box.HasSelection(); });
-    Gui::RemoveTickListener(&user);
-    ASSERT_TRUE(user.clicked);
-    EXPECT_TRUE(box.HasSelection());
-    EXPECT_TRUE(PumpUntil([&] { return platform::GetKeyboardFocus() == tool.Hwnd() && box.HasFocus(); }))
-        << "the keyboard is on " << platform::GetKeyboardFocus() << ", the main window is " << main.Hwnd();
-    // Settled: no late activation of the main window takes the keyboard afterwards.
-    Settle();
-    EXPECT_EQ(platform::GetKeyboardFocus(), tool.Hwnd());
-    RunPumping({"xdotool", "type", "--delay", "150", "new"});
-    PumpUntil([&] { return box.Text() == u"new"; });
-    EXPECT_EQ(WideToUtf8(box.Text()), "new");
-    tool.Destroy();
-    main.Destroy();
+        // Rows: 撤销 at 0, a separator, 剪切, 复制, 粘贴, 删除 from 30, a separator, 全选 at 123.
+        MenuUser user(desktop(), 123 + 10);
+        user.viewable = [this](platform::WindowHandle h) { return Viewable(h); };
+        Gui::AddTickListener(&user);
+        RunPumping({"xdotool", "click", "3"});
+        PumpUntil([&] { return user.clicked && box.HasSelection(); });
+        Gui::RemoveTickListener(&user);
+        ASSERT_TRUE(user.clicked);
+        EXPECT_TRUE(box.HasSelection());
+        EXPECT_TRUE(PumpUntil([&] { return platform::GetKeyboardFocus() == tool.Hwnd() && box.HasFocus(); }))
+            << "the keyboard is on " << platform::GetKeyboardFocus() << ", the main window is " << main.Hwnd();
+        // Settled: no late activation of the main window takes the keyboard afterwards.
+        Settle();
+        EXPECT_EQ(platform::GetKeyboardFocus(), tool.Hwnd());
+        RunPumping({"xdotool", "type", "--delay", "150", "new"});
+        PumpUntil([&] { return box.Text() == u"new"; });
+        EXPECT_EQ(WideToUtf8(box.Text()), "new");
+        tool.Destroy();
+        main.Destroy();
+        Settle();
+    }
 }
 
 // Plays the user of an input dialog from inside its loop: once the dialog is on the screen it
