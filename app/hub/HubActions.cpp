@@ -97,6 +97,9 @@ void RefreshNowPlaying(bool loaded) {
     ForwardListNotification(NOTIFY_NOW_PLAYING_CHANGED);
     GetLyricPictureWindow().ResetAnimation();
     UpdateTrayTip();
+    // The texts under a still pointer changed (the lyric panel's title, album and artist links):
+    // what it shows is worked out again.
+    Gui::RequestCursorRefresh();
 }
 
 void ShowLoginMessage() {

@@ -107,6 +107,14 @@ void InfoBrowserWindow::SaveShown() {
     history_.SaveShown(tabs_.Selected(), CurrentScroll());
 }
 
+void InfoBrowserWindow::LeavePage() {
+    // The element under the pointer may change or go with the page it is on, which would keep
+    // its hover and the hand it set: it is left first, and what the pointer shows is worked out
+    // again over what comes, though the pointer does not move.
+    if (content_.IsVisible()) content_.MouseLeave();
+    Gui::RequestCursorRefresh();
+}
+
 void InfoBrowserWindow::ClearPage() {
     loaded_ = false;
     header_ = OnlineTrack();
@@ -119,6 +127,7 @@ void InfoBrowserWindow::ShowEntry() {
     const InfoHistoryEntry* entry = history_.Shown();
     if (!entry) return;
     const InfoHistoryEntry shown = *entry;
+    LeavePage();
     ClearPage();
     currentId_ = shown.id;
     kind_ = GetServiceIdKind(currentId_);
@@ -153,6 +162,7 @@ void InfoBrowserWindow::ShowView(std::int32_t tab, std::int32_t scroll) {
         picture_.Show();
     else
         picture_.Hide();
+    LeavePage();
     for (auto& page : pages_) page.Hide();
     switch (kind_) {
         case kIdKindTrack:
@@ -204,6 +214,7 @@ void InfoBrowserWindow::OnInfoLoaded() {
     for (std::size_t i = 0; i < lists.size(); ++i) lists[i] = &lists_[i];
     CopyPage(&header_, &intro_, lists);
     if (header_.track.id.empty()) header_.track.id = currentId_;
+    LeavePage();
     tabs_.SetName(header_.track.name);
     tabs_.LayoutTabs();
     FillViews();
@@ -426,11 +437,16 @@ void InfoBrowserWindow::Tick(bool force) {
         else
             forward_.Disable();
         const bool fetching = FetchRunning();
+        // The spinner covers the page while it loads: a link under the pointer then leaves it,
+        // and the page that returns is hit-tested again.
         if (fetching) {
+            if (tabs_.IsVisible()) tabs_.MouseLeave();
+            if (content_.IsVisible()) LeavePage();
             tabs_.Hide();
             content_.Hide();
             spinner_.Show();
         } else {
+            if (content_.IsHidden()) Gui::RequestCursorRefresh();
             tabs_.Show();
             content_.Show();
             spinner_.Hide();

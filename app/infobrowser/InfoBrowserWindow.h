@@ -113,6 +113,7 @@ private:
     // The view's elements from the page data.
     void FillViews();
     void StackViews();
+    void LeavePage();
     void ClearPage();
     void SaveShown();
     std::int32_t CurrentScroll();

@@ -172,7 +172,9 @@ void MusicListWindow::RefreshNowPlaying() {
 }
 
 void MusicListWindow::ShowSelectedCategory() {
-    if (!IsOpen()) return;
+    // While busy the children stay hidden behind the spinner, whatever a path handed over
+    // meanwhile selects; the outermost end of the busy state shows the selection then.
+    if (!IsOpen() || busy_ > 0) return;
     ClearSearch();
     for (ListOfListsColumn& column : columns_) column.Hide();
     const std::uint8_t kind = gTabs.GetSelectedKind();
@@ -194,7 +196,7 @@ void MusicListWindow::ShowSelectedCategory() {
 }
 
 void MusicListWindow::ShowSelectedList() {
-    if (!IsOpen()) return;
+    if (!IsOpen() || busy_ > 0) return;
     area_->HideAll();
     switch (gTabs.GetSelectedKind()) {
         case LIST_KIND_ARTIST_RADIO:
@@ -245,6 +247,7 @@ void MusicListWindow::BeginBusy() {
 void MusicListWindow::EndBusy() {
     // A Close in between has already ended the busy state; the main windows' count still pairs.
     const bool outermost = busy_ == 1;
+    if (busy_ > 0) --busy_;
     if (outermost && IsOpen()) {
         spinner_.Hide();
         menuBar_.Show();
@@ -252,7 +255,6 @@ void MusicListWindow::EndBusy() {
         ShowSelectedCategory();
     }
     EnableMainWindows();
-    if (busy_ > 0) --busy_;
 }
 
 void MusicListWindow::ClearSearch() {

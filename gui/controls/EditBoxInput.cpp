@@ -6,6 +6,7 @@
 #include "platform/Clipboard.h"
 #include "platform/Cursor.h"
 #include "platform/KeyboardState.h"
+#include "platform/window/NativeWindow.h"
 #include "platform/window/VirtualKeys.h"
 
 namespace {
@@ -249,7 +250,14 @@ void EditBox::RButtonUp() {
     platform::GetCursorPosition(x, y);
     // The box runs the id it gets back; posting it to the window as well would reach whatever
     // that window does with its own menus' ids, which overlap these.
-    RunMenuCommand(TrackPopupMenu(menu, x, y, TopHwnd(), platform::kNoWindow));
+    const platform::WindowHandle window = TopHwnd();
+    const std::int32_t id = TrackPopupMenu(menu, x, y, window, platform::kNoWindow);
+    // A chosen item hands the keyboard to the top owner of the menu's chain (the main player for
+    // a box in one of its tool windows): the box's window takes it back, so that typing goes on
+    // into the box.
+    if (id >= 0 && created_ && window != platform::kNoWindow && TopHwnd() == window)
+        platform::SetKeyboardFocus(window);
+    RunMenuCommand(id);
 }
 
 PopupMenu EditBox::ContextMenu(bool clipboardHasText) const {

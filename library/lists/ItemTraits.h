@@ -38,3 +38,15 @@ void SetListItemFlags(T& item, std::uint32_t flags) {
         (void)flags;
     }
 }
+
+// Whether the list views may put the caret on the item and select it (separators may not); items
+// that are no ListItem always may.
+template <typename T>
+bool ListItemSelectable(const T& item) {
+    if constexpr (std::is_base_of_v<ListItem, T>) {
+        return item.IsSelectable();
+    } else {
+        (void)item;
+        return true;
+    }
+}

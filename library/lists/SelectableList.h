@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "library/lists/ItemList.h"
@@ -121,21 +122,19 @@ public:
 
     // Keyboard navigation: the caret moves by d rows (to row 0 from none), kept within the list,
     // and that row alone is selected and anchors a later range. An empty list keeps the caret -1.
-    void MoveCaret(int d) {
-        const int caret = MovedCaret(d);
-        caret_.store(caret);
-        Select(caret);
-        anchor_.store(caret);
-    }
-    void CaretToFirst() { PutCaret(this->Size() > 0 ? 0 : -1); }
-    void CaretToLast() { PutCaret(this->Size() - 1); }
+    // The caret never lands on a row the mouse cannot select either (a separator): it goes on
+    // past it in the direction of the move, or back to the nearest selectable row at the list's
+    // end; a list with no selectable row keeps its caret and selection.
+    void MoveCaret(int d) { PutCaret(SelectableNear(MovedCaret(d), MoveDirection(d))); }
+    void CaretToFirst() { PutCaret(SelectableNear(this->Size() > 0 ? 0 : -1, 1)); }
+    void CaretToLast() { PutCaret(SelectableNear(this->Size() - 1, -1)); }
 
     // Shift with the keyboard: the anchor stays (it becomes the caret, or row 0, when there was
     // none), the caret moves as in MoveCaret, and exactly the rows from the anchor to the caret
     // are selected.
-    void ExtendCaret(int d) { ExtendTo(MovedCaret(d)); }
-    void ExtendToFirst() { ExtendTo(0); }
-    void ExtendToLast() { ExtendTo(this->Size() - 1); }
+    void ExtendCaret(int d) { ExtendTo(SelectableNear(MovedCaret(d), MoveDirection(d))); }
+    void ExtendToFirst() { ExtendTo(SelectableNear(this->Size() > 0 ? 0 : -1, 1)); }
+    void ExtendToLast() { ExtendTo(SelectableNear(this->Size() - 1, -1)); }
 
     // Every row selected, the caret on the last; the anchor stays.
     void SelectAll() {
@@ -256,12 +255,29 @@ private:
         const int caret = caret_.load();
         return ClampToRows(caret == -1 ? 0 : std::int64_t{caret} + d);
     }
+    // From none the caret starts at row 0 and goes down.
+    int MoveDirection(int d) const { return d < 0 && caret_.load() != -1 ? -1 : 1; }
+    // Locked. Row i when it may hold the caret, else the first such row beyond it in the
+    // direction dir, else the nearest one before it; kNoSelectableRow when the list has none
+    // (-1 stays -1: an empty list).
+    static constexpr int kNoSelectableRow = -2;
+    int SelectableNear(int i, int dir) const {
+        if (i < 0) return i;
+        ByteLockGuard guard(this->Lock());
+        const int size = this->Size();
+        for (int step : {dir, -dir})
+            for (int j = std::min(i, size - 1); j >= 0 && j < size; j += step)
+                if (ListItemSelectable(this->GetAtUnlocked(j))) return j;
+        return kNoSelectableRow;
+    }
     void PutCaret(int caret) {
+        if (caret == kNoSelectableRow) return;
         caret_.store(caret);
         Select(caret);
         anchor_.store(caret);
     }
     void ExtendTo(int caret) {
+        if (caret == kNoSelectableRow) return;
         if (anchor_.load() == -1) anchor_.store(std::max(caret_.load(), 0));
         caret_.store(caret);
         SelectOnlyRange(anchor_.load(), caret);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -8,6 +9,8 @@
 #include "app/infobrowser/InfoBrowserWindow.h"
 #include "core/settings/Settings.h"
 #include "online/info/InfoFetch.h"
+#include "platform/Cursor.h"
+#include "platform/window/NativeWindow.h"
 #include "platform/window/VirtualKeys.h"
 #include "platform/window/WindowMessages.h"
 #include "tests/gui/WindowTestSupport.h"
@@ -295,6 +298,59 @@ TEST_F(InfoBrowserWindowTest, AlbumTileCentrePlaysAndEdgeOpensThePage) {
     EXPECT_EQ(Fake().played.size(), 1u);
     EXPECT_EQ(Browser().CurrentId(), u"al2");
     EXPECT_EQ(Browser().History().Size(), 3u);
+}
+
+TEST_F(InfoBrowserWindowTest, ThePointerIsWorkedOutAgainOverThePageALinkOpens) {
+    InfoBrowserWindow& w = Browser();
+    const auto pointer = [&] { return platform::GetWindowPointer(w.Hwnd()); };
+    const auto pointerAt = [&](std::int32_t x, std::int32_t y) {
+        platform::SetFakeCursorForTesting(true, x, y);
+        platform::FakeMouseMove(x, y);
+        Pump();
+    };
+    struct Case {
+        const char* name;
+        std::u16string from, to;
+        std::function<Rect()> link;  // the link's point, in window coordinates
+    };
+    const Case cases[] = {
+        {"the artist link of an album page", u"al1", u"ar1",
+         [&] {
+             const Rect r = w.AlbumArtists().AbsoluteRect();
+             return Rect{r.x + 3, r.y + 10, 1, 1};
+         }},
+        {"the edge of an album tile", u"ar1", u"al2",
+         [&] {
+             ClickWidget(w.Tabs(), 80 + 40, 10);  // 作品
+             const AlbumTileGrid& grid = w.WorksGrid(2);
+             const Rect r = grid.AbsoluteRect();
+             return Rect{r.x + grid.TileX(1) + 5, r.y + grid.TileY(1) + 100, 1, 1};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(c.from);
+        const Rect at = c.link();
+        const std::int32_t x = w.GetX() + at.x, y = w.GetY() + at.y;
+        pointerAt(x, y);
+        ASSERT_EQ(pointer(), platform::PointerShape::Hand);
+        platform::FakeMouseButton(0, true);
+        platform::FakeMouseButton(0, false);
+        Pump();
+        ASSERT_EQ(w.CurrentId(), c.to);
+        // The pointer stays where it was: the spinner over the loading page is no link.
+        Ticks(2);
+        EXPECT_EQ(pointer(), platform::PointerShape::Arrow);
+        // Over the page that came, the pointer is what a move of it would make it.
+        Deliver();
+        Ticks(2);
+        const platform::PointerShape still = pointer();
+        pointerAt(x + 1, y);
+        pointerAt(x, y);
+        EXPECT_EQ(still, pointer());
+        w.Close();
+    }
+    platform::SetFakeCursorForTesting(false);
 }
 
 TEST(InfoTrackList, ShowsTheServicesMillisecondsAsTheMusicListDoes) {

@@ -146,6 +146,36 @@ TEST_F(ListColumnsTest, DraggingReordersTheUserListsButNeverAboveTheBuiltIns) {
     EXPECT_EQ(LocalColumn().HoverRow(), -1);
 }
 
+TEST_F(ListColumnsTest, TheArrowKeysPassOverTheSeparatorAndAListStaysShown) {
+    ASSERT_TRUE(CreateLocalList(u"A", 1000));
+    OpenWindow();
+    ASSERT_EQ(Names(gLocalLists), (std::vector<std::u16string>{u"默认", u"-", u"A"}));
+    PressRow(0);
+    Release();
+    ASSERT_EQ(gLocalLists.FirstSelectedIndex(), 0);
+    struct Step {
+        std::uint32_t vk;
+        bool shift;
+        int selected;
+    };
+    // Down and Up go over the separator both ways, Shift with them moves the one row of this
+    // single-select column; at either end the row stays.
+    for (const Step s : {Step{platform::VK_DOWN, false, 2}, Step{platform::VK_DOWN, false, 2},
+                         Step{platform::VK_UP, false, 0}, Step{platform::VK_UP, false, 0},
+                         Step{platform::VK_DOWN, true, 2}, Step{platform::VK_UP, true, 0},
+                         Step{platform::VK_END, false, 2}, Step{platform::VK_HOME, false, 0}}) {
+        SCOPED_TRACE(testing::Message() << s.vk << (s.shift ? " with Shift" : ""));
+        if (s.shift) FakeKey(platform::VK_SHIFT, true);
+        Key(s.vk);
+        if (s.shift) FakeKey(platform::VK_SHIFT, false);
+        Pump();
+        EXPECT_EQ(gLocalLists.FirstSelectedIndex(), s.selected);
+        EXPECT_EQ(LocalColumn().Collection()->GetCaretIndex(), s.selected);
+        EXPECT_EQ(Area().Shown(), TrackViewKind::Local);
+        EXPECT_EQ(Area().LocalView().FullList(), GetDisplayedLocalList().get());
+    }
+}
+
 TEST_F(ListColumnsTest, TheColumnsEdgeResizesItWithinTwoFifthsOfTheWindow) {
     OpenWindow();
     ListOfListsColumn& column = LocalColumn();

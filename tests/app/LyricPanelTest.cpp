@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/hub/HubActions.h"
 #include "app/hub/MenuCommands.h"
 #include "app/lyricpanel/LyricPanelMenu.h"
 #include "app/layout/LayoutPanels.h"
@@ -22,8 +23,10 @@
 #include "library/lists/LocalList.h"
 #include "online/images/NowPlayingPictures.h"
 #include "online/lyrics/NowPlayingLyrics.h"
+#include "platform/Cursor.h"
 #include "platform/ImageEncoder.h"
 #include "platform/TextRenderer.h"
+#include "platform/window/NativeWindow.h"
 #include "tests/gui/WindowTestSupport.h"
 #include "tests/support/TempDir.h"
 
@@ -349,6 +352,33 @@ TEST_F(LyricPanelWindowTest, ItOpensAtItsPlaceWithTheOverlayAtTheBottomAndResets
     window_.ResetPosition();
     EXPECT_TRUE(window_.IsOpen());
     EXPECT_EQ(window_.GetRect(), (Rect{340, 182, 300, 204}));
+}
+
+TEST_F(LyricPanelWindowTest, TheNextTrackUnderTheStillPointerIsHitTestedAgain) {
+    // A service track's title is a link; the pointer rests on it where the next, shorter title
+    // no longer reaches.
+    link_.online = true;
+    const auto play = [](const std::u16string& title) {
+        OnlineTrack track;
+        track.track.id = u"tr" + title;
+        track.track.name = title;
+        SetNowPlayingFromOnline(track);
+        RefreshNowPlaying(true);
+    };
+    play(u"很长很长很长的一首歌的歌名");
+    ASSERT_TRUE(window_.Open());
+    const Rect r = window_.Overlay().AbsoluteRect();
+    const std::int32_t x = window_.GetX() + r.x + 10 + 60, y = window_.GetY() + r.y + 4 + 8;
+    platform::SetFakeCursorForTesting(true, x, y);
+    platform::FakeMouseMove(x, y);
+    Pump();
+    Tick();
+    EXPECT_EQ(platform::GetWindowPointer(window_.Hwnd()), platform::PointerShape::Hand);
+    play(u"短");
+    Pump();
+    Ticks(2);
+    EXPECT_EQ(platform::GetWindowPointer(window_.Hwnd()), platform::PointerShape::Arrow);
+    platform::SetFakeCursorForTesting(false);
 }
 
 TEST_F(LyricPanelWindowTest, TheCurrentLineIsDrawnHighlightedAndMovesOnWithThePosition) {

@@ -27,6 +27,16 @@ protected:
         platform::SleepMs(100);
         ASSERT_EQ(Xdotool({"click", "--repeat", "2", "--delay", "80", "1"}), 0);
     }
+    // The player with the music list window open at a place of its own below the player bar,
+    // (200, 250), 600 x 400.
+    void StartWithTheWindowOpen(std::unique_ptr<ChildProcess>& player) {
+        WriteConfig(
+            R"({"version": 4096, "layout": {"00v": false, "01v": true, "01x": 200, "01y": 250, "01w": 600,)"
+            R"( "01h": 400, "02v": false, "04v": false}})");
+        player = StartPlayer();
+        ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << Report(*player);
+        ASSERT_FALSE(WaitForWindow("音乐列表").empty()) << Report(*player);
+    }
     // Until the screen area is all one colour, or with `blank` false until it is not.
     bool WaitBlank(std::int32_t x0, std::int32_t y0, std::int32_t w, std::int32_t h, bool blank = true) {
         return WaitDrawn(x0, y0, w, h, !blank);
@@ -122,18 +132,47 @@ TEST_F(MusicListDesktopTest, DoubleClickingARowPlaysItAndTheSingersInitialsFindH
     ASSERT_EQ(player->Wait(60000), std::optional<int>(0)) << player->Stderr();
 }
 
+TEST_F(MusicListDesktopTest, AfterAnItemOfTheSearchBoxsMenuTypingGoesOnIntoTheBox) {
+    const auto entry = [&](const std::string& file, const std::string& title) {
+        return R"({"filename":")" + dir_.Write(file, MakeConstantWav(1000)) + R"(","title":")" + title + R"("})";
+    };
+    dir_.Write("data/KELVARO/LOCAL/audition.locallist", R"({"tracks":[)" + entry("a.wav", "周杰伦 - 晴天") + "," +
+                                                            entry("b.wav", "王菲 - 红豆") + R"(],"focus":-1})");
+    std::unique_ptr<ChildProcess> player;
+    ASSERT_NO_FATAL_FAILURE(StartWithTheWindowOpen(player));
+
+    // A text that matches no row empties the list.
+    const std::int32_t rowX = 200 + 290, firstRowY = 250 + 35;
+    const std::int32_t boxX = 200 + 520, boxY = 250 + 11;
+    ClickAt(boxX, boxY);
+    ASSERT_EQ(Xdotool({"type", "--delay", "50", "xyz"}), 0);
+    ASSERT_TRUE(WaitBlank(rowX - 100, firstRowY - 8, 200, 16));
+
+    // The box's menu opens at the pointer; 全选 is its last row, 123 below its top.
+    ClickAt(boxX, boxY, 3);
+    ASSERT_TRUE(WaitBlank(boxX + 20, boxY + 127, 30, 12, false));
+    KeepSettledArea(200 - 10, 250 - 30, 600 + 20, 400 + 40, "music-list-search-menu.png");
+    ClickAt(boxX + 30, boxY + 133);
+    // The pointer out of the way (over the empty list) for the menu's place to show it gone.
+    PointerAt(rowX, firstRowY + 200);
+    ASSERT_TRUE(WaitBlank(boxX + 20, boxY + 127, 30, 12));
+    // The selected text gives way to what is typed next: 周杰伦's initials bring his row back.
+    ASSERT_EQ(Xdotool({"type", "--delay", "50", "zjl"}), 0);
+    EXPECT_TRUE(WaitBlank(rowX - 100, firstRowY - 8, 200, 16, false));
+    KeepSettledArea(200 - 10, 250 - 30, 600 + 20, 400 + 40, "music-list-search-retyped.png");
+
+    ClickAt(kExitX, kExitY);
+    ASSERT_EQ(player->Wait(60000), std::optional<int>(0)) << player->Stderr();
+}
+
 TEST_F(MusicListDesktopTest, TheTrackMenuMovesAFileToTheTrashAndItsEntryLeavesTheList) {
     const std::string a = dir_.Write("a.wav", MakeConstantWav(1000));
     const std::string b = dir_.Write("b.wav", MakeConstantWav(-2000));
     dir_.Write("data/KELVARO/LOCAL/audition.locallist", R"({"tracks":[{"filename":")" + a +
                                                             R"(","title":"a"},)" + R"({"filename":")" + b +
                                                             R"(","title":"b"}],"focus":-1})");
-    WriteConfig(
-        R"({"version": 4096, "layout": {"00v": false, "01v": true, "01x": 200, "01y": 250, "01w": 600, "01h": 400,)"
-        R"( "02v": false, "04v": false}})");
-    auto player = StartPlayer();
-    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << Report(*player);
-    ASSERT_FALSE(WaitForWindow("音乐列表").empty()) << Report(*player);
+    std::unique_ptr<ChildProcess> player;
+    ASSERT_NO_FATAL_FAILURE(StartWithTheWindowOpen(player));
 
     // The menu opens at the pointer; its trash entry is the last, 151 below and right of it.
     const std::int32_t rowX = 200 + 290, firstRowY = 250 + 35, secondRowY = firstRowY + 21;
@@ -167,12 +206,8 @@ TEST_F(MusicListDesktopTest, ADragReordersTheRowsAndTheSavedListKeepsTheOrder) {
     };
     dir_.Write("data/KELVARO/LOCAL/audition.locallist",
                R"({"tracks":[)" + entry("a") + "," + entry("b") + "," + entry("c") + R"(],"focus":-1})");
-    WriteConfig(
-        R"({"version": 4096, "layout": {"00v": false, "01v": true, "01x": 200, "01y": 250, "01w": 600, "01h": 400,)"
-        R"( "02v": false, "04v": false}})");
-    auto player = StartPlayer();
-    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << Report(*player);
-    ASSERT_FALSE(WaitForWindow("音乐列表").empty()) << Report(*player);
+    std::unique_ptr<ChildProcess> player;
+    ASSERT_NO_FATAL_FAILURE(StartWithTheWindowOpen(player));
 
     // a's row, selected, then pressed and carried in steps past c's, is dropped below it (a
     // press on a row not yet selected starts a rubber band instead). The pause between the click

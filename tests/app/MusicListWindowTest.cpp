@@ -13,6 +13,7 @@
 #include "app/player/MainPlayerWindow.h"
 #include "core/settings/ModuleConfig.h"
 #include "core/util/UnixTime.h"
+#include "gui/toolkit/GuiLoop.h"
 #include "library/filling/FolderScanCounters.h"
 #include "library/operations/LibraryOperations.h"
 #include "platform/DesktopActions.h"
@@ -410,6 +411,69 @@ TEST_F(MusicListWindowTest, TheLocalRowMenusAddFilesRunsTheWindowsCommandWhichKe
     ASSERT_EQ(GetDisplayedLocalList()->Size(), 1);
     EXPECT_EQ(GetDisplayedLocalList()->GetAt(0).fileName, Picker().file);
     EXPECT_EQ(Area().Shown(), TrackViewKind::Local);
+}
+
+// What the busy window shows while a second start hands a path over during the add-files dialog.
+struct HandOffSeen {
+    bool busy = false, spinner = false, barHidden = false, categoriesHidden = false, noColumn = false;
+    TrackViewKind shown = TrackViewKind::Local;
+    std::u16string handed, picked;
+};
+HandOffSeen& HandOff() {
+    static HandOffSeen seen;
+    return seen;
+}
+
+TEST_F(MusicListWindowTest, APathHandedOverDuringTheAddDialogLeavesTheBusyScreenAlone) {
+    // The dialog runs over a list of the user's: the hand-off adds to 默认 and selects it meanwhile.
+    ASSERT_TRUE(CreateLocalList(u"其他", 1000));
+    HandOff() = HandOffSeen{};
+    HandOff().handed = Utf8ToWide(Wav("handed.wav"));
+    HandOff().picked = Utf8ToWide(Wav("picked.wav"));
+    FillingLink link = GetFillingLink();
+    link.pickFiles = [](std::uintptr_t, std::u16string_view, std::span<const FileFilter>,
+                        std::vector<std::u16string>& paths) {
+        MusicListWindow& window = GetMusicListWindow();
+        window.AddCommandLinePath(HandOff().handed);
+        // The notifications of the selection the hand-off made arrive while the dialog is up.
+        platform::PumpMessages();
+        Gui::Tick(true);
+        HandOffSeen& seen = HandOff();
+        seen.busy = window.IsBusy() && !window.IsEnabled();
+        seen.spinner = window.Spinner().IsVisible();
+        seen.barHidden = window.Bar().IsHidden();
+        seen.categoriesHidden = window.Categories().IsHidden();
+        seen.noColumn = window.ShownColumn() == nullptr;
+        seen.shown = static_cast<TrackViewArea&>(window.Tracks()).Shown();
+        paths = {seen.picked};
+        return true;
+    };
+    SetFillingLink(link);
+    OpenWindow();
+    const std::shared_ptr<LocalList> other = GetDisplayedLocalList();
+    ASSERT_EQ(gLocalLists.GetSelectedEntry().name, u"其他");
+    Window().NewMenuCommand(4);  // 添加文件
+    Pump();
+
+    const HandOffSeen& seen = HandOff();
+    EXPECT_TRUE(seen.busy);
+    EXPECT_TRUE(seen.spinner);
+    EXPECT_TRUE(seen.barHidden);
+    EXPECT_TRUE(seen.categoriesHidden);
+    EXPECT_TRUE(seen.noColumn);
+    EXPECT_EQ(seen.shown, TrackViewKind::None);
+    // Each file went into its own list; the window then shows the list the hand-off selected.
+    ASSERT_EQ(other->Size(), 1);
+    EXPECT_EQ(other->GetAt(0).fileName, seen.picked);
+    EXPECT_FALSE(Window().IsBusy());
+    EXPECT_TRUE(Window().IsEnabled());
+    EXPECT_TRUE(Window().Bar().IsVisible());
+    EXPECT_EQ(gLocalLists.GetSelectedEntry().name, u"默认");
+    ASSERT_EQ(Area().Shown(), TrackViewKind::Local);
+    EXPECT_EQ(Area().LocalView().FullList(), GetDisplayedLocalList().get());
+    ASSERT_EQ(GetDisplayedLocalList()->Size(), 1);
+    EXPECT_EQ(GetDisplayedLocalList()->GetAt(0).fileName, seen.handed);
+    EXPECT_NE(Window().ShownColumn(), nullptr);
 }
 
 TEST_F(MusicListWindowTest, ALocalListAnAlbumAndTheRadiosShowThroughTheirOwnViews) {

@@ -11,6 +11,7 @@
 #include "core/text/TextConvert.h"
 #include "gui/controls/FramedEditBox.h"
 #include "gui/dialogs/InputDialog.h"
+#include "gui/menus/MenuWindow.h"
 #include "gui/toolkit/GuiLoop.h"
 #include "gui/toolkit/TickList.h"
 #include "gui/windows/DialogWindow.h"
@@ -24,7 +25,8 @@
 #include "tests/support/XvfbDesktop.h"
 
 // Edit boxes and the input dialog on a real X desktop (Xvfb, openbox, xcompmgr) through the Qt
-// backend: keys typed with xdotool, the X clipboard read with xclip.
+// backend: keys typed with xdotool, the X clipboard read with xclip, the right-click menu chosen
+// with the pointer.
 namespace {
 
 class EditDesktopTest : public ToolkitDesktopTest {
@@ -86,6 +88,81 @@ TEST_F(EditDesktopTest, TypedChineseLandsInABoxAndCopyAndPasteGoThroughTheXClipb
     EXPECT_EQ(WideToUtf8(first.Text()), WideToUtf8(typed + u"外部 text"));
     KeepWindowScreenshot(window.Hwnd(), "edit-boxes.png");
     window.Destroy();
+}
+
+// Chooses a row of the box's right-click menu from inside the menu's loop: once the menu is on the
+// screen and holds the keyboard, the pointer clicks the row at `rowY` of it. Closes the menu
+// itself should the desktop never show it.
+class MenuUser : public TickListener {
+public:
+    MenuUser(const XvfbDesktop& desktop, std::int32_t rowY) : desktop_(desktop), rowY_(rowY) {}
+    std::function<bool(platform::WindowHandle)> viewable;
+    bool clicked = false;
+
+    void Tick(bool) override {
+        MenuWindow* menu = nullptr;
+        for (const platform::WindowHandle h : Gui::WindowRegistry())
+            if (auto* m = dynamic_cast<MenuWindow*>(Gui::WindowFromHandle(h))) menu = m;
+        if (!menu || clicked) return;
+        if (++ticks_ > 1000) {
+            platform::PostMessage(menu->Hwnd(), platform::WM_CLOSE, 0, 0);
+            return;
+        }
+        if (platform::GetKeyboardFocus() != menu->Hwnd() || !viewable(menu->Hwnd())) return;
+        child_ = desktop_.Start({"xdotool", "mousemove", std::to_string(menu->GetX() + 30),
+                                 std::to_string(menu->GetY() + rowY_), "click", "1"});
+        clicked = true;
+    }
+
+private:
+    const XvfbDesktop& desktop_;
+    std::int32_t rowY_;
+    std::unique_ptr<ChildProcess> child_;
+    int ticks_ = 0;
+};
+
+TEST_F(EditDesktopTest, AfterItsRightClickMenuTheBoxOfAnOwnedWindowKeepsTheKeyboard) {
+    // A tool window owned by a main window, as the music list and the navigator are owned by the
+    // player: the menu's chain ends at the main window, yet typing goes on into the box. With the
+    // main window disabled the tool window stands for a dialog of the modal bracket, as the input
+    // dialog is.
+    for (const bool modal : {false, true}) {
+        SCOPED_TRACE(modal ? "the main window disabled" : "the main window enabled");
+        DialogWindow main, tool;
+        main.SetBounds(60, 60, 300, 80);
+        tool.SetBounds(140, 200, 360, 80);
+        FramedEditBox box;
+        box.SetBounds(20, 30, 320, 19);
+        ASSERT_TRUE(main.Create(platform::kNoWindow));
+        ASSERT_TRUE(tool.Create(main.Hwnd()));
+        ASSERT_TRUE(box.Create(64, &tool));
+        box.SetText(u"old text");
+        ASSERT_TRUE(PumpUntil([&] { return Viewable(main.Hwnd()) && Viewable(tool.Hwnd()); }));
+        if (modal) main.Disable();
+        RunPumping({"xdotool", "mousemove", "300", "240", "click", "1"});
+        ASSERT_TRUE(PumpUntil([&] { return box.HasFocus() && platform::GetKeyboardFocus() == tool.Hwnd(); }));
+
+        // Rows: 撤销 at 0, a separator, 剪切, 复制, 粘贴, 删除 from 30, a separator, 全选 at 123.
+        MenuUser user(desktop(), 123 + 10);
+        user.viewable = [this](platform::WindowHandle h) { return Viewable(h); };
+        Gui::AddTickListener(&user);
+        RunPumping({"xdotool", "click", "3"});
+        PumpUntil([&] { return user.clicked && box.HasSelection(); });
+        Gui::RemoveTickListener(&user);
+        ASSERT_TRUE(user.clicked);
+        EXPECT_TRUE(box.HasSelection());
+        EXPECT_TRUE(PumpUntil([&] { return platform::GetKeyboardFocus() == tool.Hwnd() && box.HasFocus(); }))
+            << "the keyboard is on " << platform::GetKeyboardFocus() << ", the main window is " << main.Hwnd();
+        // Settled: no late activation of the main window takes the keyboard afterwards.
+        Settle();
+        EXPECT_EQ(platform::GetKeyboardFocus(), tool.Hwnd());
+        RunPumping({"xdotool", "type", "--delay", "150", "new"});
+        PumpUntil([&] { return box.Text() == u"new"; });
+        EXPECT_EQ(WideToUtf8(box.Text()), "new");
+        tool.Destroy();
+        main.Destroy();
+        Settle();
+    }
 }
 
 // Plays the user of an input dialog from inside its loop: once the dialog is on the screen it

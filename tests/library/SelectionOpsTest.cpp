@@ -17,6 +17,8 @@ struct LetterItem : ListItem {
     LetterItem() = default;
     explicit LetterItem(char c) : letter(c) {}
     bool SameItem(const LetterItem& other) const { return letter == other.letter; }
+    // A dash stands for a separator row.
+    bool IsSelectable() const override { return letter != '-'; }
 };
 
 // A list of letters that counts its hooks and whether the lock was held in any of them.
@@ -228,6 +230,48 @@ TEST(SelectableListKeys, CaretExtendAndSelectAllOperations) {
         list.Preselect(c.selected);
         list.SetCaretIndex(c.caret);
         list.SetAnchorIndex(c.anchor);
+        c.op(list);
+        EXPECT_EQ(list.SelectedLetters(), c.after);
+        EXPECT_EQ(list.GetCaretIndex(), c.caretAfter);
+        EXPECT_EQ(list.GetAnchorIndex(), c.anchorAfter);
+        EXPECT_FALSE(list.hookUnderLock);
+    }
+}
+
+TEST(SelectableListKeys, TheCaretPassesOverRowsThatCannotBeSelected) {
+    using Op = std::function<void(LetterList&)>;
+    struct Case {
+        const char* name;
+        const char* letters;
+        int caret;
+        Op op;
+        const char* after;
+        int caretAfter;
+        int anchorAfter;
+    } cases[] = {
+        {"down onto a separator goes on past it", "ab-c", 1, [](LetterList& l) { l.MoveCaret(1); }, "c", 3, 3},
+        {"up past two separators", "a--b", 3, [](LetterList& l) { l.MoveCaret(-1); }, "a", 0, 0},
+        {"down from no caret skips a leading separator", "-ab", -1, [](LetterList& l) { l.MoveCaret(1); }, "a", 1,
+         1},
+        {"up from no caret starts at the top and goes down", "-ab", -1, [](LetterList& l) { l.MoveCaret(-1); }, "a",
+         1, 1},
+        {"a separator at the bottom keeps the caret", "ab-", 1, [](LetterList& l) { l.MoveCaret(1); }, "b", 1, 1},
+        {"a separator at the top keeps the caret", "-ab", 1, [](LetterList& l) { l.MoveCaret(-1); }, "a", 1, 1},
+        {"a page down onto the last separator stops before it", "abc-", 0, [](LetterList& l) { l.MoveCaret(9); },
+         "c", 2, 2},
+        {"home below a separator", "-abc", 3, [](LetterList& l) { l.CaretToFirst(); }, "a", 1, 1},
+        {"end above a separator", "abc--", 0, [](LetterList& l) { l.CaretToLast(); }, "c", 2, 2},
+        {"shift down past a separator", "ab-c", 1, [](LetterList& l) { l.ExtendCaret(1); }, "b-c", 3, 1},
+        {"shift end above a separator", "ab-c-", 0, [](LetterList& l) { l.ExtendToLast(); }, "ab-c", 3, 0},
+        {"nothing selectable: no move", "--", 0, [](LetterList& l) { l.MoveCaret(1); }, "", 0, -1},
+        {"nothing selectable: no home", "--", -1, [](LetterList& l) { l.CaretToFirst(); }, "", -1, -1},
+        {"nothing selectable: no range", "--", -1, [](LetterList& l) { l.ExtendToLast(); }, "", -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LetterList list(c.letters);
+        list.SetCaretIndex(c.caret);
+        if (c.caret >= 0 && list.GetAt(c.caret).IsSelectable()) list.Preselect({c.caret});
         c.op(list);
         EXPECT_EQ(list.SelectedLetters(), c.after);
         EXPECT_EQ(list.GetCaretIndex(), c.caretAfter);
