@@ -47,10 +47,6 @@ std::vector<std::int16_t> ExpectedFade(std::size_t count, std::size_t newFloats)
     return out;
 }
 
-// The play cursor as a busy machine moves it past the output thread's passes: now less than a
-// block, now several blocks while a pass came late.
-const std::vector<std::uint32_t> kUnevenMoves = {7680, 3 * 7680 + 1024, 2048, 2 * 7680, 5632, 7680 + 4000, 4 * 7680, 5632};
-
 class Fades : public PlaybackTest {
 protected:
     void SetUp() override {
