@@ -60,8 +60,8 @@ struct DsState {
     std::array<float, kBlocks> volume{};
     std::array<std::int32_t, kBlocks> eqVersion{};
     std::array<EqFilterState, kBlocks> eqState{};
-    // The block has played and was retired without clearing: its staging and bytes still hold
-    // that audio, which counts as silence, and are written whole before it plays again.
+    // The block has played and was retired: its bytes are silent, its staging still holds that
+    // audio, which counts as silence and is written whole before a fill renders it again.
     std::array<bool, kBlocks> retired{};
     std::atomic<std::uint32_t> playBlock{0};
     std::atomic<std::uint32_t> idleWaitMs{kBusyWakeMs};  // how long an idle pass may sleep
@@ -115,11 +115,16 @@ void DsClearBlock(std::uint32_t b) {
     DsMarkBlockEmpty(b);
 }
 
-// Caller holds the pass lock. A block that has just played is emptied without zeroing its bytes
-// and staging: every fill writes both whole before the play cursor comes round to it again (the
-// queue runs 2 s ahead), so zeroing them would only be written over.
+// Caller holds the pass lock. A block that has just played is emptied. Its bytes are silenced at
+// once: the play cursor comes round to them whether or not a fill writes them first, and nothing
+// may fill them before it does (the end of the list, a pause, a stop, a silent gap, or a pass so
+// late that the start block has moved past them). Its staging is not zeroed: the retired flag
+// makes it count as silence, and a fill writes it whole (or zeroes it for a fade-in) before it is
+// rendered again.
 void DsRetirePlayedBlock(std::uint32_t b) {
-    Ds().retired[b] = true;
+    DsState& ds = Ds();
+    ds.buffer->Zero(b * kBlockBytes, kBlockBytes);
+    ds.retired[b] = true;
     DsMarkBlockEmpty(b);
 }
 

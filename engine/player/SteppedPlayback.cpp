@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "core/services/ServiceState.h"
 #include "engine/mixer/Mixer.h"
@@ -87,7 +88,13 @@ bool SteppedPlayback::Drive(const std::function<bool()>& done, bool advance) {
         const Step step = StepOnce();
         if (step == Step::CanAdvance) {
             if (!advance) return true;
-            gBuffer.load()->Advance(kBlockBytes);
+            if (catchUpPasses_ > 0) {
+                --catchUpPasses_;
+            } else {
+                const std::uint32_t bytes = moves_.empty() ? kBlockBytes : moves_[nextMove_++ % moves_.size()];
+                catchUpPasses_ = bytes > kBlockBytes ? (bytes - 1) / kBlockBytes : 0;
+                gBuffer.load()->Advance(bytes);
+            }
         }
         if (step != Step::Wait) {
             lastProgress = platform::NowMs();
@@ -134,6 +141,12 @@ std::vector<std::int16_t> SteppedPlayback::TakeCapture() {
 std::uint64_t SteppedPlayback::BlocksPlayed() const {
     platform::VirtualOutputBuffer* buffer = gBuffer.load();
     return buffer ? buffer->BytesPlayed() / kBlockBytes : 0;
+}
+
+void SteppedPlayback::SetCursorMoves(std::vector<std::uint32_t> bytes) {
+    moves_ = std::move(bytes);
+    nextMove_ = 0;
+    catchUpPasses_ = 0;
 }
 
 bool SteppedPlayback::ListEnded() const { return gListEnded.load(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -45,6 +46,12 @@ public:
     bool ListEnded() const;
     void ClearListEnded();
 
+    // How far the play cursor moves at each step, in bytes (whole frames), taken in turn; empty
+    // (the default) moves one block. A move of more than a block is what a late output thread
+    // meets: before the next move the driver runs one further pass for each further block, as
+    // that thread passes again at once while played blocks wait to be emptied.
+    void SetCursorMoves(std::vector<std::uint32_t> bytes);
+
 private:
     // One pass of the output, and what the driver may do next: pass again at once, wait for the
     // other threads, or move the cursor (nothing more can change at this one).
@@ -54,4 +61,7 @@ private:
     bool Drive(const std::function<bool()>& done, bool advance);
 
     platform::VirtualOutputBuffer* buffer_ = nullptr;
+    std::vector<std::uint32_t> moves_;
+    std::size_t nextMove_ = 0;
+    std::uint32_t catchUpPasses_ = 0;  // passes still owed to the last move
 };

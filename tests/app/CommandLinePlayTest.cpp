@@ -62,20 +62,22 @@ TEST_F(CommandLinePlay, PlaysThroughAlsaAndExits) {
     const std::string config = dir_.Write("asound.conf", "pcm.!default {\n  type file\n  slave { pcm { type null } }\n"
                                                          "  file \"" + output + "\"\n  format \"raw\"\n}\n");
     const std::vector<std::int16_t> source = Int16Samples(samples_);
-    // Done once the device has received the whole file and some silence after it.
+    // Done once the device has received the whole file and 3 s after it: more than a turn of the
+    // output's buffer, whose played blocks nothing fills once the list has ended.
+    const std::size_t after = 48000 * 2 * 3;
     const auto heardAll = [&](ChildProcess&) {
         const std::vector<std::int16_t> heard = Int16Samples(ReadWholeFile(output));
         std::size_t start = 0;
         while (start < heard.size() && heard[start] == 0) ++start;
-        return start < heard.size() && heard.size() >= start + source.size() + 4800;
+        return start < heard.size() && heard.size() >= start + source.size() + after;
     };
     ASSERT_EQ(Run(config, heardAll), std::optional<int>(0));
     // What the device received: silence, the file's samples as the 16-bit conversion gives them,
-    // silence.
+    // silence to the end.
     const std::vector<std::int16_t> heard = Int16Samples(ReadWholeFile(output));
     std::size_t start = 0;
     while (start < heard.size() && heard[start] == 0) ++start;
-    ASSERT_GE(heard.size(), start + source.size());
+    ASSERT_GE(heard.size(), start + source.size() + after);
     ASSERT_EQ(start % 2, 0u);
     for (std::size_t i = 0; i < source.size(); ++i) {
         const std::int16_t v = source[i];

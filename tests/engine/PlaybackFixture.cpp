@@ -5,6 +5,9 @@
 #include "engine/player/PlayerCommands.h"
 #include "library/collections/OpenLists.h"
 
+const std::vector<std::uint32_t> PlaybackTest::kUnevenMoves = {7680, 3 * 7680 + 1024, 2048,     2 * 7680,
+                                                               5632, 7680 + 4000,     4 * 7680, 5632};
+
 void PlaybackTest::SetUp() {
     list_ = std::make_shared<LocalList>();
     SetPlayingLocalList(list_);

@@ -18,6 +18,9 @@
 class PlaybackTest : public ::testing::Test {
 protected:
     static constexpr std::size_t kBlockSamples = 3840;  // one 40 ms output block, both channels
+    // For SteppedPlayback::SetCursorMoves: the play cursor as a busy machine moves it past the
+    // output thread's passes, now less than a block, now several blocks while a pass came late.
+    static const std::vector<std::uint32_t> kUnevenMoves;
 
     void SetUp() override;
     void TearDown() override;
