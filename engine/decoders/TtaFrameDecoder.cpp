@@ -118,7 +118,8 @@ inline void Decorrelate(std::int32_t* p, unsigned channels) {
 // sample instant one test covers every way the data can fail: every code takes at least one
 // bit, so a frame whose bits ran out stops within an instant of its end.
 template <std::uint32_t kDepth>
-bool DecodeSamples(BitReader bits, unsigned channels, std::uint32_t samples, std::int32_t* out) {
+[[gnu::always_inline]] inline bool DecodeSamples(BitReader bits, unsigned channels, std::uint32_t samples,
+                                                 std::int32_t* out) {
     bool bad = false;
     if (channels == 1) {
         Channel<kDepth> only;
@@ -151,6 +152,36 @@ bool DecodeSamples(BitReader bits, unsigned channels, std::uint32_t samples, std
     }
     return true;
 }
+
+[[gnu::always_inline]] inline bool DecodeAtDepth(const BitReader& bits, std::uint32_t depth,
+                                                 unsigned channels, std::uint32_t samples,
+                                                 std::int32_t* out) {
+    switch (depth) {
+        case 1:
+            return DecodeSamples<1>(bits, channels, samples, out);
+        case 2:
+            return DecodeSamples<2>(bits, channels, samples, out);
+        case 3:
+            return DecodeSamples<3>(bits, channels, samples, out);
+        default:
+            return false;
+    }
+}
+
+bool DecodeBaseline(const BitReader& bits, std::uint32_t depth, unsigned channels, std::uint32_t samples,
+                    std::int32_t* out) {
+    return DecodeAtDepth(bits, depth, channels, samples, out);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#define KELVARO_TTA_SSE41 1
+// The same code for processors with SSE4.1, whose 32-bit vector multiply the filter's sum takes
+// in one instruction (the baseline needs six).
+[[gnu::target("sse4.1")]] bool DecodeSse41(const BitReader& bits, std::uint32_t depth, unsigned channels,
+                                           std::uint32_t samples, std::int32_t* out) {
+    return DecodeAtDepth(bits, depth, channels, samples, out);
+}
+#endif
 
 }  // namespace
 
@@ -196,22 +227,18 @@ HeaderResult ParseHeader(const std::uint8_t (&b)[kHeaderBytes], Header& h) {
 }
 
 bool DecodeFrame(const Header& header, const std::uint8_t* data, std::size_t size, std::uint32_t samples,
-                 std::int32_t* out) {
+                 std::int32_t* out, Kernel kernel) {
     if (size < 4) return false;
     const std::size_t coded = size - 4;
     if (Crc32(data, coded) != U32At(data + coded)) return false;
 
     const BitReader bits(data, coded);
-    switch (header.ByteDepth()) {
-        case 1:
-            return DecodeSamples<1>(bits, header.channels, samples, out);
-        case 2:
-            return DecodeSamples<2>(bits, header.channels, samples, out);
-        case 3:
-            return DecodeSamples<3>(bits, header.channels, samples, out);
-        default:
-            return false;
+#ifdef KELVARO_TTA_SSE41
+    if (kernel == Kernel::kBest && __builtin_cpu_supports("sse4.1")) {
+        return DecodeSse41(bits, header.ByteDepth(), header.channels, samples, out);
     }
+#endif
+    return DecodeBaseline(bits, header.ByteDepth(), header.channels, samples, out);
 }
 
 }  // namespace tta
