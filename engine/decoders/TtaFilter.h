@@ -28,7 +28,9 @@ public:
         qmOld_ += ((dxOld_ & movedLanes) ^ downLanes) - downLanes;
         qmNew_ += ((dxNew_ & movedLanes) ^ downLanes) - downLanes;
         const Lanes products = dlOld_ * qmOld_ + dlNew_ * qmNew_;
-        const std::uint32_t sum = round_ + ((products[0] + products[1]) + (products[2] + products[3]));
+        Lanes total = products + __builtin_shufflevector(products, products, 2, 3, 0, 1);
+        total += __builtin_shufflevector(total, total, 1, 0, 3, 2);
+        const std::uint32_t sum = round_ + total[0];
 
         // One tap on: the step values of the four newest history values are their sign times
         // 1, 2, 2, 4; the four newest history values are the new value and its differences to

@@ -25,26 +25,27 @@ struct Rice {
     std::uint32_t k0 = 10, k1 = 10, sum0 = 16384, sum1 = 16384;
 
     // The next residual; `bad` is set when a parameter grows past kMaxK. The level is data, so
-    // it picks by selection rather than by branch.
+    // it selects by mask (all ones at level 1) rather than by branch.
     [[gnu::always_inline]] std::int32_t Decode(BitReader& bits, bool& bad) {
         const std::uint64_t word = bits.Peek();
+        const unsigned ones = static_cast<unsigned>(std::countr_one(word));
         std::uint32_t unary;
+        std::uint32_t level;
         std::uint32_t k;
         std::uint32_t low;
-        bool level1;
-        if (const unsigned ones = static_cast<unsigned>(std::countr_one(word)); ones < 32) [[likely]] {
+        if (ones < 32) [[likely]] {
             // The prefix, its end and the k <= kMaxK bits all lie in the word.
-            level1 = ones > 0;
-            unary = ones - level1;
-            k = level1 ? k1 : k0;
+            level = 0u - static_cast<std::uint32_t>(ones != 0);
+            unary = ones + level;
+            k = k0 ^ ((k0 ^ k1) & level);
             low = static_cast<std::uint32_t>(word >> (ones + 1)) & ((1u << k) - 1);
             bits.Skip(ones + 1 + k);
         } else {
             // A prefix this long only comes from damaged data; its count wraps at 32 bits.
             unary = static_cast<std::uint32_t>(bits.LongUnary());
-            level1 = unary > 0;
-            unary -= level1;
-            k = level1 ? k1 : k0;
+            level = 0u - static_cast<std::uint32_t>(unary != 0);
+            unary += level;
+            k = k0 ^ ((k0 ^ k1) & level);
             low = static_cast<std::uint32_t>(bits.Peek()) & ((1u << k) - 1);
             bits.Skip(k);
         }
@@ -53,9 +54,9 @@ struct Rice {
         // At level 1 the value moves the level-1 parameter, then carries the level-0 offset.
         std::uint32_t nextK1 = k1;
         const std::uint32_t nextSum1 = Adapt(nextK1, sum1, value);
-        k1 = level1 ? nextK1 : k1;
-        sum1 = level1 ? nextSum1 : sum1;
-        value += level1 ? (1u << k0) : 0u;
+        k1 ^= (nextK1 ^ k1) & level;
+        sum1 ^= (nextSum1 ^ sum1) & level;
+        value += (1u << k0) & level;
         sum0 = Adapt(k0, sum0, value);
         bad |= (k0 > kMaxK) | (k1 > kMaxK);
         // Odd values are the positive residuals, even ones the others.
