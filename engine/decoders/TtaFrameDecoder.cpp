@@ -175,11 +175,13 @@ bool DecodeBaseline(const BitReader& bits, std::uint32_t depth, unsigned channel
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-#define KELVARO_TTA_SSE41 1
-// The same code for processors with SSE4.1, whose 32-bit vector multiply the filter's sum takes
-// in one instruction (the baseline needs six).
-[[gnu::target("sse4.1")]] bool DecodeSse41(const BitReader& bits, std::uint32_t depth, unsigned channels,
-                                           std::uint32_t samples, std::int32_t* out) {
+#define KELVARO_TTA_WIDE 1
+// The same code for processors with AVX2 and BMI2 (from 2013 on): the filter's sum multiplies
+// four 32-bit lanes in one instruction (the baseline takes six), and the bit reader shifts and
+// masks by a count without moving it to a register of its own first.
+[[gnu::target("avx2,bmi,bmi2")]] bool DecodeWide(const BitReader& bits, std::uint32_t depth,
+                                                 unsigned channels, std::uint32_t samples,
+                                                 std::int32_t* out) {
     return DecodeAtDepth(bits, depth, channels, samples, out);
 }
 #endif
@@ -234,9 +236,10 @@ bool DecodeFrame(const Header& header, const std::uint8_t* data, std::size_t siz
     if (Crc32(data, coded) != U32At(data + coded)) return false;
 
     const BitReader bits(data, coded);
-#ifdef KELVARO_TTA_SSE41
-    if (kernel == Kernel::kBest && __builtin_cpu_supports("sse4.1")) {
-        return DecodeSse41(bits, header.ByteDepth(), header.channels, samples, out);
+#ifdef KELVARO_TTA_WIDE
+    if (kernel == Kernel::kBest && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+        __builtin_cpu_supports("bmi2")) {
+        return DecodeWide(bits, header.ByteDepth(), header.channels, samples, out);
     }
 #endif
     return DecodeBaseline(bits, header.ByteDepth(), header.channels, samples, out);
