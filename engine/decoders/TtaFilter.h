@@ -9,8 +9,8 @@ namespace tta {
 //
 // Its state is six vectors of four lanes (the oldest and the newest four taps of each of the
 // history, its step values and the coefficients), meant to stay in vector registers for the
-// whole frame: the filter is decoded from a local object, so nothing of it goes through memory,
-// and each sample moves the history on by one lane rather than by storing and reloading it.
+// whole frame: each sample moves the history on by one lane rather than storing it shifted and
+// loading it again. A filter that is a local object of its own never goes through memory.
 // Not thread-safe (one frame, one thread).
 class Filter {
 public:
