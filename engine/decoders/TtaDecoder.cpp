@@ -13,6 +13,31 @@ std::uint32_t U32At(const std::uint8_t* p) {
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
+// Little-endian PCM of the file's depth (8-bit PCM is unsigned), one loop per depth.
+void ToPcm(const std::int32_t* from, std::size_t count, std::uint32_t depth, std::uint8_t* to) {
+    switch (depth) {
+        case 1:
+            for (std::size_t i = 0; i < count; ++i)
+                to[i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(from[i]) + 128);
+            break;
+        case 2:
+            for (std::size_t i = 0; i < count; ++i, to += 2) {
+                const auto u = static_cast<std::uint32_t>(from[i]);
+                to[0] = static_cast<std::uint8_t>(u);
+                to[1] = static_cast<std::uint8_t>(u >> 8);
+            }
+            break;
+        default:
+            for (std::size_t i = 0; i < count; ++i, to += 3) {
+                const auto u = static_cast<std::uint32_t>(from[i]);
+                to[0] = static_cast<std::uint8_t>(u);
+                to[1] = static_cast<std::uint8_t>(u >> 8);
+                to[2] = static_cast<std::uint8_t>(u >> 16);
+            }
+            break;
+    }
+}
+
 }  // namespace
 
 TtaDecoder::TtaDecoder(InputStream& stream, StreamInfo& /*info*/) : BufferedDecoder(kBufferBytes), stream_(stream) {
@@ -87,22 +112,7 @@ bool TtaDecoder::DecodeNextFrame() {
     }
 
     pending_.resize(values * depth);  // the same size frame after frame: no new memory
-    std::uint8_t* to = pending_.data();
-    for (const std::int32_t v : samples_) {
-        const auto u = static_cast<std::uint32_t>(v);
-        switch (depth) {
-            case 1: *to++ = static_cast<std::uint8_t>(u + 128); break;  // 8-bit PCM is unsigned
-            case 2:
-                *to++ = static_cast<std::uint8_t>(u);
-                *to++ = static_cast<std::uint8_t>(u >> 8);
-                break;
-            default:
-                *to++ = static_cast<std::uint8_t>(u);
-                *to++ = static_cast<std::uint8_t>(u >> 8);
-                *to++ = static_cast<std::uint8_t>(u >> 16);
-                break;
-        }
-    }
+    ToPcm(samples_.data(), values, depth, pending_.data());
     // After a seek: the samples of this frame before the target.
     const std::uint64_t drop = std::min<std::uint64_t>(dropFrames_, samples);
     dropFrames_ -= drop;

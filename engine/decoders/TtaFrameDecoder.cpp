@@ -2,7 +2,11 @@
 
 #include <zlib.h>
 
+#include <bit>
 #include <cstring>
+
+#include "engine/decoders/TtaBitReader.h"
+#include "engine/decoders/TtaFilter.h"
 
 namespace tta {
 namespace {
@@ -13,125 +17,174 @@ std::uint32_t U32At(const std::uint8_t* p) {
 }
 std::uint16_t U16At(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
-// Bits least significant first, never past the end of the frame's coded bytes: a 64-bit cache
-// refilled a byte at a time.
-class BitReader {
-public:
-    BitReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-
-    // The count of 1 bits before the next 0 bit (which is consumed).
-    bool Unary(std::uint32_t& count) {
-        count = 0;
-        for (;;) {
-            if (bits_ == 0 && !Fill()) return false;
-            const std::uint64_t ones = ~cache_ & ((bits_ >= 64) ? ~0ull : ((1ull << bits_) - 1));
-            if (ones != 0) {
-                const unsigned run = static_cast<unsigned>(__builtin_ctzll(ones));
-                count += run;
-                Drop(run + 1);
-                return true;
-            }
-            count += bits_;
-            Drop(bits_);
-        }
-    }
-    bool Bits(unsigned k, std::uint32_t& value) {
-        if (k == 0) {
-            value = 0;
-            return true;
-        }
-        while (bits_ < k) {
-            if (!Fill()) return false;
-        }
-        value = static_cast<std::uint32_t>(cache_ & ((1ull << k) - 1));
-        Drop(k);
-        return true;
-    }
-
-private:
-    // Adds bytes to the cache; false when none is left.
-    bool Fill() {
-        if (byte_ >= size_) return false;
-        while (bits_ <= 56 && byte_ < size_) {
-            cache_ |= static_cast<std::uint64_t>(data_[byte_++]) << bits_;
-            bits_ += 8;
-        }
-        return true;
-    }
-    void Drop(unsigned n) {
-        cache_ = n >= 64 ? 0 : cache_ >> n;
-        bits_ -= n;
-    }
-
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t byte_ = 0;
-    std::uint64_t cache_ = 0;
-    unsigned bits_ = 0;
-};
-
+// The adaptive Rice code of one channel: a unary prefix picks the level and with it the
+// parameter, k binary bits follow, and both parameters follow the running sums of the values.
 struct Rice {
+    static constexpr std::uint32_t kMaxK = 24;  // larger parameters only come from damaged data
+
     std::uint32_t k0 = 10, k1 = 10, sum0 = 16384, sum1 = 16384;
+
+    // The next residual; `bad` is set when a parameter grows past kMaxK. The level is data, so
+    // it selects by mask (all ones at level 1) rather than by branch.
+    [[gnu::always_inline]] std::int32_t Decode(BitReader& bits, bool& bad) {
+        const std::uint64_t word = bits.Peek();
+        const unsigned ones = static_cast<unsigned>(std::countr_one(word));
+        std::uint32_t unary;
+        std::uint32_t level;
+        std::uint32_t k;
+        std::uint32_t low;
+        if (ones < 32) [[likely]] {
+            // The prefix, its end and the k <= kMaxK bits all lie in the word.
+            level = 0u - static_cast<std::uint32_t>(ones != 0);
+            unary = ones + level;
+            k = k0 ^ ((k0 ^ k1) & level);
+            low = static_cast<std::uint32_t>(word >> (ones + 1)) & ((1u << k) - 1);
+            bits.Skip(ones + 1 + k);
+        } else {
+            // A prefix this long only comes from damaged data; its count wraps at 32 bits.
+            unary = static_cast<std::uint32_t>(bits.LongUnary());
+            level = 0u - static_cast<std::uint32_t>(unary != 0);
+            unary += level;
+            k = k0 ^ ((k0 ^ k1) & level);
+            low = static_cast<std::uint32_t>(bits.Peek()) & ((1u << k) - 1);
+            bits.Skip(k);
+        }
+        std::uint32_t value = (unary << k) + low;
+
+        // At level 1 the value moves the level-1 parameter, then carries the level-0 offset.
+        std::uint32_t nextK1 = k1;
+        const std::uint32_t nextSum1 = Adapt(nextK1, sum1, value);
+        k1 ^= (nextK1 ^ k1) & level;
+        sum1 ^= (nextSum1 ^ sum1) & level;
+        value += (1u << k0) & level;
+        sum0 = Adapt(k0, sum0, value);
+        bad |= (k0 > kMaxK) | (k1 > kMaxK);
+        // Odd values are the positive residuals, even ones the others.
+        const std::uint32_t magnitude = (value >> 1) + (value & 1);
+        const std::uint32_t negative = (value & 1) - 1;
+        return static_cast<std::int32_t>((magnitude ^ negative) - negative);
+    }
+
+    // The new sum; k one down when the sum fell below 2^(k+4), one up when it rose past 2^(k+5)
+    // (never both). k is at most kMaxK + 1 here.
+    static std::uint32_t Adapt(std::uint32_t& k, std::uint32_t sum, std::uint32_t value) {
+        sum += value - (sum >> 4);
+        k = k - (sum < kDownBelow[k]) + (sum > kUpAbove[k]);
+        return sum;
+    }
+
+    static constexpr std::uint32_t kDownBelow[kMaxK + 2] = {
+        0,        1u << 5,  1u << 6,  1u << 7,  1u << 8,  1u << 9,  1u << 10, 1u << 11, 1u << 12,
+        1u << 13, 1u << 14, 1u << 15, 1u << 16, 1u << 17, 1u << 18, 1u << 19, 1u << 20, 1u << 21,
+        1u << 22, 1u << 23, 1u << 24, 1u << 25, 1u << 26, 1u << 27, 1u << 28, 1u << 29};
+    static constexpr std::uint32_t kUpAbove[kMaxK + 2] = {
+        1u << 5,  1u << 6,  1u << 7,  1u << 8,  1u << 9,  1u << 10, 1u << 11, 1u << 12, 1u << 13,
+        1u << 14, 1u << 15, 1u << 16, 1u << 17, 1u << 18, 1u << 19, 1u << 20, 1u << 21, 1u << 22,
+        1u << 23, 1u << 24, 1u << 25, 1u << 26, 1u << 27, 1u << 28, 1u << 29, 1u << 30};
 };
 
-// The adaptive 8-tap filter of the TTA1 reference decoder. Arithmetic wraps at 32 bits as in
-// the reference, done on unsigned values.
-struct Filter {
-    std::int32_t shift = 0, round = 0, error = 0;
-    std::int32_t qm[8] = {}, dx[8] = {}, dl[8] = {};
+// One channel of a frame: Rice code, adaptive filter, then the fixed first-order prediction
+// (15/16 of the previous value at 8 bits, 31/32 above).
+template <std::uint32_t kDepth>
+struct Channel {
+    static constexpr int kPredictionShift = kDepth == 1 ? 4 : 5;
 
-    void Process(std::int32_t& value) {
-        auto add = [](std::int32_t a, std::int32_t b) {
-            return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-        };
-        auto sub = [](std::int32_t a, std::int32_t b) {
-            return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
-        };
-        if (error < 0) {
-            for (int i = 0; i < 8; ++i) qm[i] = sub(qm[i], dx[i]);
-        } else if (error > 0) {
-            for (int i = 0; i < 8; ++i) qm[i] = add(qm[i], dx[i]);
-        }
-        std::uint32_t sum = static_cast<std::uint32_t>(round);
-        for (int i = 0; i < 8; ++i) sum += static_cast<std::uint32_t>(dl[i]) * static_cast<std::uint32_t>(qm[i]);
+    Rice rice;
+    Filter filter{kDepth == 2 ? 9 : 10};
+    std::int32_t previous = 0;
 
-        // The step values move along with the history.
-        dx[0] = dx[1];
-        dx[1] = dx[2];
-        dx[2] = dx[3];
-        dx[3] = dx[4];
-        dl[0] = dl[1];
-        dl[1] = dl[2];
-        dl[2] = dl[3];
-        dl[3] = dl[4];
-        dx[4] = (dl[4] >> 30) | 1;
-        dx[5] = ((dl[5] >> 30) | 2) & ~1;
-        dx[6] = ((dl[6] >> 30) | 2) & ~1;
-        dx[7] = ((dl[7] >> 30) | 4) & ~3;
-
-        error = value;
-        value = add(value, static_cast<std::int32_t>(sum) >> shift);
-
-        dl[4] = sub(0, dl[5]);
-        dl[5] = sub(0, dl[6]);
-        dl[6] = sub(value, dl[7]);
-        dl[7] = value;
-        dl[5] = add(dl[5], dl[6]);
-        dl[4] = add(dl[4], dl[5]);
+    [[gnu::always_inline]] std::int32_t Decode(BitReader& bits, bool& bad) {
+        const std::int32_t filtered = filter.Process(rice.Decode(bits, bad));
+        const std::int64_t prev = previous;
+        const std::int64_t predicted = ((prev << kPredictionShift) - prev) >> kPredictionShift;
+        previous = static_cast<std::int32_t>(static_cast<std::uint32_t>(filtered) +
+                                             static_cast<std::uint32_t>(predicted));
+        return previous;
     }
 };
 
-constexpr std::uint32_t kMaxRiceK = 24;  // larger parameters only come from damaged data
+// Inter-channel decorrelation of one sample instant: the last channel carries half the one
+// before it; each earlier channel is the difference to the one after it.
+inline void Decorrelate(std::int32_t* p, unsigned channels) {
+    auto wrap = [](std::uint32_t v) { return static_cast<std::int32_t>(v); };
+    p[channels - 1] =
+        wrap(static_cast<std::uint32_t>(p[channels - 1]) + static_cast<std::uint32_t>(p[channels - 2] / 2));
+    for (int c = static_cast<int>(channels) - 2; c >= 0; --c) {
+        p[c] = wrap(static_cast<std::uint32_t>(p[c + 1]) - static_cast<std::uint32_t>(p[c]));
+    }
+}
 
-bool AdaptDown(std::uint32_t& k, std::uint32_t& sum, std::uint32_t value) {
-    sum += value - (sum >> 4);
-    if (k > 0 && sum < (1u << (k + 4))) {
-        --k;
-    } else if (sum > (1u << (k + 5))) {
-        if (++k > kMaxRiceK) return false;
+// The samples of one frame at a byte depth. Mono and stereo keep each channel's state in local
+// objects of their own, so that it stays in registers; more channels take an array. After each
+// sample instant one test covers every way the data can fail: every code takes at least one
+// bit, so a frame whose bits ran out stops within an instant of its end.
+template <std::uint32_t kDepth>
+[[gnu::always_inline]] inline bool DecodeSamples(BitReader bits, unsigned channels, std::uint32_t samples,
+                                                 std::int32_t* out) {
+    bool bad = false;
+    if (channels == 1) {
+        Channel<kDepth> only;
+        for (std::uint32_t i = 0; i < samples; ++i) {
+            out[i] = only.Decode(bits, bad);
+            if (bad || bits.Overrun()) [[unlikely]]
+                return false;
+        }
+    } else if (channels == 2) {
+        Channel<kDepth> first, second;
+        for (std::uint32_t i = 0; i < samples; ++i, out += 2) {
+            const std::int32_t a = first.Decode(bits, bad);
+            const std::int32_t b = second.Decode(bits, bad);
+            if (bad || bits.Overrun()) [[unlikely]]
+                return false;
+            const std::int32_t right =
+                static_cast<std::int32_t>(static_cast<std::uint32_t>(b) + static_cast<std::uint32_t>(a / 2));
+            out[1] = right;
+            out[0] =
+                static_cast<std::int32_t>(static_cast<std::uint32_t>(right) - static_cast<std::uint32_t>(a));
+        }
+    } else {
+        Channel<kDepth> state[8];
+        for (std::uint32_t i = 0; i < samples; ++i, out += channels) {
+            for (unsigned c = 0; c < channels; ++c) out[c] = state[c].Decode(bits, bad);
+            if (bad || bits.Overrun()) [[unlikely]]
+                return false;
+            Decorrelate(out, channels);
+        }
     }
     return true;
 }
+
+[[gnu::always_inline]] inline bool DecodeAtDepth(const BitReader& bits, std::uint32_t depth,
+                                                 unsigned channels, std::uint32_t samples,
+                                                 std::int32_t* out) {
+    switch (depth) {
+        case 1:
+            return DecodeSamples<1>(bits, channels, samples, out);
+        case 2:
+            return DecodeSamples<2>(bits, channels, samples, out);
+        case 3:
+            return DecodeSamples<3>(bits, channels, samples, out);
+        default:
+            return false;
+    }
+}
+
+bool DecodeBaseline(const BitReader& bits, std::uint32_t depth, unsigned channels, std::uint32_t samples,
+                    std::int32_t* out) {
+    return DecodeAtDepth(bits, depth, channels, samples, out);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#define KELVARO_TTA_WIDE 1
+// The same code for processors with AVX2 and BMI2 (from 2013 on): the filter's sum multiplies
+// four 32-bit lanes in one instruction (the baseline takes six), and the bit reader shifts and
+// masks by a count without moving it to a register of its own first.
+[[gnu::target("avx2,bmi,bmi2")]] bool DecodeWide(const BitReader& bits, std::uint32_t depth,
+                                                 unsigned channels, std::uint32_t samples,
+                                                 std::int32_t* out) {
+    return DecodeAtDepth(bits, depth, channels, samples, out);
+}
+#endif
 
 }  // namespace
 
@@ -177,71 +230,19 @@ HeaderResult ParseHeader(const std::uint8_t (&b)[kHeaderBytes], Header& h) {
 }
 
 bool DecodeFrame(const Header& header, const std::uint8_t* data, std::size_t size, std::uint32_t samples,
-                 std::int32_t* out) {
+                 std::int32_t* out, Kernel kernel) {
     if (size < 4) return false;
     const std::size_t coded = size - 4;
     if (Crc32(data, coded) != U32At(data + coded)) return false;
 
-    const unsigned channels = header.channels;
-    const std::uint32_t depth = header.ByteDepth();
-    static constexpr std::int32_t kShifts[3] = {10, 9, 10};
-    Rice rice[8];
-    Filter filter[8];
-    std::int32_t previous[8] = {};
-    for (unsigned c = 0; c < channels; ++c) {
-        filter[c].shift = kShifts[depth - 1];
-        filter[c].round = 1 << (filter[c].shift - 1);
+    const BitReader bits(data, coded);
+#ifdef KELVARO_TTA_WIDE
+    if (kernel == Kernel::kBest && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+        __builtin_cpu_supports("bmi2")) {
+        return DecodeWide(bits, header.ByteDepth(), header.channels, samples, out);
     }
-
-    BitReader bits(data, coded);
-    std::int32_t* p = out;
-    for (std::uint32_t i = 0; i < samples; ++i) {
-        for (unsigned c = 0; c < channels; ++c, ++p) {
-            Rice& r = rice[c];
-            // Rice code: a unary prefix picks the level and the parameter, k bits follow.
-            std::uint32_t unary = 0;
-            if (!bits.Unary(unary)) return false;
-            std::uint32_t k = r.k0;
-            const bool level1 = unary > 0;
-            if (level1) {
-                --unary;
-                k = r.k1;
-            }
-            std::uint32_t value = unary;
-            if (k > 0) {
-                std::uint32_t low = 0;
-                if (!bits.Bits(k, low)) return false;
-                value = (unary << k) + low;
-            }
-            if (level1) {
-                if (!AdaptDown(r.k1, r.sum1, value)) return false;
-                value += 1u << r.k0;
-            }
-            if (!AdaptDown(r.k0, r.sum0, value)) return false;
-            std::int32_t v = (value & 1) ? static_cast<std::int32_t>((value >> 1) + 1)
-                                         : -static_cast<std::int32_t>(value >> 1);
-
-            filter[c].Process(v);
-
-            // Fixed first-order prediction.
-            const std::int64_t prev = previous[c];
-            const std::int64_t predicted = depth == 1 ? (prev * 15) >> 4 : (prev * 31) >> 5;
-            v = static_cast<std::int32_t>(static_cast<std::uint32_t>(v) + static_cast<std::uint32_t>(predicted));
-            previous[c] = v;
-            *p = v;
-        }
-        if (channels > 1) {
-            // Inter-channel decorrelation: the last channel carries half the one before it; each
-            // earlier channel is the difference to the one after it.
-            std::int32_t* f = p - channels;
-            auto wrap = [](std::uint32_t v) { return static_cast<std::int32_t>(v); };
-            f[channels - 1] = wrap(static_cast<std::uint32_t>(f[channels - 1]) + static_cast<std::uint32_t>(f[channels - 2] / 2));
-            for (int c = static_cast<int>(channels) - 2; c >= 0; --c) {
-                f[c] = wrap(static_cast<std::uint32_t>(f[c + 1]) - static_cast<std::uint32_t>(f[c]));
-            }
-        }
-    }
-    return true;
+#endif
+    return DecodeBaseline(bits, header.ByteDepth(), header.channels, samples, out);
 }
 
 }  // namespace tta

@@ -33,10 +33,14 @@ HeaderResult ParseHeader(const std::uint8_t (&bytes)[kHeaderBytes], Header& head
 // The reflected CRC-32 of the bytes (as zlib computes it).
 std::uint32_t Crc32(const std::uint8_t* data, std::size_t length);
 
+// The machine code that decodes the samples: the best one the processor runs, or the baseline
+// of the build's target (for tests: both give the same samples).
+enum class Kernel { kBest, kBaseline };
+
 // Decodes one frame: `data` holds the coded frame followed by its 4-byte CRC32, `size` bytes in
 // all. Writes samples x channels values to `out`, interleaved. False when the CRC does not match
 // or the bits run out before the samples do (the output is then unspecified).
 bool DecodeFrame(const Header& header, const std::uint8_t* data, std::size_t size, std::uint32_t samples,
-                 std::int32_t* out);
+                 std::int32_t* out, Kernel kernel = Kernel::kBest);
 
 }  // namespace tta

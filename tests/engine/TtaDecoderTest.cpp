@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 #include "engine/decoders/StreamInfo.h"
 #include "engine/decoders/TtaDecoder.h"
@@ -10,9 +12,10 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/WavWriter.h"
 
-// The TTA decoder on files that FFmpeg writes, then damaged here: frame arithmetic, a file's own
-// ID3v2 tag, frames that fail their CRC with a sound and with a broken seek table, and headers
-// with impossible values.
+// The TTA decoder on files that FFmpeg writes, then damaged here: frame arithmetic, the frames of
+// every depth and channel count through both kernels, a file's own ID3v2 tag, frames that fail
+// their CRC with a sound and with a broken seek table, frames whose CRC holds over bytes no
+// encoder wrote, and headers with impossible values.
 
 namespace {
 
@@ -67,10 +70,126 @@ TEST(TtaFrames, LengthsFollowTheRate) {
     EXPECT_EQ(h.SamplesInFrame(1), 46080u);
 }
 
+// A file's frames as tta::DecodeFrame takes them (no ID3v2 tag in front).
+struct Frames {
+    tta::Header header;
+    std::vector<std::string> frames;  // each with its CRC
+};
+
+Frames SplitFrames(const std::string& file) {
+    Frames f;
+    std::uint8_t head[tta::kHeaderBytes];
+    std::memcpy(head, file.data(), sizeof head);
+    EXPECT_EQ(tta::ParseHeader(head, f.header), tta::HeaderResult::kOk);
+    const std::size_t count = f.header.FrameCount();
+    std::size_t at = tta::kHeaderBytes + 4 * (count + 1);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint32_t size = 0;
+        for (int b = 0; b < 4; ++b)
+            size |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(file[22 + 4 * i + b])) << (8 * b);
+        f.frames.push_back(file.substr(at, size));
+        at += size;
+    }
+    return f;
+}
+
+// Decodes one frame with the kernel; empty when it fails.
+std::vector<std::int32_t> DecodeOne(const tta::Header& h, const std::string& frame, std::uint32_t samples,
+                                    tta::Kernel kernel) {
+    std::vector<std::int32_t> out(static_cast<std::size_t>(samples) * h.channels);
+    if (!tta::DecodeFrame(h, reinterpret_cast<const std::uint8_t*>(frame.data()), frame.size(), samples,
+                          out.data(), kernel)) {
+        out.clear();
+    }
+    return out;
+}
+
+std::string WithFrameCrc(std::string frame) {
+    PutU32(frame, frame.size() - 4,
+           tta::Crc32(reinterpret_cast<const std::uint8_t*>(frame.data()), frame.size() - 4));
+    return frame;
+}
+
+TEST(TtaFrames, EveryDepthAndChannelCountDecodesAlikeThroughBothKernels) {
+    struct Case {
+        int bits, channels;
+    };
+    for (const Case c :
+         {Case{8, 1}, Case{8, 4}, Case{16, 1}, Case{16, 2}, Case{16, 6}, Case{24, 2}, Case{24, 3}}) {
+        SCOPED_TRACE(std::to_string(c.bits) + " bits, " + std::to_string(c.channels) + " channels");
+        TempDir dir;
+        const int bytes = c.bits / 8;
+        const std::string pcm = MakeTestPcm(50000, c.channels, c.bits, bytes);
+        std::string input;
+        if (c.bits == 8) {
+            input = "-f s8 -ar 44100 -ac " + std::to_string(c.channels) + " -i '" + dir.Write("in.raw", pcm) +
+                    "'";
+        } else {
+            WavOptions o;
+            o.channels = static_cast<std::uint16_t>(c.channels);
+            o.bits = static_cast<std::uint16_t>(c.bits);
+            input = "-i '" + dir.Write("in.wav", MakeWav(o, pcm)) + "'";
+        }
+        ASSERT_TRUE(RunTool("ffmpeg -v error -y " + input + " -c:a tta '" + dir.File("a.tta") + "'"));
+        const Frames f = SplitFrames(ReadWholeFile(dir.File("a.tta")));
+        ASSERT_EQ(f.header.bits, c.bits);
+        ASSERT_EQ(f.header.channels, c.channels);
+        ASSERT_EQ(f.frames.size(), 2u);
+
+        std::vector<std::int32_t> decoded;
+        for (std::size_t i = 0; i < f.frames.size(); ++i) {
+            const std::uint32_t samples = f.header.SamplesInFrame(i);
+            const auto best = DecodeOne(f.header, f.frames[i], samples, tta::Kernel::kBest);
+            ASSERT_FALSE(best.empty()) << "frame " << i;
+            EXPECT_TRUE(best == DecodeOne(f.header, f.frames[i], samples, tta::Kernel::kBaseline))
+                << "frame " << i;
+            decoded.insert(decoded.end(), best.begin(), best.end());
+        }
+        ASSERT_EQ(decoded.size() * bytes, pcm.size());
+        for (std::size_t i = 0; i < decoded.size(); ++i) {
+            std::uint32_t v = 0;
+            for (int b = 0; b < bytes; ++b)
+                v |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(pcm[i * bytes + b])) << (8 * b);
+            const int shift = 32 - c.bits;
+            if (static_cast<std::int32_t>(v << shift) >> shift != decoded[i]) {
+                ADD_FAILURE() << "sample " << i << " differs";
+                break;
+            }
+        }
+    }
+}
+
+TEST(TtaFrames, ACodeThatTheFrameCannotHoldFailsTheFrame) {
+    const Frames f = SplitFrames(MakeTta().bytes);
+    ASSERT_EQ(f.frames.size(), 3u);
+    const std::string& first = f.frames[0];
+    const std::uint32_t samples = f.header.SamplesInFrame(0);
+    auto filled = [](const std::string& pattern, std::size_t size) {
+        std::string frame;
+        while (frame.size() < size) frame += pattern;
+        return WithFrameCrc(frame.substr(0, size));
+    };
+    // Each frame's CRC holds: only the codes in them are wrong.
+    const std::string cases[] = {
+        WithFrameCrc(first.substr(0, first.size() / 2) + std::string(4, '\0')),  // bits run out mid-frame
+        WithFrameCrc(first.substr(0, 8) + std::string(4, '\0')),                 // within the first word
+        filled("\xFF", first.size()),              // one prefix longer than the whole frame
+        filled(std::string("\0", 1), 1000),        // the shortest codes, fewer than the samples
+        filled("\xFF\xFF\xFF\x7F", first.size()),  // ever larger values: the parameters grow past 24
+    };
+    for (const tta::Kernel kernel : {tta::Kernel::kBest, tta::Kernel::kBaseline}) {
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            EXPECT_TRUE(DecodeOne(f.header, cases[i], samples, kernel).empty()) << "case " << i;
+        }
+        EXPECT_FALSE(DecodeOne(f.header, first, samples, kernel).empty());
+    }
+}
+
 TEST(TtaDecoder, SkipsItsOwnId3v2Tag) {
     const TtaFile f = MakeTta();
     // A tag of 4,096 bytes (syncsafe size 4,086 behind its 10-byte header).
-    std::string tag = std::string("ID3\x03\0\0", 6) + std::string("\x00\x00\x1F\x76", 4) + std::string(4086, '\0');
+    std::string tag =
+        std::string("ID3\x03\0\0", 6) + std::string("\x00\x00\x1F\x76", 4) + std::string(4086, '\0');
     ASSERT_EQ(tag.size(), 4096u);
     auto stream = StreamOverBytes(tag + f.bytes);
     StreamInfo info;
@@ -110,11 +229,11 @@ TEST(TtaDecoder, RefusesImpossibleHeaders) {
         std::uint32_t value;
         int bytes;
     };
-    for (const Field& field : {Field{4, 3, 2},     // float
-                               Field{4, 2, 2},     // encrypted
-                               Field{6, 0, 2},     // no channels
-                               Field{8, 4, 2},     // 4 bits
-                               Field{10, 0, 4}}) { // rate 0
+    for (const Field& field : {Field{4, 3, 2},      // float
+                               Field{4, 2, 2},      // encrypted
+                               Field{6, 0, 2},      // no channels
+                               Field{8, 4, 2},      // 4 bits
+                               Field{10, 0, 4}}) {  // rate 0
         Decode(WithHeaderField(f.bytes, field.at, field.value, field.bytes), &length);
         EXPECT_EQ(length, 0u) << field.at << " " << field.value;
     }
