@@ -35,11 +35,12 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         a_ = dir_.Write("a.wav", MakeConstantWav(1000));
         b_ = dir_.Write("b.wav", MakeConstantWav(-2000));
-        // Volume 1.0, so that the device receives the files' own values. The music list stays
-        // closed: its frame would overlap the bar's right end, and an xwd of the bar then reads
-        // the root where a window of another depth covers it.
-        WriteConfig(
-            R"({"version": 4096, "audio_volume": 1.0, "layout": {"00v": false, "01v": false, "04v": false}})");
+        // Volume 1.0, so that the device receives the files' own values. The music list and the
+        // lyric panel stay closed: their frames, which rise with them above the bar they are
+        // docked to, overlap its ends, and an xwd of the bar then reads the root where a window
+        // of another depth covers it.
+        WriteConfig(R"({"version": 4096, "audio_volume": 1.0,
+                        "layout": {"00v": false, "01v": false, "02v": false, "04v": false}})");
         UseFileDevice();
     }
 
