@@ -2,13 +2,18 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QAbstractProxyModel>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLocale>
 #include <QLibraryInfo>
 #include <QTimer>
 
 #include <functional>
 
 #include "platform/FilePickerStandIn.h"
+#include "platform/Clock.h"
 #include "platform/FilePickers.h"
 #include "tests/support/OffscreenGui.h"
 #include "tests/support/TempDir.h"
@@ -94,6 +99,40 @@ TEST(FilePickers, AFolderIsChosenWhole) {
     AnswerNextPicker([](QFileDialog& dialog) { dialog.reject(); });
     EXPECT_FALSE(platform::PickFolder("folder", folder));
     EXPECT_TRUE(folder.empty());
+}
+
+// Whatever the system's locale (the tests run under C), the list's folder type and dates are in
+// Chinese, as the rest of the picker.
+TEST(FilePickers, TheListShowsItsTypesAndDatesInChinese) {
+    ASSERT_TRUE(EnsureOffscreenGuiApplication());
+    TempDir dir;
+    dir.Write("music/x.wav", "x");
+    QString type, date, expectedDate;
+    QLocale locale;
+    AnswerNextPicker([&](QFileDialog& dialog) {
+        locale = dialog.locale();
+        dialog.setDirectory(QString::fromStdString(dir.path()));
+        QAbstractProxyModel* model = dialog.proxyModel();
+        const auto* files = model ? qobject_cast<QFileSystemModel*>(model->sourceModel()) : nullptr;
+        if (!files) return dialog.reject();
+        const QPersistentModelIndex music = model->mapFromSource(files->index(QString::fromStdString(dir.File("music"))));
+        // The listing comes from a thread of Qt's own; a hang guard, not a pace.
+        for (int i = 0; i < 60000 && (type.isEmpty() || date.isEmpty()); ++i) {
+            QCoreApplication::processEvents();
+            type = model->index(music.row(), 2, music.parent()).data().toString();
+            date = model->index(music.row(), 3, music.parent()).data().toString();
+            if (type.isEmpty() || date.isEmpty()) platform::SleepMs(1);
+        }
+        expectedDate = QLocale(QLocale::Chinese, QLocale::China)
+                           .toString(QFileInfo(QString::fromStdString(dir.File("music"))).lastModified(), QLocale::ShortFormat);
+        dialog.reject();
+    });
+    std::string folder;
+    EXPECT_FALSE(platform::PickFolder("folder", folder));
+    EXPECT_EQ(locale, QLocale(QLocale::Chinese, QLocale::China));
+    EXPECT_EQ(type.toStdString(), "文件夹");
+    EXPECT_EQ(date.toStdString(), expectedDate.toStdString());
+    EXPECT_NE(date.toStdString().find('/'), std::string::npos) << date.toStdString();
 }
 
 TEST(FilePickers, AStandInAnswersInPlaceOfTheDialog) {
