@@ -30,6 +30,8 @@
 #include "platform/Composition.h"
 #include "platform/Termination.h"
 #include "platform/window/QtKeyCodes.h"
+#include "platform/window/VirtualKeys.h"
+#include "platform/window/X11KeyMap.h"
 #include "platform/window/WindowBackend.h"
 #include "platform/window/X11Blur.h"
 
@@ -260,7 +262,14 @@ private:
             case QEvent::KeyRelease: {
                 auto* k = static_cast<QKeyEvent*>(e);
                 const bool down = e->type() == QEvent::KeyPress;
-                const std::uint32_t vk = VirtualKeyFromQt(k->key(), (k->modifiers() & Qt::KeypadModifier) != 0);
+                const bool keypad = (k->modifiers() & Qt::KeypadModifier) != 0;
+                // The code of the physical key, as the keyboard map has it: Shift+1 gives the 1
+                // key (Qt names it by the sign it types). The keypad's keys are Qt's, which tell
+                // NumLock's two meanings apart. A key without a code of its own is still a key
+                // press (it ends a hotkey capture).
+                std::uint32_t vk = keypad ? 0 : VirtualKeyOfX11Keycode(k->nativeScanCode());
+                if (!vk) vk = VirtualKeyFromQt(k->key(), keypad);
+                if (!vk && k->key() != 0 && k->key() != Qt::Key_unknown) vk = VK_UNMAPPED;
                 if (vk) {
                     std::intptr_t lParam = 1;
                     if (k->isAutoRepeat()) lParam |= std::intptr_t{1} << 30;

@@ -52,28 +52,11 @@ protected:
         ClickAt(optionsX_ + 50, optionsY_ + 30 + 22 * page + 11);
         platform::SleepMs(400);
     }
-    // The main menu from a right click on the main player, and its "配置" entry (the seventh
-    // entry without a separator: log in, four windows, the play order, the options).
-    // A menu the desktop's late activation closed before the keys arrived is opened once more.
     void OpenOptionsFromTheMainMenu() {
-        std::string id;
-        for (int attempt = 0; attempt < 3 && id.empty(); ++attempt) {
-            PlayerDesktop::ClickAt(420, 120, 3);
-            platform::SleepMs(800);
-            ASSERT_EQ(Xdotool({"key", "--delay", "60", "Down", "Down", "Down", "Down", "Down", "Down", "Down",
-                               "Return"}),
-                      0);
-            id = WaitForWindow("配置", true, 5000);
-            if (id.empty()) Xdotool({"key", "Escape"});
-        }
-        ASSERT_FALSE(id.empty());
-        const std::string info = WindowInfo(id);
-        ASSERT_FALSE(info.empty());
-        optionsX_ = Field(info, "Absolute upper-left X:");
-        optionsY_ = Field(info, "Absolute upper-left Y:");
+        ASSERT_TRUE(PlayerDesktop::OpenOptionsFromTheMainMenu(optionsX_, optionsY_));
+        const std::string info = WindowInfo(WaitForWindow("配置"));
         EXPECT_EQ(Field(info, "Width:"), 500) << info;
         EXPECT_EQ(Field(info, "Height:"), 365) << info;
-        platform::SleepMs(500);
     }
     void Exit(std::unique_ptr<ChildProcess>& player) {
         ClickAt(kExitX, kExitY);
