@@ -100,6 +100,41 @@ TEST(ShellHostProcess, AHostStartsThePlayerPlaysATrackAndTheRunEndsWhenTheHostFa
     }
 }
 
+// After the host played two tracks, its previous and next play the tracks they name, and each is
+// reported as it is described, as a play request's is.
+TEST(ShellHostProcess, PreviousAndNextAreReportedWithTheTracksTheyPlay) {
+    TempDir dir;
+    TestService service(dir.File("service/"));
+    ASSERT_TRUE(service.running());
+    WavOptions o;
+    o.rate = 48000;
+    // Longer than the whole run, so that neither track ends on its own.
+    for (const char* id : {"tr51", "tr52"})
+        std::ofstream(service.filesFolder() + id + ".wav", std::ios::binary) << MakeConstantWav(1000, 60);
+    const std::string alsa = dir.Write("asound.conf", "pcm.!default {\n  type null\n}\n");
+    ChildProcess host(
+        ChildProcess::Options{.args = {std::string(KELVARO_BIN_DIR) + "/FakeShellHost",
+                                       std::string(KELVARO_BIN_DIR) + "/kelvaro", "4712", "tr51", "tr52"},
+                              .env = {{"HOME", dir.path()},
+                                      {"XDG_DATA_HOME", dir.File("data")},
+                                      {"XDG_CONFIG_HOME", dir.File("config")},
+                                      {"XDG_RUNTIME_DIR", dir.path()},
+                                      {"QT_QPA_PLATFORM", "offscreen"},
+                                      {"KELVARO_API_BASE", service.base()},
+                                      {"ALSA_CONFIG_PATH", alsa}}});
+    ASSERT_TRUE(host.Wait(110000).has_value()) << host.Stdout();
+    const std::string said = host.Stdout();
+    EXPECT_EQ(LinesOf(said, "answer previous "), std::vector<std::string>{"1"}) << said;
+    EXPECT_EQ(LinesOf(said, "answer next "), std::vector<std::string>{"1"}) << said;
+    const auto report = [](const std::string& id) {
+        return "{\"album\":\"专辑一\",\"artist\":\"艺人一\",\"duration\":180000,\"title\":\"曲目 " + id + "\"}";
+    };
+    EXPECT_EQ(LinesOf(said, "now_playing "),
+              (std::vector<std::string>{report("tr51"), report("tr52"), report("tr51"), report("tr52")}))
+        << said;
+    EXPECT_EQ(LinesOf(said, "exited "), std::vector<std::string>{"0"}) << said << host.Stderr();
+}
+
 }  // namespace
 
 namespace {
