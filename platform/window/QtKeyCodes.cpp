@@ -20,7 +20,8 @@ std::uint32_t VirtualKeyFromQt(int qtKey, bool keypad) {
         case Qt::Key_Enter: return VK_RETURN;
         case Qt::Key_Shift: return VK_SHIFT;
         case Qt::Key_Control: return VK_CONTROL;
-        case Qt::Key_Alt: return VK_MENU;
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr: return VK_MENU;  // AltGr is Ctrl+Alt on Windows: a modifier, not a key
         case Qt::Key_Pause: return VK_PAUSE;
         case Qt::Key_CapsLock: return VK_CAPITAL;
         case Qt::Key_Escape: return VK_ESCAPE;

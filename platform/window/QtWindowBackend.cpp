@@ -269,13 +269,11 @@ private:
                 // press (it ends a hotkey capture).
                 std::uint32_t vk = keypad ? 0 : VirtualKeyOfX11Keycode(k->nativeScanCode());
                 if (!vk) vk = VirtualKeyFromQt(k->key(), keypad);
-                if (!vk && k->key() != 0 && k->key() != Qt::Key_unknown) vk = VK_UNMAPPED;
-                if (vk) {
-                    std::intptr_t lParam = 1;
-                    if (k->isAutoRepeat()) lParam |= std::intptr_t{1} << 30;
-                    if (!down) lParam |= std::intptr_t{3} << 30;
-                    Send(down ? WM_KEYDOWN : WM_KEYUP, vk, lParam);
-                }
+                if (!vk) vk = VK_UNMAPPED;
+                std::intptr_t lParam = 1;
+                if (k->isAutoRepeat()) lParam |= std::intptr_t{1} << 30;
+                if (!down) lParam |= std::intptr_t{3} << 30;
+                Send(down ? WM_KEYDOWN : WM_KEYUP, vk, lParam);
                 if (down && !dead_) {
                     // Ctrl + a letter is its control character (Ctrl+A is 1); some layouts give
                     // no text for it, and the edit boxes take their shortcuts from characters.
