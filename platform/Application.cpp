@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 #include <QGuiApplication>
 #include <QThread>
@@ -51,8 +52,10 @@ long CurrentProcessId() { return static_cast<long>(::getpid()); }
 namespace {
 
 // Qt's own dialogs (the file and folder pickers) speak Chinese like the rest of the program,
-// whatever the locale. Where the translations are not installed they stay in English.
+// whatever the locale: Qt's texts through its translations (where they are not installed they
+// stay in English), the file types the MIME database describes in the default locale's language.
 void LoadChineseQtTranslations() {
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     static QTranslator qtBase;
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     if (qtBase.load(QStringLiteral("qtbase_zh_CN"), folder)) QCoreApplication::installTranslator(&qtBase);

@@ -10,6 +10,7 @@
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/FilePickerStandIn.h"
+#include "platform/PickerLocale.h"
 #include "platform/Messages.h"
 #include "platform/Termination.h"
 #include "platform/window/NativeWindow.h"
@@ -55,6 +56,7 @@ std::unique_ptr<QWindow> PlaceAboveOpener(QFileDialog& dialog) {
 // Shows the dialog and pumps until it closes. True when it was accepted.
 bool RunModal(QFileDialog& dialog) {
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    UseChineseInPicker(dialog);
     dialog.setWindowModality(Qt::ApplicationModal);
     const std::unique_ptr<QWindow> opener = PlaceAboveOpener(dialog);
     dialog.show();

@@ -65,4 +65,15 @@ std::uint32_t GlobalKeySymOf(std::uint32_t virtualKey) {
     return 0;
 }
 
+std::uint32_t VirtualKeyOfGlobalKeySym(std::uint32_t keysym) {
+    if (keysym >= XK_0 && keysym <= XK_9) return '0' + (keysym - XK_0);
+    if (keysym >= XK_a && keysym <= XK_z) return 'A' + (keysym - XK_a);
+    if (keysym >= XK_A && keysym <= XK_Z) return 'A' + (keysym - XK_A);
+    if (keysym >= XK_KP_0 && keysym <= XK_KP_9) return 0x60 + (keysym - XK_KP_0);
+    if (keysym >= XK_F1 && keysym <= XK_F24) return 0x70 + (keysym - XK_F1);
+    for (const auto& [code, sym] : kSingleKeys)
+        if (sym == keysym) return code;
+    return 0;
+}
+
 }  // namespace platform

@@ -6,7 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
 extern char** environ;
 
@@ -16,6 +20,11 @@ namespace {
 // The tool where Debian installs it (and where a local build would); PATH is not consulted, so
 // that nothing in the environment decides which program runs.
 constexpr const char* kToolPaths[] = {"/usr/bin/update-mime-database", "/usr/local/bin/update-mime-database"};
+
+// What update-mime-database writes into the folder besides the type folders.
+constexpr std::array<const char*, 12> kIndexFiles{"XMLnamespaces", "aliases", "generic-icons", "globs",
+                                                  "globs2",        "icons",   "magic",         "mime.cache",
+                                                  "subclasses",    "treemagic", "types",       "version"};
 
 }  // namespace
 
@@ -42,6 +51,29 @@ bool UpdateMimeDatabase(const std::string& mimeFolder) {
         return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
     return false;
+}
+
+void RemoveEmptyMimeDatabase(const std::string& mimeFolder) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path folder(mimeFolder);
+    const fs::path packages = folder / "packages";
+    if (mimeFolder.empty() || !fs::is_directory(folder, error)) return;
+    if (fs::exists(packages, error) && !fs::is_empty(packages, error)) return;
+    if (error) return;
+    for (const char* name : kIndexFiles) {
+        const fs::path file = folder / name;
+        if (fs::is_regular_file(fs::symlink_status(file, error))) fs::remove(file, error);
+    }
+    // The type folders (audio/ ...) hold the types' files of the packages; each one emptied when
+    // the last package went. remove() takes a folder only when it is empty.
+    std::vector<fs::path> typeFolders;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        if (fs::is_directory(entry.symlink_status(error))) typeFolders.push_back(entry.path());
+    }
+    for (const fs::path& typeFolder : typeFolders) fs::remove(typeFolder, error);
+    fs::remove(packages, error);
+    fs::remove(folder, error);
 }
 
 }  // namespace platform

@@ -10,4 +10,10 @@ namespace platform {
 // Waits for it. False when it could not be run or did not succeed. Any thread.
 bool UpdateMimeDatabase(const std::string& mimeFolder);
 
+// When the MIME folder's packages/ holds no package any more (neither the program's nor anyone
+// else's), removes what `update-mime-database` generated from them: its index files, the media
+// type folders it left empty, packages/ itself and the folder, when nothing else is in them. Any
+// other file stays. Any thread.
+void RemoveEmptyMimeDatabase(const std::string& mimeFolder);
+
 }  // namespace platform

@@ -249,6 +249,8 @@ bool WriteDesktopFiles(const StorePaths& paths, const std::string& mimeApps, con
         if (hadPackage) {
             ok = RemoveTextFile(paths.mimePackage) && ok;
             ok = RebuildMimeCache(paths.mimeFolder) && ok;
+            // A database of no package at all, which the rebuild leaves, is only clutter.
+            platform::RemoveEmptyMimeDatabase(paths.mimeFolder);
         }
     } else {
         const std::string package = BuildMimePackage(own);
@@ -311,8 +313,9 @@ bool SetExtensionsAssociation(const std::vector<std::string_view>& extensions, b
                     record.push_back({type, current});
                 else
                     recorded->handlers = current;
-                // A later line of the type (a second group) puts the program first as well, for
-                // the readers that take the last line; giving the type back takes it out again.
+                // The type's other lines (a second group, or the type twice in one) put the
+                // program first as well, for the readers that take the first line; giving the
+                // type back takes it out again.
                 changed = SetDefaultHandlers(changed, type, WithUsFirst(current.value_or("")), WithUsFirst);
                 continue;
             }

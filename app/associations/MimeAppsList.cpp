@@ -1,5 +1,6 @@
 #include "app/associations/MimeAppsList.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -48,21 +49,24 @@ std::optional<std::string_view> KeyOf(std::string_view line, std::string_view* v
 }  // namespace
 
 std::optional<std::string> FindDefaultHandlers(std::string_view text, std::string_view mimeType) {
+    // As the desktop's key file reader takes it: a group named twice is one group, and of a key
+    // given twice the last line counts.
     bool endsWithNewline = false;
     bool inGroup = false;
+    std::optional<std::string> found;
     for (std::string_view line : SplitLines(text, endsWithNewline)) {
         if (const auto group = GroupOf(line)) {
             inGroup = *group == kDefaultApplicationsGroup;
             continue;
         }
         std::string_view value;
-        if (inGroup && KeyOf(line, &value) == mimeType) return std::string(value);
+        if (inGroup && KeyOf(line, &value) == mimeType) found = std::string(value);
     }
-    return std::nullopt;
+    return found;
 }
 
 std::string SetDefaultHandlers(std::string_view text, std::string_view mimeType,
-                               const std::optional<std::string>& value, const LaterLines& later) {
+                               const std::optional<std::string>& value, const OtherLines& others) {
     bool endsWithNewline = false;
     const std::vector<std::string_view> lines = SplitLines(text, endsWithNewline);
     // Lines the program adds end as the file's own lines do.
@@ -72,80 +76,73 @@ std::string SetDefaultHandlers(std::string_view text, std::string_view mimeType,
                                : std::string();
     const auto lineOf = [&](const std::string& handlers) { return std::string(mimeType) + "=" + handlers + cr; };
 
+    // The type's lines, the last of them the one the desktop reads, and where a new line goes:
+    // after the last key line of the first group, not among the blank lines that set it apart
+    // from the next one.
+    constexpr std::size_t kNone = std::string_view::npos;
+    std::vector<std::size_t> typeLines;
+    std::size_t insertAfter = kNone;
+    {
+        bool inGroup = false;
+        bool inFirst = false;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (const auto group = GroupOf(lines[i])) {
+                inGroup = *group == kDefaultApplicationsGroup;
+                inFirst = inGroup && insertAfter == kNone;
+                if (inFirst) insertAfter = i;
+                continue;
+            }
+            if (!inGroup) continue;
+            if (KeyOf(lines[i]) == mimeType) typeLines.push_back(i);
+            if (inFirst && !Trim(lines[i]).empty()) insertAfter = i;
+        }
+    }
+    const std::size_t target = typeLines.empty() ? kNone : typeLines.back();
+    const bool insert = value.has_value() && typeLines.empty() && insertAfter != kNone;
+
     std::vector<std::string> out;
-    out.reserve(lines.size() + 2);
-    bool inGroup = false;
-    bool sawGroup = false;
-    // An existing line is changed where it stands; a new one is written once, into the first group.
-    bool written = !value.has_value() || FindDefaultHandlers(text, mimeType).has_value();
-    bool replaced = false;
-    std::size_t groupStart = 0;                           // the current group's header in `out`
-    std::size_t removedFrom = std::string_view::npos;   // the header of the group that lost the line
-    // Where the group's last key line is, so that a new line joins it rather than the blank
-    // lines that separate it from the next group.
-    std::size_t insertAt = 0;
-    for (std::string_view line : lines) {
-        if (const auto group = GroupOf(line)) {
-            if (inGroup && !written) {
-                out.insert(out.begin() + static_cast<std::ptrdiff_t>(insertAt), lineOf(*value));
-                written = true;
-            }
-            inGroup = *group == kDefaultApplicationsGroup;
-            if (inGroup) {
-                sawGroup = true;
-                groupStart = out.size();
-                insertAt = out.size() + 1;
-            }
+    out.reserve(lines.size() + 3);
+    std::size_t header = kNone;             // the current group's header in `out`
+    std::vector<std::size_t> lostLines;     // the headers of the groups that lost a line
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view line = lines[i];
+        if (GroupOf(line)) {
+            header = out.size();
             out.emplace_back(line);
-            continue;
+        } else if (std::find(typeLines.begin(), typeLines.end(), i) == typeLines.end() ||
+                   (i != target && !others)) {
+            out.emplace_back(line);
+        } else {
+            std::string_view handlers;
+            KeyOf(line, &handlers);
+            const std::optional<std::string> changed = i == target ? value : others(handlers);
+            if (changed)
+                out.push_back(lineOf(*changed));
+            else
+                lostLines.push_back(header);
         }
-        std::string_view handlers;
-        if (inGroup && KeyOf(line, &handlers) == mimeType) {
-            if (!replaced) {
-                replaced = true;
-                if (value) {
-                    out.push_back(lineOf(*value));
-                } else {
-                    removedFrom = groupStart;
-                }
-                insertAt = out.size();
-                continue;
-            }
-            // A later line of the same type is kept, changed only as the caller asks.
-            if (later) {
-                const std::optional<std::string> changed = later(handlers);
-                if (changed) out.push_back(lineOf(*changed));
-                insertAt = out.size();
-                continue;
-            }
-        }
-        if (inGroup && !Trim(line).empty()) insertAt = out.size() + 1;
-        out.emplace_back(line);
+        if (insert && i == insertAfter) out.push_back(lineOf(*value));
     }
-    if (inGroup && !written) {
-        out.insert(out.begin() + static_cast<std::ptrdiff_t>(insertAt), lineOf(*value));
-        written = true;
-    }
-    if (!sawGroup && value) {
+    if (value && insertAfter == kNone) {
         if (!out.empty() && !Trim(out.back()).empty()) out.emplace_back(cr);
         out.push_back("[" + std::string(kDefaultApplicationsGroup) + "]" + cr);
         out.push_back(lineOf(*value));
         endsWithNewline = true;
     }
 
-    // The group left empty by the removal goes too (it is the one a first association added),
-    // with the blank line that set it apart.
-    if (removedFrom != std::string_view::npos) {
-        const std::size_t i = removedFrom;
+    // A group left empty by a removal goes too (it is the one a first association added), with
+    // the blank line that set it apart; from the last, so that the places before stay.
+    std::sort(lostLines.begin(), lostLines.end());
+    lostLines.erase(std::unique(lostLines.begin(), lostLines.end()), lostLines.end());
+    for (auto at = lostLines.rbegin(); at != lostLines.rend(); ++at) {
+        const std::size_t i = *at;
         std::size_t end = i + 1;
         while (end < out.size() && Trim(out[end]).empty()) ++end;
-        if (end >= out.size() || GroupOf(out[end])) {
-            std::size_t begin = i;
-            if (begin > 0 && Trim(out[begin - 1]).empty()) --begin;
-            out.erase(out.begin() + static_cast<std::ptrdiff_t>(begin),
-                      out.begin() + static_cast<std::ptrdiff_t>(end));
-            if (out.empty()) endsWithNewline = true;
-        }
+        if (end < out.size() && !GroupOf(out[end])) continue;
+        std::size_t begin = i;
+        if (begin > 0 && Trim(out[begin - 1]).empty()) --begin;
+        out.erase(out.begin() + static_cast<std::ptrdiff_t>(begin), out.begin() + static_cast<std::ptrdiff_t>(end));
+        if (out.empty()) endsWithNewline = true;
     }
 
     std::string result;

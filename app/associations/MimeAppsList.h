@@ -12,22 +12,23 @@
 
 inline constexpr std::string_view kDefaultApplicationsGroup = "Default Applications";
 
-// The value of the type's line in [Default Applications] (the first such line); nothing when
+// The value of the type's line in [Default Applications], read as the desktop reads the file: a
+// group named twice is one group, and of a type given twice the last line counts. Nothing when
 // there is none.
 std::optional<std::string> FindDefaultHandlers(std::string_view text, std::string_view mimeType);
 
-// What becomes of a later line of the same type (a second [Default Applications] group, or the
-// key twice in one): given its handlers, its new handlers, or nothing to remove it.
-using LaterLines = std::function<std::optional<std::string>(std::string_view handlers)>;
+// What becomes of another line of the same type (one before the line the desktop reads, in the
+// same group or an earlier one), which other readers may take: given its handlers, its new
+// handlers, or nothing to remove it.
+using OtherLines = std::function<std::optional<std::string>(std::string_view handlers)>;
 
-// The text with the type's line set to `value`, or removed when value is nothing. The first line
-// of the type in any [Default Applications] group is changed where it stands; later lines of the
-// type stay as they are, or are changed by `later` when it is given (readers differ in which of
-// them they use). Without any line, a new one goes at the end of the first group; a missing group
-// is added at the end of the text. Lines written keep the file's line ends (CRLF when its first
-// line ends so).
+// The text with the type's line set to `value`, or removed when value is nothing. The line the
+// desktop reads (the last of the type in any [Default Applications] group) is changed where it
+// stands; the type's other lines stay as they are, or are changed by `others` when it is given.
+// Without any line, a new one goes at the end of the first group; a missing group is added at the
+// end of the text. Lines written keep the file's line ends (CRLF when its first line ends so).
 std::string SetDefaultHandlers(std::string_view text, std::string_view mimeType,
-                               const std::optional<std::string>& value, const LaterLines& later = {});
+                               const std::optional<std::string>& value, const OtherLines& others = {});
 
 // Whether the first desktop id in a handler list is `desktopId`.
 bool IsFirstHandler(std::string_view handlers, std::string_view desktopId);

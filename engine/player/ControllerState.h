@@ -22,6 +22,9 @@ struct ControllerState {
     std::atomic<std::int32_t> code{PLAYER_CMD_IDLE};
     std::atomic<std::uint8_t> flag{0};
     std::atomic<std::uint32_t> argument{0};
+    // How many commands were posted (under the lock): one posted while an equal one runs (a
+    // host's second play request while the first track opens) is a command of its own.
+    std::uint32_t posts = 0;
 
     std::atomic<int> source{0};
     std::atomic<int> order{0};
@@ -57,8 +60,8 @@ struct ControllerState {
 
 ControllerState& Controller();
 
-// The mailbox as one command (under its lock).
-PlayerCommand ReadMailbox();
+// The mailbox as one command (under its lock), with the count of the posts so far.
+PlayerCommand ReadMailbox(std::uint32_t* posts = nullptr);
 
 // Posts a notification code to the main window, when there is one. Any thread.
 void NotifyMainWindow(std::uintptr_t code, std::intptr_t argument);

@@ -197,6 +197,7 @@ bool OpenCurrentOnlineItem() {
         opened = gPlayer.Open(request);
         if (opened) TrackOpenSetLyricDuration(gPlayer.GetDuration());
     }
+    bool described = false;
     {
         ByteLockGuard guard(list->Lock());
         OnlineTrack* item = list->MutableAtUnlocked(index);
@@ -205,10 +206,24 @@ bool OpenCurrentOnlineItem() {
             if (opened) {
                 item->streamUrls = track.streamUrls;
                 item->streamExpiryMs = track.streamExpiryMs;
+                item->lyricUrls = track.lyricUrls;
+            }
+            // The stream answer's description stays with the entry: while its addresses are
+            // valid the next play of it asks the service nothing, and would announce a track
+            // without a title.
+            if (item->track.name.empty() && !track.track.name.empty()) {
+                item->track = track.track;
+                item->duration = track.duration;
+                item->owner = track.owner;
+                item->album = track.album;
+                item->artists = track.artists;
+                item->trackIndex = track.trackIndex;
+                item->trackTotal = track.trackTotal;
+                described = true;
             }
         }
     }
-    if (!opened) NotifyMainWindow(NOTIFY_LIST_CHANGED, 0);
+    if (!opened || described) NotifyMainWindow(NOTIFY_LIST_CHANGED, 0);
     c.opening.store(false);
     return !opened;
 }

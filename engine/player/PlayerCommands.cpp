@@ -29,9 +29,10 @@ ControllerState& Controller() {
     return state;
 }
 
-PlayerCommand ReadMailbox() {
+PlayerCommand ReadMailbox(std::uint32_t* posts) {
     ControllerState& c = Controller();
     ByteLockGuard guard(c.mailboxLock);
+    if (posts) *posts = c.posts;
     return PlayerCommand{c.code.load(), c.flag.load(), c.argument.load()};
 }
 
@@ -47,6 +48,7 @@ void PostPlayerCommand(const PlayerCommand& command) {
         c.code.store(command.code);
         c.flag.store(command.flag);
         c.argument.store(command.argument);
+        ++c.posts;
     }
     WakePlayerThread();
     std::lock_guard<std::mutex> lock(c.threadMutex);

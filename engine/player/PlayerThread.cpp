@@ -172,7 +172,8 @@ void PlayerThreadMain() {
         // idle sleep, which a prebuffer's start ends).
         if (!busy || c.heartbeat.load() == 0) c.heartbeat.store(platform::NowMs());
         // 2.2
-        const PlayerCommand command = ReadMailbox();
+        std::uint32_t posts = 0;
+        const PlayerCommand command = ReadMailbox(&posts);
         // A device the user chose in the meantime takes over what plays.
         if (TakeOutputDeviceChange()) ReopenChosenOutputDevice();
         // 2.3 A seek waits while a track opens or buffers.
@@ -181,13 +182,13 @@ void PlayerThreadMain() {
             c.working.store(true);
             RunCommand(command);
             CheckTrackEnded();
-            // 2.5 Clear what ran, unless a new command came meanwhile. A failed track's skip stays
-            // until a track is open, so the thread steps on every pass.
+            // 2.5 Clear what ran, unless a new command came meanwhile (an equal one too). A failed
+            // track's skip stays until a track is open, so the thread steps on every pass.
             ByteLockGuard guard(c.mailboxLock);
             const PlayerCommand now{c.code.load(), c.flag.load(), c.argument.load()};
             Player* active = c.active.load();
             const bool keep = command.code == PLAYER_CMD_SKIP_FAILED && !(active && active->IsOpen());
-            if (now == command && !keep) {
+            if (now == command && c.posts == posts && !keep) {
                 c.code.store(PLAYER_CMD_IDLE);
                 c.flag.store(0);
                 c.argument.store(0);

@@ -45,8 +45,11 @@ void GuiContainer::PaintAlpha() {
 }
 
 bool GuiContainer::MouseMove(std::int32_t x, std::int32_t y) {
-    // 1. The first child whose state changed ends the visit.
+    // 1. Every child sees the move, as at the window: one move may take the pointer out of one
+    //    child and straight into another, in either order of the list, and the one entered must
+    //    see it arrive, or a click there right after would find nothing hovered.
     const std::vector<GuiWidget*> children = children_;
+    bool changed = false;
     for (GuiWidget* child : children) {
         if (!HasChild(child)) continue;
         const std::int32_t cx = x - child->GetX();
@@ -54,11 +57,11 @@ bool GuiContainer::MouseMove(std::int32_t x, std::int32_t y) {
         child->SetMousePosition(cx, cy);
         if (child->IsEnabled() && child->IsVisible() && child->MouseMove(cx, cy)) {
             if (!(child->Flags() & kElementContainer)) child->Redraw();
-            return true;
+            changed = true;
         }
     }
     // 2.
-    return UpdateHover(x, y);
+    return UpdateHover(x, y) || changed;
 }
 
 bool GuiContainer::MouseLeave() {

@@ -20,7 +20,8 @@ std::uint32_t VirtualKeyFromQt(int qtKey, bool keypad) {
         case Qt::Key_Enter: return VK_RETURN;
         case Qt::Key_Shift: return VK_SHIFT;
         case Qt::Key_Control: return VK_CONTROL;
-        case Qt::Key_Alt: return VK_MENU;
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr: return VK_MENU;  // AltGr is Ctrl+Alt on Windows: a modifier, not a key
         case Qt::Key_Pause: return VK_PAUSE;
         case Qt::Key_CapsLock: return VK_CAPITAL;
         case Qt::Key_Escape: return VK_ESCAPE;
@@ -38,26 +39,21 @@ std::uint32_t VirtualKeyFromQt(int qtKey, bool keypad) {
         case Qt::Key_Menu: return VK_APPS;
         case Qt::Key_NumLock: return VK_NUMLOCK;
         case Qt::Key_ScrollLock: return VK_SCROLL;
-        case Qt::Key_Asterisk: return keypad ? VK_MULTIPLY : static_cast<std::uint32_t>('8');
-        case Qt::Key_Plus: return keypad ? VK_ADD : VK_OEM_PLUS;
+        // The signs a key gives with Shift are not its key: which key carries them depends on the
+        // layout, and the keyboard map tells (X11KeyMap.h). Only the keypad's own are known here.
+        case Qt::Key_Asterisk: return keypad ? VK_MULTIPLY : 0;
+        case Qt::Key_Plus: return keypad ? VK_ADD : 0;
         case Qt::Key_Minus: return keypad ? VK_SUBTRACT : VK_OEM_MINUS;
         case Qt::Key_Period: return keypad ? VK_DECIMAL : VK_OEM_PERIOD;
         case Qt::Key_Slash: return keypad ? VK_DIVIDE : VK_OEM_2;
         case Qt::Key_Equal: return VK_OEM_PLUS;
         case Qt::Key_Comma: return VK_OEM_COMMA;
-        case Qt::Key_Semicolon:
-        case Qt::Key_Colon: return VK_OEM_1;
-        case Qt::Key_Question: return VK_OEM_2;
-        case Qt::Key_QuoteLeft:
-        case Qt::Key_AsciiTilde: return VK_OEM_3;
-        case Qt::Key_BracketLeft:
-        case Qt::Key_BraceLeft: return VK_OEM_4;
-        case Qt::Key_Backslash:
-        case Qt::Key_Bar: return VK_OEM_5;
-        case Qt::Key_BracketRight:
-        case Qt::Key_BraceRight: return VK_OEM_6;
-        case Qt::Key_Apostrophe:
-        case Qt::Key_QuoteDbl: return VK_OEM_7;
+        case Qt::Key_Semicolon: return VK_OEM_1;
+        case Qt::Key_QuoteLeft: return VK_OEM_3;
+        case Qt::Key_BracketLeft: return VK_OEM_4;
+        case Qt::Key_Backslash: return VK_OEM_5;
+        case Qt::Key_BracketRight: return VK_OEM_6;
+        case Qt::Key_Apostrophe: return VK_OEM_7;
         default: return 0;
     }
 }

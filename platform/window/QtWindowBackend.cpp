@@ -30,6 +30,8 @@
 #include "platform/Composition.h"
 #include "platform/Termination.h"
 #include "platform/window/QtKeyCodes.h"
+#include "platform/window/VirtualKeys.h"
+#include "platform/window/X11KeyMap.h"
 #include "platform/window/WindowBackend.h"
 #include "platform/window/X11Blur.h"
 
@@ -260,13 +262,18 @@ private:
             case QEvent::KeyRelease: {
                 auto* k = static_cast<QKeyEvent*>(e);
                 const bool down = e->type() == QEvent::KeyPress;
-                const std::uint32_t vk = VirtualKeyFromQt(k->key(), (k->modifiers() & Qt::KeypadModifier) != 0);
-                if (vk) {
-                    std::intptr_t lParam = 1;
-                    if (k->isAutoRepeat()) lParam |= std::intptr_t{1} << 30;
-                    if (!down) lParam |= std::intptr_t{3} << 30;
-                    Send(down ? WM_KEYDOWN : WM_KEYUP, vk, lParam);
-                }
+                const bool keypad = (k->modifiers() & Qt::KeypadModifier) != 0;
+                // The code of the physical key, as the keyboard map has it: Shift+1 gives the 1
+                // key (Qt names it by the sign it types). The keypad's keys are Qt's, which tell
+                // NumLock's two meanings apart. A key without a code of its own is still a key
+                // press (it ends a hotkey capture).
+                std::uint32_t vk = keypad ? 0 : VirtualKeyOfX11Keycode(k->nativeScanCode());
+                if (!vk) vk = VirtualKeyFromQt(k->key(), keypad);
+                if (!vk) vk = VK_UNMAPPED;
+                std::intptr_t lParam = 1;
+                if (k->isAutoRepeat()) lParam |= std::intptr_t{1} << 30;
+                if (!down) lParam |= std::intptr_t{3} << 30;
+                Send(down ? WM_KEYDOWN : WM_KEYUP, vk, lParam);
                 if (down && !dead_) {
                     // Ctrl + a letter is its control character (Ctrl+A is 1); some layouts give
                     // no text for it, and the edit boxes take their shortcuts from characters.

@@ -47,5 +47,7 @@ inline constexpr std::uint32_t VK_OEM_4 = 0xDB;       // [{
 inline constexpr std::uint32_t VK_OEM_5 = 0xDC;       // \|
 inline constexpr std::uint32_t VK_OEM_6 = 0xDD;       // ]}
 inline constexpr std::uint32_t VK_OEM_7 = 0xDE;       // '"
+// A key the layout gives no code of its own.
+inline constexpr std::uint32_t VK_UNMAPPED = 0xFF;
 
 }  // namespace platform

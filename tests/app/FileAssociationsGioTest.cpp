@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "app/associations/FileAssociations.h"
@@ -74,6 +75,39 @@ TEST_F(FileAssociationsGio, TheDesktopSeesTheProgramAndThenTheHandlersFromBefore
     EXPECT_EQ(Gio({"mime", "audio/flac"}), flacBefore);
     EXPECT_EQ(Gio({"info", "-a", "standard::content-type", takFile}).find("audio/x-kelvaro-tak"),
               std::string::npos);
+    // Nothing of the program's own types is left: no MIME database of no package stays behind.
+    EXPECT_FALSE(std::filesystem::exists(dir_.File("data/mime"))) << "the generated database";
+}
+
+// With the type listed twice in one group (as gio writes a file whose group was there twice), the
+// options show what the desktop opens: the last line's handler.
+TEST_F(FileAssociationsGio, ATypeListedTwiceShowsTheHandlerTheDesktopOpens) {
+    dir_.Write("data/applications/kelvaro.desktop",
+               "[Desktop Entry]\nType=Application\nName=K\nExec=/bin/true %f\nMimeType=audio/flac;\n");
+    dir_.Write("config/mimeapps.list",
+               "[Default Applications]\naudio/flac=kelvaro.desktop;\naudio/flac=other.desktop;\n");
+    const std::string flac = Gio({"mime", "audio/flac"});
+    ASSERT_NE(flac.find("Default application for “audio/flac”: other.desktop"), std::string::npos) << flac;
+    ReadAssociationState();
+    EXPECT_FALSE(IsTypeAssociated(RowOf(u"FLAC")));
+    ToggleTypeAssociation(RowOf(u"FLAC"));
+    EXPECT_TRUE(IsTypeAssociated(RowOf(u"FLAC")));
+    const std::string taken = Gio({"mime", "audio/flac"});
+    EXPECT_NE(taken.find("Default application for “audio/flac”: kelvaro.desktop"), std::string::npos) << taken;
+}
+
+// Someone else's package keeps the user's MIME database: only the program's package goes.
+TEST_F(FileAssociationsGio, AnotherPackageKeepsTheDatabase) {
+    dir_.Write("data/mime/packages/other.xml",
+               "<?xml version=\"1.0\"?>\n<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">"
+               "<mime-type type=\"audio/x-other\"><glob pattern=\"*.oth\"/></mime-type></mime-info>\n");
+    ReadAssociationState();
+    ToggleTypeAssociation(RowOf(u"TAK"));
+    ToggleTypeAssociation(RowOf(u"TAK"));
+    EXPECT_FALSE(std::filesystem::exists(dir_.File("data/mime/packages/kelvaro.xml")));
+    EXPECT_TRUE(std::filesystem::exists(dir_.File("data/mime/packages/other.xml")));
+    EXPECT_NE(ReadWholeFile(dir_.File("data/mime/globs2")).find("audio/x-other"), std::string::npos);
+    EXPECT_EQ(ReadWholeFile(dir_.File("data/mime/globs2")).find("kelvaro"), std::string::npos);
 }
 
 }  // namespace

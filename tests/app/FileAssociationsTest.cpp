@@ -77,6 +77,14 @@ TEST(MimeAppsList, OneLineChangesAndEveryOtherLineStays) {
     EXPECT_EQ(FindDefaultHandlers(list, "audio/mpeg"), "vlc.desktop;rhythmbox.desktop;");
     EXPECT_EQ(FindDefaultHandlers(list, "text/plain"), "gedit.desktop;");
     EXPECT_EQ(FindDefaultHandlers(list, "audio/flac"), std::nullopt) << "only the defaults group counts";
+    // As the desktop reads the file: a type given twice, in one group or in a group named twice,
+    // has the handlers of its last line.
+    EXPECT_EQ(FindDefaultHandlers("[Default Applications]\naudio/flac=kelvaro.desktop;\naudio/flac=vlc.desktop;\n",
+                                  "audio/flac"),
+              "vlc.desktop;");
+    EXPECT_EQ(FindDefaultHandlers("[Default Applications]\na/b=1;\n[X]\na/b=2;\n[Default Applications]\na/b=3;\n",
+                                  "a/b"),
+              "3;");
 
     struct Case {
         const char* name;
@@ -84,7 +92,7 @@ TEST(MimeAppsList, OneLineChangesAndEveryOtherLineStays) {
         const char* type;
         std::optional<std::string> value;
         std::string expected;
-        LaterLines later = {};
+        OtherLines others = {};
     } cases[] = {
         {"replaced in place", list, "audio/mpeg", "kelvaro.desktop;",
          "# kept\n[Added Associations]\naudio/flac=other.desktop;\n\n[Default Applications]\n"
@@ -107,14 +115,17 @@ TEST(MimeAppsList, OneLineChangesAndEveryOtherLineStays) {
          "[Default Applications]\na/b=c;\nx/y=d;"},
         {"a group left empty goes with its blank line", "[A]\nx=1\n\n[Default Applications]\na/b=c;\n", "a/b",
          std::nullopt, "[A]\nx=1\n"},
-        {"later duplicates stay", "[Default Applications]\na/b=1;\na/b=2;\n", "a/b", "3;",
-         "[Default Applications]\na/b=3;\na/b=2;\n"},
+        {"the last of a type given twice is the one changed, the other stays",
+         "[Default Applications]\na/b=1;\na/b=2;\n", "a/b", "3;", "[Default Applications]\na/b=1;\na/b=3;\n"},
         {"a second group's line is the one changed when the first has none",
          "[Default Applications]\nx/y=1;\n\n[Default Applications]\na/b=2;\n", "a/b", "3;",
          "[Default Applications]\nx/y=1;\n\n[Default Applications]\na/b=3;\n"},
-        {"later lines as the caller asks", "[Default Applications]\na/b=1;\n[X]\n[Default Applications]\na/b=2;\n",
-         "a/b", "k;1;", "[Default Applications]\na/b=k;1;\n[X]\n[Default Applications]\na/b=k;2;\n",
+        {"other lines as the caller asks", "[Default Applications]\na/b=1;\n[X]\n[Default Applications]\na/b=2;\n",
+         "a/b", "k;2;", "[Default Applications]\na/b=k;1;\n[X]\n[Default Applications]\na/b=k;2;\n",
          [](std::string_view h) { return std::optional<std::string>("k;" + std::string(h)); }},
+        {"a group that loses its only line to the caller goes",
+         "[Default Applications]\na/b=1;\n\n[Default Applications]\na/b=2;\nc/d=3;\n", "a/b", "4;",
+         "[Default Applications]\na/b=4;\nc/d=3;\n", [](std::string_view) { return std::optional<std::string>(); }},
         {"a removal keeps another group that only looks empty",
          "[Default Applications]\n\n[Default Applications]\na/b=1;\nc/d=2;\n", "a/b", std::nullopt,
          "[Default Applications]\n\n[Default Applications]\nc/d=2;\n"},
@@ -125,7 +136,7 @@ TEST(MimeAppsList, OneLineChangesAndEveryOtherLineStays) {
         {"CRLF: a group made", "[A]\r\nx=1\r\n", "a/b", "d;", "[A]\r\nx=1\r\n\r\n[Default Applications]\r\na/b=d;\r\n"},
     };
     for (const Case& c : cases) {
-        const std::string changed = SetDefaultHandlers(c.text, c.type, c.value, c.later);
+        const std::string changed = SetDefaultHandlers(c.text, c.type, c.value, c.others);
         EXPECT_EQ(changed, c.expected) << c.name;
         EXPECT_EQ(FindDefaultHandlers(changed, c.type), c.value) << c.name;
     }
@@ -283,6 +294,28 @@ TEST_F(FileAssociationStore, EveryLineOfTheFileAndItsLineEndsStay) {
         EXPECT_FALSE(IsTypeAssociated(flac)) << c.name;
         EXPECT_EQ(MimeApps(), c.before) << c.name;
     }
+}
+
+// A type listed twice in one group, as the desktop's own tools write a file that had the group
+// twice: the last line is the one the desktop opens the files with.
+TEST_F(FileAssociationStore, ATypeListedTwiceIsWhatItsLastLineSays) {
+    dir_.Write("config/mimeapps.list",
+               "[Default Applications]\naudio/flac=kelvaro.desktop;\naudio/mpeg=vlc.desktop;\n"
+               "audio/flac=other.desktop;\n");
+    const int flac = RowOf(u"FLAC");
+    ReadAssociationState();
+    EXPECT_FALSE(IsTypeAssociated(flac));
+
+    ToggleTypeAssociation(flac);
+    EXPECT_TRUE(IsTypeAssociated(flac));
+    EXPECT_EQ(MimeApps(),
+              "[Default Applications]\naudio/flac=kelvaro.desktop;\naudio/mpeg=vlc.desktop;\n"
+              "audio/flac=kelvaro.desktop;other.desktop;\n");
+    // Given back, the desktop opens FLAC files with the player it had; the line that named only
+    // the program names nobody and goes.
+    ToggleTypeAssociation(flac);
+    EXPECT_FALSE(IsTypeAssociated(flac));
+    EXPECT_EQ(MimeApps(), "[Default Applications]\naudio/mpeg=vlc.desktop;\naudio/flac=other.desktop;\n");
 }
 
 TEST_F(FileAssociationStore, ALinkedListIsSavedAtItsTargetAndStaysALink) {

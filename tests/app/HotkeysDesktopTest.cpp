@@ -59,6 +59,7 @@ struct FakeMessenger {
 
 class HotkeysDesktopTest : public PlayerDesktop {
 protected:
+    HotkeysDesktopTest() : PlayerDesktop({"setxkbmap"}) {}
     void SetUp() override {
         PlayerDesktop::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
@@ -141,6 +142,49 @@ TEST_F(HotkeysDesktopTest,
     EXPECT_EQ(messenger.lines.back(), clearing);
     holder->Signal(SIGTERM);
     EXPECT_EQ(holder->Wait(), std::optional<int>(0));
+}
+
+// Combinations with Shift captured in the options window, on a US keyboard map set here (Shift
+// with a digit or the minus key types a sign, which is not the key): each is stored, named and
+// grabbed, so that pressed anywhere it pauses and plays.
+TEST_F(HotkeysDesktopTest, ShiftedCombinationsAreCapturedStoredAndGrabbed) {
+    ASSERT_EQ(desktop_->Run({"setxkbmap", "us"}), 0);
+    auto player = StartPlayer({a_});
+    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << Report(*player);
+    ASSERT_TRUE(WaitHeard(kA)) << LastHeard(raw_);
+    std::int32_t x = 0, y = 0;
+    ASSERT_TRUE(OpenOptionsFromTheMainMenu(x, y));
+    ClickAt(x + 50, y + 30 + 22 * 5 + 11);  // the hotkeys page
+    platform::SleepMs(400);
+
+    struct Case {
+        const char* keys;
+        std::int64_t stored;
+    } const cases[] = {
+        {"ctrl+shift+1", 0x60000031},
+        {"ctrl+shift+2", 0x60000032},
+        {"ctrl+alt+shift+1", 0x70000031},
+        {"ctrl+shift+minus", 0x600000BD},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        // The key box of "播放 / 暂停" captures the combination.
+        ClickAt(x + 100 + 82 + 100, y + 92 + 7);
+        platform::SleepMs(300);
+        Key(c.keys);
+        platform::SleepMs(500);
+        KeepSettledArea(x + 100 + 22, y + 85, 360, 30, std::string("hotkey-") + c.keys + ".png");
+        // Pressed again it is the player's hotkey: it pauses, and once more it plays.
+        Key(c.keys);
+        ASSERT_TRUE(WaitFor([&] { return LastHeard(raw_) == kSilence; }, kPauseHeardWithinMs)) << LastHeard(raw_);
+        Key(c.keys);
+        ASSERT_TRUE(WaitHeard(kA)) << LastHeard(raw_);
+    }
+    // The last one is what the settings keep.
+    ClickAt(kExitX, kExitY);
+    ASSERT_EQ(player->Wait(60000), std::optional<int>(0)) << player->Stderr();
+    const std::string config = ReadWholeFile(dir_.File("data/KELVARO/SYSTEM/CONFIG"));
+    EXPECT_NE(config.find("\"define\":[" + std::to_string(cases[3].stored) + ","), std::string::npos) << config;
 }
 
 }  // namespace

@@ -38,42 +38,17 @@ protected:
         PlayerDesktop::ClickAt(x, y);
         platform::SleepMs(150);
     }
-    // The pointer comes to an edit field from a step beside it, as a hand moves it: a container
-    // hands a move only to the first child whose hover changes, so a field under a single jump
-    // away from another control would not see the pointer arrive.
-    void ClickFieldOfPage(std::int32_t x, std::int32_t y) {
-        PointerAt(optionsX_ + 100 + x - 3, optionsY_ + y);
-        platform::SleepMs(60);
-        ClickAt(optionsX_ + 100 + x, optionsY_ + y);
-    }
     // A click at a point of the options window's page area.
     void ClickPage(std::int32_t x, std::int32_t y) { ClickAt(optionsX_ + 100 + x, optionsY_ + y); }
     void ShowPage(std::int32_t page) {
         ClickAt(optionsX_ + 50, optionsY_ + 30 + 22 * page + 11);
         platform::SleepMs(400);
     }
-    // The main menu from a right click on the main player, and its "配置" entry (the seventh
-    // entry without a separator: log in, four windows, the play order, the options).
-    // A menu the desktop's late activation closed before the keys arrived is opened once more.
     void OpenOptionsFromTheMainMenu() {
-        std::string id;
-        for (int attempt = 0; attempt < 3 && id.empty(); ++attempt) {
-            PlayerDesktop::ClickAt(420, 120, 3);
-            platform::SleepMs(800);
-            ASSERT_EQ(Xdotool({"key", "--delay", "60", "Down", "Down", "Down", "Down", "Down", "Down", "Down",
-                               "Return"}),
-                      0);
-            id = WaitForWindow("配置", true, 5000);
-            if (id.empty()) Xdotool({"key", "Escape"});
-        }
-        ASSERT_FALSE(id.empty());
-        const std::string info = WindowInfo(id);
-        ASSERT_FALSE(info.empty());
-        optionsX_ = Field(info, "Absolute upper-left X:");
-        optionsY_ = Field(info, "Absolute upper-left Y:");
+        ASSERT_TRUE(PlayerDesktop::OpenOptionsFromTheMainMenu(optionsX_, optionsY_));
+        const std::string info = WindowInfo(WaitForWindow("配置"));
         EXPECT_EQ(Field(info, "Width:"), 500) << info;
         EXPECT_EQ(Field(info, "Height:"), 365) << info;
-        platform::SleepMs(500);
     }
     void Exit(std::unique_ptr<ChildProcess>& player) {
         ClickAt(kExitX, kExitY);
@@ -120,11 +95,14 @@ TEST_F(OptionsDesktopTest, EveryPageDrawsAndChangedSettingsAreStoredAndInEffectA
     ClickPage(22 + 50, 27);
     ShowPage(6);
     ClickPage(18 + 23 * 9 + 10, 40 + 18 + 7);
+    // Each click comes in one jump from the control before, as a quick hand gives it: the box
+    // under the other, the host field, and the port field beside it.
     ShowPage(1);
+    ClickPage(20 + 6, 20 + 9);
     ClickPage(20 + 6, 40 + 9);
-    ClickFieldOfPage(146 + 70, 65 + 10);
+    ClickPage(146 + 70, 65 + 10);
     ASSERT_EQ(Xdotool({"type", "--delay", "40", "127.0.0.1"}), 0);
-    ClickFieldOfPage(309 + 25, 65 + 10);
+    ClickPage(309 + 25, 65 + 10);
     ASSERT_EQ(Xdotool({"type", "--delay", "40", "3128"}), 0);
     KeepSettledArea(optionsX_ - 10, optionsY_ - 30, 520, 400, "options-network-filled.png");
     Exit(player);

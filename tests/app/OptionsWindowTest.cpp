@@ -443,11 +443,14 @@ TEST_F(OptionsWindowTest, KeyCaptureTakesANamedKeyWithTheModifiersHeld) {
     platform::FakeKey(platform::VK_MENU, false);
     Pump();
 
-    // Escape has no name: the capture ends and the row keeps its key.
-    ClickPage(100, 92 + 40 + 5);
-    press(platform::VK_ESCAPE);
-    EXPECT_EQ(page.CaptureRow(), -1);
-    EXPECT_EQ(fake_.keys[2], kKeyCtrl | kKeyAlt | 'K');
+    // Escape has no name, nor a key the layout gives no code: the capture ends and the row
+    // keeps its key.
+    for (const std::uint32_t unnamed : {platform::VK_ESCAPE, platform::VK_UNMAPPED}) {
+        ClickPage(100, 92 + 40 + 5);
+        press(unnamed);
+        EXPECT_EQ(page.CaptureRow(), -1) << unnamed;
+        EXPECT_EQ(fake_.keys[2], kKeyCtrl | kKeyAlt | 'K') << unnamed;
+    }
     // A hotkey needs Ctrl or Alt: a plain or shifted key would be taken from all typing.
     const struct {
         platform::ModifierKeys held;

@@ -26,6 +26,23 @@ std::vector<std::string> LinesOf(const std::string& output, const std::string& p
     return lines;
 }
 
+// The fake host, starting the player in the test's private folders with the test service and
+// that ALSA configuration; `args` follow the player's path (the host's number, the track ids).
+ChildProcess::Options HostOptions(const TempDir& dir, const TestService& service, const std::string& alsa,
+                                  const std::vector<std::string>& args) {
+    ChildProcess::Options options{.args = {std::string(KELVARO_BIN_DIR) + "/FakeShellHost",
+                                           std::string(KELVARO_BIN_DIR) + "/kelvaro"},
+                                  .env = {{"HOME", dir.path()},
+                                          {"XDG_DATA_HOME", dir.File("data")},
+                                          {"XDG_CONFIG_HOME", dir.File("config")},
+                                          {"XDG_RUNTIME_DIR", dir.path()},
+                                          {"QT_QPA_PLATFORM", "offscreen"},
+                                          {"KELVARO_API_BASE", service.base()},
+                                          {"ALSA_CONFIG_PATH", alsa}}};
+    options.args.insert(options.args.end(), args.begin(), args.end());
+    return options;
+}
+
 // A host process starts the real player in the background mode: the player attaches, plays the
 // host's track from the service through the ALSA file device, answers and pings, and ends on its
 // own once the host stops answering. The host goes silent only once it has heard the track played
@@ -46,16 +63,7 @@ TEST(ShellHostProcess, AHostStartsThePlayerPlaysATrackAndTheRunEndsWhenTheHostFa
                                        "  file \"" +
                                            output + "\"\n  format \"raw\"\n}\n");
 
-    ChildProcess host(
-        ChildProcess::Options{.args = {std::string(KELVARO_BIN_DIR) + "/FakeShellHost",
-                                       std::string(KELVARO_BIN_DIR) + "/kelvaro", "4711", "tr42"},
-                              .env = {{"HOME", dir.path()},
-                                      {"XDG_DATA_HOME", dir.File("data")},
-                                      {"XDG_CONFIG_HOME", dir.File("config")},
-                                      {"XDG_RUNTIME_DIR", dir.path()},
-                                      {"QT_QPA_PLATFORM", "offscreen"},
-                                      {"KELVARO_API_BASE", service.base()},
-                                      {"ALSA_CONFIG_PATH", alsa}}});
+    ChildProcess host(HostOptions(dir, service, alsa, {"4711", "tr42"}));
     ASSERT_TRUE(host.Wait(110000).has_value()) << host.Stdout();
     const std::string said = host.Stdout();
 
@@ -98,6 +106,32 @@ TEST(ShellHostProcess, AHostStartsThePlayerPlaysATrackAndTheRunEndsWhenTheHostFa
         if (!entry.is_regular_file()) continue;
         EXPECT_EQ(ReadWholeFile(entry.path().string()).find("tr42"), std::string::npos) << entry.path();
     }
+}
+
+// After the host played two tracks, its previous and next play the tracks they name, and each is
+// reported as it is described, as a play request's is.
+TEST(ShellHostProcess, PreviousAndNextAreReportedWithTheTracksTheyPlay) {
+    TempDir dir;
+    TestService service(dir.File("service/"));
+    ASSERT_TRUE(service.running());
+    WavOptions o;
+    o.rate = 48000;
+    // Longer than the whole run, so that neither track ends on its own.
+    for (const char* id : {"tr51", "tr52"})
+        std::ofstream(service.filesFolder() + id + ".wav", std::ios::binary) << MakeConstantWav(1000, 60);
+    const std::string alsa = dir.Write("asound.conf", "pcm.!default {\n  type null\n}\n");
+    ChildProcess host(HostOptions(dir, service, alsa, {"4712", "tr51", "tr52"}));
+    ASSERT_TRUE(host.Wait(110000).has_value()) << host.Stdout();
+    const std::string said = host.Stdout();
+    EXPECT_EQ(LinesOf(said, "answer previous "), std::vector<std::string>{"1"}) << said;
+    EXPECT_EQ(LinesOf(said, "answer next "), std::vector<std::string>{"1"}) << said;
+    const auto report = [](const std::string& id) {
+        return "{\"album\":\"专辑一\",\"artist\":\"艺人一\",\"duration\":180000,\"title\":\"曲目 " + id + "\"}";
+    };
+    EXPECT_EQ(LinesOf(said, "now_playing "),
+              (std::vector<std::string>{report("tr51"), report("tr52"), report("tr51"), report("tr52")}))
+        << said;
+    EXPECT_EQ(LinesOf(said, "exited "), std::vector<std::string>{"0"}) << said << host.Stderr();
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 
@@ -57,6 +58,22 @@ TEST_F(PlayOrders, PlayAfterTheEndPlaysTheCurrentEntryAgain) {
         EXPECT_EQ(tracks[0].size(), 2u * 14400);
         EXPECT_EQ(tracks[0].front(), kLevels[2]);
     }
+}
+
+// A command posted while an equal one runs (a second play request while the first track opens)
+// is a command of its own: it runs after, rather than passing for the one that ran.
+std::atomic<int> gEqApplied{0};
+
+TEST_F(PlayOrders, ACommandPostedWhileAnEqualOneRunsRunsToo) {
+    gEqApplied = 0;
+    SetApplyEqFunction([] {
+        if (++gEqApplied == 1) RequestApplyEq();
+    });
+    RequestApplyEq();
+    const bool ran = playback_->RunUntil([] { return gEqApplied.load() >= 2 && IsPlayerSettled(); });
+    SetApplyEqFunction(nullptr);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(gEqApplied.load(), 2);
 }
 
 TEST_F(PlayOrders, RepeatAllStartsOverAfterTheLast) {

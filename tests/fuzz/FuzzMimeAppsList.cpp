@@ -1,5 +1,5 @@
 // The desktop's mimeapps.list as the associations edit it, over any bytes: setting a type's line
-// and reading it back agree, removing it (its later lines too) leaves no line, and a text the edit does not concern keeps
+// and reading it back agree, removing it (its other lines too) leaves no line, and a text the edit does not concern keeps
 // every other type's handlers. The first byte picks the type name, so that lines of the input match.
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string set = SetDefaultHandlers(text, type, std::string("kelvaro.desktop;"));
     if (FindDefaultHandlers(set, type) != "kelvaro.desktop;") __builtin_trap();
-    // Later lines of the type stay unless the caller removes them too.
+    // The type's other lines stay unless the caller removes them too.
     const std::string removed =
         SetDefaultHandlers(set, type, std::nullopt, [](std::string_view) { return std::optional<std::string>(); });
     if (FindDefaultHandlers(removed, type)) __builtin_trap();

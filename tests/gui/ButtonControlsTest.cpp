@@ -99,7 +99,7 @@ TEST_F(ButtonControlsTest, ButtonsClickOnReleaseOverThemAndImageButtonsTakeADoub
     EXPECT_TRUE(window.DoubleClick());
     EXPECT_EQ(window.imageClicks, (std::vector<GuiWidget*>{&image, &image}));
 
-    window.MouseMove(120, 10);  // leaves the image button (the first change ends the visit)
+    window.MouseMove(120, 10);  // leaves the image button
     window.MouseMove(121, 10);
     EXPECT_TRUE(window.LButtonDown());
     window.MouseMove(120, 60);

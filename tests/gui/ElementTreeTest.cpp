@@ -50,7 +50,9 @@ TEST_F(ElementTreeTest, ClipLimitsHover) {
     EXPECT_FALSE(p.IsHovered());
 }
 
-TEST_F(ElementTreeTest, MovingOntoTheNeighbourClearsTheFirstThenHoversTheSecond) {
+// In one move from a child straight into its neighbour (a hand that moves fast, or two check
+// boxes one under the other), the neighbour sees the pointer arrive: a click right after is its.
+TEST_F(ElementTreeTest, MovingOntoTheNeighbourClearsTheFirstAndHoversTheSecond) {
     GuiContainer box;
     Probe a, b;
     a.SetBounds(0, 0, 50, 20);
@@ -64,10 +66,13 @@ TEST_F(ElementTreeTest, MovingOntoTheNeighbourClearsTheFirstThenHoversTheSecond)
     EXPECT_TRUE(box.MouseMove(60, 5));
     EXPECT_FALSE(a.IsHovered());
     EXPECT_EQ(a.redraws, before + 1);
-    EXPECT_FALSE(b.IsHovered());  // the first change ends the visit
-    EXPECT_TRUE(box.MouseMove(61, 5));
     EXPECT_TRUE(b.IsHovered());
-    EXPECT_EQ(b.MouseX(), 11);
+    EXPECT_EQ(b.MouseX(), 10);
+    // Back again the same way; a move inside the hovered child changes nothing.
+    EXPECT_TRUE(box.MouseMove(10, 5));
+    EXPECT_TRUE(a.IsHovered());
+    EXPECT_FALSE(b.IsHovered());
+    EXPECT_FALSE(box.MouseMove(11, 5));
 }
 
 TEST_F(ElementTreeTest, ButtonUpAfterTheCapturedChildLeftGoesNowhere) {

@@ -193,8 +193,9 @@ TEST_F(OnlinePlaybackTest, AnAlbumAndAPlaylistPlayThroughTheHttpStreamSampleForS
 }
 
 // A track known only by its id, as a host hands it over, is described by its stream answer; the
-// windows (and the host) hear of it once, described.
-TEST_F(OnlinePlaybackTest, ATrackKnownOnlyByItsIdIsAnnouncedOnceDescribed) {
+// windows (and the host) hear of it once, described. Played again while its stream is still
+// valid (the host's previous and next), it is announced described again.
+TEST_F(OnlinePlaybackTest, ATrackKnownOnlyByItsIdIsAnnouncedOnceDescribedAndSoAgainWhenPlayedAgain) {
     ServeAlbum("8", 24000);
     std::vector<std::u16string> announced;  // the now-playing title at each notice of a loaded track
     const platform::WindowHandle window = platform::CreateMessageWindow(
@@ -207,22 +208,43 @@ TEST_F(OnlinePlaybackTest, ATrackKnownOnlyByItsIdIsAnnouncedOnceDescribed) {
     SetMainWindow(window);
     auto list = std::make_shared<OnlineList>();
     list->MarkLoaded();
-    OnlineTrack entry;
-    entry.track.id = u"tr81";
-    entry.track.status = 1;
-    list->Add(entry, false);
+    for (const char16_t* id : {u"tr81", u"tr82"}) {
+        OnlineTrack entry;
+        entry.track.id = id;
+        entry.track.status = 1;
+        list->Add(entry, false);
+    }
+    // Each step waits for its track to play, the notices read on the way.
+    const auto playing = [&](const char16_t* id) {
+        return playback_->RunUntil([id] {
+            platform::PumpMessages();
+            return IsPlayerSettled() && gPlayer.IsOpen() && NowPlayingSnapshot().track.track.id == id;
+        });
+    };
     PlayOnlineList(list, 0);
-    const bool opened = playback_->RunUntil([] {
-        platform::PumpMessages();
-        return IsPlayerSettled() && gPlayer.IsOpen();
-    });
-    const bool ended = opened && playback_->RunUntilListEnds();
+    const bool first = playing(u"tr81");
+    bool steps = first;
+    // The host's previous and next, while the addresses of both are still valid.
+    for (const bool next : {true, false, true}) {
+        if (!steps) break;
+        if (next)
+            RequestNext();
+        else
+            RequestPrevious();
+        steps = playing(next ? u"tr82" : u"tr81");
+    }
+    const bool ended = steps && playback_->RunUntilListEnds();
     platform::PumpMessages();
     SetMainWindow(platform::kNoWindow);
     platform::DestroyMessageWindow(window);
-    ASSERT_TRUE(opened);
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(steps);
     ASSERT_TRUE(ended);
-    EXPECT_EQ(announced, std::vector<std::u16string>{u"曲目 tr81"});
+    EXPECT_EQ(announced, (std::vector<std::u16string>{u"曲目 tr81", u"曲目 tr82", u"曲目 tr81", u"曲目 tr82"}));
+    // The service was asked once for each.
+    EXPECT_EQ(CountRequests("/0.4/track/get_stream/tr81.json"), 1);
+    EXPECT_EQ(CountRequests("/0.4/track/get_stream/tr82.json"), 1);
+    EXPECT_EQ(list->GetAt(0).album.name, u"专辑一") << "the entry keeps its description";
 }
 
 TEST_F(OnlinePlaybackTest, BannedAndFailingTracksAreSteppedOverAndAStallBuffersAndGoesOn) {

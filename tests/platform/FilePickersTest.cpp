@@ -2,13 +2,19 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QAbstractProxyModel>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLocale>
+#include <QMimeDatabase>
 #include <QLibraryInfo>
 #include <QTimer>
 
 #include <functional>
 
 #include "platform/FilePickerStandIn.h"
+#include "platform/Clock.h"
 #include "platform/FilePickers.h"
 #include "tests/support/OffscreenGui.h"
 #include "tests/support/TempDir.h"
@@ -94,6 +100,64 @@ TEST(FilePickers, AFolderIsChosenWhole) {
     AnswerNextPicker([](QFileDialog& dialog) { dialog.reject(); });
     EXPECT_FALSE(platform::PickFolder("folder", folder));
     EXPECT_TRUE(folder.empty());
+}
+
+// The texts of the picker's list for one of its entries (type and date, once its listing has
+// them), and the dialog's locale; the picker is cancelled.
+struct ListedEntry {
+    QString type, date;
+    QLocale locale;
+};
+
+void ReadNextPickersEntry(const std::string& folder, const std::string& entry, ListedEntry& out) {
+    AnswerNextPicker([folder, entry, &out](QFileDialog& dialog) {
+        out.locale = dialog.locale();
+        dialog.setDirectory(QString::fromStdString(folder));
+        QAbstractProxyModel* model = dialog.proxyModel();
+        const auto* files = model ? qobject_cast<QFileSystemModel*>(model->sourceModel()) : nullptr;
+        if (!files) return dialog.reject();
+        const QPersistentModelIndex index = model->mapFromSource(files->index(QString::fromStdString(entry)));
+        // The listing comes from a thread of Qt's own; a hang guard, not a pace.
+        for (int i = 0; i < 60000 && (out.type.isEmpty() || out.date.isEmpty()); ++i) {
+            QCoreApplication::processEvents();
+            out.type = model->index(index.row(), 2, index.parent()).data().toString();
+            out.date = model->index(index.row(), 3, index.parent()).data().toString();
+            if (out.type.isEmpty() || out.date.isEmpty()) platform::SleepMs(1);
+        }
+        dialog.reject();
+    });
+}
+
+// Whatever the system's locale (the tests run under C), the list's types and dates are in
+// Chinese, as the rest of the picker.
+TEST(FilePickers, TheListShowsItsTypesAndDatesInChinese) {
+    ASSERT_TRUE(EnsureOffscreenGuiApplication());
+    TempDir dir;
+    const std::string wav = dir.Write("music/x.wav", "x");
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    const auto dateOf = [&](const std::string& path) {
+        return chinese.toString(QFileInfo(QString::fromStdString(path)).lastModified(), QLocale::ShortFormat)
+            .toStdString();
+    };
+
+    ListedEntry folder;
+    ReadNextPickersEntry(dir.path(), dir.File("music"), folder);
+    std::string chosen;
+    EXPECT_FALSE(platform::PickFolder("folder", chosen));
+    EXPECT_EQ(folder.locale, chinese);
+    EXPECT_EQ(folder.type.toStdString(), "文件夹");
+    EXPECT_EQ(folder.date.toStdString(), dateOf(dir.File("music")));
+    EXPECT_NE(folder.date.toStdString().find('/'), std::string::npos) << folder.date.toStdString();
+
+    // A file's type is the MIME database's description in Chinese, where it has one.
+    ListedEntry file;
+    ReadNextPickersEntry(dir.File("music"), wav, file);
+    std::vector<std::string> paths;
+    EXPECT_FALSE(platform::PickOpenFiles("add", {}, paths));
+    EXPECT_EQ(file.locale, chinese);
+    EXPECT_EQ(file.type, QMimeDatabase().mimeTypeForFile(QString::fromStdString(wav)).comment());
+    if (QFile::exists("/usr/share/mime/audio/x-wav.xml")) EXPECT_EQ(file.type.toStdString(), "WAV 音频");
+    EXPECT_EQ(file.date.toStdString(), dateOf(wav));
 }
 
 TEST(FilePickers, AStandInAnswersInPlaceOfTheDialog) {

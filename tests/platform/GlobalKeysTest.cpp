@@ -78,7 +78,17 @@ TEST(GlobalKeyTableTest, EachKeyIsGrabbedUnderItsUnshiftedSymbol) {
         {0x5B, 0},
         {0xFFFF, 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(platform::GlobalKeySymOf(c.virtualKey), c.keysym) << c.virtualKey;
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::GlobalKeySymOf(c.virtualKey), c.keysym) << c.virtualKey;
+        // The key a press is captured as is the key grabbed: the way back gives the same code.
+        if (c.keysym != 0) EXPECT_EQ(platform::VirtualKeyOfGlobalKeySym(c.keysym), c.virtualKey) << c.keysym;
+    }
+    // Either case of a letter is its key; the signs a key gives with Shift have no code of their
+    // own (the keyboard map names the key that carries them).
+    EXPECT_EQ(platform::VirtualKeyOfGlobalKeySym(XK_Q), 'Q');
+    EXPECT_EQ(platform::VirtualKeyOfGlobalKeySym(XK_minus), 0xBDu);
+    for (const std::uint32_t shifted : {XK_exclam, XK_at, XK_underscore, XK_asterisk, XK_plus})
+        EXPECT_EQ(platform::VirtualKeyOfGlobalKeySym(shifted), 0u) << shifted;
 }
 
 TEST_F(GlobalKeysTest, EachKeyIsGrabbedWithTheFourLockVariantsAndReleasedWhenNoLongerAsked) {

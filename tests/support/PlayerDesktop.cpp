@@ -229,3 +229,22 @@ void PlayerDesktop::KeepSettledArea(std::int32_t x0, std::int32_t y0, std::int32
     ASSERT_FALSE(pixels.empty()) << "the screen cannot be read for " << name;
     KeepArtefact(pixels, w, h, name);
 }
+
+bool PlayerDesktop::OpenOptionsFromTheMainMenu(std::int32_t& x, std::int32_t& y) const {
+    std::string id;
+    for (int attempt = 0; attempt < 3 && id.empty(); ++attempt) {
+        ClickAt(420, 120, 3);
+        platform::SleepMs(800);
+        if (Xdotool({"key", "--delay", "60", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Return"}) != 0)
+            return false;
+        id = WaitForWindow("配置", true, 5000);
+        if (id.empty()) Xdotool({"key", "Escape"});
+    }
+    if (id.empty()) return false;
+    const std::string info = WindowInfo(id);
+    x = Field(info, "Absolute upper-left X:");
+    y = Field(info, "Absolute upper-left Y:");
+    if (x < 0 || y < 0) return false;
+    platform::SleepMs(500);
+    return true;
+}

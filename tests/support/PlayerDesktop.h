@@ -115,6 +115,12 @@ protected:
     void KeepSettledArea(std::int32_t x0, std::int32_t y0, std::int32_t w, std::int32_t h,
                          const std::string& name) const;
 
+    // The options window from the main menu: a right click on the main player at its first place,
+    // and the menu's "配置" entry (the seventh entry without a separator: log in, four windows, the
+    // play order, the options). A menu the desktop's late activation closed before the keys
+    // arrived is opened once more. The window's upper-left corner; false when it did not open.
+    bool OpenOptionsFromTheMainMenu(std::int32_t& x, std::int32_t& y) const;
+
     TempDir dir_;
     std::unique_ptr<XvfbDesktop> desktop_;
     std::string raw_, alsa_ = "/dev/null";

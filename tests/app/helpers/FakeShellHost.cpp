@@ -1,13 +1,16 @@
 // A host application for the background playback tests:
 //
-//     FakeShellHost KELVARO NUMBER TRACK_ID
+//     FakeShellHost KELVARO NUMBER TRACK_ID [SECOND_ID]
 //
 // Publishes the host's endpoint under NUMBER, starts `KELVARO /shellapp=NUMBER`, and once the
 // player has attached asks it to play TRACK_ID and sends it a few commands (from a thread of its
 // own, so that its window keeps answering meanwhile). It answers every keep-alive until it has
 // what it came for (one keep-alive answered, the now-playing report, and the track played to its
 // end, as SHELLAPP_IS_PLAYING tells), however long the player takes on a busy machine; from then
-// on it never answers again, and the player must end on its own. Prints one line per event:
+// on it never answers again, and the player must end on its own. With a second track it asks for
+// that one too once the first is reported, then for the previous and the next track, each once
+// the one before is reported, and has what it came for with the fourth report instead of the
+// first track's end. Prints one line per event:
 //     started PID | attached PID | answer NAME RESULT | ping VALUE | now_playing JSON |
 //     played_out | silent | exited STATUS
 // and gives up after 100 s (a hang, not a slow machine).
@@ -36,7 +39,7 @@ namespace {
 
 std::atomic<bool> gAttached{false};
 std::atomic<bool> gPinged{false};     // a keep-alive was answered
-std::atomic<bool> gReported{false};   // the now-playing report came
+std::atomic<int> gReports{0};         // the now-playing reports that came
 std::atomic<bool> gPlayedOut{false};  // the player has played the track to its end
 std::atomic<bool> gSilent{false};
 
@@ -66,14 +69,20 @@ std::intptr_t HostProc(platform::WindowHandle, std::uint32_t message, std::uintp
         if (record->code == COPYDATA_NOW_PLAYING && record->size > 0) {
             const char* text = static_cast<const char*>(record->data);
             Say("now_playing " + std::string(text, record->size - 1));
-            gReported = true;
+            ++gReports;
         }
         return 1;
     }
     return 0;
 }
 
-void DriveThePlayer(const std::string& trackId) {
+// Waits (a hang guard only) until `count` reports came; false when they did not.
+bool WaitForReports(int count) {
+    for (int i = 0; i < 90000 && gReports < count; ++i) platform::SleepMs(1);
+    return gReports >= count;
+}
+
+void DriveThePlayer(const std::string& trackId, const std::string& secondId) {
     const auto shell = platform::FindPublishedWindow(kShellWindowClass);
     if (!shell) {
         Say("no shell window");
@@ -94,6 +103,20 @@ void DriveThePlayer(const std::string& trackId) {
     const auto refused = platform::SendCopyData(*shell, COPYDATA_PLAY_TRACK_ID,
                                                 std::vector<std::uint8_t>(bad.begin(), bad.end()), 30000);
     Say("answer play_bad " + (refused ? std::to_string(*refused) : std::string("none")));
+    if (!secondId.empty()) {
+        const std::string second = "{\"id\": \"" + secondId + "\"}";
+        if (!WaitForReports(1)) return;
+        const auto playedSecond = platform::SendCopyData(
+            *shell, COPYDATA_PLAY_TRACK_ID, std::vector<std::uint8_t>(second.begin(), second.end()), 30000);
+        Say("answer play_second " + (playedSecond ? std::to_string(*playedSecond) : std::string("none")));
+        if (!WaitForReports(2)) return;
+        command("previous", SHELLAPP_PREVIOUS, 0);
+        if (!WaitForReports(3)) return;
+        command("next", SHELLAPP_NEXT, 0);
+        if (!WaitForReports(4)) return;
+        gPlayedOut = true;
+        return;
+    }
     // Once the track has been playing (or pending) and no longer is, it has played out. A player
     // that no longer answers has ended (or hangs: the main loop gives up).
     for (bool seen = false;;) {
@@ -110,7 +133,8 @@ void DriveThePlayer(const std::string& trackId) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) return 2;
+    if (argc != 4 && argc != 5) return 2;
+    const std::string secondId = argc == 5 ? argv[4] : "";
     const std::string number = argv[2];
     const platform::WindowHandle window = platform::CreateMessageWindow(HostProc);
     if (!platform::PublishWindow(window, kShellHostClass, number)) {
@@ -138,12 +162,12 @@ int main(int argc, char** argv) {
         // A host that has gone silent keeps its endpoint but never answers again.
         if (!gSilent) {
             platform::PumpMessages();
-            if (gPinged && gReported && gPlayedOut) {
+            if (gPinged && gReports > 0 && gPlayedOut) {
                 gSilent = true;
                 Say("silent");
             }
         }
-        if (gAttached && !driver.joinable()) driver = std::thread(DriveThePlayer, std::string(argv[3]));
+        if (gAttached && !driver.joinable()) driver = std::thread(DriveThePlayer, std::string(argv[3]), secondId);
         platform::SleepMs(1);
     }
     if (driver.joinable()) driver.join();
