@@ -18,10 +18,18 @@ FakeKeyboard& Fake() {
     return fake;
 }
 
+// The key message being handled on the UI thread, if any.
+thread_local const KeyEventModifiers* tKeyEvent = nullptr;
+
 }  // namespace
+
+KeyEventModifiers::KeyEventModifiers(ModifierKeys keys) : outer_(tKeyEvent), keys_(keys) { tKeyEvent = this; }
+
+KeyEventModifiers::~KeyEventModifiers() { tKeyEvent = outer_; }
 
 ModifierKeys QueryModifierKeys() {
     if (Fake().on) return Fake().keys;
+    if (tKeyEvent) return tKeyEvent->keys_;
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return {};
     const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
     ModifierKeys keys;

@@ -28,6 +28,7 @@
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/Composition.h"
+#include "platform/KeyboardState.h"
 #include "platform/Termination.h"
 #include "platform/window/QtKeyCodes.h"
 #include "platform/window/VirtualKeys.h"
@@ -273,6 +274,10 @@ private:
                 std::intptr_t lParam = 1;
                 if (k->isAutoRepeat()) lParam |= std::intptr_t{1} << 30;
                 if (!down) lParam |= std::intptr_t{3} << 30;
+                const Qt::KeyboardModifiers held = k->modifiers();
+                const KeyEventModifiers asPressed(ModifierKeys{(held & Qt::ShiftModifier) != 0,
+                                                               (held & Qt::ControlModifier) != 0,
+                                                               (held & Qt::AltModifier) != 0});
                 Send(down ? WM_KEYDOWN : WM_KEYUP, vk, lParam);
                 if (down && !dead_) {
                     // Ctrl + a letter is its control character (Ctrl+A is 1); some layouts give

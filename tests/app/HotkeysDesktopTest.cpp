@@ -166,14 +166,32 @@ TEST_F(HotkeysDesktopTest, ShiftedCombinationsAreCapturedStoredAndGrabbed) {
         {"ctrl+alt+shift+1", 0x70000031},
         {"ctrl+shift+minus", 0x600000BD},
     };
+    // The row of "播放 / 暂停": its key box and its reset button.
+    const std::int32_t rowX = x + 100 + 22, rowY = y + 85, rowW = 360, rowH = 30;
+    const std::int32_t boxX = x + 100 + 82 + 100, boxY = y + 92 + 7;
+    // The row shows a capture once it stands still (a capture still waiting sweeps across the box)
+    // and differs from what it showed before.
+    const auto showsNew = [&](const std::vector<std::uint32_t>& before) {
+        return WaitFor(
+            [&] {
+                const auto first = ScreenArea(rowX, rowY, rowW, rowH);
+                platform::SleepMs(200);
+                return !first.empty() && first == ScreenArea(rowX, rowY, rowW, rowH) && first != before;
+            },
+            15000);
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
-        // The key box of "播放 / 暂停" captures the combination.
-        ClickAt(x + 100 + 82 + 100, y + 92 + 7);
+        // The key box captures the combination. xdotool lets go of the modifiers right after the
+        // key, and on a loaded machine before the player handles it: the capture must take the
+        // modifiers the key went down with.
+        PointerAt(boxX, boxY);
+        const auto before = SettledArea(rowX, rowY, rowW, rowH);
+        ClickAt(boxX, boxY);
         platform::SleepMs(300);
         Key(c.keys);
-        platform::SleepMs(500);
-        KeepSettledArea(x + 100 + 22, y + 85, 360, 30, std::string("hotkey-") + c.keys + ".png");
+        ASSERT_TRUE(showsNew(before));
+        KeepSettledArea(rowX, rowY, rowW, rowH, std::string("hotkey-") + c.keys + ".png");
         // Pressed again it is the player's hotkey: it pauses, and once more it plays.
         Key(c.keys);
         ASSERT_TRUE(WaitFor([&] { return LastHeard(raw_) == kSilence; }, kPauseHeardWithinMs)) << LastHeard(raw_);

@@ -81,4 +81,23 @@ TEST_F(KeyboardClipboardTest, TheFakeClipboardKeepsTextAndStartsEmpty) {
     EXPECT_FALSE(platform::ClipboardHasText());
 }
 
+// A key message is handled with the modifiers of its own event, whatever the keyboard holds by
+// then; outside one, and after a nested one, the answer is as before.
+TEST(KeyEventModifiersTest, AKeyMessageSeesTheModifiersOfItsEvent) {
+    const auto same = [](platform::ModifierKeys a, platform::ModifierKeys b) {
+        return a.shift == b.shift && a.ctrl == b.ctrl && a.alt == b.alt;
+    };
+    const platform::ModifierKeys outside = platform::QueryModifierKeys();
+    {
+        const platform::KeyEventModifiers ctrlShift(platform::ModifierKeys{true, true, false});
+        EXPECT_TRUE(same(platform::QueryModifierKeys(), {true, true, false}));
+        {
+            const platform::KeyEventModifiers alt(platform::ModifierKeys{false, false, true});
+            EXPECT_TRUE(same(platform::QueryModifierKeys(), {false, false, true}));
+        }
+        EXPECT_TRUE(same(platform::QueryModifierKeys(), {true, true, false}));
+    }
+    EXPECT_TRUE(same(platform::QueryModifierKeys(), outside));
+}
+
 }  // namespace
