@@ -65,9 +65,6 @@ void DialogWindow::Tick(bool force) {
 }
 
 std::intptr_t DialogWindow::HandleMessage(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
-    // The desktop raises the dialog pressed but not its shadows, which would be left under what
-    // the dialog now covers.
-    if (msg == platform::WM_LBUTTONDOWN || msg == platform::WM_RBUTTONDOWN) Raise();
     if (msg == platform::WM_WINDOWPOSCHANGING) {
         OnWmWindowPosChanging(1, reinterpret_cast<WindowPos*>(lParam));
         return 0;

@@ -29,8 +29,8 @@ public:
     // itself topmost as it opens (and so comes above the topmost panels); a window of this kind
     // that is not modal (the information browser) stays on top only as the topmost setting says.
     void Raise() override;
-    // Raised by the desktop with the window that owns it, the dialog alone: its shadows follow.
-    void FollowOwnerRaise() override { Raise(); }
+    // Raised by the desktop, the dialog alone: its shadows follow.
+    void FollowDesktopRaise() override { Raise(); }
     void WindowMouseMove(std::int32_t x, std::int32_t y) override;
     void WindowLButtonDown() override;
     void PaintOverlay() override;

@@ -83,9 +83,6 @@ void FramedWindow::Tick(bool force) {
 }
 
 std::intptr_t FramedWindow::HandleMessage(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
-    // The desktop raises the window pressed but not the frame windows around it, which would be
-    // left under whatever the window now covers.
-    if (msg == platform::WM_LBUTTONDOWN || msg == platform::WM_RBUTTONDOWN) Raise();
     if (msg == platform::WM_LBUTTONDOWN) Docking::ComputeGroup(*this);
     return GuiWindow::HandleMessage(msg, wParam, lParam);
 }

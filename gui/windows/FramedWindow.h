@@ -40,9 +40,9 @@ public:
     std::intptr_t HandleMessage(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) override;
     void SetTopmost(bool on) override;
     void Raise() override;
-    // Raised by the desktop with the window that owns it (the player its panels hang on), the
-    // body alone: its frames come back above it.
-    void FollowOwnerRaise() override { Raise(); }
+    // Raised by the desktop (pressed, or with the player its panels hang on), the body alone: its
+    // frames come back above it.
+    void FollowDesktopRaise() override { Raise(); }
     void Layout() override { GuiWindow::Paint(); }
     void WindowLButtonDown() override;
     void PaintOverlay() override;

@@ -151,13 +151,14 @@ void GuiWindow::Raise() {
 void GuiWindow::NoteRaised() { raisedAt_ = ++Registry().raises; }
 
 void GuiWindow::RaiseOwnedAfterPress() {
+    FollowDesktopRaise();
     NoteRaised();
     std::vector<GuiWindow*> owned;
     for (const auto& [handle, window] : Registry().objects)
         if (window != this && platform::IsNativeWindowOwnedBy(handle, hwnd_)) owned.push_back(window);
     std::sort(owned.begin(), owned.end(),
               [](const GuiWindow* a, const GuiWindow* b) { return a->raisedAt_ < b->raisedAt_; });
-    for (GuiWindow* window : owned) window->FollowOwnerRaise();
+    for (GuiWindow* window : owned) window->FollowDesktopRaise();
 }
 
 void GuiWindow::Enable() {

@@ -48,9 +48,9 @@ public:
     // Brings the window (and the windows it draws with) to the top of its layer; its topmost state
     // stays as it is.
     virtual void Raise();
-    // A window this one owns, raised by the desktop with it (as a press raises its owner): one
-    // that draws with windows of its own (a framed window) raises them too; others need nothing.
-    virtual void FollowOwnerRaise() {}
+    // Raised by the desktop for a press, of this window or of the window that owns it: one that
+    // draws with windows of its own (frames, shadows) raises them too; others need nothing.
+    virtual void FollowDesktopRaise() {}
     virtual void OnMoved() {}
     virtual void Layout() {}
     // Leaves every list, destroys the native window; the object can be created again.
@@ -233,7 +233,8 @@ private:
     // windows a press raises with their owner keep their order among themselves.
     std::uint64_t raisedAt_ = 0;
     void NoteRaised();
-    // The desktop raised this window for a press: the windows it owns follow, in their order.
+    // The desktop raised this window for a press, but none of the windows it draws with or owns,
+    // which would be left under what it now covers: they follow, the owned ones in their order.
     void RaiseOwnedAfterPress();
     bool painting_ = false;
     bool destroying_ = false;
