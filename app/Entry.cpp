@@ -42,6 +42,8 @@ int KelvaroMain(int argc, char** argv) {
         return 1;
     }
     platform::InstallTerminationHandler();
+    // An end from under the run (Qt's, when the display goes away) still saves and stops.
+    platform::SetOrderlyEnd(EndRunAtOnce);
     // 5.
     ReadAssociationState();
     // 9-10.

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/DisplayConnection.h"
+
 namespace platform {
 namespace {
 
@@ -82,11 +84,16 @@ bool EnsureGuiApplication() {
     // last Qt window must not post a quit into some later modal loop.
     QApplication::setQuitOnLastWindowClosed(false);
     LoadChineseQtTranslations();
+    WatchDisplayConnection();
     return true;
 }
 
 void ShutdownGuiApplication() {
     if (!gApp || QCoreApplication::instance() != gApp || QThread::currentThread() != gApp->thread()) return;
+    // Without its X server the application's teardown would talk to nobody, and the X library ends
+    // the process on that; it is left to the process's end like an application never shut down.
+    if (IsDisplayConnectionLost()) return;
+    StopWatchingDisplayConnection();
     delete gApp;
     gApp = nullptr;
 }

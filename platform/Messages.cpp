@@ -14,6 +14,7 @@
 
 #include "platform/Application.h"
 #include "platform/Clock.h"
+#include "platform/DisplayConnection.h"
 #include "platform/Endpoints.h"
 #include "platform/WindowCalls.h"
 
@@ -333,7 +334,9 @@ void PumpMessages() {
     // the next pump, not in an endless loop.
     DispatchQueued(self, before, false);
     RunDueTimers(self);
-    if (IsGuiThread()) QCoreApplication::processEvents();
+    // Qt ends the process from inside its event processing once the display connection has
+    // broken; left to the program's loops instead, the loss ends the run as a termination request.
+    if (IsGuiThread() && !IsDisplayConnectionLost()) QCoreApplication::processEvents();
 }
 
 // The calling thread (registry lock).

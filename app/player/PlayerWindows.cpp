@@ -29,13 +29,18 @@ void OpenPlayerWindow(bool mini) {
     ApplyWindowLayout(ModeLayout(GetMainPlayerWindow().Hwnd() == platform::kNoWindow));
 }
 
-void SaveLayoutAndCloseWindows() {
+void SaveWindowLayout() {
     MainPlayerWindow& main = GetMainPlayerWindow();
     // 1-2.
     gSettings.miniBar = main.Hwnd() == platform::kNoWindow;
     if (!gSettings.miniBar && platform::IsNativeWindowMinimized(main.Hwnd())) platform::RestoreNativeWindow(main.Hwnd());
     // 3.
     CaptureWindowLayout(ModeLayout(gSettings.miniBar));
+}
+
+void SaveLayoutAndCloseWindows() {
+    MainPlayerWindow& main = GetMainPlayerWindow();
+    SaveWindowLayout();
     // 4. The dialogs and tool windows first, each before the window that owns it; the players and
     //    the hub last.
     CloseInfoBrowser();

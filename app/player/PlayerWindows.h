@@ -13,3 +13,7 @@ void OpenPlayerWindow(bool mini);
 // places and whether they are open; the windows close, every dialog and panel before the window
 // that owns it, the players last; the hub goes last of all.
 void SaveLayoutAndCloseWindows();
+
+// The first half of that alone: the mini-mode flag and the layout record, the windows left open
+// (for an end that cannot close them any more, the display being gone).
+void SaveWindowLayout();

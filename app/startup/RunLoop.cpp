@@ -22,6 +22,8 @@ namespace {
 
 // Set by RequestRestart, tested and cleared at the end of each pass. UI thread only.
 bool gRestartRequested = false;
+// From the player window's opening to the end of the pass's toolkit loop. UI thread only.
+bool gWindowsOpen = false;
 
 // A track opened already: a path given to play opens on the player thread while the windows are
 // built, and its now-playing notice went nowhere while there was no main window yet.
@@ -59,6 +61,7 @@ void RunLoop() {
             AppMessageWindow::Create();
             // With the panels of the mode's layout record.
             OpenPlayerWindow(mini);
+            gWindowsOpen = true;
             // 11. Every window shows the idle state, or the track that opened before the hub was
             //     the main window. Read after the main window is set: a track that opens later
             //     finds it and posts its own notice.
@@ -74,6 +77,7 @@ void RunLoop() {
             platform::ReturnFreeHeapMemory();
             // 13.
             Gui::Run();
+            gWindowsOpen = false;
             SaveLayoutAndCloseWindows();
             SetMainWindow(platform::kNoWindow);
         }
@@ -84,4 +88,12 @@ void RunLoop() {
         if (!gRestartRequested || platform::IsTerminationRequested()) return;
         gRestartRequested = false;
     }
+}
+
+void EndRunAtOnce() {
+    if (gWindowsOpen) {
+        gWindowsOpen = false;
+        SaveWindowLayout();
+    }
+    StopRunningServices();
 }

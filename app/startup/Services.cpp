@@ -33,8 +33,9 @@
 
 namespace {
 
-// Whether StartServices ran without its StopServices yet. UI thread only.
+// Whether StartServices ran without its StopServices yet, and in which form. UI thread only.
 bool gStarted = false;
+bool gStartedForShell = false;
 
 // Waits without dispatching messages: the waited threads end by themselves once the
 // services-running flag is clear, and none of them waits for the UI thread.
@@ -47,6 +48,7 @@ void WaitWhile(Test stillRunning) {
 
 void StartServices(bool shell) {
     gStarted = true;
+    gStartedForShell = shell;
     // 1. The flag first: workers started by the steps below loop while it is set.
     SetServicesRunning(true);
     // 2. One reference on the HTTP layer for the running services.
@@ -128,3 +130,5 @@ void StopServices(bool shell) {
     // No transfer runs any more: the crash report may send again.
     AbortHttpTransfers(false);
 }
+
+void StopRunningServices() { StopServices(gStartedForShell); }

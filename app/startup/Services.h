@@ -8,3 +8,6 @@ void StartServices(bool shell);
 // Saves (windowed run only), clears the services-running flag, waits for the workers, empties
 // the caches and releases the HTTP layer. Runs once per start: a second call does nothing.
 void StopServices(bool shell);
+
+// StopServices in the form the running services were started in; nothing when none run.
+void StopRunningServices();

@@ -28,8 +28,10 @@ struct MixerState {
     ByteBuffer scratch;
 };
 
+// These two are never destroyed: the output and streaming threads use them until they end, which
+// may be after the process began to end by exit() from under the program.
 MixerState& Mixer() {
-    static MixerState state;
+    static MixerState& state = *new MixerState;
     return state;
 }
 
@@ -41,7 +43,7 @@ struct ReadSignal {
 };
 
 ReadSignal& Reads() {
-    static ReadSignal signal;
+    static ReadSignal& signal = *new ReadSignal;
     return signal;
 }
 

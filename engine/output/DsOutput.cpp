@@ -84,7 +84,9 @@ struct DsState {
 };
 
 DsState& Ds() {
-    static DsState state;
+    // Never destroyed: its destructor would wait on the output thread, which may still run when
+    // the process ends by exit() from under the program.
+    static DsState& state = *new DsState;
     return state;
 }
 

@@ -25,7 +25,9 @@ struct LinksAtStart {
 }  // namespace
 
 ControllerState& Controller() {
-    static ControllerState state;
+    // Never destroyed: its destructor would join the player thread, which may still run when the
+    // process ends by exit() from under the program.
+    static ControllerState& state = *new ControllerState;
     return state;
 }
 

@@ -154,6 +154,13 @@ XvfbDesktop::~XvfbDesktop() {
     if (lockFd_ >= 0) ::close(lockFd_);  // releases the lock
 }
 
+void XvfbDesktop::EndServer() {
+    if (xvfb_ <= 0) return;
+    ::kill(xvfb_, SIGTERM);
+    ::waitpid(xvfb_, nullptr, 0);
+    xvfb_ = -1;
+}
+
 std::unique_ptr<ChildProcess> XvfbDesktop::Start(std::vector<std::string> args) const {
     args[0] = FindProgram(args[0]);
     ChildProcess::Options o;

@@ -29,6 +29,11 @@ public:
     bool ok() const { return ok_; }
     const std::string& display() const { return display_; }
 
+    // Ends the X server under the programs that use it, as when the session ends or the display
+    // dies (the server is killed by its process id and waited for). The window manager and the
+    // compositor are left to end by themselves; the destructor still stops them.
+    void EndServer();
+
     // Runs a program on this display to its end (bounded); its exit status, -1000 when it hung.
     int Run(std::vector<std::string> args, std::string* out = nullptr) const;
     // Starts a program on this display.

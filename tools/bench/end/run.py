@@ -17,8 +17,20 @@ starts the player (offscreen, no sound device, a fresh home folder) once for eac
             are still queued for the end to add. The saved default list is checked: every path
             answered as taken must be in it.
 
+The display's end: the same player on an X display of its own (Xvfb), timed from the X server's
+end (SIGTERM to Xvfb) to the end of the player, whose status must be 0 and, in a
+windowed run, whose settings must be saved again:
+
+  display-idle     the player idle, its windows up.
+  display-playing  the player playing a file through an ALSA file device (once it has received a
+                   second of it).
+  display-shell    a background playback run: the tests' fake host (BUILD/bin/FakeShellHost)
+                   starts it, asks it to play a track of the tests' service (tests/service), and
+                   keeps answering; timed to the host's report of the player's end.
+
 Prints, for each case, the median over the rounds (at least 5) with the lowest and highest round,
-and every round's figure. The targets: silent within 2 s, handoff within 3 s.
+and every round's figure. The targets: silent within 2 s, handoff within 3 s, each display case
+within 5 s.
 """
 import argparse
 import json
@@ -181,6 +193,147 @@ def run_handoff(args, work, song, server, folder):
 CASES = [("quiet", run_quiet), ("silent", run_silent), ("handoff", run_handoff)]
 
 
+# --- The display's end -------------------------------------------------------------------------
+
+REPO = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
+SHELL_HOST_NUMBER = "4791"
+
+
+class XDisplay:
+    """An Xvfb of its own (-displayfd), ended by its process id."""
+
+    def __init__(self):
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-screen", "0",
+                                         "1024x768x24"], pass_fds=(write_end,),
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as numbers:
+            number = numbers.readline().strip()
+        if not number:
+            self.process.kill()
+            raise SystemExit("Xvfb did not start")
+        self.name = ":" + number
+
+    def end(self):
+        """Ends the server and waits for it; the moment it was told to end (time.monotonic): its
+        clients see their connections close while it shuts down."""
+        told = time.monotonic()
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait(GUARD_S)
+        return told
+
+
+def display_env(home, display, alsa, api_base=""):
+    env = dict(os.environ)
+    env.update({"HOME": home, "XDG_DATA_HOME": os.path.join(home, "data"), "XDG_RUNTIME_DIR": home,
+                "DISPLAY": display, "QT_QPA_PLATFORM": "xcb", "KELVARO_API_BASE": api_base,
+                "KELVARO_LYRIC_BASE": "", "ALSA_CONFIG_PATH": alsa,
+                "DBUS_SESSION_BUS_ADDRESS": "unix:path=" + os.path.join(home, "no-session-bus")})
+    return env
+
+
+def file_device(home):
+    """An ALSA configuration whose default device writes what it receives to a file; both paths."""
+    raw = os.path.join(home, "device.raw")
+    alsa = os.path.join(home, "asound.conf")
+    with open(alsa, "w") as f:
+        f.write('pcm.!default {\n  type file\n  slave { pcm { type null } }\n  file "%s"\n  format "raw"\n}\n' % raw)
+    return raw, alsa
+
+
+def received(raw):
+    try:
+        return os.path.getsize(raw)
+    except OSError:
+        return 0
+
+
+def windowed_display_case(args, work, song, playing):
+    home = tempfile.mkdtemp(dir=work)
+    os.chmod(home, 0o700)
+    raw, alsa = file_device(home)
+    display = XDisplay()
+    try:
+        player = subprocess.Popen(rounds.pinned([os.path.join(args.build, "bin", "kelvaro")] + ([song] if playing else []),
+                                                args.cores),
+                                  env=display_env(home, display.name, alsa),
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_until(lambda: os.path.exists(os.path.join(home, SOCKET_NAME)))
+        if playing:
+            wait_until(lambda: received(raw) >= 48000 * 4)
+        else:
+            time.sleep(1)
+        config = os.path.join(home, "data", "KELVARO", "SYSTEM", "CONFIG")
+        if os.path.exists(config):
+            os.remove(config)
+        ended = display.end()
+        status = player.wait(GUARD_S)
+        seconds = time.monotonic() - ended
+        if not os.path.exists(config):
+            raise SystemExit("the settings were not saved at the display's end")
+        return seconds, status
+    finally:
+        display.end()
+
+
+def run_display_idle(args, work, song):
+    return windowed_display_case(args, work, song, False)
+
+
+def run_display_playing(args, work, song):
+    return windowed_display_case(args, work, song, True)
+
+
+def run_display_shell(args, work, song):
+    home = tempfile.mkdtemp(dir=work)
+    os.chmod(home, 0o700)
+    raw, alsa = file_device(home)
+    files = os.path.join(home, "service-files")
+    os.mkdir(files)
+    os.link(song, os.path.join(files, "tr77.wav"))
+    service = subprocess.Popen([sys.executable, os.path.join(REPO, "tests", "service", "server.py"),
+                                "--log", os.path.join(home, "service.jsonl"), "--files", files],
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    display = XDisplay()
+    host = None
+    try:
+        port = int(service.stdout.readline())
+        bin_dir = os.path.join(args.build, "bin")
+        host = subprocess.Popen(rounds.pinned([os.path.join(bin_dir, "FakeShellHost"), os.path.join(bin_dir, "kelvaro"),
+                                               SHELL_HOST_NUMBER, "tr77"], args.cores),
+                                env=display_env(home, display.name, alsa, "http://127.0.0.1:%d" % port),
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        lines = []
+        exited = []
+
+        def read():
+            for line in host.stdout:
+                if line.startswith("exited "):
+                    exited.append((time.monotonic(), int(line.split()[1])))
+                lines.append(line)
+
+        reader = threading.Thread(target=read, daemon=True)
+        reader.start()
+        wait_until(lambda: any(line.startswith("now_playing") for line in lines) and received(raw) >= 48000 * 4)
+        ended = display.end()
+        wait_until(lambda: exited)
+        host.wait(GUARD_S)
+        return exited[0][0] - ended, exited[0][1]
+    finally:
+        display.end()
+        if host and host.poll() is None:
+            host.kill()
+            host.wait()
+        service.terminate()
+        service.wait()
+
+
+DISPLAY_CASES = [("display-idle", run_display_idle), ("display-playing", run_display_playing),
+                 ("display-shell", run_display_shell)]
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("build")
@@ -213,10 +366,22 @@ def main():
                     print("round %d %-8s %.3f s" % (r + 1, name, seconds), flush=True)
         finally:
             server.close()
+        display_figures = {name: [] for name, _ in DISPLAY_CASES}
+        for r in range(args.rounds):
+            for name, case in rounds.rotated(DISPLAY_CASES, r):
+                seconds, status = case(args, work, song)
+                if status != 0:
+                    raise SystemExit("%s: the player ended with %d" % (name, status))
+                display_figures[name].append(seconds)
+                print("round %d %-15s %.3f s" % (r + 1, name, seconds), flush=True)
     print()
     for name, _ in CASES:
         values = figures[name]
         print("%-8s SIGTERM to exit: median %.3f s (%.3f-%.3f); rounds: %s" % (
+            name, statistics.median(values), min(values), max(values), " ".join("%.3f" % v for v in values)))
+    for name, _ in DISPLAY_CASES:
+        values = display_figures[name]
+        print("%-15s display's end to exit: median %.3f s (%.3f-%.3f); rounds: %s" % (
             name, statistics.median(values), min(values), max(values), " ".join("%.3f" % v for v in values)))
 
 
