@@ -165,3 +165,47 @@ bool IsFirstHandler(std::string_view handlers, std::string_view desktopId) {
     const std::size_t end = handlers.find(';');
     return Trim(handlers.substr(0, end)) == desktopId;
 }
+
+HandlerIndex::HandlerIndex(std::string_view text) {
+    bool endsWithNewline = false;
+    std::map<std::string, std::string, std::less<>>* group = nullptr;
+    for (std::string_view line : SplitLines(text, endsWithNewline)) {
+        if (const auto name = GroupOf(line)) {
+            const bool known = *name == kDefaultApplicationsGroup || *name == kAddedAssociationsGroup ||
+                               *name == kRemovedAssociationsGroup || *name == kMimeCacheGroup;
+            group = known ? &groups_[std::string(*name)] : nullptr;
+            continue;
+        }
+        std::string_view value;
+        const auto key = KeyOf(line, &value);
+        if (group && key) (*group)[std::string(*key)] = std::string(value);
+    }
+}
+
+std::optional<std::string_view> HandlerIndex::Find(std::string_view group, std::string_view mimeType) const {
+    const auto inGroup = groups_.find(group);
+    if (inGroup == groups_.end()) return std::nullopt;
+    const auto line = inGroup->second.find(mimeType);
+    if (line == inGroup->second.end()) return std::nullopt;
+    return std::string_view(line->second);
+}
+
+void HandlerIndex::Set(std::string_view group, std::string_view mimeType, const std::optional<std::string>& value) {
+    auto& lines = groups_[std::string(group)];
+    if (value)
+        lines[std::string(mimeType)] = *value;
+    else if (const auto line = lines.find(mimeType); line != lines.end())
+        lines.erase(line);
+}
+
+std::vector<std::string> SplitHandlers(std::string_view handlers) {
+    std::vector<std::string> ids;
+    while (!handlers.empty()) {
+        const std::size_t end = handlers.find(';');
+        const std::string_view id = Trim(handlers.substr(0, end));
+        if (!id.empty()) ids.emplace_back(id);
+        if (end == std::string_view::npos) break;
+        handlers.remove_prefix(end + 1);
+    }
+    return ids;
+}
