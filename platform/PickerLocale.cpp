@@ -2,8 +2,10 @@
 
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
+#include <QTreeView>
 
 namespace platform {
 namespace {
@@ -46,6 +48,16 @@ public:
 void UseChineseInPicker(QFileDialog& dialog) {
     dialog.setLocale(Chinese());
     dialog.setProxyModel(new ChineseFileModel(&dialog));
+    // Qt gives the size, type and date columns the width of short Latin samples ("128.88 GB"),
+    // which cuts the Chinese types and dates: those columns follow their texts (and their
+    // headers), and the name takes the rest. After the model, which lays the columns out anew.
+    if (auto* tree = dialog.findChild<QTreeView*>()) {
+        QHeaderView* header = tree->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (const int column : {kSizeColumn, kTypeColumn, kDateColumn})
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
 }
 
 }  // namespace platform

@@ -3,10 +3,12 @@
 #include <json/json.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 
 #include "app/associations/AssociationFiles.h"
 #include "app/associations/DesktopFilesText.h"
+#include "app/associations/DesktopHandlerLookup.h"
 #include "app/associations/FileAssociations.h"
 #include "app/associations/FileTypeTable.h"
 #include "app/associations/MimeAppsList.h"
@@ -28,6 +30,8 @@ constexpr std::int64_t kMaxListFileSize = 1 << 20;
 bool (*gMimeDatabaseUpdater)(const std::string&) = nullptr;
 
 struct StorePaths {
+    std::string dataFolder;    // both end with "/"
+    std::string configFolder;
     std::string mimeAppsList;
     std::string desktopEntry;
     std::string mimeFolder;
@@ -40,18 +44,23 @@ std::optional<StorePaths> CurrentPaths() {
     const std::string data = platform::UserDataFolder();
     const std::string config = platform::UserConfigFolder();
     if (data.empty() || config.empty()) return std::nullopt;
-    return StorePaths{config + "mimeapps.list", data + "applications/" + std::string(kDesktopId),
+    return StorePaths{data, config, config + "mimeapps.list", data + "applications/" + std::string(kDesktopId),
                       data + "mime", data + "mime/packages/kelvaro.xml",
                       config + "KELVARO/associations.json", ProgramIconPath(data)};
 }
 
-// The record: for each type the program took, the line it had before (nothing: it had none).
+// The record: for each type the program took, the line it had before (nothing: it had none). A
+// sub-class of a type the program took, which would open with the program through it, gets a line
+// that keeps the application it opened with: `kept` is that line, and `handlers` what it replaced.
 struct RecordEntry {
     std::string type;
     std::optional<std::string> handlers;
+    std::optional<std::string> kept;
 };
 
-bool ReadRecord(const std::string& path, std::vector<RecordEntry>& out) {
+// Besides, the files and folders that were not there before the program wrote its own (`made`):
+// once nothing is associated any more, those it left empty go again.
+bool ReadRecord(const std::string& path, std::vector<RecordEntry>& out, std::vector<std::string>& made) {
     std::string text;
     switch (ReadTextFile(path, text, kMaxListFileSize)) {
         case TextFileRead::Missing:
@@ -71,37 +80,42 @@ bool ReadRecord(const std::string& path, std::vector<RecordEntry>& out) {
         if (!JsonGetString(JsonMember(element, "type"), entry.type) || entry.type.empty()) continue;
         std::string handlers;
         if (JsonGetString(JsonMember(element, "handlers"), handlers)) entry.handlers = handlers;
+        std::string kept;
+        if (JsonGetString(JsonMember(element, "kept"), kept)) entry.kept = kept;
         const bool known =
             std::any_of(out.begin(), out.end(), [&](const RecordEntry& e) { return e.type == entry.type; });
         if (!known) out.push_back(std::move(entry));
     }
+    const Json::Value& madeList = JsonMember(root, "made");
+    if (!madeList.isArray()) return true;
+    for (const Json::Value& element : madeList) {
+        std::string path;
+        if (JsonGetString(element, path) && path.starts_with('/') &&
+            std::find(made.begin(), made.end(), path) == made.end())
+            made.push_back(std::move(path));
+    }
     return true;
 }
 
-bool WriteRecord(const std::string& path, const std::vector<RecordEntry>& entries) {
-    if (entries.empty()) return RemoveTextFile(path);
+bool WriteRecord(const std::string& path, const std::vector<RecordEntry>& entries,
+                 const std::vector<std::string>& made) {
+    if (entries.empty() && made.empty()) return RemoveTextFile(path);
     Json::Value root(Json::objectValue);
     Json::Value list(Json::arrayValue);
     for (const RecordEntry& entry : entries) {
         Json::Value element(Json::objectValue);
         element["type"] = entry.type;
         element["handlers"] = entry.handlers ? Json::Value(*entry.handlers) : Json::Value();
+        if (entry.kept) element["kept"] = *entry.kept;
         list.append(element);
     }
     root["previous"] = list;
-    return WriteTextFile(path, JsonToCompactText(root));
-}
-
-std::vector<std::string> SplitHandlers(std::string_view handlers) {
-    std::vector<std::string> ids;
-    while (!handlers.empty()) {
-        const std::size_t end = handlers.find(';');
-        const std::string_view id = handlers.substr(0, end);
-        if (!id.empty()) ids.emplace_back(id);
-        if (end == std::string_view::npos) break;
-        handlers.remove_prefix(end + 1);
+    if (!made.empty()) {
+        Json::Value paths(Json::arrayValue);
+        for (const std::string& each : made) paths.append(each);
+        root["made"] = paths;
     }
-    return ids;
+    return WriteTextFile(path, JsonToCompactText(root));
 }
 
 std::string JoinHandlers(const std::vector<std::string>& ids) {
@@ -113,6 +127,7 @@ std::string JoinHandlers(const std::vector<std::string>& ids) {
 bool IsOurs(const std::optional<std::string>& handlers) {
     return handlers && IsFirstHandler(*handlers, kDesktopId);
 }
+bool IsOurs(std::optional<std::string_view> handlers) { return handlers && IsFirstHandler(*handlers, kDesktopId); }
 
 // The handlers with the program first.
 std::string WithUsFirst(std::string_view handlers) {
@@ -191,10 +206,87 @@ private:
     std::string globs_;
 };
 
-bool IsAssociatedIn(const std::string& mimeApps, const MimeTypeLookup& types, std::string_view extension) {
+// Whether the desktop opens every type of the extension with the program, by its own line or a
+// type it is a sub-class of.
+bool IsAssociatedIn(const HandlerIndex& mimeApps, const HandlerSources& sources, const MimeTypeLookup& types,
+                    std::string_view extension) {
     for (const std::string& type : types.Of(extension))
-        if (!IsOurs(FindDefaultHandlers(mimeApps, type))) return false;
+        if (OpeningHandler(mimeApps, sources, type) != kDesktopId) return false;
     return true;
+}
+
+// The line that keeps the application a type opens with when, with `line` as its own line, it
+// would open with the program only through a type above it: that application first, then the
+// line's own. Nothing when it does not open with the program so, or opened with no other.
+// `index` is as it was afterwards.
+std::optional<std::string> KeepingLine(HandlerIndex& index, const HandlerSources& sources, const std::string& type,
+                                       const std::optional<std::string>& line) {
+    const auto had = index.Find(kDefaultApplicationsGroup, type);
+    const std::optional<std::string> own = had ? std::optional<std::string>(*had) : std::nullopt;
+    index.Set(kDefaultApplicationsGroup, type, line);
+    std::optional<std::string> keeper;
+    if (OpeningHandler(index, sources, type) == kDesktopId) keeper = OpeningHandler(index, sources, type, kDesktopId);
+    index.Set(kDefaultApplicationsGroup, type, own);
+    if (!keeper) return std::nullopt;
+    std::vector<std::string> ids{*keeper};
+    for (std::string& id : SplitHandlers(line.value_or("")))
+        if (id != *keeper) ids.push_back(std::move(id));
+    return JoinHandlers(ids);
+}
+
+// Whether a type above the type is the program's in the list.
+bool HasParentOfOurs(const std::string& mimeApps, const HandlerSources& sources, const std::string& type) {
+    const std::vector<std::string> above = sources.tree.SelfAndParents(type);
+    return std::any_of(above.begin() + 1, above.end(),
+                       [&](const std::string& parent) { return IsOurs(FindDefaultHandlers(mimeApps, parent)); });
+}
+
+// After a change: a sub-class that no row of the program's claims, and that would open with the
+// program only because a type above it is the program's, gets a line that keeps the application
+// it opened with (what the desktop finds for it without the program); such a line goes again, and
+// the line it replaced comes back, once nothing above makes it open with the program. A kept line
+// the user changed since is the user's and stays. A sub-class that opened with no application
+// cannot be kept: it opens with the program. Changes `mimeApps` and the record.
+void KeepSubclasses(std::string& mimeApps, std::vector<RecordEntry>& record, const MimeTypeLookup& types,
+                    const HandlerSources& sources) {
+    HandlerIndex index(mimeApps);
+    for (auto entry = record.begin(); entry != record.end();) {
+        if (!entry->kept) {
+            ++entry;
+            continue;
+        }
+        if (index.Find(kDefaultApplicationsGroup, entry->type) != std::optional<std::string_view>(*entry->kept)) {
+            entry = record.erase(entry);
+            continue;
+        }
+        index.Set(kDefaultApplicationsGroup, entry->type, entry->handlers);
+        if (OpeningHandler(index, sources, entry->type) == kDesktopId) {
+            index.Set(kDefaultApplicationsGroup, entry->type, entry->kept);
+            ++entry;
+            continue;
+        }
+        mimeApps = SetDefaultHandlers(mimeApps, entry->type, entry->handlers);
+        entry = record.erase(entry);
+    }
+
+    std::vector<std::string> below;
+    for (const ExtensionRow& extension : ExtensionRows())
+        for (const std::string& type : types.Of(extension.extension))
+            if (IsOurs(index.Find(kDefaultApplicationsGroup, type)))
+                for (std::string& sub : sources.tree.Descendants(type))
+                    if (std::find(below.begin(), below.end(), sub) == below.end()) below.push_back(std::move(sub));
+    for (const std::string& type : below) {
+        const std::optional<std::string_view> line = index.Find(kDefaultApplicationsGroup, type);
+        const bool recorded =
+            std::any_of(record.begin(), record.end(), [&](const RecordEntry& e) { return e.type == type; });
+        if (IsOurs(line) || recorded) continue;
+        const std::optional<std::string> before = line ? std::optional<std::string>(*line) : std::nullopt;
+        const std::optional<std::string> kept = KeepingLine(index, sources, type, before);
+        if (!kept) continue;
+        mimeApps = SetDefaultHandlers(mimeApps, type, kept);
+        index.Set(kDefaultApplicationsGroup, type, kept);
+        record.push_back({type, before, kept});
+    }
 }
 
 bool RebuildMimeCache(const std::string& folder) {
@@ -263,6 +355,62 @@ bool WriteDesktopFiles(const StorePaths& paths, const std::string& mimeApps, con
     return ok;
 }
 
+bool Exists(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+// What a change may make that was not there: the list, the configuration folder and the folders
+// of the program's files below the two folders.
+std::vector<std::string> MissingPaths(const StorePaths& paths) {
+    std::vector<std::string> candidates{paths.mimeAppsList,
+                                        paths.configFolder.substr(0, paths.configFolder.size() - 1)};
+    for (const std::string* file : {&paths.desktopEntry, &paths.icon, &paths.mimePackage, &paths.record}) {
+        const std::string& root = file == &paths.record ? paths.configFolder : paths.dataFolder;
+        if (file->empty() || !file->starts_with(root)) continue;
+        for (std::size_t slash = file->find('/', root.size()); slash != std::string::npos;
+             slash = file->find('/', slash + 1))
+            candidates.push_back(file->substr(0, slash));
+    }
+    std::vector<std::string> missing;
+    for (std::string& path : candidates)
+        if (!Exists(path) && std::find(missing.begin(), missing.end(), path) == missing.end())
+            missing.push_back(std::move(path));
+    return missing;
+}
+
+// After a change that succeeded: what it made is noted in the record; once nothing is the
+// program's any more, the list it made goes when nothing else is in it, and so do the folders it
+// made that are empty, deepest first. What was there before stays as it is.
+void NoteWhatWasMade(const StorePaths& paths, const std::string& mimeApps, const std::vector<RecordEntry>& record,
+                     const std::vector<std::string>& missing, std::vector<std::string> made) {
+    const std::size_t before = made.size();
+    for (const std::string& path : missing)
+        if (Exists(path) && std::find(made.begin(), made.end(), path) == made.end()) made.push_back(path);
+    if (!record.empty()) {
+        if (made.size() != before && !WriteRecord(paths.record, record, made))
+            LogLine("%s cannot be written; what the program made stays when nothing is associated",
+                    paths.record.c_str());
+        return;
+    }
+    const bool listEmpty = mimeApps.find_first_not_of(" \t\r\n") == std::string::npos;
+    if (listEmpty && std::find(made.begin(), made.end(), paths.mimeAppsList) != made.end() &&
+        !RemoveTextFile(paths.mimeAppsList))
+        LogLine("%s cannot be removed", paths.mimeAppsList.c_str());
+    if (!WriteRecord(paths.record, {}, {})) LogLine("%s cannot be removed", paths.record.c_str());
+    std::sort(made.begin(), made.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    // Only below the two folders (or the configuration folder itself), whatever the record says.
+    const std::string configItself = paths.configFolder.substr(0, paths.configFolder.size() - 1);
+    for (const std::string& path : made) {
+        const bool ours = path == configItself || path.starts_with(paths.configFolder) || path.starts_with(paths.dataFolder);
+        if (!ours || path == paths.mimeAppsList || path.find("/..") != std::string::npos) continue;
+        std::error_code error;
+        if (std::filesystem::is_directory(std::filesystem::symlink_status(path, error)) &&
+            std::filesystem::is_empty(path, error))
+            std::filesystem::remove(path, error);
+    }
+}
+
 }  // namespace
 
 bool IsExtensionAssociated(std::string_view extension) { return AreExtensionsAssociated({extension})[0]; }
@@ -275,8 +423,10 @@ std::vector<bool> AreExtensionsAssociated(const std::vector<std::string_view>& e
     if (ReadTextFile(paths->mimeAppsList, mimeApps, kMaxListFileSize) != TextFileRead::Read)
         return associated;
     const MimeTypeLookup types;
+    const HandlerIndex index(mimeApps);
+    const HandlerSources sources = ReadHandlerSources(kDesktopId);
     for (std::size_t i = 0; i < extensions.size(); ++i)
-        associated[i] = IsAssociatedIn(mimeApps, types, extensions[i]);
+        associated[i] = IsAssociatedIn(index, sources, types, extensions[i]);
     return associated;
 }
 
@@ -291,7 +441,8 @@ bool SetExtensionsAssociation(const std::vector<std::string_view>& extensions, b
     }
     const bool hadList = listRead == TextFileRead::Read;
     std::vector<RecordEntry> record;
-    if (!ReadRecord(paths->record, record)) {
+    std::vector<std::string> made;
+    if (!ReadRecord(paths->record, record, made)) {
         LogLine(
             "%s is damaged; the file types stay as they are so that the handlers it remembers are not lost",
             paths->record.c_str());
@@ -299,6 +450,7 @@ bool SetExtensionsAssociation(const std::vector<std::string_view>& extensions, b
     }
 
     const MimeTypeLookup types;
+    const HandlerSources sources = ReadHandlerSources(kDesktopId);
     std::string changed = mimeApps;
     for (std::string_view extension : extensions) {
         for (const std::string& type : types.Of(extension)) {
@@ -308,11 +460,15 @@ bool SetExtensionsAssociation(const std::vector<std::string_view>& extensions, b
             if (on) {
                 if (IsOurs(current)) continue;
                 // What the type has now is what giving it back restores; a record from an earlier
-                // time the program had it is stale once the user chose another handler.
+                // time the program had it is stale once the user chose another handler. A line
+                // the program wrote to keep a sub-class's application is not the user's: the
+                // line it replaced is.
                 if (recorded == record.end())
-                    record.push_back({type, current});
+                    record.push_back({type, current, std::nullopt});
+                else if (!(recorded->kept && current == recorded->kept))
+                    *recorded = {type, current, std::nullopt};
                 else
-                    recorded->handlers = current;
+                    recorded->kept.reset();
                 // The type's other lines (a second group, or the type twice in one) put the
                 // program first as well, for the readers that take the first line; giving the
                 // type back takes it out again.
@@ -321,31 +477,42 @@ bool SetExtensionsAssociation(const std::vector<std::string_view>& extensions, b
             }
             if (!IsOurs(current)) {
                 // The user gave the type to another program meanwhile: that choice stays, and
-                // the record of an older one is of no use any more.
-                if (recorded != record.end()) record.erase(recorded);
+                // the record of an older one is of no use any more. A kept sub-class is seen to
+                // below.
+                if (recorded != record.end() && !recorded->kept) record.erase(recorded);
                 continue;
             }
-            if (recorded != record.end()) {
-                changed = SetDefaultHandlers(changed, type, recorded->handlers, WithoutUs);
-                record.erase(recorded);
-            } else {
-                changed = SetDefaultHandlers(changed, type, WithoutUs(*current), WithoutUs);
+            const std::optional<std::string> restored =
+                recorded != record.end() ? recorded->handlers : WithoutUs(*current);
+            if (recorded != record.end()) record.erase(recorded);
+            // A sub-class still below a type of the program's keeps the application it opened
+            // with, in the line's own place.
+            std::optional<std::string> kept;
+            if (HasParentOfOurs(changed, sources, type)) {
+                HandlerIndex index(changed);
+                kept = KeepingLine(index, sources, type, restored);
             }
+            changed = SetDefaultHandlers(changed, type, kept ? kept : restored, WithoutUs);
+            if (kept) record.push_back({type, restored, kept});
         }
     }
+
+    KeepSubclasses(changed, record, types, sources);
 
     // The list first: when it cannot be written, nothing else changes. Should the program end
     // before the record follows, giving a type back still finds its handlers, which stay in the
     // list behind the program. When a later file fails, the list and every file go back to what
     // they held.
     const FileSnapshot before({paths->record, paths->desktopEntry, paths->mimePackage, paths->icon});
+    const std::vector<std::string> missing = MissingPaths(*paths);
     if (changed != mimeApps && !WriteTextFile(paths->mimeAppsList, changed)) {
         LogLine("%s cannot be written; the file types stay as they are", paths->mimeAppsList.c_str());
         return false;
     }
-    if (!WriteRecord(paths->record, record)) {
+    if (!WriteRecord(paths->record, record, made)) {
         LogLine("%s cannot be written; the file types stay as they are", paths->record.c_str());
     } else if (WriteDesktopFiles(*paths, changed, types)) {
+        NoteWhatWasMade(*paths, changed, record, missing, std::move(made));
         return true;
     }
     if (changed != mimeApps && !(hadList ? WriteTextFile(paths->mimeAppsList, mimeApps)

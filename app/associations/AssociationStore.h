@@ -13,8 +13,8 @@
 // - $XDG_DATA_HOME/mime/packages/kelvaro.xml, the program's own types for the extensions the
 //   system has none for, after which the user's MIME cache is rebuilt;
 // - $XDG_CONFIG_HOME/KELVARO/associations.json, the handlers each type had before the program
-//   took it, so that giving it back restores exactly those (kept out of the data folder, so a
-//   change of data folder keeps it).
+//   took it, so that giving it back restores exactly those, the sub-classes' keeping lines, and
+//   what the program made (kept out of the data folder, so a change of data folder keeps it).
 // UI thread only.
 
 inline constexpr std::string_view kDesktopId = "kelvaro.desktop";
@@ -22,8 +22,10 @@ inline constexpr std::string_view kDesktopId = "kelvaro.desktop";
 // An extension stands for the system's MIME types of it, or for the program's own type when the
 // system has none.
 
-// Whether every MIME type of the extension names the program first among its default handlers.
-// Only reads: a handler the user picked later in the desktop's settings stays as it is.
+// Whether the desktop opens every MIME type of the extension with the program: the type names the
+// program first among its default handlers, or has no application of its own and a type it is a
+// sub-class of opens with the program. Only reads: a handler the user picked later in the
+// desktop's settings stays as it is.
 bool IsExtensionAssociated(std::string_view extension);
 // The same for many extensions, with each file read once.
 std::vector<bool> AreExtensionsAssociated(const std::vector<std::string_view>& extensions);
@@ -32,7 +34,9 @@ std::vector<bool> AreExtensionsAssociated(const std::vector<std::string_view>& e
 // type back (off): to the handlers recorded when the program took it, or, without a record, to
 // the list without the program. A type whose handler the user changed since is left alone. The
 // program's desktop entry and MIME package follow what is associated afterwards, and are removed
-// when nothing is. False when a file could not be read or written; every file that was not
+// when nothing is, with the list and the folders the program made when nothing else is in them. A
+// sub-class of a type the program takes that belongs to no associated extension keeps the
+// application it opened with, by a line of its own while the type above is the program's. False when a file could not be read or written; every file that was not
 // written is as it was.
 bool SetExtensionsAssociation(const std::vector<std::string_view>& extensions, bool on);
 

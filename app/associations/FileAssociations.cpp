@@ -37,6 +37,12 @@ void ReadRows(const std::vector<int>& rows) {
     }
 }
 
+std::vector<int> AllRows() {
+    std::vector<int> rows(kFileTypeRows);
+    for (int row = 0; row < kFileTypeRows; ++row) rows[static_cast<std::size_t>(row)] = row;
+    return rows;
+}
+
 void RecomputeGroupFlags() {
     gGroupState.fill(true);
     for (int row = 0; row < kFileTypeRows; ++row) {
@@ -47,13 +53,14 @@ void RecomputeGroupFlags() {
 }
 
 // Changes the rows' types on the desktop, then shows what the desktop holds afterwards (a write
-// that failed leaves the rows as they were).
+// that failed leaves the rows as they were). Every row is read again: a type below one of the
+// rows' (WMA below ASF) may open with the program through it.
 void SetRows(const std::vector<int>& rows, bool on) {
     std::vector<std::string_view> extensions;
     for (int row : rows)
         for (std::string_view extension : ExtensionsOfRow(row)) extensions.push_back(extension);
     SetExtensionsAssociation(extensions, on);
-    ReadRows(rows);
+    ReadRows(AllRows());
     RecomputeGroupFlags();
 }
 
@@ -70,9 +77,7 @@ bool IsGroupAssociated(int group) {
 }
 
 void ReadAssociationState() {
-    std::vector<int> rows(kFileTypeRows);
-    for (int row = 0; row < kFileTypeRows; ++row) rows[static_cast<std::size_t>(row)] = row;
-    ReadRows(rows);
+    ReadRows(AllRows());
     RecomputeGroupFlags();
 }
 

@@ -80,7 +80,8 @@ std::string SetDefaultHandlers(std::string_view text, std::string_view mimeType,
     // after the last key line of the first group, not among the blank lines that set it apart
     // from the next one.
     constexpr std::size_t kNone = std::string_view::npos;
-    std::vector<std::size_t> typeLines;
+    std::vector<bool> isTypeLine(lines.size(), false);  // by line, so that a type listed often stays linear
+    std::size_t target = kNone;
     std::size_t insertAfter = kNone;
     {
         bool inGroup = false;
@@ -93,12 +94,14 @@ std::string SetDefaultHandlers(std::string_view text, std::string_view mimeType,
                 continue;
             }
             if (!inGroup) continue;
-            if (KeyOf(lines[i]) == mimeType) typeLines.push_back(i);
+            if (KeyOf(lines[i]) == mimeType) {
+                isTypeLine[i] = true;
+                target = i;
+            }
             if (inFirst && !Trim(lines[i]).empty()) insertAfter = i;
         }
     }
-    const std::size_t target = typeLines.empty() ? kNone : typeLines.back();
-    const bool insert = value.has_value() && typeLines.empty() && insertAfter != kNone;
+    const bool insert = value.has_value() && target == kNone && insertAfter != kNone;
 
     std::vector<std::string> out;
     out.reserve(lines.size() + 3);
@@ -109,8 +112,7 @@ std::string SetDefaultHandlers(std::string_view text, std::string_view mimeType,
         if (GroupOf(line)) {
             header = out.size();
             out.emplace_back(line);
-        } else if (std::find(typeLines.begin(), typeLines.end(), i) == typeLines.end() ||
-                   (i != target && !others)) {
+        } else if (!isTypeLine[i] || (i != target && !others)) {
             out.emplace_back(line);
         } else {
             std::string_view handlers;
@@ -131,24 +133,30 @@ std::string SetDefaultHandlers(std::string_view text, std::string_view mimeType,
     }
 
     // A group left empty by a removal goes too (it is the one a first association added), with
-    // the blank line that set it apart; from the last, so that the places before stay.
-    std::sort(lostLines.begin(), lostLines.end());
-    lostLines.erase(std::unique(lostLines.begin(), lostLines.end()), lostLines.end());
-    for (auto at = lostLines.rbegin(); at != lostLines.rend(); ++at) {
-        const std::size_t i = *at;
+    // the blank line that set it apart. The lines are marked and left out in one pass: a file of
+    // many such groups is not copied again for each of them.
+    std::vector<bool> drop(out.size(), false);
+    for (std::size_t at = 0; at < lostLines.size(); ++at) {
+        const std::size_t i = lostLines[at];
+        if (at > 0 && lostLines[at - 1] == i) continue;
         std::size_t end = i + 1;
         while (end < out.size() && Trim(out[end]).empty()) ++end;
         if (end < out.size() && !GroupOf(out[end])) continue;
-        std::size_t begin = i;
-        if (begin > 0 && Trim(out[begin - 1]).empty()) --begin;
-        out.erase(out.begin() + static_cast<std::ptrdiff_t>(begin), out.begin() + static_cast<std::ptrdiff_t>(end));
-        if (out.empty()) endsWithNewline = true;
+        const std::size_t begin = i > 0 && Trim(out[i - 1]).empty() ? i - 1 : i;
+        std::fill(drop.begin() + static_cast<std::ptrdiff_t>(begin), drop.begin() + static_cast<std::ptrdiff_t>(end),
+                  true);
     }
 
+    std::vector<std::string_view> kept;
+    kept.reserve(out.size());
+    for (std::size_t i = 0; i < out.size(); ++i)
+        if (!drop[i]) kept.push_back(out[i]);
+    if (kept.empty() && !out.empty() && !lostLines.empty()) endsWithNewline = true;
     std::string result;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        result += out[i];
-        if (i + 1 < out.size() || endsWithNewline) result += '\n';
+    result.reserve(text.size() + 256);
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        result += kept[i];
+        if (i + 1 < kept.size() || endsWithNewline) result += '\n';
     }
     return result;
 }
@@ -156,4 +164,48 @@ std::string SetDefaultHandlers(std::string_view text, std::string_view mimeType,
 bool IsFirstHandler(std::string_view handlers, std::string_view desktopId) {
     const std::size_t end = handlers.find(';');
     return Trim(handlers.substr(0, end)) == desktopId;
+}
+
+HandlerIndex::HandlerIndex(std::string_view text) {
+    bool endsWithNewline = false;
+    std::map<std::string, std::string, std::less<>>* group = nullptr;
+    for (std::string_view line : SplitLines(text, endsWithNewline)) {
+        if (const auto name = GroupOf(line)) {
+            const bool known = *name == kDefaultApplicationsGroup || *name == kAddedAssociationsGroup ||
+                               *name == kRemovedAssociationsGroup || *name == kMimeCacheGroup;
+            group = known ? &groups_[std::string(*name)] : nullptr;
+            continue;
+        }
+        std::string_view value;
+        const auto key = KeyOf(line, &value);
+        if (group && key) (*group)[std::string(*key)] = std::string(value);
+    }
+}
+
+std::optional<std::string_view> HandlerIndex::Find(std::string_view group, std::string_view mimeType) const {
+    const auto inGroup = groups_.find(group);
+    if (inGroup == groups_.end()) return std::nullopt;
+    const auto line = inGroup->second.find(mimeType);
+    if (line == inGroup->second.end()) return std::nullopt;
+    return std::string_view(line->second);
+}
+
+void HandlerIndex::Set(std::string_view group, std::string_view mimeType, const std::optional<std::string>& value) {
+    auto& lines = groups_[std::string(group)];
+    if (value)
+        lines[std::string(mimeType)] = *value;
+    else if (const auto line = lines.find(mimeType); line != lines.end())
+        lines.erase(line);
+}
+
+std::vector<std::string> SplitHandlers(std::string_view handlers) {
+    std::vector<std::string> ids;
+    while (!handlers.empty()) {
+        const std::size_t end = handlers.find(';');
+        const std::string_view id = Trim(handlers.substr(0, end));
+        if (!id.empty()) ids.emplace_back(id);
+        if (end == std::string_view::npos) break;
+        handlers.remove_prefix(end + 1);
+    }
+    return ids;
 }

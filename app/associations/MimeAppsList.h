@@ -1,9 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The desktop's list of default handlers (mimeapps.list, a key file): the [Default Applications]
 // group holds one line per MIME type, "type=first.desktop;second.desktop;". These functions read
@@ -11,6 +13,9 @@
 // groups, other types, their order and their spelling. Pure text, any thread.
 
 inline constexpr std::string_view kDefaultApplicationsGroup = "Default Applications";
+inline constexpr std::string_view kAddedAssociationsGroup = "Added Associations";
+inline constexpr std::string_view kRemovedAssociationsGroup = "Removed Associations";
+inline constexpr std::string_view kMimeCacheGroup = "MIME Cache";  // an applications folder's mimeinfo.cache
 
 // The value of the type's line in [Default Applications], read as the desktop reads the file: a
 // group named twice is one group, and of a type given twice the last line counts. Nothing when
@@ -32,3 +37,22 @@ std::string SetDefaultHandlers(std::string_view text, std::string_view mimeType,
 
 // Whether the first desktop id in a handler list is `desktopId`.
 bool IsFirstHandler(std::string_view handlers, std::string_view desktopId);
+
+// Every type line of the handler groups above, read once, as the desktop reads them (a group named
+// twice is one group; of a type given twice the last line counts): for many questions about one
+// file without reading it again for each.
+class HandlerIndex {
+public:
+    HandlerIndex() = default;
+    explicit HandlerIndex(std::string_view text);
+    // The type's handlers in the group; nothing when the group has no line for it.
+    std::optional<std::string_view> Find(std::string_view group, std::string_view mimeType) const;
+    // Follows a change of the text: the type's line in the group is now `value` (nothing: none).
+    void Set(std::string_view group, std::string_view mimeType, const std::optional<std::string>& value);
+
+private:
+    std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>> groups_;
+};
+
+// The desktop ids of a handler list ("a.desktop;b.desktop;"), empty ones left out.
+std::vector<std::string> SplitHandlers(std::string_view handlers);

@@ -64,15 +64,58 @@ std::vector<std::string> MimeTypesFromGlobs(std::string_view globsText, std::str
     return KeepAudio(std::move(types));
 }
 
-std::string ReadSystemGlobs() {
+namespace {
+
+std::string ReadSystemMimeFiles(const char* name) {
     std::string all;
     for (const std::string& folder : platform::SystemDataFolders()) {
         std::string text;
-        if (ReadTextFile(folder + "mime/globs2", text, kMaxGlobsFileSize) != TextFileRead::Read) continue;
+        if (ReadTextFile(folder + "mime/" + name, text, kMaxGlobsFileSize) != TextFileRead::Read) continue;
         all += text;
         if (!all.empty() && all.back() != '\n') all += '\n';
     }
     return all;
+}
+
+// Walks the relation breadth first from the type, each type once, the type itself first.
+std::vector<std::string> Walk(const std::multimap<std::string, std::string, std::less<>>& next,
+                              std::string_view type) {
+    std::vector<std::string> seen{std::string(type)};
+    for (std::size_t at = 0; at < seen.size(); ++at) {
+        const auto [begin, end] = next.equal_range(seen[at]);
+        for (auto it = begin; it != end; ++it) AddOnce(seen, it->second);
+    }
+    return seen;
+}
+
+}  // namespace
+
+std::string ReadSystemGlobs() { return ReadSystemMimeFiles("globs2"); }
+
+std::string ReadSystemSubclasses() { return ReadSystemMimeFiles("subclasses"); }
+
+MimeTypeTree::MimeTypeTree(std::string_view text) {
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (line.empty() || line.front() == '#') continue;
+        const std::size_t blank = line.find(' ');
+        if (blank == 0 || blank == std::string_view::npos || blank + 1 == line.size()) continue;
+        const std::string child(line.substr(0, blank));
+        const std::string parent(line.substr(blank + 1));
+        if (child == parent) continue;
+        parents_.emplace(child, parent);
+        children_.emplace(parent, child);
+    }
+}
+
+std::vector<std::string> MimeTypeTree::SelfAndParents(std::string_view type) const { return Walk(parents_, type); }
+
+std::vector<std::string> MimeTypeTree::Descendants(std::string_view type) const {
+    std::vector<std::string> below = Walk(children_, type);
+    below.erase(below.begin());
+    return below;
 }
 
 std::string OwnMimeTypeOf(std::string_view extension) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,3 +20,22 @@ std::string ReadSystemGlobs();
 // The program's own type for an extension that the system has none for: "audio/x-kelvaro-EXT".
 std::string OwnMimeTypeOf(std::string_view extension);
 inline constexpr std::string_view kOwnMimeTypePrefix = "audio/x-kelvaro-";
+
+// The sub-class relations of the system's MIME database ("child parent" lines of its "subclasses"
+// files). A sub-class without a handler of its own opens with its parent's.
+class MimeTypeTree {
+public:
+    MimeTypeTree() = default;
+    explicit MimeTypeTree(std::string_view subclassesText);
+    // The type and every type it is a sub-class of, nearest first, each once.
+    std::vector<std::string> SelfAndParents(std::string_view type) const;
+    // Every type that is a sub-class of the type, however far down, each once.
+    std::vector<std::string> Descendants(std::string_view type) const;
+
+private:
+    std::multimap<std::string, std::string, std::less<>> parents_;
+    std::multimap<std::string, std::string, std::less<>> children_;
+};
+
+// The subclasses files of every system data folder, as one text for MimeTypeTree.
+std::string ReadSystemSubclasses();

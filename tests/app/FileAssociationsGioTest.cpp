@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "app/associations/FileAssociations.h"
+#include "app/associations/FileTypeTable.h"
+#include "app/associations/SystemMimeTypes.h"
+#include "core/text/TextConvert.h"
 #include "tests/platform/ScopedEnv.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
@@ -38,6 +44,26 @@ protected:
         const auto status = gio.Wait(60000);
         EXPECT_EQ(status, std::optional<int>(0)) << gio.Stderr();
         return gio.Stdout();
+    }
+    // What the desktop opens each file with, by GLib's own lookup: its content type and the
+    // default application's desktop id ("-" for none), in one run for many files.
+    std::vector<std::pair<std::string, std::string>> Opens(const std::vector<std::string>& files) const {
+        ChildProcess::Options options;
+        options.args = {std::string(KELVARO_BIN_DIR) + "/DesktopDefaults"};
+        options.args.insert(options.args.end(), files.begin(), files.end());
+        options.env = {{"XDG_DATA_HOME", dir_.File("data")},
+                       {"XDG_CONFIG_HOME", dir_.File("config")},
+                       {"XDG_DATA_DIRS", "/usr/share"},
+                       {"GIO_USE_VFS", "local"}};
+        options.unsetEnv = {"XDG_CURRENT_DESKTOP", "DBUS_SESSION_BUS_ADDRESS"};
+        ChildProcess lookup(options);
+        EXPECT_EQ(lookup.Wait(60000), std::optional<int>(0)) << lookup.Stderr();
+        std::vector<std::pair<std::string, std::string>> out;
+        std::istringstream lines(lookup.Stdout());
+        std::string type, app;
+        while (lines >> type >> app) out.emplace_back(type, app);
+        EXPECT_EQ(out.size(), files.size()) << lookup.Stdout();
+        return out;
     }
     static int RowOf(std::u16string_view key) {
         for (int row = 0; row < kFileTypeRows; ++row)
@@ -108,6 +134,65 @@ TEST_F(FileAssociationsGio, AnotherPackageKeepsTheDatabase) {
     EXPECT_TRUE(std::filesystem::exists(dir_.File("data/mime/packages/other.xml")));
     EXPECT_NE(ReadWholeFile(dir_.File("data/mime/globs2")).find("audio/x-other"), std::string::npos);
     EXPECT_EQ(ReadWholeFile(dir_.File("data/mime/globs2")).find("kelvaro"), std::string::npos);
+}
+
+// Every extension of every row, with each row switched on and off in turn. Another player is
+// registered (by the applications folder's mimeinfo.cache) for each of the system's types of the
+// extensions, so that the sub-classes below them (a .wmv video below ASF, .m4b below MP4, .dtshd
+// below DTS, .wma below ASF while WMA is off) open with it through their parents: a row changes
+// what the desktop opens for the extensions it names and nothing else, and the options show what
+// the desktop opens.
+TEST_F(FileAssociationsGio, ARowChangesWhatTheDesktopOpensForItsExtensionsAndNothingElse) {
+    const std::string globs = ReadWholeFile("/usr/share/mime/globs2");
+    std::string cache = "[MIME Cache]\n";
+    std::vector<std::string> files, extensions;
+    for (const ExtensionRow& extension : ExtensionRows()) {
+        for (const std::string& type : MimeTypesFromGlobs(globs, extension.extension))
+            cache += type + "=player.desktop;\n";
+        extensions.emplace_back(extension.extension);
+    }
+    for (const char* sub : {"wmv", "m4b", "dtshd"}) extensions.emplace_back(sub);
+    // Not text, and no format's magic: the name says what the file is.
+    for (const std::string& extension : extensions)
+        files.push_back(dir_.Write("files/song." + extension, std::string("\x01\xfe\x02\xfd\x03 song \x00\x10", 12)));
+    dir_.Write("data/applications/player.desktop",
+               "[Desktop Entry]\nType=Application\nName=Player\nExec=/bin/true %f\n");
+    dir_.Write("data/applications/mimeinfo.cache", cache);
+    const std::string listBefore = ReadWholeFile(dir_.File("config/mimeapps.list"));
+
+    const auto before = Opens(files);
+    ASSERT_EQ(before.size(), files.size());
+    for (const char* sub : {"video/x-ms-wmv", "audio/x-m4b", "audio/vnd.dts.hd", "audio/x-ms-wma"}) {
+        const auto found = std::find_if(before.begin(), before.end(), [&](const auto& o) { return o.first == sub; });
+        ASSERT_NE(found, before.end()) << sub;
+        ASSERT_EQ(found->second, "player.desktop") << sub << " opens with the player of its parent type";
+    }
+
+    ReadAssociationState();
+    for (int row = 0; row < kFileTypeRows; ++row) {
+        const FileTypeRow& type = GetFileTypeRow(row);
+        if (type.group == 0) continue;
+        const std::string key = WideToUtf8(type.key);
+        ToggleTypeAssociation(row);
+        ASSERT_TRUE(IsTypeAssociated(row)) << key;
+        for (int other = 0; other < kFileTypeRows; ++other)
+            EXPECT_EQ(IsTypeAssociated(other), other == row) << key << " on, row " << other;
+        const auto during = Opens(files);
+        ASSERT_EQ(during.size(), files.size());
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            const bool named = i < ExtensionRows().size() && ExtensionRows()[i].key == std::u16string_view(type.key);
+            if (named)
+                EXPECT_EQ(during[i].second, "kelvaro.desktop") << key << " on: ." << extensions[i];
+            else
+                EXPECT_EQ(during[i], before[i]) << key << " on: ." << extensions[i];
+        }
+        ToggleTypeAssociation(row);
+        ASSERT_FALSE(IsTypeAssociated(row)) << key;
+        EXPECT_EQ(ReadWholeFile(dir_.File("config/mimeapps.list")), listBefore) << key << " off";
+    }
+    EXPECT_EQ(Opens(files), before);
+    EXPECT_FALSE(std::filesystem::exists(dir_.File("data/applications/kelvaro.desktop")));
+    EXPECT_FALSE(std::filesystem::exists(dir_.File("config/KELVARO")));
 }
 
 }  // namespace

@@ -395,12 +395,93 @@ TEST_F(FileAssociationStore, GroupsSwitchTheirTypesAndTheAllFlagNeedsEveryType) 
     EXPECT_TRUE(IsGroupAssociated(0));
     ToggleGroupAssociation(0);
     for (int group = 0; group < kFileTypeGroups; ++group) EXPECT_FALSE(IsGroupAssociated(group)) << group;
-    EXPECT_EQ(MimeApps(), "") << "everything the program wrote is gone again";
+    EXPECT_FALSE(std::filesystem::exists(dir_.File("config/mimeapps.list")))
+        << "the list the program made, with nothing in it any more, is gone again";
     ToggleGroupAssociation(5);
     ToggleTypeAssociation(11);
     ToggleTypeAssociation(29);
     EXPECT_FALSE(FileExists(dir_.File("data/applications/kelvaro.desktop")))
         << "out of range and empty rows do nothing";
+}
+
+// What a first association made (the list, the folders of the program's files) goes when the last
+// type is given back and nothing else is in it; what was there before stays byte for byte.
+TEST_F(FileAssociationStore, GivingEveryTypeBackRemovesWhatTheProgramMade) {
+    const int mp3 = RowOf(u"MP3");
+    ReadAssociationState();
+    ToggleTypeAssociation(mp3);
+    ASSERT_TRUE(IsTypeAssociated(mp3));
+    ASSERT_TRUE(FileExists(dir_.File("config/mimeapps.list")));
+    ToggleTypeAssociation(mp3);
+    EXPECT_FALSE(IsTypeAssociated(mp3));
+    for (const char* gone : {"config", "data/applications", "data/icons", "data/mime"})
+        EXPECT_FALSE(std::filesystem::exists(dir_.File(gone))) << gone;
+
+    // The user's own empty list and applications folder stay; so does a list the program made
+    // that the user added to meanwhile.
+    dir_.Write("config/mimeapps.list", "");
+    dir_.Write("data/applications/mine.desktop", "[Desktop Entry]\n");
+    ToggleGroupAssociation(0);
+    ToggleGroupAssociation(0);
+    EXPECT_TRUE(FileExists(dir_.File("config/mimeapps.list")));
+    EXPECT_EQ(MimeApps(), "");
+    EXPECT_TRUE(FileExists(dir_.File("data/applications/mine.desktop")));
+    EXPECT_FALSE(std::filesystem::exists(dir_.File("data/icons")));
+    EXPECT_FALSE(std::filesystem::exists(dir_.File("config/KELVARO")));
+
+    std::filesystem::remove(dir_.File("config/mimeapps.list"));
+    ToggleTypeAssociation(mp3);
+    dir_.Write("config/mimeapps.list", MimeApps() + "[Added Associations]\nimage/png=eog.desktop;\n");
+    ToggleTypeAssociation(mp3);
+    EXPECT_EQ(MimeApps(), "[Added Associations]\nimage/png=eog.desktop;\n");
+}
+
+// A sub-class of a type the program takes (WMA and WMV below ASF) opens with its parent's
+// application when it has none of its own: it keeps the one it opened with, until the parent is
+// given back.
+TEST_F(FileAssociationStore, ASubClassKeepsTheApplicationItOpenedWith) {
+    dir_.Write("system/mime/globs2",
+               "50:application/vnd.ms-asf:*.asf\n50:audio/x-ms-wma:*.wma\n50:video/x-ms-wmv:*.wmv\n");
+    dir_.Write("system/mime/subclasses",
+               "audio/x-ms-wma application/vnd.ms-asf\nvideo/x-ms-wmv application/vnd.ms-asf\n");
+    dir_.Write("system/applications/player.desktop", "[Desktop Entry]\nType=Application\n");
+    dir_.Write("system/applications/mimeinfo.cache",
+               "[MIME Cache]\napplication/vnd.ms-asf=gone.desktop;player.desktop;\n");
+    const int asf = RowOf(u"ASF");
+    const int wma = RowOf(u"WMA");
+    ReadAssociationState();
+    ToggleTypeAssociation(asf);
+    EXPECT_TRUE(IsTypeAssociated(asf));
+    EXPECT_FALSE(IsTypeAssociated(wma));
+    const std::string kept =
+        "[Default Applications]\napplication/vnd.ms-asf=kelvaro.desktop;\naudio/x-ms-wma=player.desktop;\n"
+        "video/x-ms-wmv=player.desktop;\n";
+    EXPECT_EQ(MimeApps(), kept);
+
+    ToggleTypeAssociation(wma);
+    EXPECT_TRUE(IsTypeAssociated(wma));
+    EXPECT_EQ(FindDefaultHandlers(MimeApps(), "audio/x-ms-wma"), "kelvaro.desktop;player.desktop;");
+    ToggleTypeAssociation(wma);
+    EXPECT_FALSE(IsTypeAssociated(wma));
+    EXPECT_EQ(MimeApps(), kept);
+
+    ToggleTypeAssociation(asf);
+    EXPECT_FALSE(IsTypeAssociated(asf));
+    EXPECT_FALSE(std::filesystem::exists(dir_.File("config"))) << "the list the program made and its folder";
+
+    // A kept line the user changed since is the user's choice.
+    ToggleTypeAssociation(asf);
+    dir_.Write("config/mimeapps.list", SetDefaultHandlers(MimeApps(), "video/x-ms-wmv", std::string("mine.desktop;")));
+    ToggleTypeAssociation(asf);
+    EXPECT_EQ(MimeApps(), "[Default Applications]\nvideo/x-ms-wmv=mine.desktop;\n");
+
+    // Without any application to keep, WMA files open with the program, and the options say so.
+    std::filesystem::remove_all(dir_.File("config"));
+    std::filesystem::remove(dir_.File("system/applications/mimeinfo.cache"));
+    ReadAssociationState();
+    ToggleTypeAssociation(asf);
+    EXPECT_EQ(MimeApps(), "[Default Applications]\napplication/vnd.ms-asf=kelvaro.desktop;\n");
+    EXPECT_TRUE(IsTypeAssociated(wma));
 }
 
 TEST_F(FileAssociationStore, AFileThatCannotBeReadOrWrittenChangesNothing) {

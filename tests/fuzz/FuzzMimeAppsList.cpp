@@ -28,6 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!FindDefaultHandlers(text, type) && SetDefaultHandlers(text, type, std::nullopt) != text)
         __builtin_trap();
 
+    // The index reads the file as the lookup of one type does.
+    const HandlerIndex index(text);
+    if (index.Find(kDefaultApplicationsGroup, type) != FindDefaultHandlers(text, type)) __builtin_trap();
+
     MimeTypesFromGlobs(text, "ogg");
+    MimeTypeTree(text).Descendants(type);
     return 0;
 }

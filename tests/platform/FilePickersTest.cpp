@@ -8,10 +8,15 @@
 #include <QFileSystemModel>
 #include <QLocale>
 #include <QMimeDatabase>
+#include <QSettings>
 #include <QLibraryInfo>
+#include <QHeaderView>
 #include <QTimer>
+#include <QTreeView>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "platform/FilePickerStandIn.h"
 #include "platform/Clock.h"
@@ -105,8 +110,10 @@ TEST(FilePickers, AFolderIsChosenWhole) {
 // The texts of the picker's list for one of its entries (type and date, once its listing has
 // them), and the dialog's locale; the picker is cancelled.
 struct ListedEntry {
-    QString type, date;
+    QString size, type, date;
     QLocale locale;
+    // The size, type and date columns' widths, and what their texts need shown whole.
+    std::vector<std::pair<int, int>> widths;
 };
 
 void ReadNextPickersEntry(const std::string& folder, const std::string& entry, ListedEntry& out) {
@@ -124,6 +131,18 @@ void ReadNextPickersEntry(const std::string& folder, const std::string& entry, L
             out.date = model->index(index.row(), 3, index.parent()).data().toString();
             if (out.type.isEmpty() || out.date.isEmpty()) platform::SleepMs(1);
         }
+        out.size = model->index(index.row(), 1, index.parent()).data().toString();
+        if (auto* tree = dialog.findChild<QTreeView*>()) {
+            QCoreApplication::processEvents();
+            tree->doItemsLayout();
+            for (int column = 1; column <= 3; ++column) {
+                const QString text = model->index(index.row(), column, index.parent()).data().toString();
+                // What the view needs to draw the column's texts whole (public on the base only).
+                const int hint = static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(column);
+                const int needed = std::max(hint, tree->fontMetrics().horizontalAdvance(text));
+                out.widths.emplace_back(tree->header()->sectionSize(column), needed);
+            }
+        }
         dialog.reject();
     });
 }
@@ -133,7 +152,10 @@ void ReadNextPickersEntry(const std::string& folder, const std::string& entry, L
 TEST(FilePickers, TheListShowsItsTypesAndDatesInChinese) {
     ASSERT_TRUE(EnsureOffscreenGuiApplication());
     TempDir dir;
-    const std::string wav = dir.Write("music/x.wav", "x");
+    // Qt keeps the pickers' column widths in its own settings file of the user, which every run
+    // shares: this test's pickers start from none.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(dir.File("qt")));
+    const std::string wav = dir.Write("music/x.wav", std::string(10 << 20, 'x'));
     const QLocale chinese(QLocale::Chinese, QLocale::China);
     const auto dateOf = [&](const std::string& path) {
         return chinese.toString(QFileInfo(QString::fromStdString(path)).lastModified(), QLocale::ShortFormat)
@@ -158,6 +180,12 @@ TEST(FilePickers, TheListShowsItsTypesAndDatesInChinese) {
     EXPECT_EQ(file.type, QMimeDatabase().mimeTypeForFile(QString::fromStdString(wav)).comment());
     if (QFile::exists("/usr/share/mime/audio/x-wav.xml")) EXPECT_EQ(file.type.toStdString(), "WAV 音频");
     EXPECT_EQ(file.date.toStdString(), dateOf(wav));
+    EXPECT_EQ(file.size, chinese.formattedDataSize(10 << 20));
+    // Each column is as wide as its Chinese text needs, whatever the dialog's size.
+    ASSERT_EQ(file.widths.size(), 3u);
+    for (const auto& [width, needed] : file.widths) EXPECT_GE(width, needed) << file.type.toStdString();
+    ASSERT_EQ(folder.widths.size(), 3u);
+    for (const auto& [width, needed] : folder.widths) EXPECT_GE(width, needed) << folder.date.toStdString();
 }
 
 TEST(FilePickers, AStandInAnswersInPlaceOfTheDialog) {

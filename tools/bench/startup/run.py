@@ -218,16 +218,24 @@ def write_wav(path, seconds=1):
                 struct.pack("<I", len(data)) + data)
 
 
+# ext4 allows 65,000 links to one file: a new one is written before that many.
+LINKS_PER_FILE = 60000
+
+
 def make_tracks(folder, count):
-    """count distinct WAV files (hard links of one), sorted paths."""
+    """count distinct WAV paths (hard links of a few files, a new file every LINKS_PER_FILE
+    paths), sorted."""
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
-    first = os.path.join(folder, "track0000.wav")
-    write_wav(first)
-    paths = [first]
-    for i in range(1, count):
-        p = os.path.join(folder, f"track{i:04d}.wav")
-        os.link(first, p)
+    width = max(4, len(str(count - 1)))
+    paths = []
+    for i in range(count):
+        p = os.path.join(folder, f"track{i:0{width}d}.wav")
+        if i % LINKS_PER_FILE == 0:
+            write_wav(p)
+            source = p
+        else:
+            os.link(source, p)
         paths.append(p)
     return paths
 
