@@ -5,6 +5,7 @@
 
 #include "core/io/InputStream.h"
 #include "engine/decoders/StreamCalls.h"
+#include "library/tags/Id3v2Header.h"
 
 namespace {
 
@@ -50,12 +51,10 @@ TtaDecoder::TtaDecoder(InputStream& stream, StreamInfo& /*info*/) : BufferedDeco
 }
 
 bool TtaDecoder::Open() {
-    // An ID3v2 tag of the file's own: its syncsafe size + 10 bytes are passed over.
+    // An ID3v2 tag of the file's own (a whole header, not just "ID3") is passed over.
     std::int64_t tagBytes = 0;
     std::uint8_t id3[10];
-    if (stream_.ReadFully(id3, 10) == 10 && std::memcmp(id3, "ID3", 3) == 0) {
-        tagBytes = 10 + ((id3[6] & 0x7F) << 21 | (id3[7] & 0x7F) << 14 | (id3[8] & 0x7F) << 7 | (id3[9] & 0x7F));
-    }
+    if (stream_.ReadFully(id3, 10) == 10 && IsId3v2Header(id3)) tagBytes = Id3v2TagBytes(id3);
     std::uint8_t head[tta::kHeaderBytes];
     if (!streamcalls::SeekTo(stream_, tagBytes) || stream_.ReadFully(head, sizeof head) != sizeof head) return false;
     if (tta::ParseHeader(head, header_) != tta::HeaderResult::kOk) return false;
