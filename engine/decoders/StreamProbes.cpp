@@ -4,58 +4,22 @@
 
 #include "core/io/InputStream.h"
 #include "engine/decoders/StreamInfo.h"
+#include "library/tags/Id3v2Header.h"
 
 namespace {
 
-constexpr int kId3HeaderBytes = 10;
-constexpr int kId3SearchSpan = 256;  // offsets start .. start + 255
-// Tags in a row that are skipped; a stream of tiny tags is not walked to its end.
-constexpr int kMaxId3Tags = 64;
 // Box headers (and passed-over words) the ALAC walk looks at: a real file reaches its first sample
 // description within a few dozen; a stream of zeros or of tiny boxes is given up after this many
 // (64 KiB of headers at most), not read whole.
 constexpr int kMaxBoxHeaders = 4096;
 
-// Where the stream ends, as a position behind its base offset.
-std::int64_t EndPosition(InputStream& stream) {
-    const std::int64_t at = stream.GetPosition();
-    std::int64_t end = at;
-    if (stream.Seek(0, InputStream::kSeekFromEnd)) end = stream.GetPosition();
-    stream.Seek(at, InputStream::kSeekFromStart);
-    return end;
-}
-
 }  // namespace
 
-bool IsId3v2Header(const std::uint8_t* h) {
-    return h[0] == 'I' && h[1] == 'D' && h[2] == '3' && h[3] < 0xFF && h[4] == 0 && h[6] < 0x80 && h[7] < 0x80 &&
-           h[8] < 0x80 && h[9] < 0x80;
-}
-
 void SkipId3v2Tags(InputStream& stream, StreamInfo& info) {
-    std::int64_t start = stream.GetPosition();
-    std::int64_t dataOffset = start;
-    std::uint8_t window[kId3SearchSpan - 1 + kId3HeaderBytes];
-    for (int tags = 0; tags < kMaxId3Tags; ++tags) {
-        if (!stream.Seek(start, InputStream::kSeekFromStart)) break;
-        const std::int64_t got = stream.ReadFully(window, sizeof window);
-        bool found = false;
-        for (std::int64_t i = 0; i + kId3HeaderBytes <= got; ++i) {
-            const std::uint8_t* h = window + i;
-            if (!IsId3v2Header(h)) continue;
-            std::int64_t size = (static_cast<std::int64_t>(h[6]) << 21) | (h[7] << 14) | (h[8] << 7) | h[9];
-            if (h[5] & 0x10) size += kId3HeaderBytes;  // footer present
-            const std::int64_t behind = start + i + kId3HeaderBytes + size;
-            const std::int64_t end = EndPosition(stream);
-            dataOffset = behind < end ? behind : end;
-            start = dataOffset;
-            found = true;
-            break;
-        }
-        if (!found) break;
-    }
-    info.dataOffset = dataOffset;
-    stream.Seek(dataOffset, InputStream::kSeekFromStart);
+    const std::int64_t start = stream.GetPosition();
+    const std::int64_t behind = SkipLeadingId3v2Tags(stream);
+    info.dataOffset = behind < 0 ? start : behind;
+    stream.Seek(info.dataOffset, InputStream::kSeekFromStart);
 }
 
 bool HasAlacTrack(InputStream& stream) {

@@ -50,6 +50,9 @@ public:
         }
     }
 
+    // The bits taken so far.
+    std::uint64_t Position() const { return position_; }
+
     // True once more bits were taken than the frame holds.
     bool Overrun() const { return position_ > endBits_; }
 

@@ -5,6 +5,7 @@
 
 #include "core/io/InputStream.h"
 #include "engine/decoders/StreamCalls.h"
+#include "library/tags/Id3v2Header.h"
 
 namespace {
 
@@ -50,12 +51,10 @@ TtaDecoder::TtaDecoder(InputStream& stream, StreamInfo& /*info*/) : BufferedDeco
 }
 
 bool TtaDecoder::Open() {
-    // An ID3v2 tag of the file's own: its syncsafe size + 10 bytes are passed over.
+    // An ID3v2 tag of the file's own (a whole header, not just "ID3") is passed over.
     std::int64_t tagBytes = 0;
     std::uint8_t id3[10];
-    if (stream_.ReadFully(id3, 10) == 10 && std::memcmp(id3, "ID3", 3) == 0) {
-        tagBytes = 10 + ((id3[6] & 0x7F) << 21 | (id3[7] & 0x7F) << 14 | (id3[8] & 0x7F) << 7 | (id3[9] & 0x7F));
-    }
+    if (stream_.ReadFully(id3, 10) == 10 && IsId3v2Header(id3)) tagBytes = Id3v2TagBytes(id3);
     std::uint8_t head[tta::kHeaderBytes];
     if (!streamcalls::SeekTo(stream_, tagBytes) || stream_.ReadFully(head, sizeof head) != sizeof head) return false;
     if (tta::ParseHeader(head, header_) != tta::HeaderResult::kOk) return false;
@@ -82,6 +81,23 @@ bool TtaDecoder::Open() {
     return streamcalls::SeekTo(stream_, frameOffsets_[0]);
 }
 
+// A frame that fails its check at the size the seek table gives may be whole while the table is
+// wrong (one damaged entry shifts every frame behind it): decoded from its start, its samples
+// show where it ends, and its CRC32 must stand there. When it does, the frames behind it are
+// looked for from its true end on; true with the samples in samples_.
+bool TtaDecoder::DecodeAtOwnLength(std::int64_t start, std::int64_t cap, std::uint32_t samples) {
+    if (!streamcalls::SeekTo(stream_, start)) return false;
+    coded_.resize(static_cast<std::size_t>(cap));
+    const std::int64_t got = stream_.ReadFully(coded_.data(), cap);
+    if (got <= 4) return false;
+    const std::size_t size =
+        tta::DecodeFrameOfOwnLength(header_, coded_.data(), static_cast<std::size_t>(got), samples, samples_.data());
+    if (size == 0) return false;
+    const std::int64_t shift = start + static_cast<std::int64_t>(size) - frameOffsets_[nextFrame_];
+    for (std::size_t i = static_cast<std::size_t>(nextFrame_); i < frameOffsets_.size(); ++i) frameOffsets_[i] += shift;
+    return true;
+}
+
 // Reads, checks and decodes frame nextFrame_ into pending_. A frame that fails its check is
 // silence when the seek table can be trusted (the next frame is found through it), else the end.
 bool TtaDecoder::DecodeNextFrame() {
@@ -102,6 +118,7 @@ bool TtaDecoder::DecodeNextFrame() {
     }
     samples_.resize(values);
     if (good) good = tta::DecodeFrame(header_, coded_.data(), coded_.size(), samples, samples_.data());
+    if (!good) good = DecodeAtOwnLength(start, cap, samples);
     if (!good) {
         if (!seekTableValid_) {
             ended_ = true;

@@ -11,8 +11,9 @@ struct StreamInfo;
 
 // The program's own decoder of TTA1 files (integer PCM of 8 to 24 bits): header and seek table
 // at opening, then one frame (about a second) per refill, each checked by its CRC32. A frame
-// that fails its check plays as silence when the seek table is sound, and ends the stream when
-// it is not. Delivers the file's own depth (8-bit as unsigned bytes, 16-bit, 24-bit). Seeks to
+// that fails its check at the seek table's size is looked for at its own length (a wrong table
+// entry does not cost the frames behind it); one that fails both plays as silence when the seek
+// table is sound, and ends the stream when it is not. Delivers the file's own depth (8-bit as unsigned bytes, 16-bit, 24-bit). Seeks to
 // the sample: the frame that holds the target is decoded from its start and the samples before
 // the target are dropped. Same thread rules as Decoder.
 class TtaDecoder final : public BufferedDecoder {
@@ -36,6 +37,7 @@ public:
 private:
     bool Open();
     bool DecodeNextFrame();
+    bool DecodeAtOwnLength(std::int64_t start, std::int64_t cap, std::uint32_t samples);
     std::uint32_t Refill(std::uint8_t* out, std::uint32_t capacity) override;
     bool HasCodecState() const override { return !frameOffsets_.empty(); }
 

@@ -120,7 +120,7 @@ inline void Decorrelate(std::int32_t* p, unsigned channels) {
 // bit, so a frame whose bits ran out stops within an instant of its end.
 template <std::uint32_t kDepth>
 [[gnu::always_inline]] inline bool DecodeSamples(BitReader bits, unsigned channels, std::uint32_t samples,
-                                                 std::int32_t* out) {
+                                                 std::int32_t* out, std::uint64_t* usedBits) {
     bool bad = false;
     if (channels == 1) {
         Channel<kDepth> only;
@@ -151,27 +151,28 @@ template <std::uint32_t kDepth>
             Decorrelate(out, channels);
         }
     }
+    if (usedBits) *usedBits = bits.Position();
     return true;
 }
 
 [[gnu::always_inline]] inline bool DecodeAtDepth(const BitReader& bits, std::uint32_t depth,
                                                  unsigned channels, std::uint32_t samples,
-                                                 std::int32_t* out) {
+                                                 std::int32_t* out, std::uint64_t* usedBits) {
     switch (depth) {
         case 1:
-            return DecodeSamples<1>(bits, channels, samples, out);
+            return DecodeSamples<1>(bits, channels, samples, out, usedBits);
         case 2:
-            return DecodeSamples<2>(bits, channels, samples, out);
+            return DecodeSamples<2>(bits, channels, samples, out, usedBits);
         case 3:
-            return DecodeSamples<3>(bits, channels, samples, out);
+            return DecodeSamples<3>(bits, channels, samples, out, usedBits);
         default:
             return false;
     }
 }
 
 bool DecodeBaseline(const BitReader& bits, std::uint32_t depth, unsigned channels, std::uint32_t samples,
-                    std::int32_t* out) {
-    return DecodeAtDepth(bits, depth, channels, samples, out);
+                    std::int32_t* out, std::uint64_t* usedBits) {
+    return DecodeAtDepth(bits, depth, channels, samples, out, usedBits);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -181,10 +182,23 @@ bool DecodeBaseline(const BitReader& bits, std::uint32_t depth, unsigned channel
 // masks by a count without moving it to a register of its own first.
 [[gnu::target("avx2,bmi,bmi2")]] bool DecodeWide(const BitReader& bits, std::uint32_t depth,
                                                  unsigned channels, std::uint32_t samples,
-                                                 std::int32_t* out) {
-    return DecodeAtDepth(bits, depth, channels, samples, out);
+                                                 std::int32_t* out, std::uint64_t* usedBits) {
+    return DecodeAtDepth(bits, depth, channels, samples, out, usedBits);
 }
 #endif
+
+// The samples of the bits by the kernel asked for; `usedBits`, when given, receives the bits
+// they took.
+bool DecodeBits(const tta::Header& header, const BitReader& bits, std::uint32_t samples, std::int32_t* out,
+                tta::Kernel kernel, std::uint64_t* usedBits) {
+#ifdef KELVARO_TTA_WIDE
+    if (kernel == tta::Kernel::kBest && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+        __builtin_cpu_supports("bmi2")) {
+        return DecodeWide(bits, header.ByteDepth(), header.channels, samples, out, usedBits);
+    }
+#endif
+    return DecodeBaseline(bits, header.ByteDepth(), header.channels, samples, out, usedBits);
+}
 
 }  // namespace
 
@@ -235,14 +249,17 @@ bool DecodeFrame(const Header& header, const std::uint8_t* data, std::size_t siz
     const std::size_t coded = size - 4;
     if (Crc32(data, coded) != U32At(data + coded)) return false;
 
-    const BitReader bits(data, coded);
-#ifdef KELVARO_TTA_WIDE
-    if (kernel == Kernel::kBest && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-        __builtin_cpu_supports("bmi2")) {
-        return DecodeWide(bits, header.ByteDepth(), header.channels, samples, out);
-    }
-#endif
-    return DecodeBaseline(bits, header.ByteDepth(), header.channels, samples, out);
+    return DecodeBits(header, BitReader(data, coded), samples, out, kernel, nullptr);
+}
+
+std::size_t DecodeFrameOfOwnLength(const Header& header, const std::uint8_t* data, std::size_t available,
+                                   std::uint32_t samples, std::int32_t* out, Kernel kernel) {
+    std::uint64_t usedBits = 0;
+    if (!DecodeBits(header, BitReader(data, available), samples, out, kernel, &usedBits)) return 0;
+    // The coder fills the last byte up with zero bits; its CRC32 follows.
+    const std::uint64_t coded = (usedBits + 7) / 8;
+    if (coded + 4 > available || Crc32(data, static_cast<std::size_t>(coded)) != U32At(data + coded)) return 0;
+    return static_cast<std::size_t>(coded + 4);
 }
 
 }  // namespace tta

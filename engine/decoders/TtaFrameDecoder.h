@@ -43,4 +43,11 @@ enum class Kernel { kBest, kBaseline };
 bool DecodeFrame(const Header& header, const std::uint8_t* data, std::size_t size, std::uint32_t samples,
                  std::int32_t* out, Kernel kernel = Kernel::kBest);
 
+// Decodes one frame whose size is not known (a seek table entry that disagrees with the frame):
+// `data` holds `available` bytes from the frame's start, the frame and its CRC32 among them.
+// Gives the frame's size with its CRC (the bytes its samples take, to the byte, then 4), or 0
+// when the samples do not come out of the bytes or the 4 bytes behind them are not their CRC32.
+std::size_t DecodeFrameOfOwnLength(const Header& header, const std::uint8_t* data, std::size_t available,
+                                   std::uint32_t samples, std::int32_t* out, Kernel kernel = Kernel::kBest);
+
 }  // namespace tta

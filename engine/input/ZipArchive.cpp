@@ -8,6 +8,7 @@
 #include "core/io/FileSource.h"
 #include "core/text/TextConvert.h"
 #include "engine/input/ZipArchiveDirectory.h"
+#include "engine/input/ZipNameReading.h"
 
 namespace {
 
@@ -91,6 +92,9 @@ struct ZipArchive {
     // The directory read once (see ZipArchiveDirectory.h); null when it could not be read whole
     // or is too large to keep, and the members are then reached by walking the directory.
     std::shared_ptr<const ZipDirectory> directory;
+    // How flagless names are read: decided for the whole archive when it opens.
+    bool legacyNames = false;
+    ZipNameReading names{false};
 };
 
 namespace {
@@ -137,22 +141,46 @@ std::uint32_t ReadCurrentEntry(ZipArchive* archive, ZipEntry& out) {
     const std::string_view stored(rawName, nameBytes);
     out.index = archive->current;
     out.utf8Name = (info.flag & kFlagUtf8Name) != 0;
-    // Info-ZIP and most Linux tools store UTF-8 names without the flag, and Windows tools store
-    // names in their code page, also without it: a name that is whole UTF-8 is taken as UTF-8,
-    // any other one as the legacy code page. Lookups compare these decoded names, so a member is
-    // found by the name it is shown with.
-    const bool utf8 = out.utf8Name || IsValidUtf8(stored);
-    out.name = CleanZipMemberName(utf8 ? Utf8ToWide(stored) : AnsiToWide(stored));
-    out.legacyName.clear();
-    if (utf8 && !out.utf8Name) {
-        std::u16string legacy = CleanZipMemberName(AnsiToWide(stored));
-        if (legacy != out.name) out.legacyName = std::move(legacy);
+    // Lookups compare the decoded names, so a member is found by the name it is shown with, and
+    // by the reading of earlier versions too.
+    out.name = CleanZipMemberName(archive->names.Read(stored, out.utf8Name, &out.legacyName));
+    if (!out.legacyName.empty()) {
+        out.legacyName = CleanZipMemberName(out.legacyName);
+        if (out.legacyName == out.name) out.legacyName.clear();
     }
     out.compressedSize = info.compressed_size;
     out.uncompressedSize = info.uncompressed_size;
     out.method = static_cast<std::uint16_t>(info.compression_method);
     out.encrypted = (info.flag & kFlagEncrypted) != 0;
     return kZipOk;
+}
+
+// True when some flagless name of the archive is not UTF-8: the archive's tool then wrote them
+// all in its code page. Walks the directory from the first member up to such a name and leaves
+// minizip on the first member; a damaged directory decides by the names before the damage.
+bool HasFlaglessNonUtf8Name(ZipArchive* archive) {
+    bool found = false;
+    if (unzGoToFirstFile(archive->handle) == UNZ_OK) {
+        for (std::int32_t i = 0; i < archive->count && !found; ++i) {
+            if (i > 0 && unzGoToNextFile(archive->handle) != UNZ_OK) break;
+            unz_file_info64 info{};
+            char rawName[65536];
+            if (unzGetCurrentFileInfo64(archive->handle, &info, rawName, sizeof rawName - 1, nullptr, 0, nullptr, 0) !=
+                UNZ_OK) {
+                break;
+            }
+            const std::size_t nameBytes = info.size_filename < sizeof rawName - 1 ? info.size_filename : sizeof rawName - 1;
+            found = !(info.flag & kFlagUtf8Name) && !IsValidUtf8(std::string_view(rawName, nameBytes));
+        }
+    }
+    unzGoToFirstFile(archive->handle);
+    archive->current = 0;
+    return found;
+}
+
+void DecideNameReading(ZipArchive* archive, bool legacyNames) {
+    archive->legacyNames = legacyNames;
+    archive->names = ZipNameReading(legacyNames);
 }
 
 // Archives with more members than this are walked, not kept: a forged directory cannot make us
@@ -163,6 +191,7 @@ constexpr std::int32_t kMaxKeptMembers = 100000;
 // member. Null when the directory cannot be read whole.
 std::shared_ptr<const ZipDirectory> ReadDirectory(ZipArchive* archive) {
     auto directory = std::make_shared<ZipDirectory>();
+    directory->legacyNames = archive->legacyNames;
     directory->entries.reserve(static_cast<std::size_t>(archive->count));
     directory->positions.reserve(static_cast<std::size_t>(archive->count));
     if (archive->count > 0 && unzGoToFirstFile(archive->handle) != UNZ_OK) return nullptr;
@@ -194,11 +223,16 @@ std::shared_ptr<const ZipDirectory> ReadDirectory(ZipArchive* archive) {
 // The directory of a disk archive: the one kept from an earlier open of the same file, or read
 // now and kept. A damaged directory is not kept; the walk then meets the damage where it lies.
 void AttachDirectory(ZipArchive* archive, std::u16string_view path) {
-    if (archive->count > kMaxKeptMembers) return;
     ZipDirectoryKey key;
-    const bool keep = MakeZipDirectoryKey(path, key);
+    const bool keep = archive->count <= kMaxKeptMembers && MakeZipDirectoryKey(path, key);
     if (keep) archive->directory = FindZipDirectory(key);
-    if (archive->directory && archive->directory->entries.size() == static_cast<std::size_t>(archive->count)) return;
+    if (archive->directory && archive->directory->entries.size() == static_cast<std::size_t>(archive->count)) {
+        DecideNameReading(archive, archive->directory->legacyNames);
+        return;
+    }
+    archive->directory = nullptr;
+    DecideNameReading(archive, HasFlaglessNonUtf8Name(archive));
+    if (archive->count > kMaxKeptMembers) return;
     archive->directory = ReadDirectory(archive);
     if (!archive->directory) {
         // Back on the first member, as a fresh open stands, for the walk.

@@ -39,8 +39,10 @@ struct ZipEntry {
     std::uint16_t method = 0;   // 0 stored, 8 deflated
     bool encrypted = false;     // needs a password: cannot play
     bool utf8Name = false;      // the name carried the UTF-8 flag
-    // A flagless name taken as UTF-8, as the legacy code page reads it (cleaned); empty otherwise.
-    // Lists saved while such names were read that way still name their members by it.
+    // A flagless name's other reading (cleaned; see ZipNameReading): the legacy code page's for a
+    // name read as UTF-8, UTF-8's for a valid UTF-8 name read in the legacy code page; empty when
+    // it is the name itself. Lists saved while such names were read that way still name their
+    // members by it.
     std::u16string legacyName;
 };
 

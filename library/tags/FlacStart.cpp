@@ -4,14 +4,10 @@
 #include <cstring>
 
 #include "core/io/InputStream.h"
+#include "library/tags/Id3v2Header.h"
 
 namespace {
 
-constexpr int kId3HeaderBytes = 10;
-// An ID3v2 tag is looked for at the position and the 255 bytes behind it, as the player's probe
-// looks; at most this many tags in a row are passed.
-constexpr int kId3SearchSpan = 256;
-constexpr int kMaxId3Tags = 64;
 // The most zero padding passed in front of the FLAC stream, as the player passes it.
 constexpr std::int64_t kMaxZeroPadding = std::int64_t{1} << 20;
 // Beginning-of-stream pages looked at: every stream of an Ogg file starts with one, all in front
@@ -20,34 +16,6 @@ constexpr int kMaxOggStartPages = 16;
 constexpr int kOggHeaderBytes = 27;
 constexpr std::uint8_t kStreamInfoBytes = 34;
 constexpr std::uint8_t kOggBeginsStream = 0x02;
-
-bool IsId3v2Header(const std::uint8_t* h) {
-    return h[0] == 'I' && h[1] == 'D' && h[2] == '3' && h[3] < 0xFF && h[4] == 0 && h[6] < 0x80 && h[7] < 0x80 &&
-           h[8] < 0x80 && h[9] < 0x80;
-}
-
-// Passes the ID3v2 tags in a row at the position; the stream stands behind the last one (at its
-// end when a tag claims more than it holds). False when the stream cannot be read.
-bool SkipId3v2Tags(InputStream& stream) {
-    std::uint8_t window[kId3SearchSpan - 1 + kId3HeaderBytes];
-    for (int tags = 0; tags < kMaxId3Tags; ++tags) {
-        const std::int64_t start = stream.GetPosition();
-        const std::int64_t got = stream.ReadFully(window, sizeof window);
-        std::int64_t behind = -1;
-        for (std::int64_t i = 0; i + kId3HeaderBytes <= got && behind < 0; ++i) {
-            const std::uint8_t* h = window + i;
-            if (!IsId3v2Header(h)) continue;
-            std::int64_t size = (static_cast<std::int64_t>(h[6]) << 21) | (h[7] << 14) | (h[8] << 7) | h[9];
-            if (h[5] & 0x10) size += kId3HeaderBytes;  // a footer
-            behind = start + i + kId3HeaderBytes + size;
-        }
-        if (behind < 0) return stream.Seek(start, InputStream::kSeekFromStart);
-        if (!stream.Seek(0, InputStream::kSeekFromEnd)) return false;
-        const std::int64_t end = stream.GetPosition();
-        if (!stream.Seek(behind < end ? behind : end, InputStream::kSeekFromStart)) return false;
-    }
-    return true;
-}
 
 // Passes zero bytes at the position, at most kMaxZeroPadding of them; false when the stream ends
 // inside them or they go on longer.
@@ -66,12 +34,16 @@ bool SkipZeroPadding(InputStream& stream) {
 
 }  // namespace
 
-FlacStart FindFlacStart(InputStream& stream) {
-    if (!stream.Seek(0, InputStream::kSeekFromStart) || !SkipId3v2Tags(stream) || !SkipZeroPadding(stream)) {
+FlacStart FindFlacStart(InputStream& stream, std::int64_t* offset) {
+    if (offset) *offset = 0;
+    if (!stream.Seek(0, InputStream::kSeekFromStart) || SkipLeadingId3v2Tags(stream) < 0 || !SkipZeroPadding(stream)) {
         return FlacStart::None;
     }
     const std::int64_t at = stream.GetPosition();
-    if (IsNativeFlacStart(stream)) return FlacStart::Native;
+    if (IsNativeFlacStart(stream)) {
+        if (offset) *offset = at;
+        return FlacStart::Native;
+    }
     if (at == 0 && stream.Seek(0, InputStream::kSeekFromStart) && IsOggFlacStart(stream)) return FlacStart::Ogg;
     return FlacStart::None;
 }

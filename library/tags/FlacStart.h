@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 class InputStream;
 
 // Looks at the first bytes of a stream for the start of a FLAC stream before libFLAC is handed
@@ -9,9 +11,10 @@ class InputStream;
 
 enum class FlacStart { None, Native, Ogg };
 
-// The kind of FLAC stream at the stream's start: a native one behind any ID3v2 tags and zero
-// padding (as the player passes them), or Ogg pages whose stream is FLAC.
-FlacStart FindFlacStart(InputStream& stream);
+// The kind of FLAC stream at the stream's start: a native one behind any ID3v2 tags in a row and
+// zero padding (as the player passes them), or Ogg pages whose stream is FLAC. `offset`, when
+// given, receives where the stream starts ("fLaC"; 0 for Ogg and for none).
+FlacStart FindFlacStart(InputStream& stream, std::int64_t* offset = nullptr);
 
 // True when the stream's position stands on "fLaC" and the header of a STREAMINFO block, which a
 // FLAC stream starts with.

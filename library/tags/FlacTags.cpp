@@ -2,6 +2,7 @@
 
 #include <FLAC/stream_decoder.h>
 
+#include <cstdint>
 #include <memory>
 
 #include "core/io/InputStream.h"
@@ -13,8 +14,11 @@
 
 namespace {
 
+// libFLAC sees the stream from the FLAC start on: it passes a single ID3v2 tag that "fLaC"
+// follows directly, but not two tags, nor a tag with zero padding behind it.
 struct DecoderContext {
     InputStream* stream;
+    std::int64_t start;  // where "fLaC" stands; libFLAC's offset 0
     TrackInfo* flac;
     TagExtrasSink* sink;
 };
@@ -32,18 +36,24 @@ FLAC__StreamDecoderReadStatus ReadCallback(const FLAC__StreamDecoder*, FLAC__byt
 
 FLAC__StreamDecoderSeekStatus SeekCallback(const FLAC__StreamDecoder*, FLAC__uint64 offset, void* data) {
     auto* context = static_cast<DecoderContext*>(data);
-    return context->stream->Seek(static_cast<std::int64_t>(offset), InputStream::kSeekFromStart)
+    if (offset > static_cast<FLAC__uint64>(INT64_MAX - context->start)) return FLAC__STREAM_DECODER_SEEK_STATUS_ERROR;
+    return context->stream->Seek(context->start + static_cast<std::int64_t>(offset), InputStream::kSeekFromStart)
                ? FLAC__STREAM_DECODER_SEEK_STATUS_OK
                : FLAC__STREAM_DECODER_SEEK_STATUS_ERROR;
 }
 
 FLAC__StreamDecoderTellStatus TellCallback(const FLAC__StreamDecoder*, FLAC__uint64* offset, void* data) {
-    *offset = static_cast<FLAC__uint64>(static_cast<DecoderContext*>(data)->stream->GetPosition());
+    auto* context = static_cast<DecoderContext*>(data);
+    const std::int64_t at = context->stream->GetPosition() - context->start;
+    if (at < 0) return FLAC__STREAM_DECODER_TELL_STATUS_ERROR;
+    *offset = static_cast<FLAC__uint64>(at);
     return FLAC__STREAM_DECODER_TELL_STATUS_OK;
 }
 
 FLAC__StreamDecoderLengthStatus LengthCallback(const FLAC__StreamDecoder*, FLAC__uint64* length, void* data) {
-    *length = static_cast<FLAC__uint64>(static_cast<DecoderContext*>(data)->stream->GetSize());
+    auto* context = static_cast<DecoderContext*>(data);
+    const std::int64_t bytes = context->stream->GetSize() - context->start;
+    *length = static_cast<FLAC__uint64>(bytes > 0 ? bytes : 0);
     return FLAC__STREAM_DECODER_LENGTH_STATUS_OK;
 }
 
@@ -103,13 +113,14 @@ void ApplyFlacComment(std::string_view comment, TrackInfo& flac, TagExtrasSink* 
 
 void ReadFlacTags(InputStream& stream, TrackInfo& flac, TagExtrasSink* sink) {
     // libFLAC would search a file that holds no FLAC for its sync word to the end.
-    const FlacStart start = FindFlacStart(stream);
-    if (start == FlacStart::None || !stream.Seek(0, InputStream::kSeekFromStart)) return;
+    std::int64_t at = 0;
+    const FlacStart start = FindFlacStart(stream, &at);
+    if (start == FlacStart::None || !stream.Seek(at, InputStream::kSeekFromStart)) return;
     std::unique_ptr<FLAC__StreamDecoder, DecoderDeleter> decoder(FLAC__stream_decoder_new());
     if (!decoder) return;
     FLAC__stream_decoder_set_md5_checking(decoder.get(), false);
     FLAC__stream_decoder_set_metadata_respond(decoder.get(), FLAC__METADATA_TYPE_VORBIS_COMMENT);
-    DecoderContext context{&stream, &flac, sink};
+    DecoderContext context{&stream, at, &flac, sink};
     const auto init = start == FlacStart::Ogg ? &FLAC__stream_decoder_init_ogg_stream : &FLAC__stream_decoder_init_stream;
     if (init(decoder.get(), ReadCallback, SeekCallback, TellCallback, LengthCallback, EofCallback, WriteCallback,
              MetadataCallback, ErrorCallback, &context) != FLAC__STREAM_DECODER_INIT_STATUS_OK) {

@@ -18,7 +18,7 @@ namespace {
 
 std::string Id3Tag(std::uint32_t bodyBytes, std::uint8_t flags = 0) {
     std::string tag = "ID3";
-    tag += '\x03';
+    tag += (flags & 0x10) ? '\x04' : '\x03';  // a footer is version 4's
     tag += '\x00';
     tag += static_cast<char>(flags);
     for (int shift : {21, 14, 7, 0}) tag += static_cast<char>((bodyBytes >> shift) & 0x7F);
@@ -89,29 +89,20 @@ TEST(DecoderFactory, SkipsTagsAndPaddingBeforeThePayload) {
     EXPECT_EQ(b.info.dataOffset, static_cast<std::int64_t>(twoTags.size() + 300));
     EXPECT_EQ(b.pcm, samples);
 
-    // A tag 10 bytes in is found; one 300 bytes in is not (and the file is no WAV then).
-    b = Build(std::string(10, 'x') + Id3Tag(20) + wav, CodecType::Wav);
-    EXPECT_TRUE(b.ok);
-    EXPECT_EQ(b.info.dataOffset, 10 + 30);
-    b = Build(std::string(300, 'x') + Id3Tag(20) + wav, CodecType::Wav);
-    EXPECT_FALSE(b.ok);
-    EXPECT_EQ(b.info.dataOffset, 0);
-}
-
-TEST(DecoderFactory, Id3HeaderTest) {
-    std::string h = Id3Tag(0).substr(0, 10);
-    EXPECT_TRUE(IsId3v2Header(reinterpret_cast<const std::uint8_t*>(h.data())));
-    const struct {
-        int at;
-        char value;
-    } spoilers[] = {{3, '\xFF'}, {4, '\x01'}, {6, '\x80'}, {9, '\x80'}, {0, 'i'}};
-    for (const auto& s : spoilers) {
-        std::string bad = h;
-        bad[s.at] = s.value;
-        EXPECT_FALSE(IsId3v2Header(reinterpret_cast<const std::uint8_t*>(bad.data()))) << s.at;
+    // A tag stands at the start or right behind another: one 10 bytes in is no tag (and the file
+    // is no WAV then), nor is "ID3" inside the payload.
+    for (const std::string& front : {std::string(10, 'x'), std::string(300, 'x')}) {
+        b = Build(front + Id3Tag(20) + wav, CodecType::Wav);
+        EXPECT_FALSE(b.ok);
+        EXPECT_EQ(b.info.dataOffset, 0);
     }
-    h[5] = '\xFF';  // the flags play no part
-    EXPECT_TRUE(IsId3v2Header(reinterpret_cast<const std::uint8_t*>(h.data())));
+    WavOptions withChunk = o;
+    withChunk.chunksBeforeFmt.push_back({"LIST", Id3Tag(20).substr(0, 10) + "INFO"});
+    const std::string wavWithId3 = MakeWav(withChunk, samples);
+    b = Build(wavWithId3, CodecType::Wav);
+    ASSERT_TRUE(b.ok);
+    EXPECT_EQ(b.info.dataOffset, 0);
+    EXPECT_EQ(b.pcm, samples);
 }
 
 // The first word of the payload overrides the extension.

@@ -219,6 +219,55 @@ TEST(TtaDecoder, AFrameThatFailsItsCrcIsSilenceWhenTheSeekTableIsSound) {
     EXPECT_TRUE(Decode(damaged) == f.pcm.substr(0, 46080 * 4));
 }
 
+// One wrong size in the seek table (as a damaged or badly written file has it): every intact
+// frame is found at its own length and heard, whether the table's CRC gives the entry away or was
+// made right over it; a frame damaged besides is silent alone under a sound table.
+TEST(TtaDecoder, AWrongSeekTableEntryCostsNoIntactFrame) {
+    TempDir dir;
+    const std::string pcm = MakeTestPcm(100000, 1, 16, 2, 3);
+    WavOptions o;
+    o.rate = 8000;
+    o.channels = 1;
+    const std::string wav = dir.Write("in.wav", MakeWav(o, pcm));
+    ASSERT_TRUE(RunTool("ffmpeg -v error -y -i '" + wav + "' -c:a tta '" + dir.File("a.tta") + "'"));
+    const std::string file = ReadWholeFile(dir.File("a.tta"));
+    auto stream = StreamOverBytes(file);
+    StreamInfo info;
+    TtaDecoder probe(*stream, info);
+    ASSERT_EQ(probe.GetHeader().FrameCount(), 12u);
+    ASSERT_TRUE(probe.IsSeekTableValid());
+    ASSERT_EQ(Decode(file), pcm);
+    const std::size_t frameLength = 8000 * 256 / 245;  // samples of a frame, 2 bytes each
+    const std::size_t entry5 = 22 + 5 * 4;
+    const std::size_t tableCrc = 22 + 12 * 4;
+
+    const auto withEntry5 = [&](std::int32_t change, bool crcMadeRight) {
+        std::string bytes = file;
+        std::uint32_t size = 0;
+        std::memcpy(&size, bytes.data() + entry5, 4);
+        PutU32(bytes, entry5, size + static_cast<std::uint32_t>(change));
+        if (crcMadeRight) PutU32(bytes, tableCrc, tta::Crc32(reinterpret_cast<const std::uint8_t*>(bytes.data()) + 22, 12 * 4));
+        return bytes;
+    };
+    for (const bool crcMadeRight : {false, true}) {
+        for (const std::int32_t change : {40, -40, 1, 100000000}) {
+            EXPECT_TRUE(Decode(withEntry5(change, crcMadeRight)) == pcm) << crcMadeRight << " " << change;
+        }
+    }
+
+    // Frame 8 damaged as well: silence there alone under a sound table; the end there under one
+    // whose CRC fails, as for any damaged frame.
+    const std::size_t frame8 = static_cast<std::size_t>(probe.FrameOffset(8));
+    std::string expected = pcm;
+    std::memset(expected.data() + 8 * frameLength * 2, 0, frameLength * 2);
+    std::string both = withEntry5(40, true);
+    both[frame8 + 100] ^= 0x20;
+    EXPECT_TRUE(Decode(both) == expected);
+    both = withEntry5(40, false);
+    both[frame8 + 100] ^= 0x20;
+    EXPECT_TRUE(Decode(both) == pcm.substr(0, 8 * frameLength * 2));
+}
+
 TEST(TtaDecoder, RefusesImpossibleHeaders) {
     const TtaFile f = MakeTta();
     std::uint64_t length = 1;

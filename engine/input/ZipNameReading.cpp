@@ -1,0 +1,116 @@
+#include "engine/input/ZipNameReading.h"
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+#include "core/text/TextConvert.h"
+
+namespace {
+
+enum class Script { Ascii, AsciiLetter, Latin, Greek, Cyrillic, Armenian, Hebrew, Arabic, Other };
+
+// The class of a character of the UTF-8 reading below U+0800: the letters of the alphabets whose
+// two-byte sequences a GBK name can turn into, and everything else (symbols, modifiers,
+// combining marks, scripts no GBK-sized name is written in) as Other.
+Script Classify(char32_t c) {
+    if (c < 0x80) return (c | 0x20) >= 'a' && (c | 0x20) <= 'z' ? Script::AsciiLetter : Script::Ascii;
+    if (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) return Script::Latin;
+    if (c == 0x386 || (c >= 0x388 && c <= 0x3FF)) return Script::Greek;
+    if (c >= 0x400 && c <= 0x4FF && !(c >= 0x482 && c <= 0x489)) return Script::Cyrillic;
+    if ((c >= 0x531 && c <= 0x556) || (c >= 0x561 && c <= 0x587)) return Script::Armenian;
+    if (c >= 0x5D0 && c <= 0x5EA) return Script::Hebrew;
+    if ((c >= 0x620 && c <= 0x64A) || (c >= 0x671 && c <= 0x6D3)) return Script::Arabic;
+    return Script::Other;
+}
+
+// The code points of bytes known to be valid UTF-8.
+std::vector<char32_t> CodePoints(std::string_view utf8) {
+    std::vector<char32_t> out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        const int length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        char32_t c = length == 1 ? b : length == 2 ? (b & 0x1F) : length == 3 ? (b & 0x0F) : (b & 0x07);
+        for (int k = 1; k < length && i + k < utf8.size(); ++k) c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        out.push_back(c);
+        i += static_cast<std::size_t>(length);
+    }
+    return out;
+}
+
+// True when every non-ASCII byte pair of the name is a GB2312 hanzi (the 6,763 common
+// characters: lead B0-F7, trail A1-FE, without the empty end of row D7).
+bool IsCommonChinese(std::string_view bytes) {
+    bool any = false;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        if (lead < 0x80) continue;
+        if (i + 1 >= bytes.size()) return false;
+        const auto trail = static_cast<unsigned char>(bytes[++i]);
+        if (lead < 0xB0 || lead > 0xF7 || trail < 0xA1 || trail > 0xFE || (lead == 0xD7 && trail > 0xF9)) return false;
+        any = true;
+    }
+    return any;
+}
+
+// True when the characters (all below U+0800) read as text: no symbols or other classes, the
+// letters of one alphabet, each in a word. A word of Latin letters holds an ASCII letter too
+// (Beyoncé, Café); one of another alphabet has at least two of its letters (кино).
+bool IsPlausibleText(const std::vector<char32_t>& text) {
+    Script script = Script::Ascii;
+    for (char32_t c : text) {
+        const Script s = Classify(c);
+        if (s == Script::Other) return false;
+        if (s == Script::Ascii || s == Script::AsciiLetter) continue;
+        if (script != Script::Ascii && script != s) return false;  // alphabets mixed
+        script = s;
+    }
+    std::size_t asciiLetters = 0, letters = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        const Script s = i < text.size() ? Classify(text[i]) : Script::Ascii;
+        if (s == script) {
+            ++letters;
+        } else if (s == Script::AsciiLetter && script == Script::Latin) {
+            ++asciiLetters;
+        } else {
+            // The end of a word.
+            if (letters > 0 && (script == Script::Latin ? asciiLetters == 0 : letters < 2)) return false;
+            letters = asciiLetters = 0;
+        }
+    }
+    return true;
+}
+
+bool IsChineseCodePage(std::string page) {
+    std::transform(page.begin(), page.end(), page.begin(), [](unsigned char c) { return std::toupper(c); });
+    return page == "GB18030" || page == "GBK" || page == "CP936" || page == "GB2312" || page == "EUC-CN";
+}
+
+}  // namespace
+
+bool FlaglessNameIsUtf8(std::string_view stored, bool chineseCodePage) {
+    if (!IsValidUtf8(stored)) return false;
+    if (!chineseCodePage) return true;
+    const std::vector<char32_t> text = CodePoints(stored);
+    if (std::none_of(text.begin(), text.end(), [](char32_t c) { return c >= 0x80; })) return true;
+    // Three- and four-byte sequences are what UTF-8 names hold; GBK seldom forms them.
+    if (std::any_of(text.begin(), text.end(), [](char32_t c) { return c >= 0x800; })) return true;
+    return !IsCommonChinese(stored) || IsPlausibleText(text);
+}
+
+ZipNameReading::ZipNameReading(bool anyFlaglessNonUtf8)
+    : legacyOnly_(anyFlaglessNonUtf8), chineseCodePage_(IsChineseCodePage(GetAnsiCodePage())) {}
+
+std::u16string ZipNameReading::Read(std::string_view stored, bool utf8Flag, std::u16string* otherReading) const {
+    if (otherReading) otherReading->clear();
+    if (utf8Flag) return Utf8ToWide(stored);
+    const bool valid = IsValidUtf8(stored);
+    const bool utf8 = valid && !legacyOnly_ && FlaglessNameIsUtf8(stored, chineseCodePage_);
+    std::u16string name = utf8 ? Utf8ToWide(stored) : AnsiToWide(stored);
+    if (otherReading && valid) {
+        std::u16string other = utf8 ? AnsiToWide(stored) : Utf8ToWide(stored);
+        if (other != name) *otherReading = std::move(other);
+    }
+    return name;
+}
