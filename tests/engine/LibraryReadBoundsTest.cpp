@@ -1,15 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/services/ServiceState.h"
+#include "core/text/TextConvert.h"
 #include "engine/decoders/CodecType.h"
 #include "engine/decoders/DecoderFactory.h"
 #include "engine/decoders/SystemSource.h"
+#include "engine/input/MediaInput.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/LargeSyntheticStream.h"
+#include "tests/support/TempDir.h"
 
 // Large inputs that start as a format and go on with zeros (or hold random bytes): every way the
 // player opens a file — its own decoders, those over the codec libraries, and FFmpeg behind
@@ -129,6 +135,28 @@ TEST(LibraryReadBounds, TheTracksCloseAndTheProgramsStopEndAnOpenAtOnce) {
         }
     }
     EXPECT_FALSE(AreMediaReadsAborted());
+}
+
+// The same bytes as a stream: refused at the same bounds, and its download, held a little ahead
+// of the decoders while they decide, has not fetched the file meanwhile.
+TEST(LibraryReadBounds, AStreamThatStartsAsAFormatIsRefusedBeforeItIsDownloaded) {
+    TempDir dir;
+    TestService service(dir.path());
+    ASSERT_TRUE(service.running());
+    const std::int64_t size = std::int64_t{128} << 20;
+    const std::string file = service.filesFolder() + "zeros.wav";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << RiffWave();
+    }
+    std::filesystem::resize_file(file, static_cast<std::uintmax_t>(size));  // sparse
+
+    MediaInput input;
+    const std::int64_t ahead = 4 << 20;
+    input.LimitReadAhead(ahead);
+    ASSERT_TRUE(input.Open(Utf8ToWide(service.base() + "/files/zeros.wav"), u"")) << input.OpenError();
+    EXPECT_FALSE(OpenAsThePlayerDoes(input, u"/m/zeros.wav"));
+    EXPECT_LT(input.BytesAvailable(), kReadCap + ahead);
 }
 
 }  // namespace
