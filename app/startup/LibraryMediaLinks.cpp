@@ -2,10 +2,13 @@
 
 #include "app/lyricpanel/NowPlayingDrops.h"
 #include "app/startup/ArchiveMemberList.h"
+#include "core/io/MemoryFileRegistry.h"
 #include "core/text/TextConvert.h"
+#include "core/util/Log.h"
 #include "engine/decoders/CodecType.h"
 #include "engine/graph/GraphPlayer.h"
 #include "engine/input/MediaInput.h"
+#include "engine/input/WindowedMemberStream.h"
 #include "engine/player/NowPlaying.h"
 #include "gui/toolkit/GuiLoop.h"
 #include "library/cue/CueMediaLink.h"
@@ -18,9 +21,20 @@ namespace {
 
 bool IsAudioPath(std::u16string_view path) { return CodecTypeFromExtension(path) != CodecType::None; }
 
+// The library reads members for their tags, sheets and pictures: through a window of fixed
+// memory, not extracted whole as a played member is.
 std::unique_ptr<InputStream> OpenArchiveMember(std::u16string_view package, std::u16string_view member) {
-    auto input = std::make_unique<MediaInput>();
-    if (!input->Open(member, package)) return nullptr;
+    if (package.empty() || IsMemoryFile(member)) {
+        auto input = std::make_unique<MediaInput>();
+        if (!input->Open(member, package)) return nullptr;
+        return input;
+    }
+    auto input = std::make_unique<WindowedMemberStream>();
+    if (!input->Open(package, member)) {
+        LogLine("cannot open %s in %s: %s", WideToUtf8(member).c_str(), WideToUtf8(package).c_str(),
+                input->OpenError().c_str());
+        return nullptr;
+    }
     return input;
 }
 

@@ -96,6 +96,7 @@ void StopServices(bool shell) {
     // would otherwise hold each of them (and so the end of the program) until its time-out.
     SetServicesRunning(false);
     AbortHttpTransfers(true);
+    AbortMediaReads(true);
     // 4. Wait for every worker before anything they may still read is emptied.
     WaitWhile([] { return IsSearchRunning(); });
     WaitWhile([] {
@@ -129,6 +130,7 @@ void StopServices(bool shell) {
     WaitWhile([] { return !IsHttpGlobalReleased(); });
     // No transfer runs any more: the crash report may send again.
     AbortHttpTransfers(false);
+    AbortMediaReads(false);
 }
 
 void StopRunningServices() { StopServices(gStartedForShell); }

@@ -2,10 +2,13 @@
 
 #include <atomic>
 
+#include "platform/Termination.h"
+
 namespace {
 
 std::atomic<bool> gServicesRunning{false};
 std::atomic<void (*)()> gStoppedNotifier{nullptr};
+std::atomic<bool> gMediaReadsAborted{false};
 std::atomic<platform::WindowHandle> gMainWindow{platform::kNoWindow};
 bool gPathGivenOnCommandLine = false;
 std::uint64_t gStartTick = 0;
@@ -20,6 +23,12 @@ void SetServicesRunning(bool running) {
 }
 
 void SetServicesStoppedNotifier(void (*notify)()) { gStoppedNotifier.store(notify); }
+
+void AbortMediaReads(bool abort) { gMediaReadsAborted.store(abort, std::memory_order_release); }
+
+bool AreMediaReadsAborted() {
+    return gMediaReadsAborted.load(std::memory_order_acquire) || platform::IsTerminationRequested();
+}
 
 void SetMainWindow(platform::WindowHandle window) { gMainWindow.store(window, std::memory_order_release); }
 

@@ -13,6 +13,13 @@ void SetServicesRunning(bool running);
 // of at its next look). Set by the thread that waits; null: nothing.
 void SetServicesStoppedNotifier(void (*notify)());
 
+// Raised by the services' stop (and read as raised once a termination signal came): the long
+// reads of media libraries give up at once — a demuxer's probe, a sync search, a duration scan, a
+// track being opened by the player thread or the duration refresh — so that the stop never waits
+// for a large file to be read. Any thread.
+void AbortMediaReads(bool abort);
+bool AreMediaReadsAborted();
+
 // The window that receives the workers' notification posts: the hub window in a windowed run,
 // the shell window in a background playback run. Any thread may read it.
 void SetMainWindow(platform::WindowHandle window);

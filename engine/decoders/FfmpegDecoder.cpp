@@ -1,6 +1,7 @@
 #include "engine/decoders/FfmpegDecoder.h"
 
 #include "core/io/InputStream.h"
+#include "core/services/ServiceState.h"
 #include "engine/decoders/FfmpegModule.h"
 #include "engine/decoders/StreamCalls.h"
 
@@ -32,6 +33,9 @@ std::int64_t SeekBytes(void* opaque, std::int64_t offset, int whence) {
 
 std::int64_t StreamLength(void* opaque) { return streamcalls::Length(*static_cast<InputStream*>(opaque)); }
 
+// The track's close aborts its stream; the program's stop aborts every media read.
+bool Interrupted(void* opaque) { return static_cast<InputStream*>(opaque)->IsAborted() || AreMediaReadsAborted(); }
+
 }  // namespace
 
 FfmpegDecoder::FfmpegDecoder(InputStream& stream, const ffmpegmodule::OpenRequest& request)
@@ -44,6 +48,7 @@ FfmpegDecoder::FfmpegDecoder(InputStream& stream, const ffmpegmodule::OpenReques
     source.read = &ReadBytes;
     source.seek = &SeekBytes;
     source.length = &StreamLength;
+    source.interrupted = &Interrupted;
     audio_.reset(api->open(source, request));
     if (!audio_) return;
     const ffmpegmodule::PcmLayout layout = audio_->Layout();

@@ -2,20 +2,27 @@
 
 #include <mpg123.h>
 
+#include <algorithm>
 #include <mutex>
 
 #include "core/io/InputStream.h"
+#include "core/services/ServiceState.h"
 #include "engine/decoders/StreamCalls.h"
 
 namespace {
 
 ssize_t ReadCall(void* user, void* buffer, size_t count) {
-    return static_cast<ssize_t>(streamcalls::Read(*static_cast<InputStream*>(user), buffer,
-                                                  static_cast<std::int64_t>(count)));
+    auto& reader = *static_cast<Mp3Decoder::Reader*>(user);
+    if (reader.stream->IsAborted() || AreMediaReadsAborted()) return 0;
+    std::int64_t wanted = static_cast<std::int64_t>(count);
+    if (reader.searchLeft >= 0) wanted = std::min(wanted, reader.searchLeft);
+    const std::int64_t got = streamcalls::Read(*reader.stream, buffer, wanted);
+    if (reader.searchLeft >= 0) reader.searchLeft -= got;
+    return static_cast<ssize_t>(got);
 }
 
 off_t SeekCall(void* user, off_t offset, int whence) {
-    auto& stream = *static_cast<InputStream*>(user);
+    auto& stream = *static_cast<Mp3Decoder::Reader*>(user)->stream;
     const int origin = whence == SEEK_CUR ? InputStream::kSeekFromPosition
                        : whence == SEEK_END ? InputStream::kSeekFromEnd
                                             : InputStream::kSeekFromStart;
@@ -49,11 +56,14 @@ bool Mp3Decoder::Open() {
     mpg123_handle* h = handle_.get();
     mpg123_param(h, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
     if (mpg123_replace_reader_handle(h, &ReadCall, &SeekCall, nullptr) != MPG123_OK) return false;
-    if (mpg123_open_handle(h, &stream_) != MPG123_OK) return false;
+    reader_.stream = &stream_;
+    reader_.searchLeft = kFirstFrameSearchBytes;
+    if (mpg123_open_handle(h, &reader_) != MPG123_OK) return false;
 
     long rate = 0;
     int channels = 0, encoding = 0;
     if (mpg123_getformat(h, &rate, &channels, &encoding) != MPG123_OK || rate <= 0 || channels <= 0) return false;
+    reader_.searchLeft = -1;
     // Exactly one output format: 16-bit at the stream's own rate and channels.
     mpg123_format_none(h);
     if (mpg123_format(h, rate, channels, MPG123_ENC_SIGNED_16) != MPG123_OK) return false;

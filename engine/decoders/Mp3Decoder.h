@@ -14,9 +14,21 @@ struct mpg123_handle_struct;
 // after a scan of the whole file (its estimate while the stream is still loading); encoder delay
 // and padding from a LAME or Xing tag are removed. Seeks to the sample. Same thread rules as
 // Decoder.
+//
+// The library looks for the first frame as far as the stream goes (behind a RIFF header it walks
+// the chunks to the data), so a large file that holds no MPEG audio would be read whole: until the
+// format is known it is handed at most kFirstFrameSearchBytes. The track's close and the
+// program's stop end every read, the length scan's too.
 class Mp3Decoder final : public BufferedDecoder {
 public:
     static constexpr std::uint32_t kBufferBytes = 32768;
+    static constexpr std::int64_t kFirstFrameSearchBytes = 2 << 20;
+
+    // What the library's read callback reads through. Public for the callbacks only.
+    struct Reader {
+        InputStream* stream = nullptr;
+        std::int64_t searchLeft = -1;  // bytes the search for the first frame may still read; -1: no bound
+    };
 
     // Opens the stream from its position 0; a stream the library does not take leaves length 0.
     Mp3Decoder(InputStream& stream, StreamInfo& info);
@@ -35,5 +47,6 @@ private:
     bool HasCodecState() const override { return handle_ != nullptr; }
 
     InputStream& stream_;
+    Reader reader_;
     std::unique_ptr<mpg123_handle_struct, HandleDelete> handle_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/services/ServiceState.h"
 #include "core/text/TextConvert.h"
 #include "engine/decoders/CodecType.h"
 #include "engine/graph/AudioRenderer.h"
@@ -12,6 +13,9 @@
 #include "platform/Clock.h"
 
 namespace {
+
+// How far a stream's download may run ahead of the decoders while the track opens.
+constexpr std::int64_t kOpenReadAheadBytes = 4 << 20;
 
 // The prebuffer counts the bytes of the track's input.
 class MediaPrebufferInput final : public PrebufferInput {
@@ -75,6 +79,9 @@ bool GraphPlayer::BuildSource(const std::u16string& path, const std::u16string& 
     const CodecType type = CodecTypeFromExtension(path);
     // 2. The program's own decoder over the input.
     input_ = std::make_unique<MediaInput>();
+    // While the decoders decide whether a stream is audio at all, its download stays a little
+    // ahead of what they read: one that is refused has not been fetched much further.
+    input_->LimitReadAhead(kOpenReadAheadBytes);
     if (!input_->Open(path, package)) {
         openError_ = input_->OpenError().empty() ? "the file does not open" : input_->OpenError();
         return false;
@@ -85,9 +92,10 @@ bool GraphPlayer::BuildSource(const std::u16string& path, const std::u16string& 
     // any leading tags (no temporary copy is made).
     if (!source_) source_ = DecoderSource::CreateSystem(*input_, streamInfo_);
     if (!source_) {
-        openError_ = "no decoder takes the file";
+        openError_ = AreMediaReadsAborted() ? "the program stops" : "no decoder takes the file";
         return false;
     }
+    input_->LimitReadAhead(-1);
     // The renderer refuses layouts the mixer cannot make stereo, so such a track fails to open.
     const PcmFormat format = source_->GetFormat();
     if (!renderer_->SetMediaType(format)) {

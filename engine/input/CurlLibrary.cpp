@@ -29,6 +29,7 @@ struct CurlCalls {
     CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...);
     CURLcode (*easyPerform)(CURL*);
     void (*easyCleanup)(CURL*);
+    CURLcode (*easyPause)(CURL*, int);
     CURLM* (*multiInit)();
     CURLMcode (*multiAddHandle)(CURLM*, CURL*);
     CURLMcode (*multiRemoveHandle)(CURLM*, CURL*);
@@ -71,6 +72,7 @@ bool LoadUnlocked(CurlLibrary& library) {
                      platform::ResolveSystemSymbol(handle, "curl_easy_getinfo", t.easyGetinfo) &&
                      platform::ResolveSystemSymbol(handle, "curl_easy_perform", t.easyPerform) &&
                      platform::ResolveSystemSymbol(handle, "curl_easy_cleanup", t.easyCleanup) &&
+                     platform::ResolveSystemSymbol(handle, "curl_easy_pause", t.easyPause) &&
                      platform::ResolveSystemSymbol(handle, "curl_multi_init", t.multiInit) &&
                      platform::ResolveSystemSymbol(handle, "curl_multi_add_handle", t.multiAddHandle) &&
                      platform::ResolveSystemSymbol(handle, "curl_multi_remove_handle", t.multiRemoveHandle) &&
@@ -207,6 +209,11 @@ CURLMcode curl_multi_poll(CURLM* multi, curl_waitfd extra[], unsigned int extraC
                           int* ready) {
     const CurlCalls* calls = Calls();
     return calls ? calls->multiPoll(multi, extra, extraCount, timeoutMs, ready) : CURLM_BAD_HANDLE;
+}
+
+CURLcode curl_easy_pause(CURL* handle, int bitmask) {
+    const CurlCalls* calls = Calls();
+    return calls ? calls->easyPause(handle, bitmask) : CURLE_FAILED_INIT;
 }
 
 CURLMcode curl_multi_wakeup(CURLM* multi) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/io/InputStream.h"
+#include "core/services/ServiceState.h"
 #include "core/util/Log.h"
 #include "platform/Clock.h"
 
@@ -48,7 +49,11 @@ bool HttpDownload::Start(const std::string& url, std::string& error) {
         return false;
     }
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return startJudged_ || finished_ || aborted_.load(); });
+    // The program's stop ends the wait for a server that does not answer.
+    while (!changed_.wait_for(lock, std::chrono::milliseconds(kPollMs),
+                              [this] { return startJudged_ || finished_ || aborted_.load(); })) {
+        if (AreMediaReadsAborted()) aborted_.store(true, std::memory_order_release);
+    }
     const bool ok = startOk_ && !aborted_.load();
     if (!ok) error = aborted_.load() ? "aborted" : startError_.empty() ? "no answer" : startError_;
     lock.unlock();
@@ -79,6 +84,12 @@ void HttpDownload::InterruptReads(bool on) {
     changed_.notify_all();
 }
 
+void HttpDownload::LimitReadAhead(std::int64_t bytes) {
+    aheadLimit_.store(bytes < 0 ? -1 : bytes, std::memory_order_release);
+    std::lock_guard<std::mutex> lock(mutex_);
+    WakeTransferLocked();
+}
+
 std::int64_t HttpDownload::Read(void* out, std::int64_t count) {
     const std::int64_t size = buffer_.Size();
     std::int64_t cursor = readCursor_.load(std::memory_order_acquire);
@@ -97,7 +108,8 @@ std::int64_t HttpDownload::Read(void* out, std::int64_t count) {
         }
         std::unique_lock<std::mutex> lock(mutex_);
         while (!buffer_.Has(cursor)) {
-            if (IsAborted()) return 0;
+            // The program's stop ends a wait for a server that stalls or drips.
+            if (IsAborted() || AreMediaReadsAborted()) return 0;
             if (!owner_ || finished_) return done;  // closing: the caller has what came
             if (readsInterrupted_.load(std::memory_order_acquire)) return done;
             // Behind the running transfer, or too far ahead of it: ask for a transfer from here.
@@ -110,6 +122,8 @@ std::int64_t HttpDownload::Read(void* out, std::int64_t count) {
                     changed_.notify_all();
                 }
             }
+            // A transfer held back for the reader goes on now, not at its next look.
+            if (aheadLimit_.load(std::memory_order_acquire) >= 0) WakeTransferLocked();
             changed_.wait_for(lock, std::chrono::milliseconds(kPollMs));
         }
     }
@@ -144,6 +158,13 @@ bool HttpDownload::Seek(std::int64_t offset, int origin) {
 
 void HttpDownload::WakeTransferLocked() {
     if (multi_) curl_multi_wakeup(multi_);
+}
+
+bool HttpDownload::AheadOfReader(std::int64_t more) const {
+    const std::int64_t limit = aheadLimit_.load(std::memory_order_acquire);
+    if (limit < 0) return false;
+    const std::int64_t ahead = writeCursor_.load(std::memory_order_acquire) + more - readCursor_.load(std::memory_order_acquire);
+    return ahead > limit;
 }
 
 void HttpDownload::FinishStartLocked(bool ok, const std::string& why) {
@@ -236,7 +257,7 @@ void HttpDownload::Run() {
 
 void HttpDownload::Perform(CURL* easy, CURLM* multi) {
     head_ = HttpAnswerHead{};
-    judged_ = accepted_ = false;
+    judged_ = accepted_ = paused_ = false;
     lastDataMs_.store(platform::NowMs());
     if (curl_multi_add_handle(multi, easy) != CURLM_OK) return;
     bool dropped = false;
@@ -262,6 +283,16 @@ void HttpDownload::Perform(CURL* easy, CURLM* multi) {
             }
         }
         if (dropped) break;
+        if (paused_) {
+            // Held back for the reader: the pause is not a stall. libcurl hands the held data
+            // to the write callback again once the transfer goes on.
+            lastDataMs_.store(platform::NowMs());
+            if (!AheadOfReader(0)) {
+                paused_ = false;
+                curl_easy_pause(easy, CURLPAUSE_CONT);
+                continue;
+            }
+        }
         curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr);
     }
     int queued = 0;
@@ -333,6 +364,10 @@ std::size_t HttpDownload::WriteCallback(char* data, std::size_t size, std::size_
     const std::size_t bytes = size * count;
     self->lastDataMs_.store(platform::NowMs());
     if (!self->accepted_) return 0;
+    if (self->AheadOfReader(static_cast<std::int64_t>(bytes))) {
+        self->paused_ = true;
+        return CURL_WRITEFUNC_PAUSE;
+    }
     std::lock_guard<std::mutex> lock(self->mutex_);
     if (!self->owner_) return 0;
     const std::int64_t at = self->writeCursor_.load(std::memory_order_relaxed);

@@ -59,6 +59,12 @@ public:
     // the stop, and clears it once its streaming thread has ended.
     void InterruptReads(bool on);
 
+    // Any thread: while `bytes` is 0 or more, the transfer pauses once it is that far ahead of the
+    // read cursor, and goes on as the reader follows; -1 (the default) lets it fetch the whole
+    // file. A graph holds a stream this way while its decoders decide whether it is audio at
+    // all, so that a stream that is refused has not been fetched far beyond what they read.
+    void LimitReadAhead(std::int64_t bytes);
+
     // True while the download thread runs.
     bool IsRunning() const { return thread_.IsRunning(); }
 
@@ -90,6 +96,8 @@ private:
     // Ends Start's wait. With mutex_ held.
     void FinishStartLocked(bool ok, const std::string& why);
     void WakeTransferLocked();
+    // True when `more` bytes at the write cursor would pass the read-ahead limit. Download thread.
+    bool AheadOfReader(std::int64_t more) const;
 
     static std::size_t HeaderCallback(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t WriteCallback(char* data, std::size_t size, std::size_t count, void* self);
@@ -119,6 +127,7 @@ private:
     std::atomic<std::int64_t> received_{0};
     std::atomic<std::int64_t> receivedTotal_{0};
     std::atomic<std::uint64_t> lastDataMs_{0};
+    std::atomic<std::int64_t> aheadLimit_{-1};
 
     // --- the download thread's own ---
     bool (*transfersAborted_)() = nullptr;  // the hooks' test, set as the thread starts
@@ -126,6 +135,7 @@ private:
     std::int64_t transferStart_ = 0;
     bool judged_ = false;    // this transfer's head was judged
     bool accepted_ = false;  // and its body is to be stored
+    bool paused_ = false;    // the write callback paused the transfer (LimitReadAhead)
 
     // --- the reading thread's own ---
     std::int64_t baseOffset_ = 0;

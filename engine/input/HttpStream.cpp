@@ -11,6 +11,7 @@ bool HttpStream::Open(const std::string& url) {
     {
         std::lock_guard<std::mutex> hold(abortMutex_);
         download_ = std::make_unique<HttpDownload>();
+        download_->LimitReadAhead(aheadLimit_);
     }
     if (!download_->Start(url, openError_)) {
         LogLine("cannot open the stream: %s", openError_.c_str());
@@ -41,6 +42,13 @@ void HttpStream::Abort() {
 void HttpStream::InterruptReads(bool on) {
     std::lock_guard<std::mutex> hold(abortMutex_);
     if (download_) download_->InterruptReads(on);
+}
+
+// Any thread.
+void HttpStream::LimitReadAhead(std::int64_t bytes) {
+    std::lock_guard<std::mutex> hold(abortMutex_);
+    aheadLimit_ = bytes;
+    if (download_) download_->LimitReadAhead(bytes);
 }
 
 // Any thread.

@@ -27,6 +27,8 @@ public:
     void Abort();
     // Any thread: see HttpDownload::InterruptReads.
     void InterruptReads(bool on);
+    // Any thread: see HttpDownload::LimitReadAhead; kept for the downloads of later opens.
+    void LimitReadAhead(std::int64_t bytes);
     const std::string& OpenError() const { return openError_; }
     // All bytes received, duplicates included; 0 without a download.
     std::int64_t ReceivedTotal();
@@ -45,5 +47,6 @@ public:
 private:
     std::mutex abortMutex_;  // guards download_ against the any-thread calls while it changes
     std::unique_ptr<HttpDownload> download_;
+    std::int64_t aheadLimit_ = -1;  // under abortMutex_
     std::string openError_;
 };

@@ -32,6 +32,7 @@ bool MediaInput::Open(std::u16string_view path, std::u16string_view package) {
         {
             std::lock_guard<std::mutex> hold(mutex_);
             http_ = std::make_unique<HttpStream>();
+            http_->LimitReadAhead(aheadLimit_);
             stream = http_.get();
         }
         ok = stream->Open(WideToUtf8(path));
@@ -78,6 +79,12 @@ void MediaInput::Abort() {
 void MediaInput::InterruptReads(bool on) {
     std::lock_guard<std::mutex> hold(mutex_);
     if (http_) http_->InterruptReads(on);
+}
+
+void MediaInput::LimitReadAhead(std::int64_t bytes) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    aheadLimit_ = bytes;
+    if (http_) http_->LimitReadAhead(bytes);
 }
 
 std::int64_t MediaInput::BytesAvailable() {

@@ -30,6 +30,9 @@ public:
     // Any thread: while set, a read waiting for a download returns what it has at once, and the
     // download goes on (a stop must not wait for a stalled server). Local files never wait.
     void InterruptReads(bool on);
+    // Any thread: a download's read-ahead limit (HttpDownload::LimitReadAhead), for this
+    // stream and the ones opened later; local files read only what is asked.
+    void LimitReadAhead(std::int64_t bytes);
 
     // The download's received bytes (duplicates included), or the bytes of an archive member
     // extracted so far, or a file's size; 0 without a stream. Any thread.
@@ -58,5 +61,6 @@ private:
     std::mutex mutex_;  // guards the two pointers against the any-thread calls while they change
     std::unique_ptr<HttpStream> http_;
     std::unique_ptr<LocalStream> local_;
+    std::int64_t aheadLimit_ = -1;  // under mutex_
     std::string openError_;
 };

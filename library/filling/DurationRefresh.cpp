@@ -50,7 +50,9 @@ void RefreshThreadBody() {
         LocalTrack entry;
         {
             ByteLockGuard guard(gQueueLock);
-            if (gQueue.empty() || !AreServicesRunning()) {
+            // The program's stop ends the refresh before the services' flag is down: the probe
+            // of a track would only be cut short.
+            if (gQueue.empty() || !AreServicesRunning() || AreMediaReadsAborted()) {
                 gQueue.clear();
                 gRefreshActive = false;
                 return;

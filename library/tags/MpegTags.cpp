@@ -3,10 +3,12 @@
 #include <mpg123.h>
 #include <sys/types.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
 #include "core/io/InputStream.h"
+#include "core/services/ServiceState.h"
 #include "library/tags/ApeTag.h"
 #include "library/tags/Id3v2Apply.h"
 #include "library/tags/Id3v2Data.h"
@@ -16,20 +18,30 @@
 
 namespace {
 
+// The library looks for the first frame as far as the stream goes (behind a RIFF header it walks
+// the chunks to the data), so a large file that holds no MPEG audio would be read whole: the
+// length needs no more than the first frame, and the search for it reads at most this much.
+constexpr std::int64_t kFirstFrameSearchBytes = 2 << 20;
+
 // The library reads the audio alone: the window between the tags at the start and those at the
 // end, so that its length estimate does not count tag bytes as frames.
 struct AudioWindow {
     InputStream* stream;
     std::int64_t start;
     std::int64_t end;
+    std::int64_t searchLeft = kFirstFrameSearchBytes;
 };
 
 mpg123_ssize_t ReadCallback(void* handle, void* buffer, size_t count) {
     auto* window = static_cast<AudioWindow*>(handle);
-    const std::int64_t left = window->end - window->stream->GetPosition();
+    // The list's stop and the program's stop end a read at once.
+    if (window->stream->IsAborted() || AreMediaReadsAborted()) return 0;
+    const std::int64_t left = std::min(window->end - window->stream->GetPosition(), window->searchLeft);
     if (left <= 0) return 0;
     const std::int64_t wanted = static_cast<std::int64_t>(count) < left ? static_cast<std::int64_t>(count) : left;
-    return static_cast<mpg123_ssize_t>(window->stream->Read(buffer, wanted));
+    const std::int64_t got = window->stream->Read(buffer, wanted);
+    if (got > 0) window->searchLeft -= got;
+    return static_cast<mpg123_ssize_t>(got > 0 ? got : 0);
 }
 
 off_t SeekCallback(void* handle, off_t offset, int whence) {

@@ -1,23 +1,30 @@
 #include <json/json.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <vector>
 
 #include "core/json/JsonDocument.h"
+#include "core/services/ServiceState.h"
 #include "core/text/TextConvert.h"
 #include "core/util/PathParts.h"
+#include "engine/input/MediaInput.h"
 #include "engine/player/PlayListStart.h"
 #include "engine/player/PlayerCommands.h"
 #include "engine/player/SteppedPlayback.h"
 #include "library/collections/OpenLists.h"
 #include "library/lists/LocalList.h"
 #include "library/playlists/LocalListFile.h"
+#include "platform/Clock.h"
 #include "tools/probe/ProbeCommand.h"
 #include "tools/probe/CaptureFile.h"
 
 namespace {
+
+// The longest a list with a stream address plays.
+constexpr std::uint64_t kStreamGuardMs = 120000;
 
 constexpr const char* kUsage = "FILE|LIST.locallist... [--order N] [--volume V] [--seek-at MS:TO_MS] [--out CAPTURE.wav]";
 
@@ -97,6 +104,13 @@ int RunPlay(const std::vector<std::string>& args) {
     SetPlayingLocalList(list);
     SetPlayOrder(static_cast<int>(order));
     bool finished = false;
+    // A server decides how long a stream takes: a list with one ends at the guard, whatever
+    // trickles in meanwhile.
+    const bool streamGuard = std::any_of(files.begin(), files.end(), [](const std::string& f) {
+        return MediaInput::IsStreamAddress(Utf8ToWide(f));
+    });
+    const std::uint64_t startMs = platform::NowMs();
+    bool guardRanOut = false;
     {
         SteppedPlayback playback;
         SetVolume(static_cast<float>(volume));
@@ -107,6 +121,10 @@ int RunPlay(const std::vector<std::string>& args) {
         std::uint64_t flushedAt = 0;
         auto flush = [&] { out.Append(playback.TakeCapture()); };
         finished = playback.RunUntil([&] {
+            if (streamGuard && platform::NowMs() - startMs > kStreamGuardMs) {
+                guardRanOut = true;
+                return true;
+            }
             if (!seekDone && GetPlayPositionMs() >= seekAt) {
                 seekDone = true;
                 RequestSeek(static_cast<std::uint32_t>(seekTo));
@@ -129,11 +147,17 @@ int RunPlay(const std::vector<std::string>& args) {
             if (list->GetAt(i).IsFailed()) failed.append(sources[static_cast<std::size_t>(i)]);
         }
         report["failed"] = failed;
+        if (guardRanOut) finished = false;
         report["ended"] = finished;
         std::cout << Json::FastWriter().write(report);
+        // A track still opening or buffering from a server that stalls or drips gives up now, so
+        // that the stop below does not wait for the server.
+        if (!finished) AbortMediaReads(true);
     }
+    AbortMediaReads(false);
     SetPlayingLocalList(nullptr);
     if (!out.Finish()) return ProbeFail("writing " + outPath + " failed");
+    if (guardRanOut) return ProbeFail("playback did not end within its guard of " + std::to_string(kStreamGuardMs / 1000) + " s");
     return finished ? 0 : ProbeFail("playback did not end");
 }
 

@@ -1,5 +1,6 @@
 #include "engine/decoders/ffmpeg/FfmpegInput.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 
@@ -17,14 +18,31 @@ struct DictionaryScope {
 
 }  // namespace
 
+bool FfmpegInput::Interrupted() const { return source_.interrupted && source_.interrupted(source_.opaque); }
+
+int FfmpegInput::InterruptCallback(void* opaque) { return static_cast<const FfmpegInput*>(opaque)->Interrupted() ? 1 : 0; }
+
 int FfmpegInput::ReadPacket(void* opaque, std::uint8_t* buffer, int size) {
-    const auto& source = *static_cast<const ffmpegmodule::ByteSource*>(opaque);
-    const std::int64_t got = size > 0 ? source.read(source.opaque, buffer, size) : 0;
-    return got > 0 ? static_cast<int>(got) : AVERROR_EOF;
+    auto& input = *static_cast<FfmpegInput*>(opaque);
+    if (input.Interrupted()) return AVERROR_EXIT;
+    std::int64_t wanted = size;
+    if (input.openBudget_ >= 0) {
+        // An open that reads this far is walking a damaged file: it fails as an error, not as a
+        // short file whose headers a demuxer might still take.
+        if (input.openBudget_ == 0) {
+            input.overBudget_ = true;
+            return AVERROR_EXIT;
+        }
+        wanted = std::min(wanted, input.openBudget_);
+    }
+    const std::int64_t got = wanted > 0 ? input.source_.read(input.source_.opaque, buffer, wanted) : 0;
+    if (got <= 0) return AVERROR_EOF;
+    if (input.openBudget_ >= 0) input.openBudget_ -= got;
+    return static_cast<int>(got);
 }
 
 std::int64_t FfmpegInput::SeekPacket(void* opaque, std::int64_t offset, int whence) {
-    const auto& source = *static_cast<const ffmpegmodule::ByteSource*>(opaque);
+    const auto& source = static_cast<const FfmpegInput*>(opaque)->source_;
     switch (whence & ~AVSEEK_FORCE) {
         case AVSEEK_SIZE:
             return source.length(source.opaque);
@@ -50,7 +68,7 @@ bool FfmpegInput::Open(const ffmpegmodule::ByteSource& source, const ffmpegmodul
 
     auto* buffer = static_cast<std::uint8_t*>(av_malloc(kIoBufferBytes));
     if (!buffer) return false;
-    AVIOContext* io = avio_alloc_context(buffer, kIoBufferBytes, 0, &source_, &ReadPacket, nullptr, &SeekPacket);
+    AVIOContext* io = avio_alloc_context(buffer, kIoBufferBytes, 0, this, &ReadPacket, nullptr, &SeekPacket);
     if (!io) {
         av_free(buffer);
         return false;
@@ -61,9 +79,15 @@ bool FfmpegInput::Open(const ffmpegmodule::ByteSource& source, const ffmpegmodul
     if (!format) return false;
     format->pb = io;
     format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    // FFmpeg's own loops (the stream analysis, a demuxer's resync) ask it too.
+    format->interrupt_callback = AVIOInterruptCB{&InterruptCallback, this};
 
     DictionaryScope opts;
     av_dict_set(&opts.dict, "protocol_whitelist", "none", 0);
+    // What the probe and the stream analysis may look at; the read budget below bounds what the
+    // demuxer's header reading and a parser's search for a sync word read besides.
+    av_dict_set_int(&opts.dict, "probesize", kProbeBytes, 0);
+    av_dict_set_int(&opts.dict, "analyzeduration", kAnalyzeMicroseconds, 0);
     if (request.formatWhitelist) av_dict_set(&opts.dict, "format_whitelist", request.formatWhitelist, 0);
     const AVInputFormat* forced = nullptr;
     if (request.format) {
@@ -73,10 +97,19 @@ bool FfmpegInput::Open(const ffmpegmodule::ByteSource& source, const ffmpegmodul
             return false;
         }
     }
+    openBudget_ = kHeaderReadBytes;
+    overBudget_ = false;
     // On failure avformat_open_input frees the context itself.
-    if (avformat_open_input(&format, nullptr, forced, &opts.dict) < 0) return false;
+    if (avformat_open_input(&format, nullptr, forced, &opts.dict) < 0) {
+        openBudget_ = -1;
+        return false;
+    }
     format_.reset(format);
-    if (avformat_find_stream_info(format, nullptr) < 0) {
+    openBudget_ = kAnalysisReadBytes;
+    const bool analysed = avformat_find_stream_info(format, nullptr) >= 0;
+    // Decoding reads as far as the file goes; only the interruption ends it early.
+    openBudget_ = -1;
+    if (!analysed || overBudget_ || Interrupted()) {
         Close();
         return false;
     }

@@ -9,11 +9,11 @@
 //
 // Only this header is shared by the two sides: plain types, one abstract class and the entry
 // point. The module has no other link to the program; it reads the program's stream through
-// the three calls of ByteSource.
+// the calls of ByteSource.
 namespace ffmpegmodule {
 
 // Raised whenever a declaration below changes: a module of another build is refused.
-constexpr std::uint32_t kApiVersion = 1;
+constexpr std::uint32_t kApiVersion = 2;
 
 // The one symbol the module exports: `extern "C" const Api* kelvaro_ffmpeg_module()`.
 constexpr const char* kEntrySymbol = "kelvaro_ffmpeg_module";
@@ -29,6 +29,10 @@ struct ByteSource {
     std::int64_t (*seek)(void* opaque, std::int64_t offset, int whence) = nullptr;
     // The payload's length, or -1 when the stream cannot tell.
     std::int64_t (*length)(void* opaque) = nullptr;
+    // True once reading should give up at once: the track is being closed, or the program stops.
+    // Asked before every read and from FFmpeg's own loops, so that a demuxer that walks a large
+    // damaged file ends within a read. Null: never.
+    bool (*interrupted)(void* opaque) = nullptr;
 };
 
 struct OpenRequest {
@@ -78,7 +82,9 @@ public:
 struct Api {
     std::uint32_t version = kApiVersion;
     // Opens the stream from its position 0. Null when FFmpeg does not take it, when it holds no
-    // audio of known rate and length, or when memory ran out. The caller deletes the result.
+    // audio of known rate and length, when the open was interrupted or had to read more than a
+    // real file's headers take (a damaged file), or when memory ran out. The caller deletes the
+    // result.
     AudioStream* (*open)(const ByteSource& source, const OpenRequest& request) = nullptr;
 };
 

@@ -31,6 +31,13 @@ windowed run, whose settings must be saved again:
 Prints, for each case, the median over the rounds (at least 5) with the lowest and highest round,
 and every round's figure. The targets: silent within 2 s, handoff within 3 s, each display case
 within 5 s.
+
+  open-NAME one second into the open of a sparse 1 GiB file that starts as a format and goes on with
+            zeros (a WAVE or AIFF head, a WAVE head named .mp3, a WAVE with a format chunk and no
+            data chunk, an AC3 sync word, a TAK head): SIGTERM while the decoders look at it.
+  stream    the same as a stream: a server of this script answers a WAVE head announcing 1 GiB
+            and sends zeros as fast as they are taken.
+The target for these: within 2 s.
 """
 import argparse
 import json
@@ -190,7 +197,107 @@ def run_handoff(args, work, song, server, folder):
     return seconds, status
 
 
-CASES = [("quiet", run_quiet), ("silent", run_silent), ("handoff", run_handoff)]
+# --- Hostile inputs: SIGTERM while the player opens a large file or stream that holds no audio ---
+
+HOSTILE_BYTES = 1 << 30
+
+
+def write_hostile(path, head):
+    """A sparse file: the head, then zeros up to HOSTILE_BYTES."""
+    with open(path, "wb") as f:
+        f.write(head)
+        f.truncate(HOSTILE_BYTES)
+
+
+HOSTILE_FILES = [
+    ("zeros.wav", b"RIFF\xf0\xff\xff\xffWAVE"),
+    ("zeros.mp3", b"RIFF\xf0\xff\xff\xffWAVE"),
+    ("nodata.wav", b"RIFF\xf0\xff\xff\xffWAVEfmt " + struct.pack("<IHHIIHH", 16, 1, 2, 44100, 176400, 4, 16)),
+    ("zeros.aiff", b"FORM\xff\xff\xff\xf0AIFF"),
+    ("zeros.ac3", b"\x0b\x77"),
+    ("zeros.tak", b"tBaK"),
+]
+
+
+class ZerosServer:
+    """Answers every GET with a WAVE head announcing HOSTILE_BYTES and sends zeros until the
+    client goes away."""
+
+    def __init__(self):
+        self.listener = socket.socket()
+        self.listener.bind(("127.0.0.1", 0))
+        self.listener.listen(16)
+        self.listener.settimeout(0.1)
+        self.port = self.listener.getsockname()[1]
+        self.stopping = False
+        self.thread = threading.Thread(target=self.run, daemon=True)
+        self.thread.start()
+
+    def run(self):
+        while not self.stopping:
+            try:
+                connection, _ = self.listener.accept()
+            except socket.timeout:
+                continue
+            threading.Thread(target=self.serve, args=(connection,), daemon=True).start()
+
+    def serve(self, connection):
+        try:
+            connection.recv(4096)
+            connection.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: audio/wav\r\nContent-Length: %d\r\n\r\n"
+                               % HOSTILE_BYTES + b"RIFF\xf0\xff\xff\xffWAVE")
+            block = bytes(1 << 16)
+            sent = 12
+            while not self.stopping and sent < HOSTILE_BYTES:
+                connection.sendall(block)
+                sent += len(block)
+        except OSError:
+            pass
+        finally:
+            connection.close()
+
+    def close(self):
+        self.stopping = True
+        self.thread.join()
+        self.listener.close()
+
+
+def run_hostile(target):
+    """SIGTERM right after the player, started on `target`, is up: while the decoders look at it.
+    The settings must have been saved."""
+    def case(args, work, song, server, folder):
+        player = Player(args.build, args.cores, work, [target(work)])
+        player.ready()
+        time.sleep(0.2)
+        seconds, status = player.end()
+        if not os.path.exists(os.path.join(player.home, "data", "KELVARO", "SYSTEM", "CONFIG")):
+            raise SystemExit("%s: the settings were not saved" % target(work))
+        return seconds, status
+    return case
+
+
+HOSTILE_CASES = [("open-" + name, run_hostile(lambda work, name=name: os.path.join(work, "hostile", name)))
+                 for name, _ in HOSTILE_FILES]
+HOSTILE_CASES.append(("stream", run_hostile(lambda work: "http://127.0.0.1:%d/zeros.wav" % ZEROS_SERVER[0].port)))
+ZEROS_SERVER = []
+
+
+def make_hostile_inputs(work):
+    os.mkdir(os.path.join(work, "hostile"))
+    for name, head in HOSTILE_FILES:
+        write_hostile(os.path.join(work, "hostile", name), head)
+    ZEROS_SERVER.append(ZerosServer())
+
+
+def close_hostile_inputs():
+    for server in ZEROS_SERVER:
+        server.close()
+    ZEROS_SERVER.clear()
+
+
+# --- End of the hostile inputs ---
+
+CASES = [("quiet", run_quiet), ("silent", run_silent), ("handoff", run_handoff)] + HOSTILE_CASES
 
 
 # --- The display's end -------------------------------------------------------------------------
@@ -355,6 +462,7 @@ def main():
         for i in range(args.folder_files - args.paths):
             open(os.path.join(folder, "other-%d.txt" % i), "w").close()
         server = SilentServer()
+        make_hostile_inputs(work)
         figures = {name: [] for name, _ in CASES}
         try:
             for r in range(args.rounds):
@@ -366,6 +474,7 @@ def main():
                     print("round %d %-8s %.3f s" % (r + 1, name, seconds), flush=True)
         finally:
             server.close()
+            close_hostile_inputs()
         display_figures = {name: [] for name, _ in DISPLAY_CASES}
         for r in range(args.rounds):
             for name, case in rounds.rotated(DISPLAY_CASES, r):
