@@ -51,10 +51,19 @@ bool IsEmpty(const RememberedAccount& account) {
 }  // namespace
 
 void LoadSettings(Settings& settings) {
+    // Without a file that could be read (a new user, a file of another version, no data folder),
+    // the player still takes the record's volume and order: the output's gain starts at full, and
+    // the volume bar shows the record's default, which must be what is heard from the first sample.
     std::u16string system;
-    if (!GetSystemFolder(system)) return;
+    if (!GetSystemFolder(system)) {
+        ApplySettingsGroup(SettingsGroup::Player, settings);
+        return;
+    }
     RemoveStaleSaves(system);
     const ConfigReadResult config = ReadConfigFile(system + kConfigName, settings);
+    if (config == ConfigReadResult::Missing || config == ConfigReadResult::Refused) {
+        ApplySettingsGroup(SettingsGroup::Player, settings);
+    }
     settings.files.configRefused = config == ConfigReadResult::Refused || config == ConfigReadResult::Salvaged;
     settings.files.verifyKeptUnread = false;
     if (settings.rememberMe) {

@@ -6,7 +6,9 @@
 // while an account is remembered, VERIFY. UI thread.
 
 // Reads CONFIG into the settings, then VERIFY when "remember_me" is set. Nothing is read while the
-// system folder is not set. Called by the service start.
+// system folder is not set. Without a file that could be read, the player's group is applied
+// with the record's values all the same (the output's gain follows the volume shown). Called by
+// the service start.
 void LoadSettings(Settings& settings);
 inline void LoadSettings() { LoadSettings(gSettings); }
 

@@ -281,12 +281,15 @@ void DsFadeOut() {
             DsClearBlock(b);
         }
     }
-    // 4. Every block counts as empty again; the staging keeps the faded audio.
+    // 4. Every block counts as empty again; the staging keeps the faded audio, and every block
+    // keeps the filter state it was rendered with: the fills that add the new audio render the
+    // faded blocks again, each from the state of the block before it, and the first of them
+    // follows a block that plays as it was rendered. A zeroed state there would restart the
+    // equaliser's filters under the full signal, a click at the start of every fade.
     const std::int32_t version = GetOutputEqChangeCount();
     for (std::uint32_t b = 0; b < kBlocks; ++b) {
         ds.playTime[b].store(-1.0, std::memory_order_release);
         ds.eqVersion[b] = version;
-        ds.eqState[b].fill(0.0f);
     }
     // 5.
     ds.fadeInGain = 0.0f;

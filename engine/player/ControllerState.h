@@ -56,6 +56,10 @@ struct ControllerState {
     std::atomic<bool (*)()> listEnded{nullptr};
     bool listEndPending = false;  // player thread only: the handler has not taken the end yet
     std::atomic<void (*)()> applyEq{nullptr};
+    // An equaliser change waits to be applied. It is kept beside the mailbox, whose one slot a
+    // command posted right after it (a path to play at start-up, a press of next after a preset)
+    // would overwrite: the settings shown would never be heard.
+    std::atomic<bool> eqApplyPending{false};
 };
 
 ControllerState& Controller();

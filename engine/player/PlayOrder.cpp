@@ -26,10 +26,14 @@ int CountFailed(const PlayableList<T>& list) {
     return failed;
 }
 
+// The entry that plays is the newest in the history, also when it was there already (started
+// again by a double-click, or reached again in order or repeat all before shuffle was chosen):
+// the picks drop the oldest entries, and a playing entry left among them would be dropped and
+// picked at once, next playing the same track again.
 template <typename T>
 void AddToShuffleHistory(PlayableList<T>& list, int index) {
     const int n = list.Size();
-    if (n <= 0 || index < 0 || index >= n || list.IsInHistory(index)) return;
+    if (n <= 0 || index < 0 || index >= n || list.MoveToNewestInHistory(index)) return;
     list.AppendToHistory(index);
 }
 

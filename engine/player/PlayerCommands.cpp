@@ -66,7 +66,11 @@ void RequestNext() { PostPlayerCommand({PLAYER_CMD_NEXT, 1, 0}); }
 void RequestPrevious() { PostPlayerCommand({PLAYER_CMD_PREVIOUS, 0, 0}); }
 void RequestStop() { PostPlayerCommand({PLAYER_CMD_STOP, 0, 0}); }
 void RequestSeek(std::uint32_t ms) { PostPlayerCommand({PLAYER_CMD_SEEK, 0, ms}); }
-void RequestApplyEq() { PostPlayerCommand({PLAYER_CMD_APPLY_EQ, 0, 0}); }
+void RequestApplyEq() {
+    // The flag first: the pass that takes the command, or any later one, applies it.
+    Controller().eqApplyPending.store(true);
+    PostPlayerCommand({PLAYER_CMD_APPLY_EQ, 0, 0});
+}
 
 void ChooseOutputDevice(std::int32_t type, std::u16string_view id) {
     SetChosenOutputDevice(static_cast<OutputType>(type), id);
@@ -196,6 +200,9 @@ bool IsPlayerSettled() {
     // either not set or already taken by a pass that the next test sees.
     Player* player = c.active.load();
     if (player && player->HasPlayedOut()) return false;
+    // A pending equaliser change is taken at the start of a working pass: seen clear here, the
+    // pass that took it is seen working next, or has ended.
+    if (c.eqApplyPending.load()) return false;
     if (c.working.load()) return false;
     return c.code.load() == PLAYER_CMD_IDLE && !c.opening.load() && !c.listStarting.load();
 }

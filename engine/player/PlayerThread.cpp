@@ -60,7 +60,7 @@ void RunCommand(const PlayerCommand& command) {
             if (player) player->Seek(command.argument);
             break;
         case PLAYER_CMD_APPLY_EQ:
-            if (auto apply = c.applyEq.load()) apply();
+            // Applied at the start of the pass (ApplyPendingEq).
             break;
         case PLAYER_CMD_PLAY_LOCAL:
             StopAndClosePlayer();
@@ -89,6 +89,13 @@ void RunCommand(const PlayerCommand& command) {
         default:
             break;
     }
+}
+
+// An equaliser change posted since the last one was applied, whatever the mailbox holds now.
+void ApplyPendingEq() {
+    ControllerState& c = Controller();
+    if (!c.eqApplyPending.exchange(false)) return;
+    if (auto apply = c.applyEq.load()) apply();
 }
 
 }  // namespace
@@ -176,6 +183,13 @@ void PlayerThreadMain() {
         const PlayerCommand command = ReadMailbox(&posts);
         // A device the user chose in the meantime takes over what plays.
         if (TakeOutputDeviceChange()) ReopenChosenOutputDevice();
+        // An equaliser change is applied before the command that may have overwritten it, also
+        // while a seek is held (drivers that step the output wait while it runs).
+        if (c.eqApplyPending.load()) {
+            c.working.store(true);
+            ApplyPendingEq();
+            c.working.store(false);
+        }
         // 2.3 A seek waits while a track opens or buffers.
         if (!(busy && command.code == PLAYER_CMD_SEEK)) {
             // 2.4 (Drivers that step the output wait while a pass works.)
@@ -205,7 +219,7 @@ void PlayerThreadMain() {
         // ended track, a prebuffer's start or end, a device change or the services' stop wakes it.
         // An idle sleep holds no heartbeat (the thread is not busy); a buffering one keeps its
         // stale one, so the windows show the prebuffer.
-        if (c.listEndPending || ReadMailbox().code != PLAYER_CMD_IDLE) {
+        if (c.listEndPending || ReadMailbox().code != PLAYER_CMD_IDLE || c.eqApplyPending.load()) {
             platform::SleepMs(10);
         } else {
             std::unique_lock<std::mutex> lock(c.wakeMutex);
@@ -217,8 +231,9 @@ void PlayerThreadMain() {
             if (!c.opening.load() && !wasBuffering) c.heartbeat.store(0);
             c.wake.wait_for(lock, std::chrono::milliseconds(kIdleWaitMs), [&c, &buffering, wasBuffering] {
                 Player* active = c.active.load();
-                return c.code.load() != PLAYER_CMD_IDLE || (active && active->HasPlayedOut()) ||
-                       buffering() != wasBuffering || IsOutputDeviceChangePending() || !AreServicesRunning();
+                return c.code.load() != PLAYER_CMD_IDLE || c.eqApplyPending.load() ||
+                       (active && active->HasPlayedOut()) || buffering() != wasBuffering ||
+                       IsOutputDeviceChangePending() || !AreServicesRunning();
             });
         }
     }

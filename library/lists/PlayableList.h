@@ -19,6 +19,16 @@ public:
         ByteLockGuard guard(this->Lock());
         history_.push_back(index);
     }
+    // Makes an index already in the history its newest entry; false (nothing changed) when it is
+    // not in it.
+    bool MoveToNewestInHistory(std::int32_t index) {
+        ByteLockGuard guard(this->Lock());
+        const auto at = std::find(history_.begin(), history_.end(), index);
+        if (at == history_.end()) return false;
+        history_.erase(at);
+        history_.push_back(index);
+        return true;
+    }
     bool IsInHistory(std::int32_t index) const {
         ByteLockGuard guard(this->Lock());
         return std::find(history_.begin(), history_.end(), index) != history_.end();

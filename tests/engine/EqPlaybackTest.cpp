@@ -4,6 +4,7 @@
 #include "engine/eq/EqLinks.h"
 #include "engine/eq/EqSettings.h"
 #include "engine/mixer/SampleConvert.h"
+#include "engine/player/PlayListStart.h"
 #include "engine/player/PlayerCommands.h"
 #include "platform/Clock.h"
 #include "tests/engine/PlaybackFixture.h"
@@ -85,6 +86,29 @@ TEST_F(EqPlayback, EveryBlockIsFilteredWithItsPredecessorsState) {
     const std::vector<std::int16_t> expected = Expected(samples, row);
     ASSERT_GE(capture.size(), kBlock + expected.size());
     for (std::size_t i = 0; i < kBlock; ++i) ASSERT_EQ(0, capture[i]) << i;
+    for (std::size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(expected[i], capture[kBlock + i]) << "sample " << i;
+}
+
+// The start-up order that lost it: the settings are read with the equaliser on, the apply command
+// starts the player thread, and a path to play is posted before the thread has taken the apply
+// (the mailbox holds one command). The first track is heard through the equaliser from its first
+// sample.
+TEST_F(EqPlayback, AnEqualiserReadOnAtStartIsHeardFromTheFirstSample) {
+    WavOptions o;
+    o.rate = 48000;
+    const std::string samples = ToneSamples(1000.0, 3000.0, 24000);
+    AddEntry(WriteWav("a.wav", o, samples));
+    EqConfig config;
+    config.enable = true;
+    config.preset = 15;
+    LoadEqSettings(config);
+    RequestApplyEq();
+    PlayLocalListAt(0);
+    ASSERT_TRUE(playback_->RunUntilListEnds());
+    const std::vector<std::int16_t> capture = playback_->Capture();
+    ASSERT_TRUE(IsEqActive());
+    const std::vector<std::int16_t> expected = Expected(samples, *GetBuiltInEqPreset(15));
+    ASSERT_GE(capture.size(), kBlock + expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(expected[i], capture[kBlock + i]) << "sample " << i;
 }
 

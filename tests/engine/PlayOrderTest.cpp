@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/player/ControllerState.h"
 #include "engine/player/NowPlaying.h"
 #include "engine/player/PlayOrder.h"
 #include "engine/player/PlayerCommands.h"
@@ -83,6 +84,29 @@ TEST(ShufflePick, StepsPastTheHistoryAndDropsItsOldest) {
     gDraw = 1;  // r1 = 1, r2 = 2: (32768 + 2) mod 4 = 2
     EXPECT_EQ(PickShuffleIndexLocal(*list, Counting), 3);
     EXPECT_EQ(list->HistorySize(), 2);
+}
+
+// The entry that plays is never the one shuffle's next picks, also when it was in the history
+// already: here a lap in repeat all has put every entry there, and the list plays its first again.
+TEST(ShufflePick, ThePlayingEntryIsNotPickedAgain) {
+    for (const int n : {2, 3, 5, 12, 50}) {
+        for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+            SCOPED_TRACE(testing::Message() << n << " entries, seed " << seed);
+            SetPlayOrder(2);
+            auto list = MakeList(n, -1);
+            for (int step = 0; step <= n; ++step) ASSERT_TRUE(AdvanceLocalList(*list, true));
+            ASSERT_EQ(list->GetFocusIndex(), 0);
+            SetPlayOrder(1);
+            SeedShuffle(seed);
+            int playing = 0;
+            for (int press = 0; press < 3; ++press) {
+                ASSERT_TRUE(AdvanceLocalList(*list, true));
+                EXPECT_NE(list->GetFocusIndex(), playing) << "press " << press;
+                playing = list->GetFocusIndex();
+            }
+        }
+    }
+    SetPlayOrder(0);
 }
 
 TEST(ShufflePick, OneItemPlaysAgain) {

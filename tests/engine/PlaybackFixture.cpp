@@ -1,5 +1,7 @@
 #include "tests/engine/PlaybackFixture.h"
 
+#include <cmath>
+
 #include "core/text/TextConvert.h"
 #include "engine/player/PlayListStart.h"
 #include "engine/player/PlayerCommands.h"
@@ -39,6 +41,20 @@ std::string PlaybackTest::WriteDc(const std::string& name, std::int16_t level, s
         samples.push_back(static_cast<char>(u >> 8));
     }
     return WriteWav(name, o, samples);
+}
+
+std::string PlaybackTest::ToneSamples(double hz, double amplitude, std::uint32_t frames) {
+    std::string samples;
+    samples.reserve(frames * 4u);
+    for (std::uint32_t i = 0; i < frames; ++i) {
+        const double x = amplitude * std::sin(2.0 * 3.14159265358979323846 * hz * i / 48000.0);
+        const auto u = static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(x)));
+        for (int channel = 0; channel < 2; ++channel) {
+            samples.push_back(static_cast<char>(u & 0xFF));
+            samples.push_back(static_cast<char>(u >> 8));
+        }
+    }
+    return samples;
 }
 
 void PlaybackTest::AddEntry(const std::string& path, std::int32_t beginMs, std::int32_t endMs) {

@@ -29,6 +29,8 @@ protected:
     std::string WriteWav(const std::string& name, const WavOptions& options, const std::string& samples);
     // A 48 kHz 16-bit stereo file of `frames` frames at one level on both channels.
     std::string WriteDc(const std::string& name, std::int16_t level, std::uint32_t frames);
+    // 48 kHz 16-bit stereo samples of a steady sine on both channels, starting at phase 0.
+    static std::string ToneSamples(double hz, double amplitude, std::uint32_t frames);
     // An entry of the playing list (a CUE range when begin/end are given).
     void AddEntry(const std::string& path, std::int32_t beginMs = -1, std::int32_t endMs = -1);
 
