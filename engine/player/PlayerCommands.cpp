@@ -43,6 +43,20 @@ void NotifyMainWindow(std::uintptr_t code, std::intptr_t argument) {
     if (window != platform::kNoWindow) platform::PostMessage(window, WM_APP_NOTIFY, code, argument);
 }
 
+namespace {
+
+// Any thread: the first command starts the player thread (and starts it again after it ended).
+void StartPlayerThreadOnce() {
+    ControllerState& c = Controller();
+    std::lock_guard<std::mutex> lock(c.threadMutex);
+    if (c.threadRunning.load()) return;
+    c.threadRunning.store(true);
+    c.thread.Join();
+    if (!c.thread.Start(PlayerThreadMain, platform::ThreadPriority::Normal)) c.threadRunning.store(false);
+}
+
+}  // namespace
+
 void PostPlayerCommand(const PlayerCommand& command) {
     ControllerState& c = Controller();
     {
@@ -53,11 +67,7 @@ void PostPlayerCommand(const PlayerCommand& command) {
         ++c.posts;
     }
     WakePlayerThread();
-    std::lock_guard<std::mutex> lock(c.threadMutex);
-    if (c.threadRunning.load()) return;
-    c.threadRunning.store(true);
-    c.thread.Join();
-    if (!c.thread.Start(PlayerThreadMain, platform::ThreadPriority::Normal)) c.threadRunning.store(false);
+    StartPlayerThreadOnce();
 }
 
 void RequestPlay() { PostPlayerCommand({PLAYER_CMD_PLAY, 0, 0}); }
@@ -67,9 +77,22 @@ void RequestPrevious() { PostPlayerCommand({PLAYER_CMD_PREVIOUS, 0, 0}); }
 void RequestStop() { PostPlayerCommand({PLAYER_CMD_STOP, 0, 0}); }
 void RequestSeek(std::uint32_t ms) { PostPlayerCommand({PLAYER_CMD_SEEK, 0, ms}); }
 void RequestApplyEq() {
-    // The flag first: the pass that takes the command, or any later one, applies it.
-    Controller().eqApplyPending.store(true);
-    PostPlayerCommand({PLAYER_CMD_APPLY_EQ, 0, 0});
+    ControllerState& c = Controller();
+    // The flag first: the next pass applies it whatever the mailbox holds.
+    c.eqApplyPending.store(true);
+    {
+        // A command still waiting (a play just asked for) is not replaced: the flag alone has the
+        // pass that runs it apply the equaliser first.
+        ByteLockGuard guard(c.mailboxLock);
+        if (c.code.load() == PLAYER_CMD_IDLE) {
+            c.code.store(PLAYER_CMD_APPLY_EQ);
+            c.flag.store(0);
+            c.argument.store(0);
+            ++c.posts;
+        }
+    }
+    WakePlayerThread();
+    StartPlayerThreadOnce();
 }
 
 void ChooseOutputDevice(std::int32_t type, std::u16string_view id) {

@@ -112,6 +112,27 @@ TEST_F(EqPlayback, AnEqualiserReadOnAtStartIsHeardFromTheFirstSample) {
     for (std::size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(expected[i], capture[kBlock + i]) << "sample " << i;
 }
 
+// The other order: a preset chosen right after a double-click, before the player thread has
+// taken the play. The play is not lost, and the track is heard through the new setting.
+TEST_F(EqPlayback, AnEqualiserChangeRightAfterAPlayKeepsThePlay) {
+    WavOptions o;
+    o.rate = 48000;
+    const std::string samples = ToneSamples(1000.0, 3000.0, 24000);
+    AddEntry(WriteWav("a.wav", o, samples));
+    EqConfig config;
+    config.enable = true;
+    config.preset = 15;
+    LoadEqSettings(config);
+    PlayLocalListAt(0);
+    RequestApplyEq();
+    ASSERT_TRUE(playback_->RunUntilListEnds());
+    const std::vector<std::int16_t> capture = playback_->Capture();
+    ASSERT_TRUE(IsEqActive());
+    const std::vector<std::int16_t> expected = Expected(samples, *GetBuiltInEqPreset(15));
+    ASSERT_GE(capture.size(), kBlock + expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(expected[i], capture[kBlock + i]) << "sample " << i;
+}
+
 TEST_F(EqPlayback, SwitchedOffThePlayerPlaysTheFileUnchanged) {
     Apply(6, 0.0f);
     SetEqEnabled(false);
