@@ -17,7 +17,8 @@ std::int32_t EqSlider::ValueForGain(float gainDb) {
 float EqSlider::GainForValue(std::int32_t value) { return static_cast<float>(kZeroValue - value) * 0.1f; }
 
 bool EqSlider::LButtonDown() {
-    if (platform::QueryModifierKeys().ctrl) {
+    // The window offers the press to every slider in turn: only the one under the pointer takes it.
+    if (hovered_ && platform::QueryModifierKeys().ctrl) {
         owner_.OnSliderZeroed(*this);
         return true;
     }

@@ -25,7 +25,7 @@ public:
     // The gain a slider value stands for.
     static float GainForValue(std::int32_t value);
 
-    // A press with Ctrl held puts the slider's gain back to 0 dB and goes no further.
+    // A press with Ctrl held on the slider puts its gain back to 0 dB and goes no further.
     bool LButtonDown() override;
     // Wheeling up over the slider raises the gain by half a dB per notch.
     void Wheel(std::int32_t notches) override;

@@ -70,10 +70,6 @@ void DrawDot(Canvas& b, std::int32_t x, std::int32_t y) {
     b.DrawSurfaceTinted(dot, x, y, 0);
 }
 
-void SetHand(const GuiWidget& widget, bool on) {
-    if (GuiWindow* window = widget.TopWindow()) window->SetHandCursor(on);
-}
-
 }  // namespace
 
 InfoPageActions& GetInfoPageActions() {
@@ -100,7 +96,6 @@ void NavigateFromPage(std::u16string_view id) {
 bool InfoItemWidget::SetHovered(std::int32_t hot, bool changedWithin) {
     if (hot == hovered_ && !changedWithin) return false;
     hovered_ = hot;
-    if (handCursor_) SetHand(*this, hot >= 0);
     Redraw();
     return true;
 }
@@ -109,7 +104,6 @@ bool InfoItemWidget::MouseLeave() {
     const bool changed = GuiWidget::MouseLeave();
     if (hovered_ >= 0) {
         hovered_ = -1;
-        if (handCursor_) SetHand(*this, false);
         Redraw();
     }
     return changed;

@@ -45,6 +45,8 @@ public:
     std::int32_t Hovered() const { return hovered_; }
     bool MouseLeave() override;
     bool LButtonDown() override;
+    // Over an item of a widget that shows the hand.
+    bool ShowsHandCursor() const override { return handCursor_ && hovered_ >= 0; }
 
 protected:
     explicit InfoItemWidget(bool handCursor) : handCursor_(handCursor) {}

@@ -135,17 +135,17 @@ bool TrackInfoOverlay::MouseMove(std::int32_t x, std::int32_t y) {
     }
     if (hot != hotRow_) {
         hotRow_ = hot;
-        if (GuiWindow* window = TopWindow()) window->SetHandCursor(hot != kNoRow);
         Redraw();
     }
     return changed;
 }
 
+bool TrackInfoOverlay::ShowsHandCursor() const { return hotRow_ != kNoRow; }
+
 bool TrackInfoOverlay::MouseLeave() {
     const bool changed = GuiWidget::MouseLeave();
     if (hotRow_ != kNoRow) {
         hotRow_ = kNoRow;
-        if (GuiWindow* window = TopWindow()) window->SetHandCursor(false);
         Redraw();
     }
     return changed;

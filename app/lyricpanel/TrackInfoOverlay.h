@@ -40,6 +40,8 @@ public:
     void Paint() override;
     bool MouseMove(std::int32_t x, std::int32_t y) override;
     bool MouseLeave() override;
+    // Over a row that leads to a page.
+    bool ShowsHandCursor() const override;
     bool LButtonDown() override;
     void LButtonUp() override;
 

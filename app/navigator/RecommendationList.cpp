@@ -127,20 +127,18 @@ bool RecommendationList::MouseMove(std::int32_t x, std::int32_t y) {
             overCover_ = x >= kCoverLeft && x <= kCoverRight;
         }
     }
-    GuiWindow* window = TopWindow();
-    if (window && hoverRow_ >= 0) window->SetHandCursor(!overCover_);
     GuiContainer::MouseMove(x, y);
-    if (window && hoverRow_ < 0 && oldHover >= 0) window->SetHandCursor(false);
     const bool changed = hoverRow_ != oldHover || overCover_ != oldCover;
     if (changed) Redraw();
     return changed;
 }
 
+bool RecommendationList::ShowsHandCursor() const {
+    return (hoverRow_ >= 0 && !overCover_) || GuiContainer::ShowsHandCursor();
+}
+
 bool RecommendationList::MouseLeave() {
     const bool changed = GuiContainer::MouseLeave() || hoverRow_ >= 0 || overCover_;
-    if (hoverRow_ >= 0) {
-        if (GuiWindow* window = TopWindow()) window->SetHandCursor(false);
-    }
     hoverRow_ = -1;
     overCover_ = false;
     if (changed) Redraw();

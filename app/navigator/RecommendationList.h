@@ -48,6 +48,8 @@ public:
     void Paint() override;
     bool MouseMove(std::int32_t x, std::int32_t y) override;
     bool MouseLeave() override;
+    // Over a row's text, not its cover.
+    bool ShowsHandCursor() const override;
     bool LButtonDown() override;
     void LButtonUp() override;
     void Wheel(std::int32_t notches) override;

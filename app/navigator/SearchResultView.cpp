@@ -199,7 +199,6 @@ bool SearchResultView::MouseMove(std::int32_t x, std::int32_t y) {
         else if (x > width - kButtonWidth && !addOnly_)
             hotButton_ = kRightButton;
     }
-    UpdateHandCursor(oldHover);
     GuiContainer::MouseMove(x, y);
     if (hoverRow_ != oldHover) {
         EnsureVisible(hoverRow_);
@@ -212,16 +211,9 @@ bool SearchResultView::MouseMove(std::int32_t x, std::int32_t y) {
     return hoverRow_ != oldHover;
 }
 
-void SearchResultView::UpdateHandCursor(int oldHover) {
-    GuiWindow* window = TopWindow();
-    if (!window) return;
-    if (hoverRow_ >= 0) {
-        // The text works as a link; over a button, or over a user, the arrow.
-        const bool link = hoverRow_ < Count() && kind_ != kUserKind && hotButton_ == kNoButton;
-        if (window->IsHandCursor() != link) window->SetHandCursor(link);
-    } else if (oldHover >= 0 && window->IsHandCursor()) {
-        window->SetHandCursor(false);
-    }
+bool SearchResultView::ShowsHandCursor() const {
+    if (hoverRow_ >= 0 && hoverRow_ < Count() && kind_ != kUserKind && hotButton_ == kNoButton) return true;
+    return GuiContainer::ShowsHandCursor();
 }
 
 bool SearchResultView::MouseLeave() {
@@ -229,7 +221,6 @@ bool SearchResultView::MouseLeave() {
     hotButton_ = kNoButton;
     if (hoverRow_ >= 0) {
         hoverRow_ = -1;
-        if (GuiWindow* window = TopWindow()) window->SetHandCursor(false);
         changed = true;
     }
     if (changed) Redraw();

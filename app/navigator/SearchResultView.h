@@ -82,6 +82,8 @@ public:
     void Paint() override;
     bool MouseMove(std::int32_t x, std::int32_t y) override;
     bool MouseLeave() override;
+    // Over a result's text, which works as a link; over a button or a user, the arrow.
+    bool ShowsHandCursor() const override;
     bool LButtonDown() override;
     void LButtonUp() override;
     bool DoubleClick() override;
@@ -115,7 +117,6 @@ private:
     void RequestPageWhenNearEnd();
     // Follows a page asked for here until the worker has answered it.
     void WatchRequestedPage(bool running);
-    void UpdateHandCursor(int oldHover);
 
     SearchResultScrollBar scrollBar_;
     BusySpinner spinner_;

@@ -64,6 +64,12 @@ bool GuiContainer::MouseMove(std::int32_t x, std::int32_t y) {
     return UpdateHover(x, y) || changed;
 }
 
+bool GuiContainer::ShowsHandCursor() const {
+    for (const GuiWidget* child : children_)
+        if (child->IsEnabled() && child->IsVisible() && child->ShowsHandCursor()) return true;
+    return false;
+}
+
 bool GuiContainer::MouseLeave() {
     bool changed = false;
     const std::vector<GuiWidget*> children = children_;

@@ -17,6 +17,8 @@ public:
     void PaintAlpha() override;
     bool MouseMove(std::int32_t x, std::int32_t y) override;
     bool MouseLeave() override;
+    // Any enabled, visible child's.
+    bool ShowsHandCursor() const override;
     bool LButtonDown() override;
     void LButtonUp() override;
     bool RButtonDown() override;

@@ -39,6 +39,10 @@ public:
     virtual bool MouseMove(std::int32_t x, std::int32_t y);
     // Hover cleared; true when it was set.
     virtual bool MouseLeave();
+    // Whether the pointer, where the last move left it, is over something of this widget that
+    // shows the hand (a link). The window asks once every child has seen a move, so the shape
+    // does not depend on the order in which children gain and lose their hover.
+    virtual bool ShowsHandCursor() const { return false; }
     // The button slots carry no coordinates: a widget reads its stored mouse position.
     virtual bool LButtonDown() { return false; }
     virtual void LButtonUp() {}

@@ -39,6 +39,7 @@ void ListViewBase::DetachView() {
     dragging_ = false;
     rubberBand_ = false;
     scrollOffset_ = 0;
+    moveSeen_ = false;
 }
 
 void ListViewBase::UpdateScrollRange() {
@@ -62,8 +63,17 @@ void ListViewBase::UpdateScrollRange() {
 void ListViewBase::EnsureVisible(int i) {
     UpdateScrollRange();
     if (!HasShownList() || i < 0 || i >= cachedSize_ || scrollBar_.IsHidden()) return;
-    // Measured from where the scrolling is going, not from where the animation is now: keys
-    // repeated faster than the soft scroll would otherwise add up past the row.
+    const std::int64_t top = std::int64_t{i} * rowHeight_ - scrollOffset_;
+    const std::int64_t value = scrollBar_.Value();
+    if (top < 0)
+        scrollBar_.SetValue(ClampToInt(value + top), true);
+    else if (top > h_ - rowHeight_)
+        scrollBar_.SetValue(ClampToInt(value + top - (h_ - rowHeight_)), true);
+}
+
+void ListViewBase::EnsureVisibleAtTarget(int i) {
+    UpdateScrollRange();
+    if (!HasShownList() || i < 0 || i >= cachedSize_ || scrollBar_.IsHidden()) return;
     const std::int64_t rowTop = std::int64_t{i} * rowHeight_;
     const std::int64_t top = rowTop - scrollBar_.Value();
     if (top < 0)

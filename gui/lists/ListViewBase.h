@@ -20,8 +20,12 @@ public:
     // Shows the scroll bar for a content taller than the view (range and thumb from the rows
     // shown); hides, disables and resets it otherwise.
     void UpdateScrollRange();
-    // Scrolls (softly) so that row i is fully visible.
+    // Scrolls (softly) so that row i is fully visible where the list shows now: a row already
+    // whole on screen changes nothing, whatever scrolling is under way.
     void EnsureVisible(int i);
+    // The same, measured from where the scrolling under way will stop: what a key move keeps in
+    // view, so that keys repeated faster than the soft scroll add up.
+    void EnsureVisibleAtTarget(int i);
     // Scrolls (softly) so that row i lies in the middle of the view.
     void CenterOn(int i);
     // The width rows are drawn and hit in: the strip on the right belongs to the scroll bar.
@@ -95,5 +99,11 @@ protected:
     // The mouse at the press, local: only a move away from it counts as moved.
     std::int32_t pressMouseX_ = 0;
     std::int32_t pressMouseY_ = 0;
+    // The last mouse position a move brought, local; none before the first move and after a leave.
+    // A row that comes under a resting pointer because the list scrolled is not one the pointer
+    // went to.
+    bool moveSeen_ = false;
+    std::int32_t lastMoveX_ = 0;
+    std::int32_t lastMoveY_ = 0;
     ListScrollBar scrollBar_;
 };

@@ -139,6 +139,10 @@ public:
         // A move reported where the press was (the desktop's own, or the refresh after a scroll)
         // is no movement: a click on a selected row must not turn into a drag that reorders.
         if ((rubberBand_ || dragging_) && (x != pressMouseX_ || y != pressMouseY_)) moved_ = true;
+        const bool pointerMoved = !moveSeen_ || x != lastMoveX_ || y != lastMoveY_;
+        moveSeen_ = true;
+        lastMoveX_ = x;
+        lastMoveY_ = y;
         if (rubberBand_) {
             currentX_ = x;
             currentY_ = y;
@@ -173,7 +177,10 @@ public:
         }
         UpdateHover(x, y);
         if (hoverRow_ != oldHover) {
-            EnsureVisible(hoverRow_);
+            // Only a row the pointer went to is brought whole into view. The refresh after each
+            // step of a soft scroll finds new rows under a resting pointer; scrolling to those
+            // would hold back the scroll that moved them there.
+            if (pointerMoved) EnsureVisible(hoverRow_);
             return true;
         }
         return rubberBand_ || dropRow_ != oldDrop;
@@ -183,6 +190,7 @@ public:
         const bool changed = GuiContainer::MouseLeave();
         const bool had = hoverRow_ >= 0;
         hoverRow_ = -1;
+        moveSeen_ = false;
         if (had) Redraw();
         return changed || had;
     }
@@ -346,7 +354,7 @@ private:
     void Navigate(Op op) {
         if (!shown_) return;
         op(*shown_);
-        EnsureVisible(shown_->GetCaretIndex());
+        EnsureVisibleAtTarget(shown_->GetCaretIndex());
         Gui::RequestCursorRefresh();
         Redraw();
     }

@@ -67,8 +67,14 @@ void GuiWindow::WindowMouseMove(std::int32_t x, std::int32_t y) {
     if (IsEnabled()) {
         SetMousePosition(x, y);
         if (!leftPressed_) currentEdge_ = HitTestEdge(x, y);
+        if (currentEdge_ == kEdgeNone || currentEdge_ == kEdgeHand) {
+            MoveOverChildren(x, y);
+            // The shape is decided once, after every child has seen the move: one child losing
+            // its link after another gained one must not take the hand away.
+            handCursor_ = ShowsHandCursor();
+            currentEdge_ = handCursor_ ? kEdgeHand : kEdgeNone;
+        }
         SetEdgeCursor(currentEdge_);
-        if (currentEdge_ == kEdgeNone || currentEdge_ == kEdgeHand) MoveOverChildren(x, y);
         if (UpdateHover(x, y)) Invalidate();
         return;
     }
@@ -78,11 +84,15 @@ void GuiWindow::WindowMouseMove(std::int32_t x, std::int32_t y) {
         child->SetHovered(false);
         child->Redraw();
     }
+    if (handCursor_) SetHandCursor(false);
 }
 
 void GuiWindow::WindowMouseLeave() {
     if (GuiContainer::MouseLeave()) Invalidate();
-    if (moving_ == 0) SetEdgeCursor(kEdgeNone);
+    if (moving_ == 0) {
+        handCursor_ = false;
+        SetEdgeCursor(kEdgeNone);
+    }
 }
 
 void GuiWindow::OnWmMouseLeave() {

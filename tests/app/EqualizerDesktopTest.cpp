@@ -107,6 +107,29 @@ TEST_F(EqualizerDesktopTest, DraggingABandChangesWhatTheOutputMakesOfATone) {
     KeepScreenArea(Rect{r.x - 4, r.y - 22, r.w + 8, r.h + 26}, "equalizer-window.png");
 }
 
+// Ctrl held on the desktop's keyboard and a click on the 8K slider: that band goes back to 0 dB
+// in the window and at the output, and 32 Hz, raised as well, stays where it was.
+TEST_F(EqualizerDesktopTest, ACtrlClickPutsTheClickedBandBackToZero) {
+    SetEqCurrentGain(0, 8.0f);
+    SetEqCurrentGain(8, 8.0f);
+    ASSERT_TRUE(ApplyAndWait());
+    ASSERT_TRUE(window_.Open());
+    const Rect r = EqualizerWindow::kDefaultRect;
+    ASSERT_TRUE(PumpUntil([&] { return ShownAt(window_.Hwnd(), r.x, r.y) && window_.FadeOverlay() == 0; }));
+    const Rect s = window_.Slider(8).GetRect();
+    // Near the bottom, away from the raised knob: without Ctrl the knob would jump there.
+    const int x = r.x + s.x + s.w / 2, y = r.y + s.y + s.h - 6;
+    ASSERT_TRUE(Drive("mousemove " + std::to_string(x) + " " + std::to_string(y) +
+                      " sleep 0.2 keydown ctrl sleep 0.1 click 1 sleep 0.1 keyup ctrl sleep 0.1"));
+    ASSERT_TRUE(PumpUntil([&] { return GetEqCurrentGain(8) == 0.0f && !window_.IsGliding(); }));
+    EXPECT_FLOAT_EQ(GetEqCurrentGain(0), 8.0f);
+    EXPECT_EQ(window_.Slider(8).Value(), EqSlider::kZeroValue);
+    EXPECT_EQ(window_.Slider(0).Value(), EqSlider::ValueForGain(8.0f));
+    EXPECT_TRUE(PumpUntil([&] {
+        return GetEqEngine().BandGain(8) == 0.0f && GetEqEngine().BandGain(0) == 8.0f && IsPlayerSettled();
+    }));
+}
+
 }  // namespace
 
 namespace {

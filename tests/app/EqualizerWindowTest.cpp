@@ -247,31 +247,42 @@ TEST_F(EqualizerWindowTest, ResetZeroesEveryGainAndTheUserPreset) {
     ExpectSlidersShow(EqPresetRow{});
 }
 
-TEST_F(EqualizerWindowTest, CtrlClickPutsOneSliderBackToZero) {
-    ASSERT_TRUE(TakeEqPreset(4));
-    EqPresetRow expected = CurrentGains();
-    Open();
-    int band = 0;
-    for (int i = 1; i < kEqBandCount; ++i)
-        if (std::fabs(expected[static_cast<std::size_t>(i)]) >
-            std::fabs(expected[static_cast<std::size_t>(band)]))
-            band = i;
-    ASSERT_NE(expected[static_cast<std::size_t>(band)], 0.0f);
-    const std::int32_t before = window_.Slider(band).Value();
-    platform::SetFakeModifierKeysForTesting(true, platform::ModifierKeys{.ctrl = true});
-    // A press well away from the thumb: without Ctrl it would place the thumb there.
-    const Rect r = window_.Slider(band).GetRect();
-    Click(window_.GetX() + r.x + 8, window_.GetY() + r.y + (before < 120 ? r.h - 4 : 4));
-    Pump();
-    expected[static_cast<std::size_t>(band)] = 0.0f;
-    EXPECT_EQ(CurrentGains(), expected);
-    EXPECT_EQ(GetCurrentEqPreset(), 0);
-    ASSERT_EQ(link_.applied.size(), 1u);
-    EXPECT_EQ(link_.applied[0].gains, expected);
-    EXPECT_EQ(window_.Slider(band).Value(), before);
-    EXPECT_TRUE(window_.IsGliding());
-    GlideOut();
-    EXPECT_EQ(window_.Slider(band).Value(), 120);
+TEST_F(EqualizerWindowTest, CtrlClickPutsTheClickedSliderBackToZero) {
+    // 32 Hz and 8K both raised: the press on 8K (or the preamp) is offered to every slider before
+    // it, and only the one under the pointer takes it.
+    for (const int target : {8, 4, EqualizerWindow::kPreampIndex}) {
+        SCOPED_TRACE(target);
+        LoadEqSettings([] {
+            EqConfig config;
+            config.enable = true;
+            return config;
+        }());
+        SetEqCurrentGain(0, 8.0f);
+        SetEqCurrentGain(4, -3.0f);
+        SetEqCurrentGain(8, 8.0f);
+        SetEqCurrentGain(EqualizerWindow::kPreampIndex, 4.0f);
+        EqPresetRow expected = CurrentGains();
+        link_.applied.clear();
+        Open();
+        const std::int32_t before = window_.Slider(target).Value();
+        platform::SetFakeModifierKeysForTesting(true, platform::ModifierKeys{.ctrl = true});
+        // A press well away from the thumb: without Ctrl it would place the thumb there.
+        const Rect r = window_.Slider(target).GetRect();
+        Click(window_.GetX() + r.x + 8, window_.GetY() + r.y + (before < 120 ? r.h - 4 : 4));
+        Pump();
+        platform::SetFakeModifierKeysForTesting(true, platform::ModifierKeys{});
+        expected[static_cast<std::size_t>(target)] = 0.0f;
+        EXPECT_EQ(CurrentGains(), expected);
+        EXPECT_EQ(GetCurrentEqPreset(), 0);
+        ASSERT_EQ(link_.applied.size(), 1u);
+        EXPECT_EQ(link_.applied[0].gains, expected);
+        EXPECT_EQ(window_.Slider(target).Value(), before);
+        EXPECT_TRUE(window_.IsGliding());
+        GlideOut();
+        for (int i = 0; i <= EqualizerWindow::kPreampIndex; ++i)
+            EXPECT_EQ(window_.Slider(i).Value(), EqSlider::ValueForGain(expected[static_cast<std::size_t>(i)])) << i;
+        window_.Close();
+    }
 }
 
 TEST_F(EqualizerWindowTest, TheSwitchDisablesTheControlsUntilItIsOnAgain) {

@@ -420,3 +420,57 @@ TEST_F(InfoBrowserWindowTest, EscapeClosesAndTheHistoryStays) {
 }
 
 }  // namespace
+
+// One move straight from one link onto another, whichever of the two sees the move first: the
+// pointer is the hand over the one it reaches, and stays one while it moves within it.
+TEST_F(InfoBrowserWindowTest, ThePointerIsTheHandOverWhateverLinkOneMoveReaches) {
+    InfoPage artist;
+    artist.header = Named(u"ar2", u"林");
+    for (int i = 0; i < 2; ++i) artist.lists[1].push_back(Named(u"al" + std::u16string(1, u'1' + i), u"单曲"));
+    artist.lists[2].push_back(Named(u"al3", u"EP"));
+    Fake().pages[u"ar2"] = artist;
+    InfoBrowserWindow& w = Browser();
+    const auto pointer = [&] { return platform::GetWindowPointer(w.Hwnd()); };
+    const auto moveTo = [&](const GuiWidget& widget, std::int32_t x, std::int32_t y) {
+        const Rect r = widget.AbsoluteRect();
+        platform::FakeMouseMove(w.GetX() + r.x + x, w.GetY() + r.y + y);
+        Pump();
+    };
+
+    Open(u"ar2");
+    ClickWidget(w.Tabs(), 80 + 40, 10);  // 作品
+    const AlbumTileGrid& singles = w.WorksGrid(0);
+    const AlbumTileGrid& eps = w.WorksGrid(1);
+    ASSERT_EQ(singles.Count(), 2);
+    ASSERT_EQ(eps.Count(), 1);
+    struct Step {
+        const char* name;
+        const AlbumTileGrid& grid;
+        std::int32_t tile, dx, dy;
+        platform::PointerShape shape;
+    };
+    const Step steps[] = {
+        {"the EP tile", eps, 0, 20, 20, platform::PointerShape::Hand},
+        {"single 1, the section above", singles, 1, 20, 20, platform::PointerShape::Hand},
+        {"within single 1", singles, 1, 60, 30, platform::PointerShape::Hand},
+        {"back on the EP tile", eps, 0, 90, 90, platform::PointerShape::Hand},
+        {"beside the EP tile", eps, 0, 115, 50, platform::PointerShape::Arrow},
+        {"single 0", singles, 0, 50, 50, platform::PointerShape::Hand},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        moveTo(s.grid, s.grid.TileX(s.tile) + s.dx, s.grid.TileY(s.tile) + s.dy);
+        EXPECT_EQ(pointer(), s.shape);
+        EXPECT_EQ(w.IsHandCursor(), s.shape == platform::PointerShape::Hand);
+    }
+
+    // An album page: from the artist link onto a track row (no link) and back.
+    Open(u"al1");
+    moveTo(w.AlbumArtists(), 3, 10);
+    EXPECT_EQ(pointer(), platform::PointerShape::Hand);
+    moveTo(w.AlbumTracks(), 10, 10);
+    EXPECT_EQ(pointer(), platform::PointerShape::Arrow);
+    moveTo(w.AlbumArtists(), 3, 10);
+    EXPECT_EQ(pointer(), platform::PointerShape::Hand);
+    w.Close();
+}

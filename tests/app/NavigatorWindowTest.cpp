@@ -259,7 +259,7 @@ TEST_F(NavigatorWindowTest, ARecommendationsCoverPlaysItAndItsTextOpensItsPage) 
         list.MouseMove(c.x, c.y);
         EXPECT_EQ(list.HoverRow(), c.row);
         EXPECT_EQ(list.IsOverCover(), c.cover);
-        EXPECT_EQ(Window().IsHandCursor(), c.hand);
+        EXPECT_EQ(list.ShowsHandCursor(), c.hand);
     }
     Window().WindowMouseMove(20, top + 60);
     Ticks(3);

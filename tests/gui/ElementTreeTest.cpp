@@ -2,6 +2,7 @@
 
 #include "gui/elements/GuiContainer.h"
 #include "gui/windows/DockingWindow.h"
+#include "platform/window/NativeWindow.h"
 #include "tests/gui/WindowTestSupport.h"
 
 namespace {
@@ -73,6 +74,53 @@ TEST_F(ElementTreeTest, MovingOntoTheNeighbourClearsTheFirstAndHoversTheSecond) 
     EXPECT_TRUE(a.IsHovered());
     EXPECT_FALSE(b.IsHovered());
     EXPECT_FALSE(box.MouseMove(11, 5));
+}
+
+// A link that turned the hand on or off itself, as its hover changed, lost the hand when the
+// link the pointer left saw the move after the one it reached. The window decides once per move.
+TEST_F(ElementTreeTest, ThePointerIsTheHandOverWhicheverLinkOneMoveReaches) {
+    class Link : public GuiWidget {
+    public:
+        bool ShowsHandCursor() const override { return IsHovered(); }
+    };
+    for (const bool nested : {false, true}) {
+        SCOPED_TRACE(nested ? "links in a container" : "links in the window");
+        GuiWindow window;
+        window.SetBounds(100, 100, 300, 100);
+        GuiContainer box;
+        box.SetBounds(20, 20, 260, 60);
+        Link a, b;
+        a.SetBounds(0, 0, 50, 20);
+        b.SetBounds(100, 30, 50, 20);
+        GuiContainer& parent = nested ? box : window;
+        if (nested) window.AddChild(&box);
+        parent.AddChild(&a);
+        parent.AddChild(&b);
+        ASSERT_TRUE(window.Create(platform::kNoWindow, false, kCreatePopup));
+        const std::int32_t ox = nested ? 20 : 0, oy = nested ? 20 : 0;
+        const auto moveTo = [&](std::int32_t x, std::int32_t y) {
+            platform::FakeMouseMove(100 + ox + x, 100 + oy + y);
+            Pump();
+            return platform::GetWindowPointer(window.Hwnd());
+        };
+        struct Step {
+            std::int32_t x, y;
+            platform::PointerShape shape;
+        };
+        for (const Step& s : {Step{110, 35, platform::PointerShape::Hand},   // b, the later child
+                              Step{10, 5, platform::PointerShape::Hand},     // straight onto a
+                              Step{20, 8, platform::PointerShape::Hand},     // within a
+                              Step{120, 40, platform::PointerShape::Hand},   // straight onto b
+                              Step{70, 10, platform::PointerShape::Arrow},   // between them
+                              Step{30, 5, platform::PointerShape::Hand}}) {
+            EXPECT_EQ(moveTo(s.x, s.y), s.shape) << s.x << "," << s.y;
+            EXPECT_EQ(window.IsHandCursor(), s.shape == platform::PointerShape::Hand);
+        }
+        window.WindowMouseLeave();
+        EXPECT_FALSE(window.IsHandCursor());
+        EXPECT_EQ(platform::GetWindowPointer(window.Hwnd()), platform::PointerShape::Arrow);
+        window.Destroy();
+    }
 }
 
 TEST_F(ElementTreeTest, ButtonUpAfterTheCapturedChildLeftGoesNowhere) {
