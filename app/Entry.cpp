@@ -16,6 +16,7 @@
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/CrashHandler.h"
+#include "platform/OrderlyEnd.h"
 #include "platform/Termination.h"
 
 int KelvaroMain(int argc, char** argv) {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "platform/OrderlyEnd.h"
 #include "platform/Termination.h"
 
 namespace platform {

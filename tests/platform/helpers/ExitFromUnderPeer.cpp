@@ -12,6 +12,7 @@
 
 #include "platform/Application.h"
 #include "platform/Clock.h"
+#include "platform/OrderlyEnd.h"
 #include "platform/Termination.h"
 #include "platform/Thread.h"
 
