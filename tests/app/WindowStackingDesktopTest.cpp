@@ -286,16 +286,20 @@ TEST_F(WindowStackingDesktopTest, APanelsFramesComeAlongWhenThePlayerComesForwar
     const std::string main = WaitForWindow("KELVARO 3"), list = WaitForWindow("音乐列表");
     const std::vector<int> l = Place(list);
     ASSERT_GE(l[1], 19 + 60);
-    auto logo = Start({"xlogo", "-geometry", "240x60+" + std::to_string(l[0] + 20) + "+" + std::to_string(l[1] - 19 - 40)});
+    auto logo = desktop_->Start({"xlogo", "-geometry", "240x60+" + std::to_string(l[0] + 20) + "+" + std::to_string(l[1] - 19 - 40)});
     std::string logoId;
     ASSERT_TRUE(WaitFor([&] {
         Xdotool({"search", "--onlyvisible", "--class", "xlogo"}, &logoId);
         logoId = logoId.substr(0, logoId.find('\n'));
-        return !logoId.empty() && !Place(logoId).empty() && Place(logoId)[0] == l[0] + 20;
+        return !logoId.empty();
     })) << Describe();
     const std::vector<int> x = Place(logoId);
-    // Clear of the main player's right-click point, over the music list's caption bar.
+    // Over the music list's caption bar (the window manager puts its own title bar above it),
+    // clear of the main player's right-click point.
+    ASSERT_TRUE(x[0] < l[0] + l[2] && l[0] < x[0] + x[2] && x[1] < l[1] && l[1] - 19 < x[1] + x[3]) << Describe();
     ASSERT_FALSE(x[0] <= 420 && 420 < x[0] + x[2] && x[1] <= 120 && 120 < x[1] + x[3]);
+    // It is clicked to the top above the caption bar, where no panel covers it.
+    ASSERT_LT(x[1] + 4, l[1] - 19);
     const auto logoOnTop = [&] {
         const std::vector<Shown> managed = Managed();
         return !managed.empty() && managed.back().id == logoId;
@@ -310,7 +314,7 @@ TEST_F(WindowStackingDesktopTest, APanelsFramesComeAlongWhenThePlayerComesForwar
 
     {
         SCOPED_TRACE("a second start with no argument");
-        ClickAt(x[0] + x[2] / 2, x[1] + x[3] / 2);
+        ClickAt(x[0] + x[2] / 2, x[1] + 4);
         ASSERT_TRUE(WaitFor(logoOnTop)) << Describe();
         auto second = StartPlayer();
         EXPECT_TRUE(second->Wait(kWaitMs).has_value());
@@ -318,7 +322,7 @@ TEST_F(WindowStackingDesktopTest, APanelsFramesComeAlongWhenThePlayerComesForwar
     }
     {
         SCOPED_TRACE("the window manager's activation");
-        ClickAt(x[0] + x[2] / 2, x[1] + x[3] / 2);
+        ClickAt(x[0] + x[2] / 2, x[1] + 4);
         ASSERT_TRUE(WaitFor(logoOnTop)) << Describe();
         Xdotool({"windowactivate", main});
         EXPECT_TRUE(WaitFor(playerForward)) << Describe();
@@ -337,7 +341,7 @@ TEST_F(WindowStackingDesktopTest, APanelsFramesComeAlongWhenThePlayerComesForwar
             return false;
         };
         ASSERT_TRUE(WaitFor(dialogShown)) << Describe();
-        ClickAt(x[0] + x[2] / 2, x[1] + x[3] / 2);
+        ClickAt(x[0] + x[2] / 2, x[1] + 4);
         ASSERT_TRUE(WaitFor([&] {
             const std::vector<Shown> managed = Managed();
             return Above(managed, Group{logoId, {}}, Group{main, {}});

@@ -71,6 +71,10 @@ std::vector<StackedWindow> ReadStacking(const std::string& display) {
         Reply<xcb_translate_coordinates_reply_t> at(
             xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, shown, root, 0, 0), nullptr));
         if (!g || !at) continue;
+        // The window manager keeps windows of its own mapped off the screen.
+        if (at->dst_x + g->width <= 0 || at->dst_y + g->height <= 0 || at->dst_x >= it.data->width_in_pixels ||
+            at->dst_y >= it.data->height_in_pixels)
+            continue;
         out.push_back({std::to_string(shown), at->dst_x, at->dst_y, g->width, g->height, client != XCB_WINDOW_NONE});
     }
     return out;
