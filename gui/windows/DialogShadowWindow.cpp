@@ -10,6 +10,7 @@ DialogShadowWindow::DialogShadowWindow() {
     minWidth_ = minHeight_ = 1;
     maxWidth_ = maxHeight_ = 0;
     clickThrough_ = true;
+    companion_ = true;
     CreateOwnCanvas();
 }
 

@@ -20,6 +20,7 @@ void FrameBorderWindow::SetOwner(FramedWindow* owner, std::int32_t part) {
     part_ = part;
     blurEnabled_ = part == 0;
     clickThrough_ = part != 0;
+    companion_ = true;
 }
 
 bool FrameBorderWindow::Create() {
@@ -62,9 +63,12 @@ void FrameBorderWindow::FollowComposition() {
 }
 
 std::intptr_t FrameBorderWindow::HandleMessage(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
-    // The desktop raises the caption bar pressed; the window it belongs to and the other frame
-    // windows come with it.
-    if (owner_ && (msg == platform::WM_LBUTTONDOWN || msg == platform::WM_RBUTTONDOWN)) owner_->Raise();
+    // The caption bar pressed brings the window it belongs to forward, with its frame windows, and
+    // gives it the keyboard: the bar itself never holds it.
+    if (owner_ && (msg == platform::WM_LBUTTONDOWN || msg == platform::WM_RBUTTONDOWN)) {
+        owner_->Raise();
+        if (owner_->Hwnd() != platform::kNoWindow) platform::SetKeyboardFocus(owner_->Hwnd());
+    }
     const std::intptr_t result = GuiWindow::HandleMessage(msg, wParam, lParam);
     if (msg == platform::WM_DWMCOMPOSITIONCHANGED) {
         FollowComposition();

@@ -74,6 +74,7 @@ bool GuiWindow::Create(platform::WindowHandle parent, bool icon, WindowCreateFla
     }
     if (createFlags & kCreateLayered) params.flags |= platform::kNativeLayered;
     if (clickThrough_) params.flags |= platform::kNativeClickThrough;
+    if (companion_) params.flags |= platform::kNativeCompanion;
     if (acceptsDrops_) params.flags |= platform::kNativeAcceptsDrops;
     // 4. The procedure finds the object through the registry; until then messages are ignored.
     const platform::WindowHandle hwnd = platform::CreateNativeWindow(

@@ -123,7 +123,9 @@ public:
                     if (e.down) SetFocus(kNoWindow);
                     break;
                 }
-                if (e.down && capture == kNoWindow && focus != target) SetFocus(target);
+                // A window drawn as part of another is not the desktop's to focus.
+                if (e.down && capture == kNoWindow && focus != target && !(Find(target)->state.flags & kNativeCompanion))
+                    SetFocus(target);
                 if (!Find(target)) break;
                 const std::uint32_t message = e.button == 0 ? (e.down ? WM_LBUTTONDOWN : WM_LBUTTONUP)
                                                             : (e.down ? WM_RBUTTONDOWN : WM_RBUTTONUP);

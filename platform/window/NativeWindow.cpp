@@ -259,7 +259,13 @@ void ReleaseMouseCapture() {
 WindowHandle GetMouseCapture() { return State().capture; }
 
 void SetKeyboardFocus(WindowHandle window) {
-    if (Find(window)) Backend().SetFocus(window);
+    Entry* e = Find(window);
+    // A window drawn as part of another never holds the keyboard: the window it belongs to does.
+    for (int depth = 0; e && (e->params.flags & kNativeCompanion) && depth < 8; ++depth) {
+        window = e->params.owner;
+        e = Find(window);
+    }
+    if (e) Backend().SetFocus(window);
 }
 
 WindowHandle GetKeyboardFocus() {

@@ -30,6 +30,11 @@ enum NativeWindowFlag : std::uint32_t {
     kNativeClickThrough = 0x08,
     // Files dragged over the window arrive as WM_DROP_ messages.
     kNativeAcceptsDrops = 0x10,
+    // Drawn as part of its owner (a frame's border, a dialog's shadow): the desktop neither frames
+    // it, nor gives it the keyboard, nor stacks it on its own. It stands right above its owner
+    // whatever raises or lowers that; raising it brings it back there; asked for the keyboard, it
+    // hands it to its owner.
+    kNativeCompanion = 0x20,
 };
 
 struct NativeWindowParams {

@@ -35,6 +35,7 @@
 #include "platform/window/X11KeyMap.h"
 #include "platform/window/WindowBackend.h"
 #include "platform/window/X11Blur.h"
+#include "platform/window/X11CompanionStacking.h"
 
 // The desktop's windows: a frameless QWindow with a QBackingStore per native window. The
 // program's pixels are copied into the backing store and flushed; layered windows have an alpha
@@ -91,10 +92,13 @@ thread_local std::uint64_t tButtonEventTime = 0;
 
 bool OnX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
+// Stacks every companion window shown or about to be right above its owner (QtBackend).
+void RestackCompanionsNow();
+
 class QtNativeWindow final : public QWindow {
 public:
     QtNativeWindow(WindowHandle handle, const NativeWindowParams& params)
-        : handle_(handle), layered_((params.flags & kNativeLayered) != 0),
+        : companion((params.flags & kNativeCompanion) != 0), handle_(handle), layered_((params.flags & kNativeLayered) != 0),
           acceptsDrops_((params.flags & kNativeAcceptsDrops) != 0), rect_{params.x, params.y, params.w, params.h} {
         setSurfaceType(QSurface::RasterSurface);
         if (layered_) {
@@ -106,6 +110,11 @@ public:
         flags |= (params.flags & kNativeAppWindow) ? Qt::Window : Qt::Tool;
         if (params.flags & kNativeTopmost) flags |= Qt::WindowStaysOnTopHint;
         if (params.flags & kNativeClickThrough) flags |= Qt::WindowTransparentForInput;
+        // A window manager that reparents would put a companion in a frame of its own, whose
+        // input shape is the whole rectangle (so a click-through border took the clicks meant
+        // for the window below), give it the keyboard as it maps (a menu's shadow took it from
+        // the menu) and stack it apart from its owner: the window is left out of its hands.
+        if (companion && OnX11()) flags |= Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus;
         setFlags(flags);
         setGeometry(rect_.x, rect_.y, rect_.w, rect_.h);
         store_ = std::make_unique<QBackingStore>(this);
@@ -113,6 +122,8 @@ public:
 
     WindowHandle Handle() const { return handle_; }
     bool WantVisible() const { return wantVisible_; }
+    // Drawn as part of its owner (kNativeCompanion): stacked by the program, right above it.
+    const bool companion;
     // Minimised by the program and not restored since: a window hidden after its minimise (one
     // without a taskbar entry) is no longer minimised to Qt, yet it still waits to be restored.
     bool iconic = false;
@@ -129,10 +140,13 @@ public:
     // Taken off the desktop with the window that owns it (see QtBackend::HoldOwned); it comes
     // back when that window does.
     bool heldByOwner = false;
+    // Seen on the desktop since the program last showed it (see QtBackend::RestackNow).
+    bool viewableSeen = false;
     const ScreenRect& Rect() const { return rect_; }
 
     void SetWanted(bool visible) {
         wantVisible_ = visible;
+        if (!visible) viewableSeen = false;
         if (!visible) setVisible(false);
         else if (presented_ && !isVisible()) Map();
     }
@@ -144,6 +158,9 @@ public:
     void Map() {
         if (IsTerminationRequested() || heldByOwner) return;
         ApplyTopmost();
+        // Put in its place first: mapped, a window the window manager leaves alone shows on top
+        // of every other.
+        if (companion) RestackCompanionsNow();
         setVisible(true);
     }
 
@@ -440,6 +457,10 @@ public:
             return false;
         }
         windows[window] = w;
+        // Watched from the first companion on; made again for the first one after all are gone,
+        // which the desktop may have been replaced meanwhile (a new display for each test).
+        if (w->companion && OnX11() && (!watch_ || !HasCompanionBesides(*w)))
+            watch_ = std::make_unique<X11StackingWatch>([this] { RestackNow(); });
         QObject::connect(w, &QWindow::windowStateChanged, w,
                          [this, w](Qt::WindowState state) { OnStateChanged(*w, state); });
         return true;
@@ -496,8 +517,17 @@ public:
         if (w->isVisible()) w->iconic = false;
         return w->iconic && !w->WantVisible();
     }
+    // A companion comes back above its owner; any other window goes up on its own, and the
+    // companions follow it once the window manager has moved it (the stacking watch tells).
     void Raise(WindowHandle window) override {
-        if (QtNativeWindow* w = Find(window)) w->raise();
+        QtNativeWindow* w = Find(window);
+        if (!w) return;
+        if (w->companion && OnX11()) {
+            RestackSoon();
+            return;
+        }
+        w->raise();
+        RestackSoon();
     }
     void SetRect(WindowHandle window, const ScreenRect& rect) override {
         if (QtNativeWindow* w = Find(window)) w->SetRect(rect);
@@ -506,8 +536,9 @@ public:
         QtNativeWindow* w = Find(window);
         return w ? w->Rect() : ScreenRect{};
     }
+    // A companion has no layer of its own: it stands with its owner, topmost or not.
     void SetTopmost(WindowHandle window, bool topmost) override {
-        if (QtNativeWindow* w = Find(window)) w->SetTopmost(topmost);
+        if (QtNativeWindow* w = Find(window); w && !(w->companion && OnX11())) w->SetTopmost(topmost);
     }
 
     void SetTitle(WindowHandle window, const std::string& title) override {
@@ -566,6 +597,65 @@ public:
         if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
         return (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0;
     }
+    // Every companion the program shows, or is about to, right above its owner: run when the
+    // desktop's stacking changed, before a companion maps, and after a raise.
+    // The companions also leave the desktop with their owner when the window manager takes it
+    // off (another workspace, its own minimise) and come back with it; they would stay on the
+    // screen around nothing otherwise.
+    void RestackNow() {
+        restackPending_ = false;
+        if (!watch_ || restacking_) return;
+        restacking_ = true;
+        std::vector<X11CompanionGroup> groups;
+        std::vector<QtNativeWindow*> owners;
+        std::map<const QWindow*, std::size_t> groupOf;
+        for (auto& [handle, entry] : windows) {
+            QtNativeWindow* w = entry.data();
+            auto* owner = w && w->companion && w->WantVisible() ? dynamic_cast<QtNativeWindow*>(w->transientParent()) : nullptr;
+            if (!owner) continue;
+            auto [it, added] = groupOf.try_emplace(owner, groups.size());
+            if (added) {
+                groups.push_back({static_cast<std::uint32_t>(owner->winId()), {}});
+                owners.push_back(owner);
+            }
+            groups[it->second].companions.push_back(static_cast<std::uint32_t>(w->winId()));
+        }
+        RestackX11Companions(groups);
+        bool returned = false;
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+            QtNativeWindow& owner = *owners[i];
+            // Shown by the program and on the desktop once since: until then it is still coming.
+            if (!owner.isVisible()) owner.viewableSeen = false;
+            else if (groups[i].ownerViewable) owner.viewableSeen = true;
+            const bool away = owner.isVisible() && owner.viewableSeen && !groups[i].ownerViewable;
+            for (auto& [handle, entry] : windows) {
+                QtNativeWindow* w = entry.data();
+                if (!w || !w->companion || w->transientParent() != &owner || !w->WantVisible()) continue;
+                if (away && !w->heldByOwner) {
+                    w->heldByOwner = true;
+                    w->setVisible(false);
+                } else if (!away && w->heldByOwner && groups[i].ownerViewable) {
+                    w->heldByOwner = false;
+                    w->SetWanted(true);
+                    returned = true;
+                }
+            }
+        }
+        restacking_ = false;
+        // What came back is put in its place.
+        if (returned) RestackX11Companions(groups);
+    }
+    bool HasCompanionBesides(const QtNativeWindow& window) {
+        for (auto& [handle, entry] : windows)
+            if (QtNativeWindow* w = entry.data(); w && w != &window && w->companion) return true;
+        return false;
+    }
+    void RestackSoon() {
+        if (restackPending_ || !watch_) return;
+        restackPending_ = true;
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [this] { RestackNow(); }, Qt::QueuedConnection);
+    }
+
     WindowHandle PointerTarget(std::int32_t x, std::int32_t y, std::uint32_t& keys) override {
         keys = 0;
         if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return kNoWindow;
@@ -636,13 +726,21 @@ private:
     }
 
     QPointer<QtNativeWindow> grabbed_;
+    // Made with the first companion on X11.
+    std::unique_ptr<X11StackingWatch> watch_;
+    bool restackPending_ = false;
+    bool restacking_ = false;
 };
 
-}  // namespace
-
-WindowBackend& QtWindows() {
+QtBackend& Backend() {
     static auto* backend = new QtBackend;
     return *backend;
 }
+
+void RestackCompanionsNow() { Backend().RestackNow(); }
+
+}  // namespace
+
+WindowBackend& QtWindows() { return Backend(); }
 
 }  // namespace platform

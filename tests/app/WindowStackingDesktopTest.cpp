@@ -1,16 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "platform/Clock.h"
 #include "tests/support/PlayerDesktop.h"
+#include "tests/support/XStacking.h"
 
 // How the player's windows stack on a real X desktop (Xvfb, openbox, xcompmgr), as the window
 // manager tells it: a framed window (a panel, the options window) rises with its caption bar and
@@ -34,25 +35,14 @@ struct Group {
 
 class WindowStackingDesktopTest : public PlayerDesktop {
 protected:
-    WindowStackingDesktopTest() : PlayerDesktop({"xprop", "xwininfo"}) {}
+    WindowStackingDesktopTest() : PlayerDesktop({"xprop", "xwininfo", "xlogo"}) {}
 
-    // The managed windows with their places, bottom first.
+    // The windows on the desktop with their places, bottom first: those the window manager
+    // manages as it stacks their frames, and those it leaves alone (the frame windows of a panel,
+    // the shadows of a dialog) as they stand among them.
     std::vector<Shown> Managed() const {
-        const std::vector<std::string> order = StackingOrder();
-        std::string tree;
-        desktop_->Run({"xwininfo", "-root", "-tree"}, &tree);
-        // "     0x600023 "音乐列表": ("kelvaro" "kelvaro")  380x269+0+0  +641+117"
-        static const std::regex line(R"((0x[0-9a-f]+) .*\s(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+\+(-?\d+)\+(-?\d+))");
-        std::vector<Shown> all;
-        for (auto it = std::sregex_iterator(tree.begin(), tree.end(), line); it != std::sregex_iterator(); ++it) {
-            const std::smatch& m = *it;
-            all.push_back({std::to_string(std::strtoul(m[1].str().c_str(), nullptr, 16)), std::stoi(m[4].str()),
-                           std::stoi(m[5].str()), std::stoi(m[2].str()), std::stoi(m[3].str())});
-        }
         std::vector<Shown> out;
-        for (const std::string& id : order)
-            for (const Shown& s : all)
-                if (s.id == id) out.push_back(s);
+        for (const StackedWindow& s : ReadStacking(desktop_->display())) out.push_back({s.id, s.x, s.y, s.w, s.h});
         return out;
     }
     // The group of every framed window shown, and the bare windows named in `bare`.
@@ -93,6 +83,20 @@ protected:
         for (const std::string& f : top.frames) lowest = std::min(lowest, index(f));
         for (const std::string& f : under.frames) highest = std::max(highest, index(f));
         return lowest > highest;
+    }
+    // Whether every framed window's caption bar and borders stand right above its body, nothing
+    // between them: wherever a raise or a lowering left the body, they are with it.
+    static bool FramesWithTheirBodies(const std::vector<Shown>& managed, const std::vector<Group>& groups) {
+        const auto index = [&](const std::string& id) {
+            for (std::size_t i = 0; i < managed.size(); ++i)
+                if (managed[i].id == id) return static_cast<int>(i);
+            return -1;
+        };
+        for (const Group& g : groups)
+            for (const std::string& f : g.frames)
+                if (index(f) <= index(g.body) || index(f) > index(g.body) + static_cast<int>(g.frames.size()))
+                    return false;
+        return true;
     }
     // Whether the group of `body` stands above every other group shown.
     bool AboveAllOthers(const std::string& body, const std::vector<std::string>& bare = {}) const {
@@ -268,6 +272,86 @@ TEST_F(WindowStackingDesktopTest, AModalDialogComesAboveTheTopmostPanelsAndNoMen
 
     ClickAt((1024 - 360) / 2 + 270 + 40, (768 - 180) / 2 + 161);  // 取消
     EXPECT_TRUE(WaitFor([&] { return dialog().empty(); })) << Describe();
+    Exit(*player);
+}
+
+// Another program's window over the music list's caption, clicked to the top; then the player
+// comes forward without a press on it: a second start with no argument, the end of a modal dialog
+// (the storage location dialog's 取消, with the options window open), the window manager's own
+// activation (a taskbar). The window manager raises the player with the panel bodies it owns;
+// each panel's caption bar and borders come along, and none is left under the other program.
+TEST_F(WindowStackingDesktopTest, APanelsFramesComeAlongWhenThePlayerComesForwardWithoutAPress) {
+    auto player = StartWithPanels("false");
+    if (HasFailure()) return;
+    const std::string main = WaitForWindow("KELVARO 3"), list = WaitForWindow("音乐列表");
+    const std::vector<int> l = Place(list);
+    ASSERT_GE(l[1], 19 + 60);
+    auto logo = desktop_->Start({"xlogo", "-geometry", "240x60+" + std::to_string(l[0] + 20) + "+" + std::to_string(l[1] - 19 - 40)});
+    std::string logoId;
+    ASSERT_TRUE(WaitFor([&] {
+        Xdotool({"search", "--onlyvisible", "--class", "xlogo"}, &logoId);
+        logoId = logoId.substr(0, logoId.find('\n'));
+        return !logoId.empty();
+    })) << Describe();
+    const std::vector<int> x = Place(logoId);
+    // Over the music list's caption bar (the window manager puts its own title bar above it),
+    // clear of the main player's right-click point.
+    ASSERT_TRUE(x[0] < l[0] + l[2] && l[0] < x[0] + x[2] && x[1] < l[1] && l[1] - 19 < x[1] + x[3]) << Describe();
+    ASSERT_FALSE(x[0] <= 420 && 420 < x[0] + x[2] && x[1] <= 120 && 120 < x[1] + x[3]);
+    // It is clicked to the top above the caption bar, where no panel covers it.
+    ASSERT_LT(x[1] + 4, l[1] - 19);
+    const auto logoOnTop = [&] {
+        const std::vector<Shown> managed = Managed();
+        return !managed.empty() && managed.back().id == logoId;
+    };
+    const auto playerForward = [&] {
+        const std::vector<Shown> managed = Managed();
+        const std::vector<Group> groups = Groups(managed, {main});
+        const Group* top = GroupOf(groups, main);
+        const Group other{logoId, {}};
+        return top && groups.size() >= 5 && Above(managed, *top, other) && FramesWithTheirBodies(managed, groups);
+    };
+
+    {
+        SCOPED_TRACE("a second start with no argument");
+        ClickAt(x[0] + x[2] / 2, x[1] + 4);
+        ASSERT_TRUE(WaitFor(logoOnTop)) << Describe();
+        auto second = StartPlayer();
+        EXPECT_TRUE(second->Wait(kWaitMs).has_value());
+        EXPECT_TRUE(WaitFor(playerForward)) << Describe();
+    }
+    {
+        SCOPED_TRACE("the window manager's activation");
+        ClickAt(x[0] + x[2] / 2, x[1] + 4);
+        ASSERT_TRUE(WaitFor(logoOnTop)) << Describe();
+        Xdotool({"windowactivate", main});
+        EXPECT_TRUE(WaitFor(playerForward)) << Describe();
+    }
+    {
+        SCOPED_TRACE("the end of a modal dialog, with the options window open");
+        const std::string options = OpenOptions();
+        ASSERT_FALSE(options.empty()) << player->Stderr();
+        const std::vector<int> o = Place(options);
+        ClickAt(o[0] + 50, o[1] + 30 + 11);  // the basic page
+        platform::SleepMs(400);
+        ClickAt(o[0] + 100 + 27 + 100, o[1] + 330 + 7);  // the storage location dialog
+        const auto dialogShown = [&] {
+            for (const Shown& s : Managed())
+                if (s.w == 360 && s.h == 180) return true;
+            return false;
+        };
+        ASSERT_TRUE(WaitFor(dialogShown)) << Describe();
+        ClickAt(x[0] + x[2] / 2, x[1] + 4);
+        ASSERT_TRUE(WaitFor([&] {
+            const std::vector<Shown> managed = Managed();
+            return Above(managed, Group{logoId, {}}, Group{main, {}});
+        })) << Describe();
+        ClickAt((1024 - 360) / 2 + 270 + 40, (768 - 180) / 2 + 161);  // 取消
+        ASSERT_TRUE(WaitFor([&] { return !dialogShown(); })) << Describe();
+        EXPECT_TRUE(WaitFor(playerForward)) << Describe();
+    }
+    logo->Signal(SIGTERM);
+    logo->Wait(10000);
     Exit(*player);
 }
 

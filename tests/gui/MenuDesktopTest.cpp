@@ -54,12 +54,14 @@ public:
 
     std::intptr_t HandleMessage(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) override {
         if (msg == WM_APP_COMMAND) commands.push_back({wParam, lParam});
+        if (msg == platform::WM_LBUTTONDOWN) ++presses;
         return GuiWindow::HandleMessage(msg, wParam, lParam);
     }
 
     const PopupMenu* menu = nullptr;
     std::vector<std::int32_t> results;
     std::vector<Command> commands;
+    int presses = 0;
 };
 
 // The menu windows open now: the top one, or the submenu of depth 1.
@@ -249,6 +251,37 @@ TEST_F(MenuDesktopTest, ASubmenuOpensOnHoverAndItsChoiceReachesTheOpener) {
     // The open menu with its submenu, as the desktop showed it, kept as an artefact of the build.
     ASSERT_TRUE(kept);
     KeepPicturePart(picture, {100, 100, 460, 260}, "menu-desktop.png");
+}
+
+// The menu's shadows are drawn on the desktop, not windows of it: mapped after the menu, they
+// leave it the keyboard (its keys still choose), and a click on one, over the opener, is a click
+// on the opener: the menu closes.
+TEST_F(MenuDesktopTest, TheMenusShadowsTakeNeitherTheKeyboardNorAClick) {
+    // Whether the desktop's keyboard went to a shadow of the open menu at any point.
+    bool shadowFocused = false;
+    const auto shadowsShown = [&] {
+        MenuWindow* menu = OpenMenu(false);
+        if (!Ready(menu)) return false;
+        for (std::int32_t side = 0; side < 4; ++side)
+            if (!Viewable(menu->Shadow(side).Hwnd())) return false;
+        for (std::int32_t side = 0; side < 4; ++side)
+            shadowFocused |= ServerFocusOn(menu->Shadow(side).Hwnd());
+        return true;
+    };
+    ASSERT_TRUE(RightClickAndRun(150, 150, {{shadowsShown, [] { return Xdotool("key Down Down Return"); }}}, 2));
+    EXPECT_EQ(opener_.results.back(), 2);
+    EXPECT_FALSE(shadowFocused);
+
+    const int before = opener_.presses;
+    ASSERT_TRUE(RightClickAndRun(
+        160, 160,
+        {{shadowsShown, [&] {
+              const MenuWindow* menu = OpenMenu(false);
+              return Xdotool("mousemove " + Xy(menu->GetX() + menu->GetWidth() + 10, menu->GetY() + 30) + " click 1");
+          }}}));
+    EXPECT_EQ(opener_.results.back(), -1);
+    EXPECT_GT(opener_.presses, before) << "the click on the shadow did not reach the opener";
+    EXPECT_FALSE(shadowFocused);
 }
 
 }  // namespace
