@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "app/lyricbar/MiniLyricWindow.h"
 #include "app/lyricpanel/LyricPictureWindow.h"
 #include "app/miniplayer/MiniPlayerWindow.h"
+#include "app/miniplayer/PlayerModeSwitch.h"
 #include "app/options/OptionsWindow.h"
 #include "app/player/MainPlayerWindow.h"
 #include "core/services/AppMessages.h"
@@ -111,6 +114,60 @@ TEST_F(HubWindowTableTest, AModalMessageDisablesEveryOpenPlayerWindowAndTheEnabl
     EXPECT_EQ(enabledWhileShown, (std::vector<bool>{false, false, false, false}));
     for (GuiWindow* w : Panels()) EXPECT_TRUE(w->IsEnabled());
     EXPECT_EQ(platform::GetKeyboardFocus(), GetMainPlayerWindow().Hwnd());
+}
+
+// How far a window's picture lies from the body colour, over all its pixels and channels (each
+// pixel's body colour taken at that pixel's alpha, as the desktop keeps layered windows
+// premultiplied), and whether its alpha bytes equal another picture's.
+double DistanceFromBody(const std::vector<std::uint32_t>& pixels) {
+    double sum = 0;
+    for (const std::uint32_t p : pixels) {
+        const std::uint32_t a = p >> 24;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const double body = ((Theme::BodyColor(false) >> shift) & 0xFFu) * a / 255.0;
+            sum += std::abs(static_cast<double>((p >> shift) & 0xFFu) - body);
+        }
+    }
+    return sum;
+}
+bool SameAlpha(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if ((a[i] >> 24) != (b[i] >> 24)) return false;
+    return true;
+}
+
+// The disabled shade on every window of the bracket, layered players and framed panels alike:
+// each steps to the body colour at alpha 192 and back (a quarter of a picture's distance from
+// that colour is left; the options window also draws its background in the shaded body colour,
+// which keeps more), and a layered window keeps its outline meanwhile.
+TEST_F(HubWindowTableTest, EveryWindowOfTheBracketDimsWhileDisabledAndKeepsItsShape) {
+    OpenPlayerAndPanels();
+    const auto check = [this](const std::vector<GuiWindow*>& windows) {
+        std::vector<std::vector<std::uint32_t>> enabled;
+        for (GuiWindow* w : windows) enabled.push_back(State(w->Hwnd()).pixels);
+        DisableMainWindows();
+        Ticks(30);
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            const std::vector<std::uint32_t> shaded = State(windows[i]->Hwnd()).pixels;
+            EXPECT_EQ(windows[i]->Shade(), 192) << i;
+            EXPECT_TRUE(SameAlpha(shaded, enabled[i])) << i;
+            const double before = DistanceFromBody(enabled[i]), after = DistanceFromBody(shaded);
+            EXPECT_GT(before, 0) << i;
+            EXPECT_LT(after, before * 0.75) << i << ": " << after << " of " << before;
+        }
+        EnableMainWindows();
+        Ticks(30);
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            EXPECT_EQ(windows[i]->Shade(), 0) << i;
+            EXPECT_GT(DistanceFromBody(State(windows[i]->Hwnd()).pixels), DistanceFromBody(enabled[i]) * 0.9) << i;
+        }
+    };
+    check(Panels());
+    ASSERT_TRUE(SwitchPlayerMode());
+    Ticks(30);
+    check({&GetMiniPlayerWindow()});
+    ASSERT_FALSE(SwitchPlayerMode());
 }
 
 // During the update notice: the players' menus do not open (the main menu's commands would open
