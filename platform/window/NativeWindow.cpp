@@ -201,6 +201,13 @@ void SetNativeWindowTopmost(WindowHandle window, bool topmost) {
     }
 }
 
+void SetNativeWindowSizeLimits(WindowHandle window, const NativeSizeLimits& limits) {
+    Entry* e = Find(window);
+    if (!e || e->params.sizeLimits == limits) return;
+    e->params.sizeLimits = limits;
+    Backend().SetSizeLimits(window, limits);
+}
+
 void SetNativeWindowTitle(WindowHandle window, const std::string& title) {
     if (Find(window)) Backend().SetTitle(window, title);
 }

@@ -24,6 +24,7 @@
 #include "online/update/UpdateCheck.h"
 #include "platform/DesktopActions.h"
 #include "platform/Endpoints.h"
+#include "platform/window/WindowBackend.h"
 #include "tests/gui/MessageDialogAnswerer.h"
 #include "tests/gui/WindowTestSupport.h"
 
@@ -114,6 +115,43 @@ TEST_F(HubWindowTableTest, AModalMessageDisablesEveryOpenPlayerWindowAndTheEnabl
     EXPECT_EQ(enabledWhileShown, (std::vector<bool>{false, false, false, false}));
     for (GuiWindow* w : Panels()) EXPECT_TRUE(w->IsEnabled());
     EXPECT_EQ(platform::GetKeyboardFocus(), GetMainPlayerWindow().Hwnd());
+}
+
+// What the window manager is told of each player window's size, which its own resizing (Alt and
+// the right button under openbox) keeps to: the windows of a fixed size (no edges to drag) keep
+// theirs, frames and caption included; the others their track sizes.
+TEST_F(HubWindowTableTest, EveryWindowTellsTheDesktopHowItMayBeSized) {
+    OpenPlayerAndPanels();
+    const auto limits = [](const GuiWindow& w) {
+        const platform::NativeWindowParams* p = platform::WindowParams(w.Hwnd());
+        return p ? p->sizeLimits : platform::NativeSizeLimits{false, -1, -1, -1, -1};
+    };
+    struct Case {
+        const char* name;
+        const GuiWindow* window;
+        platform::NativeSizeLimits expected;
+    };
+    const Case cases[] = {
+        {"main player", &GetMainPlayerWindow(), {false, 284, 68, 804, 68}},
+        {"lyric panel", &GetLyricPictureWindow(), {false, 280, 204, 800, 800}},
+        {"equaliser", &GetEqualizerWindow(), {true}},
+        {"equaliser caption", &GetEqualizerWindow().Frame(0), {true}},
+        {"options", &GetOptionsWindow(), {true}},
+    };
+    for (const Case& c : cases) {
+        const platform::NativeSizeLimits got = limits(*c.window);
+        EXPECT_EQ(got.fixed, c.expected.fixed) << c.name;
+        if (!c.expected.fixed) {
+            EXPECT_EQ(got, c.expected) << c.name << ": " << got.minW << "x" << got.minH << " to " << got.maxW
+                                       << "x" << got.maxH;
+        }
+    }
+    // The mini lyric bar takes the lyric panel's place; the mini player the main player's.
+    ASSERT_TRUE(GetMiniLyricWindow().Open());
+    EXPECT_EQ(limits(GetMiniLyricWindow()), (platform::NativeSizeLimits{false, 204, 24, 804, 24}));
+    ASSERT_TRUE(SwitchPlayerMode());
+    EXPECT_EQ(limits(GetMiniPlayerWindow()), (platform::NativeSizeLimits{false, 204, 24, 804, 24}));
+    ASSERT_FALSE(SwitchPlayerMode());
 }
 
 // How far a window's picture lies from the body colour, over all its pixels and channels (each
