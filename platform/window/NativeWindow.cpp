@@ -325,11 +325,17 @@ void PollComposition() {
     Front& s = State();
     const std::uint64_t now = NowMs();
     if (s.compositionKnown && now - s.lastPollMs < kCompositionPollMs) return;
+    RefreshComposition();
+}
+
+bool RefreshComposition() {
+    Front& s = State();
     const bool known = s.compositionKnown;
     const bool hadComposition = s.composition;
     const bool hadBlur = s.blur;
     QueryDesktop(s);
     if (known && (hadComposition != s.composition || hadBlur != s.blur)) TellEveryWindow();
+    return s.composition;
 }
 
 void RefreshPointerHover() {

@@ -151,6 +151,10 @@ bool IsCompositionOn();
 // a translucent window shows the desktop behind it sharp. Remembered like IsCompositionOn.
 bool IsBlurBehindOffered();
 void PollComposition();
+// Asks the desktop again now (one or two round trips on the program's display connection), with
+// the same notice as PollComposition on a change; the new answer of IsCompositionOn. For what
+// shows the state to the user and must not show a stale one.
+bool RefreshComposition();
 // Asks the desktop to blur what lies behind the given parts of the window (client rectangles;
 // empty: the whole window), or to stop. A request only: desktops without a blur effect ignore it.
 void SetBlurBehind(WindowHandle window, bool enable, const std::vector<ScreenRect>& region);

@@ -615,9 +615,13 @@ public:
         auto* w = dynamic_cast<QtNativeWindow*>(QGuiApplication::topLevelAt(QPoint(x, y)));
         return w && w->isVisible() && !(w->flags() & Qt::WindowTransparentForInput) ? w->Handle() : kNoWindow;
     }
+    // Asked on the program's own display connection: the question comes at every poll and each
+    // time a page shows the answer, and a connection of its own would cost a connect each time.
     bool QueryComposition() override {
-        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) || !OnX11()) return false;
-        return IsCompositionAvailable();
+        auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+        if (!app || !OnX11()) return false;
+        auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
+        return x11 ? IsCompositionAvailableOn(x11->connection()) : IsCompositionAvailable();
     }
     bool QueryBlurOffered() override {
         if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) || !OnX11()) return false;

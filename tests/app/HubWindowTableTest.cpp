@@ -142,8 +142,8 @@ TEST_F(HubWindowTableTest, EveryWindowTellsTheDesktopHowItMayBeSized) {
         const platform::NativeSizeLimits got = limits(*c.window);
         EXPECT_EQ(got.fixed, c.expected.fixed) << c.name;
         if (!c.expected.fixed) {
-            EXPECT_EQ(got, c.expected) << c.name << ": " << got.minW << "x" << got.minH << " to " << got.maxW
-                                       << "x" << got.maxH;
+            EXPECT_EQ(got, c.expected)
+                << c.name << ": " << got.minW << "x" << got.minH << " to " << got.maxW << "x" << got.maxH;
         }
     }
     // The mini lyric bar takes the lyric panel's place; the mini player the main player's.
@@ -198,7 +198,8 @@ TEST_F(HubWindowTableTest, EveryWindowOfTheBracketDimsWhileDisabledAndKeepsItsSh
         Ticks(30);
         for (std::size_t i = 0; i < windows.size(); ++i) {
             EXPECT_EQ(windows[i]->Shade(), 0) << i;
-            EXPECT_GT(DistanceFromBody(State(windows[i]->Hwnd()).pixels), DistanceFromBody(enabled[i]) * 0.9) << i;
+            EXPECT_GT(DistanceFromBody(State(windows[i]->Hwnd()).pixels), DistanceFromBody(enabled[i]) * 0.9)
+                << i;
         }
     };
     check(Panels());

@@ -161,8 +161,11 @@ TEST_F(OptionsDesktopTest, TheWindowManagerResizesTheWindowsOnlyWithinTheirSizes
     // Dragged from the lower right of each window: the options window first, then the bar, whose
     // change shows that the window manager has handled both.
     const auto drag = [this](std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t dy) {
-        const auto at = [](std::int32_t px, std::int32_t py) { return std::to_string(px) + " " + std::to_string(py); };
-        const std::string script = "xdotool mousemove " + at(x, y) + " keydown alt mousedown 3 sleep 0.1 mousemove " +
+        const auto at = [](std::int32_t px, std::int32_t py) {
+            return std::to_string(px) + " " + std::to_string(py);
+        };
+        const std::string script = "xdotool mousemove " + at(x, y) +
+                                   " keydown alt mousedown 3 sleep 0.1 mousemove " +
                                    at(x + dx / 4, y + dy / 4) + " sleep 0.1 mousemove " + at(x + dx, y + dy) +
                                    " sleep 0.2 mouseup 3 keyup alt";
         return desktop_->Run({"sh", "-c", script});
@@ -179,6 +182,33 @@ TEST_F(OptionsDesktopTest, TheWindowManagerResizesTheWindowsOnlyWithinTheirSizes
     const std::vector<int> place = Place(bar);
     ClickAt(place[0] + place[2] - 22 + 7, place[1] + 4 + 7);
     ASSERT_EQ(player->Wait(60000), std::optional<int>(0)) << player->Stderr();
+}
+
+// The blur switch of the colours page follows the compositor each time the page is shown: with
+// xcompmgr ended it is drawn disabled and a click leaves the blur as it is; once xcompmgr runs
+// again it takes the click.
+TEST_F(OptionsDesktopTest, TheBlurSwitchFollowsTheCompositorEachTimeThePageIsShown) {
+    WriteConfig(R"({"version": 4096, "vista_aero": true,)"
+                R"( "layout": {"00v": false, "01v": false, "02v": false, "04v": false}})");
+    auto player = StartPlayer();
+    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << Report(*player);
+    OpenOptionsFromTheMainMenu();
+    if (HasFatalFailure()) return;
+    ShowPage(6);
+    ASSERT_TRUE(desktop_->StopCompositor());
+    ShowPage(5);
+    ShowPage(6);
+    KeepSettledArea(optionsX_ - 10, optionsY_ - 30, 520, 400, "options-colours-no-compositor.png");
+    ClickPage(281 + 50, 162 + 7);
+    ASSERT_TRUE(desktop_->StartCompositor());
+    ShowPage(5);
+    ShowPage(6);
+    KeepSettledArea(optionsX_ - 10, optionsY_ - 30, 520, 400, "options-colours-compositor.png");
+    ClickPage(281 + 50, 162 + 7);
+    Exit(player);
+    // Only the second click counted.
+    const std::string config = ReadWholeFile(dir_.File("data/KELVARO/SYSTEM/CONFIG"));
+    EXPECT_TRUE(Has(config, R"("vista_aero":false)")) << config;
 }
 
 TEST_F(OptionsDesktopTest, AnEmptyFolderChosenAsStorageLocationIsWhereTheServicesRestartAndStay) {

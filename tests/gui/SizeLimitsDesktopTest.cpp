@@ -31,8 +31,12 @@ protected:
         RunPumping({"xprop", "-id", std::to_string(platform::GetNativeWindowSystemId(w.Hwnd())), name}, &out);
         return out;
     }
-    static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-    static std::string Size(std::int32_t w, std::int32_t h) { return std::to_string(w) + " by " + std::to_string(h); }
+    static bool Has(const std::string& text, const std::string& part) {
+        return text.find(part) != std::string::npos;
+    }
+    static std::string Size(std::int32_t w, std::int32_t h) {
+        return std::to_string(w) + " by " + std::to_string(h);
+    }
     // What the desktop holds of the window's size now.
     static Rect DesktopRect(const GuiWindow& w) {
         platform::ScreenRect r;
@@ -43,7 +47,9 @@ protected:
     // openbox's resize.
     bool AltRightDrag(const GuiWindow& w, std::int32_t dx, std::int32_t dy) const {
         const std::int32_t x = w.GetX() + w.GetWidth() * 3 / 4, y = w.GetY() + w.GetHeight() * 3 / 4;
-        const auto at = [](std::int32_t px, std::int32_t py) { return std::to_string(px) + " " + std::to_string(py); };
+        const auto at = [](std::int32_t px, std::int32_t py) {
+            return std::to_string(px) + " " + std::to_string(py);
+        };
         return Drive("mousemove " + at(x, y) + " keydown alt mousedown 3 sleep 0.1 mousemove " +
                      at(x + dx / 4, y + dy / 4) + " sleep 0.1 mousemove " + at(x + dx, y + dy) +
                      " sleep 0.2 mouseup 3 keyup alt");
@@ -77,7 +83,8 @@ TEST_F(SizeLimitsDesktopTest, FixedWindowsKeepTheirSizeAndResizableOnesTheirLimi
     bar.SetMaxSize(500, 40);
     bar.SetBounds(40, 400, 300, 40);
     ASSERT_TRUE(bar.Create(false));
-    ASSERT_TRUE(PumpUntil([&] { return Viewable(plain.Hwnd()) && Viewable(framed.Hwnd()) && Viewable(bar.Hwnd()); }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return Viewable(plain.Hwnd()) && Viewable(framed.Hwnd()) && Viewable(bar.Hwnd()); }));
     Settle();
 
     // The program resizes its fixed window: the desktop takes the new size (the hints let it in
@@ -104,8 +111,8 @@ TEST_F(SizeLimitsDesktopTest, FixedWindowsKeepTheirSizeAndResizableOnesTheirLimi
     const Rect barRect = DesktopRect(bar);
     EXPECT_EQ(barRect.w, 500);
     EXPECT_EQ(barRect.h, 40);
-    for (const auto& [window, w, h] : {std::tuple<const GuiWindow*, std::int32_t, std::int32_t>{&plain, 240, 130},
-                                       {&framed, 300, 200}}) {
+    for (const auto& [window, w, h] :
+         {std::tuple<const GuiWindow*, std::int32_t, std::int32_t>{&plain, 240, 130}, {&framed, 300, 200}}) {
         const Rect r = DesktopRect(*window);
         EXPECT_EQ(r.w, w);
         EXPECT_EQ(r.h, h);
