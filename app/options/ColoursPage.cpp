@@ -10,6 +10,7 @@
 #include "gui/toolkit/Theme.h"
 #include "gui/windows/Blur.h"
 #include "platform/Messages.h"
+#include "platform/window/NativeWindow.h"
 
 namespace {
 
@@ -36,7 +37,15 @@ std::int32_t CellX(std::int32_t column) { return 18 + 23 * column; }
 const std::array<std::uint32_t, ColoursPage::kBodyCells>& ColoursPage::BodyColors() { return kBody; }
 const std::array<std::uint32_t, ColoursPage::kColumns>& ColoursPage::ActionColors() { return kAction; }
 void ColoursPage::SetCompositionQueryForTesting(bool (*query)()) { gCompositionQuery = query; }
-bool ColoursPage::IsCompositionOn() { return gCompositionQuery ? gCompositionQuery() : IsCompositionEnabled(); }
+bool ColoursPage::IsCompositionOn() {
+    return gCompositionQuery ? gCompositionQuery() : platform::IsCompositionOn();
+}
+bool ColoursPage::AskComposition() {
+    return gCompositionQuery ? gCompositionQuery() : IsCompositionEnabled();
+}
+
+// The switch shows the desktop as it is when the page comes up, not as it was at the start.
+void ColoursPage::OnShowing() { AskComposition(); }
 
 void PostRedrawAll() {
     const platform::WindowHandle hub = AppMessageWindow::Handle();
@@ -60,7 +69,11 @@ std::int32_t ColoursPage::HitTest(std::int32_t x, std::int32_t y) const {
 
 void ColoursPage::Click(std::int32_t item) {
     if (item == kAeroSwitch) {
-        if (!IsCompositionOn()) return;
+        // The compositor may have ended since the page was drawn: the switch then only greys.
+        if (!AskComposition()) {
+            Changed();
+            return;
+        }
         Theme::SetVistaAero(!Theme::VistaAero());
         Aero::ApplyToAll();
     } else if (item >= 0 && item < kBodyCells) {

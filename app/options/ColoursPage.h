@@ -23,7 +23,10 @@ public:
     static const std::array<std::uint32_t, kColumns>& ActionColors();
     // Tests: what the page takes for the desktop's composition (null: the desktop's answer).
     static void SetCompositionQueryForTesting(bool (*query)());
+    // The desktop's composition as last asked (drawing and hovering; the answer is polled while
+    // the windows tick), and asked anew (showing the page, a click on the switch).
     static bool IsCompositionOn();
+    static bool AskComposition();
 
     std::int32_t HitTest(std::int32_t x, std::int32_t y) const override;
     void Click(std::int32_t item) override;
@@ -31,6 +34,7 @@ public:
     void CreateControls() override;
     void DestroyControls() override;
     void OnScroll(GuiWidget* child) override;
+    void OnShowing() override;
 
     // The cells of the theme's colours, -1 when the colour is not in the grid.
     std::int32_t CurrentBodyCell() const { return bodyCell_; }

@@ -14,7 +14,7 @@ std::u16string GetAppDataFolder();
 // one this build runs on: always true here.
 constexpr bool IsVistaOrLater() { return true; }
 
-// Whether the desktop composites windows (needed for the blur behind the translucent windows).
-// The first answer is remembered for the life of the process. Any thread; the first call
-// asks the display server and may take one round trip.
+// Whether the desktop composites windows now (needed for the blur behind the translucent
+// windows): the display server is asked at each call (a round trip or two on the program's own
+// connection), and windows are told when the answer changed. UI thread.
 bool IsCompositionEnabled();

@@ -82,6 +82,27 @@ void DockingWindow::WindowLButtonDown() {
     moving_ = 0;
 }
 
+void DockingWindow::PaintOverlay() {
+    if (shade_ == 0) return;
+    Canvas& buffer = BackBuffer(false);
+    if (buffer.IsEmpty()) return;
+    const std::uint32_t body = Theme::BodyColor(false);
+    const std::uint32_t a = shade_;
+    for (std::int32_t y = buffer.ClipTop(); y <= buffer.ClipBottom(); ++y) {
+        std::uint32_t* row = buffer.Row(y);
+        for (std::int32_t x = buffer.ClipLeft(); x <= buffer.ClipRight(); ++x) {
+            const std::uint32_t p = row[x];
+            std::uint32_t out = p & 0xFF000000u;
+            for (int shift = 0; shift < 24; shift += 8) {
+                const std::uint32_t s = (p >> shift) & 0xFFu;
+                const std::uint32_t b = (body >> shift) & 0xFFu;
+                out |= ((b * a + s * (255 - a) + 127) / 255) << shift;
+            }
+            row[x] = out;
+        }
+    }
+}
+
 void DockingWindow::Paint() {
     dirty_ = false;
     if (Hwnd() == platform::kNoWindow || hidden_ || !platform::IsNativeWindowVisible(Hwnd()) ||
@@ -109,6 +130,7 @@ void DockingWindow::Paint() {
     }
     // 4.
     buffer.SetClipRect(0, 0, w_, h_);
+    PaintOverlay();
     if (!platform::IsCompositionOn()) FlattenOverBackdrop(buffer, Theme::BodyColor(false));
     buffer.Premultiply();
     PresentLayered(buffer, *this);

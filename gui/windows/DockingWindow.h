@@ -20,6 +20,9 @@ public:
 
     void Tick(bool force) override;
     void Paint() override;
+    // The disabled shade over the contents, keeping the window's shape: a layered window's alpha
+    // is its outline, so only the colours move toward the body colour.
+    void PaintOverlay() override;
     void WindowLButtonDown() override;
     void OnBoundsChanged() override { Paint(); }
     const BlurRegion* WindowRegion() override;

@@ -57,6 +57,20 @@ GuiWindow::~GuiWindow() {
     Docking::Unregister(this);
 }
 
+platform::NativeSizeLimits GuiWindow::SizeLimits() const {
+    platform::NativeSizeLimits limits;
+    limits.fixed = resizeEdges_ == kEdgeNone;
+    limits.minW = minWidth_;
+    limits.minH = minHeight_;
+    limits.maxW = maxWidth_;
+    limits.maxH = maxHeight_;
+    return limits;
+}
+
+void GuiWindow::PublishSizeLimits() {
+    if (hwnd_ != platform::kNoWindow) platform::SetNativeWindowSizeLimits(hwnd_, SizeLimits());
+}
+
 bool GuiWindow::Create(platform::WindowHandle parent, bool icon, WindowCreateFlags createFlags) {
     // 1.
     Destroy();
@@ -76,6 +90,7 @@ bool GuiWindow::Create(platform::WindowHandle parent, bool icon, WindowCreateFla
     if (clickThrough_) params.flags |= platform::kNativeClickThrough;
     if (companion_) params.flags |= platform::kNativeCompanion;
     if (acceptsDrops_) params.flags |= platform::kNativeAcceptsDrops;
+    params.sizeLimits = SizeLimits();
     // 4. The procedure finds the object through the registry; until then messages are ignored.
     const platform::WindowHandle hwnd = platform::CreateNativeWindow(
         params, [](platform::WindowHandle window, std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) -> std::intptr_t {

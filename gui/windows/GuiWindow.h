@@ -9,6 +9,10 @@
 #include "gui/windows/WindowTypes.h"
 #include "platform/Messages.h"
 
+namespace platform {
+struct NativeSizeLimits;
+}
+
 class MoveSizeLoop;
 
 // The container at the root of an element tree: owns a native window, paints the tree into a
@@ -109,16 +113,26 @@ public:
     void TakeFocus();
     // Pumps and ticks until the native window is gone or the toolkit stops.
     void RunModal();
-    void SetResizeEdges(ResizeEdge mask) { resizeEdges_ = mask; }
+    // The edges the user may drag, and the track sizes. The desktop is told them too (its own
+    // resizing, such as a window manager's Alt-drag, bypasses the edges): a window without edges
+    // keeps the size the program gives it, the others stay within the track sizes.
+    void SetResizeEdges(ResizeEdge mask) {
+        resizeEdges_ = mask;
+        PublishSizeLimits();
+    }
     ResizeEdge ResizeEdges() const { return resizeEdges_; }
     void SetMaxSize(std::int32_t w, std::int32_t h) {
         maxWidth_ = w;
         maxHeight_ = h;
+        PublishSizeLimits();
     }
     void SetMinSize(std::int32_t w, std::int32_t h) {
         minWidth_ = w;
         minHeight_ = h;
+        PublishSizeLimits();
     }
+    // What the desktop is told of the window's sizes (see SetResizeEdges).
+    platform::NativeSizeLimits SizeLimits() const;
     // The window follows the mouse until the left button is released (the toolkit's own move
     // loop), snapping when docking is on.
     void StartSystemMove();
@@ -230,6 +244,8 @@ private:
     void ReleaseOtherFocusHolds();
     // Tells the focused widget of a left press at the window's mouse position.
     void TellFocusedOfPress();
+    // SizeLimits to the native window, when there is one.
+    void PublishSizeLimits();
 
     platform::WindowHandle hwnd_ = platform::kNoWindow;
     // Whether the native window has presented a frame since it was made.

@@ -201,6 +201,13 @@ void SetNativeWindowTopmost(WindowHandle window, bool topmost) {
     }
 }
 
+void SetNativeWindowSizeLimits(WindowHandle window, const NativeSizeLimits& limits) {
+    Entry* e = Find(window);
+    if (!e || e->params.sizeLimits == limits) return;
+    e->params.sizeLimits = limits;
+    Backend().SetSizeLimits(window, limits);
+}
+
 void SetNativeWindowTitle(WindowHandle window, const std::string& title) {
     if (Find(window)) Backend().SetTitle(window, title);
 }
@@ -324,11 +331,17 @@ void PollComposition() {
     Front& s = State();
     const std::uint64_t now = NowMs();
     if (s.compositionKnown && now - s.lastPollMs < kCompositionPollMs) return;
+    RefreshComposition();
+}
+
+bool RefreshComposition() {
+    Front& s = State();
     const bool known = s.compositionKnown;
     const bool hadComposition = s.composition;
     const bool hadBlur = s.blur;
     QueryDesktop(s);
     if (known && (hadComposition != s.composition || hadBlur != s.blur)) TellEveryWindow();
+    return s.composition;
 }
 
 void RefreshPointerHover() {

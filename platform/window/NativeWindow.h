@@ -37,6 +37,20 @@ enum NativeWindowFlag : std::uint32_t {
     kNativeCompanion = 0x20,
 };
 
+// How the desktop may size a window by itself (the window manager's resize and maximise, which
+// bypass the program's own edges). A fixed window keeps whatever size the program gives it: the
+// desktop is told that size as its least and greatest and offers neither resizing nor maximising.
+// Otherwise the desktop keeps the window within the limits (a greatest side of 0 or less: none;
+// a greatest side below the least is taken as the least).
+struct NativeSizeLimits {
+    bool fixed = true;
+    std::int32_t minW = 1;
+    std::int32_t minH = 1;
+    std::int32_t maxW = 0;
+    std::int32_t maxH = 0;
+    bool operator==(const NativeSizeLimits&) const = default;
+};
+
 struct NativeWindowParams {
     std::int32_t x = 0;
     std::int32_t y = 0;
@@ -45,6 +59,7 @@ struct NativeWindowParams {
     std::uint32_t flags = 0;
     // The owner: the window stays above it and goes with it (kNoWindow for none).
     WindowHandle owner = kNoWindow;
+    NativeSizeLimits sizeLimits;
 };
 
 // The pointer shapes a window can show.
@@ -77,6 +92,8 @@ void SetNativeWindowRect(WindowHandle window, std::int32_t x, std::int32_t y, st
 // False (and `out` cleared) for an unknown handle.
 bool GetNativeWindowRect(WindowHandle window, ScreenRect& out);
 void SetNativeWindowTopmost(WindowHandle window, bool topmost);
+// Changes how the desktop may size the window (see NativeSizeLimits); the window's size stays.
+void SetNativeWindowSizeLimits(WindowHandle window, const NativeSizeLimits& limits);
 // The window's title (UTF-8): what the desktop's taskbar and window lists show.
 void SetNativeWindowTitle(WindowHandle window, const std::string& title);
 WindowHandle GetNativeWindowOwner(WindowHandle window);
@@ -139,6 +156,10 @@ bool IsCompositionOn();
 // a translucent window shows the desktop behind it sharp. Remembered like IsCompositionOn.
 bool IsBlurBehindOffered();
 void PollComposition();
+// Asks the desktop again now (one or two round trips on the program's display connection), with
+// the same notice as PollComposition on a change; the new answer of IsCompositionOn. For what
+// shows the state to the user and must not show a stale one.
+bool RefreshComposition();
 // Asks the desktop to blur what lies behind the given parts of the window (client rectangles;
 // empty: the whole window), or to stop. A request only: desktops without a blur effect ignore it.
 void SetBlurBehind(WindowHandle window, bool enable, const std::vector<ScreenRect>& region);

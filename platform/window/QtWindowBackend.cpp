@@ -19,6 +19,7 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -116,6 +117,8 @@ public:
         // the menu) and stack it apart from its owner: the window is left out of its hands.
         if (companion && OnX11()) flags |= Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus;
         setFlags(flags);
+        limits_ = params.sizeLimits;
+        PublishSizeLimits(rect_, rect_);
         setGeometry(rect_.x, rect_.y, rect_.w, rect_.h);
         store_ = std::make_unique<QBackingStore>(this);
     }
@@ -184,9 +187,19 @@ public:
         setFlag(Qt::WindowStaysOnTopHint, on);
     }
 
+    // A fixed window's new size is let in before the window asks for it, and the old one let go
+    // after: the window manager holds every request to the size hints of that moment.
     void SetRect(const ScreenRect& r) {
+        const ScreenRect old = rect_;
         rect_ = r;
+        const bool resized = limits_.fixed && (old.w != r.w || old.h != r.h);
+        if (resized) PublishSizeLimits(old, r);
         setGeometry(r.x, r.y, r.w, r.h);
+        if (resized) PublishSizeLimits(r, r);
+    }
+    void SetSizeLimits(const NativeSizeLimits& limits) {
+        limits_ = limits;
+        PublishSizeLimits(rect_, rect_);
     }
 
     void Present(const QImage& image, const QPoint& at) {
@@ -231,6 +244,29 @@ protected:
     }
 
 private:
+    // WM_NORMAL_HINTS through Qt: a fixed window's least and greatest size span the sizes a and b
+    // (the window's size, or its old and new size while it changes); otherwise the limits. The
+    // greatest is set first when it grows, so that the least never passes it.
+    void PublishSizeLimits(const ScreenRect& a, const ScreenRect& b) {
+        constexpr int kUnlimited = (1 << 24) - 1;  // Qt's largest window side
+        QSize least, greatest;
+        if (limits_.fixed) {
+            least = QSize(std::min(a.w, b.w), std::min(a.h, b.h));
+            greatest = QSize(std::max(a.w, b.w), std::max(a.h, b.h));
+        } else {
+            least = QSize(std::max(limits_.minW, 1), std::max(limits_.minH, 1));
+            greatest = QSize(limits_.maxW > 0 ? std::max(limits_.maxW, least.width()) : kUnlimited,
+                             limits_.maxH > 0 ? std::max(limits_.maxH, least.height()) : kUnlimited);
+        }
+        if (greatest.width() >= maximumWidth() && greatest.height() >= maximumHeight()) {
+            setMaximumSize(greatest);
+            setMinimumSize(least);
+        } else {
+            setMinimumSize(least);
+            setMaximumSize(greatest);
+        }
+    }
+
     void ScheduleDelete() {
         if (deleteScheduled_) return;
         deleteScheduled_ = true;
@@ -427,6 +463,7 @@ private:
     bool acceptsDrops_;
     std::vector<std::string> dragPaths_;  // the files of the drag under way
     ScreenRect rect_;
+    NativeSizeLimits limits_;
     std::unique_ptr<QBackingStore> store_;
     bool wantVisible_ = false;
     bool presented_ = false;
@@ -539,6 +576,9 @@ public:
     // A companion has no layer of its own: it stands with its owner, topmost or not.
     void SetTopmost(WindowHandle window, bool topmost) override {
         if (QtNativeWindow* w = Find(window); w && !(w->companion && OnX11())) w->SetTopmost(topmost);
+    }
+    void SetSizeLimits(WindowHandle window, const NativeSizeLimits& limits) override {
+        if (QtNativeWindow* w = Find(window)) w->SetSizeLimits(limits);
     }
 
     void SetTitle(WindowHandle window, const std::string& title) override {
@@ -665,9 +705,13 @@ public:
         auto* w = dynamic_cast<QtNativeWindow*>(QGuiApplication::topLevelAt(QPoint(x, y)));
         return w && w->isVisible() && !(w->flags() & Qt::WindowTransparentForInput) ? w->Handle() : kNoWindow;
     }
+    // Asked on the program's own display connection: the question comes at every poll and each
+    // time a page shows the answer, and a connection of its own would cost a connect each time.
     bool QueryComposition() override {
-        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) || !OnX11()) return false;
-        return IsCompositionAvailable();
+        auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+        if (!app || !OnX11()) return false;
+        auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
+        return x11 ? IsCompositionAvailableOn(x11->connection()) : IsCompositionAvailable();
     }
     bool QueryBlurOffered() override {
         if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) || !OnX11()) return false;

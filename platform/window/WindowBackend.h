@@ -27,6 +27,12 @@ public:
     virtual void SetRect(WindowHandle window, const ScreenRect& rect) = 0;
     virtual ScreenRect GetRect(WindowHandle window) = 0;
     virtual void SetTopmost(WindowHandle window, bool topmost) = 0;
+    // Nothing where no window manager sizes windows (the fake desktop keeps them in the front's
+    // record of the window's parameters).
+    virtual void SetSizeLimits(WindowHandle window, const NativeSizeLimits& limits) {
+        (void)window;
+        (void)limits;
+    }
     // Nothing where windows have no title (the fake desktop).
     virtual void SetTitle(WindowHandle window, const std::string& title) {
         (void)window;

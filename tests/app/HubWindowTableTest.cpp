@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "app/lyricbar/MiniLyricWindow.h"
 #include "app/lyricpanel/LyricPictureWindow.h"
 #include "app/miniplayer/MiniPlayerWindow.h"
+#include "app/miniplayer/PlayerModeSwitch.h"
 #include "app/options/OptionsWindow.h"
 #include "app/player/MainPlayerWindow.h"
 #include "core/services/AppMessages.h"
@@ -21,6 +24,7 @@
 #include "online/update/UpdateCheck.h"
 #include "platform/DesktopActions.h"
 #include "platform/Endpoints.h"
+#include "platform/window/WindowBackend.h"
 #include "tests/gui/MessageDialogAnswerer.h"
 #include "tests/gui/WindowTestSupport.h"
 
@@ -111,6 +115,98 @@ TEST_F(HubWindowTableTest, AModalMessageDisablesEveryOpenPlayerWindowAndTheEnabl
     EXPECT_EQ(enabledWhileShown, (std::vector<bool>{false, false, false, false}));
     for (GuiWindow* w : Panels()) EXPECT_TRUE(w->IsEnabled());
     EXPECT_EQ(platform::GetKeyboardFocus(), GetMainPlayerWindow().Hwnd());
+}
+
+// What the window manager is told of each player window's size, which its own resizing (Alt and
+// the right button under openbox) keeps to: the windows of a fixed size (no edges to drag) keep
+// theirs, frames and caption included; the others their track sizes.
+TEST_F(HubWindowTableTest, EveryWindowTellsTheDesktopHowItMayBeSized) {
+    OpenPlayerAndPanels();
+    const auto limits = [](const GuiWindow& w) {
+        const platform::NativeWindowParams* p = platform::WindowParams(w.Hwnd());
+        return p ? p->sizeLimits : platform::NativeSizeLimits{false, -1, -1, -1, -1};
+    };
+    struct Case {
+        const char* name;
+        const GuiWindow* window;
+        platform::NativeSizeLimits expected;
+    };
+    const Case cases[] = {
+        {"main player", &GetMainPlayerWindow(), {false, 284, 68, 804, 68}},
+        {"lyric panel", &GetLyricPictureWindow(), {false, 280, 204, 800, 800}},
+        {"equaliser", &GetEqualizerWindow(), {true}},
+        {"equaliser caption", &GetEqualizerWindow().Frame(0), {true}},
+        {"options", &GetOptionsWindow(), {true}},
+    };
+    for (const Case& c : cases) {
+        const platform::NativeSizeLimits got = limits(*c.window);
+        EXPECT_EQ(got.fixed, c.expected.fixed) << c.name;
+        if (!c.expected.fixed) {
+            EXPECT_EQ(got, c.expected)
+                << c.name << ": " << got.minW << "x" << got.minH << " to " << got.maxW << "x" << got.maxH;
+        }
+    }
+    // The mini lyric bar takes the lyric panel's place; the mini player the main player's.
+    ASSERT_TRUE(GetMiniLyricWindow().Open());
+    EXPECT_EQ(limits(GetMiniLyricWindow()), (platform::NativeSizeLimits{false, 204, 24, 804, 24}));
+    ASSERT_TRUE(SwitchPlayerMode());
+    EXPECT_EQ(limits(GetMiniPlayerWindow()), (platform::NativeSizeLimits{false, 204, 24, 804, 24}));
+    ASSERT_FALSE(SwitchPlayerMode());
+}
+
+// How far a window's picture lies from the body colour, over all its pixels and channels (each
+// pixel's body colour taken at that pixel's alpha, as the desktop keeps layered windows
+// premultiplied), and whether its alpha bytes equal another picture's.
+double DistanceFromBody(const std::vector<std::uint32_t>& pixels) {
+    double sum = 0;
+    for (const std::uint32_t p : pixels) {
+        const std::uint32_t a = p >> 24;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const double body = ((Theme::BodyColor(false) >> shift) & 0xFFu) * a / 255.0;
+            sum += std::abs(static_cast<double>((p >> shift) & 0xFFu) - body);
+        }
+    }
+    return sum;
+}
+bool SameAlpha(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if ((a[i] >> 24) != (b[i] >> 24)) return false;
+    return true;
+}
+
+// The disabled shade on every window of the bracket, layered players and framed panels alike:
+// each steps to the body colour at alpha 192 and back (a quarter of a picture's distance from
+// that colour is left; the options window also draws its background in the shaded body colour,
+// which keeps more), and a layered window keeps its outline meanwhile.
+TEST_F(HubWindowTableTest, EveryWindowOfTheBracketDimsWhileDisabledAndKeepsItsShape) {
+    OpenPlayerAndPanels();
+    const auto check = [this](const std::vector<GuiWindow*>& windows) {
+        std::vector<std::vector<std::uint32_t>> enabled;
+        for (GuiWindow* w : windows) enabled.push_back(State(w->Hwnd()).pixels);
+        DisableMainWindows();
+        Ticks(30);
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            const std::vector<std::uint32_t> shaded = State(windows[i]->Hwnd()).pixels;
+            EXPECT_EQ(windows[i]->Shade(), 192) << i;
+            EXPECT_TRUE(SameAlpha(shaded, enabled[i])) << i;
+            const double before = DistanceFromBody(enabled[i]), after = DistanceFromBody(shaded);
+            EXPECT_GT(before, 0) << i;
+            EXPECT_LT(after, before * 0.75) << i << ": " << after << " of " << before;
+        }
+        EnableMainWindows();
+        Ticks(30);
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            EXPECT_EQ(windows[i]->Shade(), 0) << i;
+            EXPECT_GT(DistanceFromBody(State(windows[i]->Hwnd()).pixels), DistanceFromBody(enabled[i]) * 0.9)
+                << i;
+        }
+    };
+    check(Panels());
+    ASSERT_TRUE(SwitchPlayerMode());
+    Ticks(30);
+    check({&GetMiniPlayerWindow()});
+    ASSERT_FALSE(SwitchPlayerMode());
 }
 
 // During the update notice: the players' menus do not open (the main menu's commands would open

@@ -132,6 +132,85 @@ TEST_F(OptionsDesktopTest, EveryPageDrawsAndChangedSettingsAreStoredAndInEffectA
     Exit(player);
 }
 
+// The window manager's own resizing (Alt and the right button dragged) and maximising bypass the
+// windows' edges: the options window, of a fixed size, tells the desktop so and keeps its size;
+// the main player bar, resizable in width only, is held to its track sizes.
+TEST_F(OptionsDesktopTest, TheWindowManagerResizesTheWindowsOnlyWithinTheirSizes) {
+    WriteConfig(R"({"version": 4096, "layout": {"00v": false, "01v": false, "02v": false, "04v": false}})");
+    auto player = StartPlayer();
+    const std::string bar = WaitForWindow("KELVARO 3");
+    ASSERT_FALSE(bar.empty()) << Report(*player);
+    OpenOptionsFromTheMainMenu();
+    if (HasFatalFailure()) return;
+    const std::string options = WaitForWindow("配置");
+    const auto property = [this](const std::string& id, const std::string& name) {
+        std::string out;
+        desktop_->Run({"xprop", "-id", id, name}, &out);
+        return out;
+    };
+    const std::string hints = property(options, "WM_NORMAL_HINTS");
+    EXPECT_TRUE(Has(hints, "minimum size: 500 by 365")) << hints;
+    EXPECT_TRUE(Has(hints, "maximum size: 500 by 365")) << hints;
+    const std::string actions = property(options, "_NET_WM_ALLOWED_ACTIONS");
+    EXPECT_FALSE(Has(actions, "_NET_WM_ACTION_RESIZE")) << actions;
+    EXPECT_FALSE(Has(actions, "_NET_WM_ACTION_MAXIMIZE")) << actions;
+    const std::string barHints = property(bar, "WM_NORMAL_HINTS");
+    EXPECT_TRUE(Has(barHints, "minimum size: 284 by 68")) << barHints;
+    EXPECT_TRUE(Has(barHints, "maximum size: 804 by 68")) << barHints;
+
+    // Dragged from the lower right of each window: the options window first, then the bar, whose
+    // change shows that the window manager has handled both.
+    const auto drag = [this](std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t dy) {
+        const auto at = [](std::int32_t px, std::int32_t py) {
+            return std::to_string(px) + " " + std::to_string(py);
+        };
+        const std::string script = "xdotool mousemove " + at(x, y) +
+                                   " keydown alt mousedown 3 sleep 0.1 mousemove " +
+                                   at(x + dx / 4, y + dy / 4) + " sleep 0.1 mousemove " + at(x + dx, y + dy) +
+                                   " sleep 0.2 mouseup 3 keyup alt";
+        return desktop_->Run({"sh", "-c", script});
+    };
+    ASSERT_EQ(drag(optionsX_ + 400, optionsY_ + 300, 100, 100), 0);
+    ASSERT_EQ(drag(338 + 250, 98 + 50, 300, 100), 0);
+    ASSERT_TRUE(WaitFor([&] { return Place(bar)[2] > 304; })) << WindowInfo(bar);
+    EXPECT_LE(Place(bar)[2], 804);
+    EXPECT_EQ(Place(bar)[3], 68);
+    EXPECT_EQ(Place(options)[2], 500);
+    EXPECT_EQ(Place(options)[3], 365);
+    KeepSettledArea(0, 0, 1024, 600, "options-after-window-manager-resize.png");
+    // The exit button stays at the bar's right end.
+    const std::vector<int> place = Place(bar);
+    ClickAt(place[0] + place[2] - 22 + 7, place[1] + 4 + 7);
+    ASSERT_EQ(player->Wait(60000), std::optional<int>(0)) << player->Stderr();
+}
+
+// The blur switch of the colours page follows the compositor each time the page is shown: with
+// xcompmgr ended it is drawn disabled and a click leaves the blur as it is; once xcompmgr runs
+// again it takes the click.
+TEST_F(OptionsDesktopTest, TheBlurSwitchFollowsTheCompositorEachTimeThePageIsShown) {
+    WriteConfig(R"({"version": 4096, "vista_aero": true,)"
+                R"( "layout": {"00v": false, "01v": false, "02v": false, "04v": false}})");
+    auto player = StartPlayer();
+    ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << Report(*player);
+    OpenOptionsFromTheMainMenu();
+    if (HasFatalFailure()) return;
+    ShowPage(6);
+    ASSERT_TRUE(desktop_->StopCompositor());
+    ShowPage(5);
+    ShowPage(6);
+    KeepSettledArea(optionsX_ - 10, optionsY_ - 30, 520, 400, "options-colours-no-compositor.png");
+    ClickPage(281 + 50, 162 + 7);
+    ASSERT_TRUE(desktop_->StartCompositor());
+    ShowPage(5);
+    ShowPage(6);
+    KeepSettledArea(optionsX_ - 10, optionsY_ - 30, 520, 400, "options-colours-compositor.png");
+    ClickPage(281 + 50, 162 + 7);
+    Exit(player);
+    // Only the second click counted.
+    const std::string config = ReadWholeFile(dir_.File("data/KELVARO/SYSTEM/CONFIG"));
+    EXPECT_TRUE(Has(config, R"("vista_aero":false)")) << config;
+}
+
 TEST_F(OptionsDesktopTest, AnEmptyFolderChosenAsStorageLocationIsWhereTheServicesRestartAndStay) {
     WriteConfig(R"({"version": 4096, "layout": {"00v": false, "01v": false, "02v": false, "04v": false}})");
     const std::string chosen = dir_.File("elsewhere/store");

@@ -7,6 +7,7 @@
 #include "core/util/AdapterMac.h"
 #include "core/util/FileOps.h"
 #include "core/util/SystemInfo.h"
+#include "platform/window/NativeWindowTesting.h"
 #include "tests/support/TempDir.h"
 
 TEST(SystemInfo, FoldersEndWithASlash) {
@@ -30,10 +31,15 @@ TEST(SystemInfo, FoldersEndWithASlash) {
     }
 }
 
-TEST(SystemInfo, AnswersThatDoNotChange) {
+// Composition is asked anew at each call: a compositor that ends or starts is seen at once.
+TEST(SystemInfo, CompositionFollowsTheDesktop) {
     static_assert(IsVistaOrLater());
-    const bool first = IsCompositionEnabled();
-    EXPECT_EQ(IsCompositionEnabled(), first);
+    platform::UseFakeWindowsForTesting(true);
+    for (const bool on : {true, false, true}) {
+        platform::SetFakeComposition(on);
+        EXPECT_EQ(IsCompositionEnabled(), on);
+    }
+    platform::UseFakeWindowsForTesting(false);
 }
 
 TEST(ReadAdapterMac, OneAddressOrZeros) {

@@ -123,9 +123,7 @@ XvfbDesktop::XvfbDesktop() {
     ok_ = false;
     int starts = 1;
     for (int i = 0; i < 500 && !ok_; ++i) {
-        std::string out;
-        Run({"python3", "-c", kSelectionOwnerScript}, &out);
-        ok_ = !out.empty() && out != "0\n";
+        ok_ = Composes();
         if (ok_) break;
         if (compositor_->Wait(0).has_value() && starts < 5) {
             std::fprintf(stderr, "xcompmgr ended at its start (%s); starting it again\n",
@@ -137,6 +135,36 @@ XvfbDesktop::XvfbDesktop() {
     }
     if (!ok_)
         std::fprintf(stderr, "no compositor on %s: %s\n", display_.c_str(), compositor_->Stderr().c_str());
+}
+
+bool XvfbDesktop::Composes() const {
+    std::string out;
+    Run({"python3", "-c", kSelectionOwnerScript}, &out);
+    return !out.empty() && out != "0\n";
+}
+
+bool XvfbDesktop::StopCompositor() {
+    if (compositor_) {
+        compositor_->Signal(SIGTERM);
+        compositor_->Wait(10000);
+        compositor_.reset();
+    }
+    for (int i = 0; i < 500; ++i) {
+        if (!Composes()) return true;
+        platform::SleepMs(20);
+    }
+    return false;
+}
+
+bool XvfbDesktop::StartCompositor() {
+    if (!compositor_ || compositor_->Wait(0).has_value()) compositor_ = Start({"xcompmgr"});
+    for (int i = 0; i < 500; ++i) {
+        if (Composes()) return true;
+        // One that gave up at its start is started again, as at the desktop's start.
+        if (compositor_->Wait(0).has_value()) compositor_ = Start({"xcompmgr"});
+        platform::SleepMs(20);
+    }
+    return false;
 }
 
 XvfbDesktop::~XvfbDesktop() {

@@ -47,6 +47,14 @@ public:
     // when xmodmap fails or too few key codes are free.
     bool GiveKeysTo(const std::string& text) const;
 
+    // Ends the compositor (xcompmgr gives up the _NET_WM_CM_S0 selection as it goes) and waits
+    // until no program owns the selection; starts it again and waits until it owns it. False when
+    // that did not come.
+    bool StopCompositor();
+    bool StartCompositor();
+    // Whether a compositing manager owns the _NET_WM_CM_S0 selection now.
+    bool Composes() const;
+
     // The screen as it is shown: the memory Xvfb keeps the screen in (what the compositor drew),
     // not a GetImage of the root, which shows redirected windows drawn straight into it with
     // their alpha dropped. False when it cannot be read.
