@@ -72,6 +72,29 @@ protected:
         out.resize(count);
         return out;
     }
+
+    // A 1 kHz tone posted for play with the settings read with preset 15 on, the apply and the play
+    // posted in the order given, each before the player thread has taken the other: the track is
+    // heard through the equaliser from its first sample.
+    void ExpectToneHeardThroughPreset15(bool applyFirst) {
+        WavOptions o;
+        o.rate = 48000;
+        const std::string samples = ToneSamples(1000.0, 3000.0, 24000);
+        AddEntry(WriteWav("a.wav", o, samples));
+        EqConfig config;
+        config.enable = true;
+        config.preset = 15;
+        LoadEqSettings(config);
+        if (applyFirst) RequestApplyEq();
+        PlayLocalListAt(0);
+        if (!applyFirst) RequestApplyEq();
+        ASSERT_TRUE(playback_->RunUntilListEnds());
+        const std::vector<std::int16_t> capture = playback_->Capture();
+        ASSERT_TRUE(IsEqActive());
+        const std::vector<std::int16_t> expected = Expected(samples, *GetBuiltInEqPreset(15));
+        ASSERT_GE(capture.size(), kBlock + expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(expected[i], capture[kBlock + i]) << "sample " << i;
+    }
 };
 
 TEST_F(EqPlayback, EveryBlockIsFilteredWithItsPredecessorsState) {
@@ -91,47 +114,12 @@ TEST_F(EqPlayback, EveryBlockIsFilteredWithItsPredecessorsState) {
 
 // The start-up order that lost it: the settings are read with the equaliser on, the apply command
 // starts the player thread, and a path to play is posted before the thread has taken the apply
-// (the mailbox holds one command). The first track is heard through the equaliser from its first
-// sample.
-TEST_F(EqPlayback, AnEqualiserReadOnAtStartIsHeardFromTheFirstSample) {
-    WavOptions o;
-    o.rate = 48000;
-    const std::string samples = ToneSamples(1000.0, 3000.0, 24000);
-    AddEntry(WriteWav("a.wav", o, samples));
-    EqConfig config;
-    config.enable = true;
-    config.preset = 15;
-    LoadEqSettings(config);
-    RequestApplyEq();
-    PlayLocalListAt(0);
-    ASSERT_TRUE(playback_->RunUntilListEnds());
-    const std::vector<std::int16_t> capture = playback_->Capture();
-    ASSERT_TRUE(IsEqActive());
-    const std::vector<std::int16_t> expected = Expected(samples, *GetBuiltInEqPreset(15));
-    ASSERT_GE(capture.size(), kBlock + expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(expected[i], capture[kBlock + i]) << "sample " << i;
-}
+// (the mailbox holds one command).
+TEST_F(EqPlayback, AnEqualiserReadOnAtStartIsHeardFromTheFirstSample) { ExpectToneHeardThroughPreset15(true); }
 
 // The other order: a preset chosen right after a double-click, before the player thread has
-// taken the play. The play is not lost, and the track is heard through the new setting.
-TEST_F(EqPlayback, AnEqualiserChangeRightAfterAPlayKeepsThePlay) {
-    WavOptions o;
-    o.rate = 48000;
-    const std::string samples = ToneSamples(1000.0, 3000.0, 24000);
-    AddEntry(WriteWav("a.wav", o, samples));
-    EqConfig config;
-    config.enable = true;
-    config.preset = 15;
-    LoadEqSettings(config);
-    PlayLocalListAt(0);
-    RequestApplyEq();
-    ASSERT_TRUE(playback_->RunUntilListEnds());
-    const std::vector<std::int16_t> capture = playback_->Capture();
-    ASSERT_TRUE(IsEqActive());
-    const std::vector<std::int16_t> expected = Expected(samples, *GetBuiltInEqPreset(15));
-    ASSERT_GE(capture.size(), kBlock + expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(expected[i], capture[kBlock + i]) << "sample " << i;
-}
+// taken the play. The play is not lost.
+TEST_F(EqPlayback, AnEqualiserChangeRightAfterAPlayKeepsThePlay) { ExpectToneHeardThroughPreset15(false); }
 
 TEST_F(EqPlayback, SwitchedOffThePlayerPlaysTheFileUnchanged) {
     Apply(6, 0.0f);

@@ -54,13 +54,16 @@ protected:
                      at(x + dx / 4, y + dy / 4) + " sleep 0.1 mousemove " + at(x + dx, y + dy) +
                      " sleep 0.2 mouseup 3 keyup alt");
     }
-    // The fixed window's hints: its size as least and greatest; the window manager offers
-    // neither resizing nor maximising.
-    void ExpectFixed(const GuiWindow& w, const char* name) {
+    // The fixed window's hints: its size as least and greatest.
+    void ExpectFixedHints(const GuiWindow& w, const char* name) {
         const std::string hints = Property(w, "WM_NORMAL_HINTS");
         const std::string size = Size(w.GetWidth(), w.GetHeight());
         EXPECT_TRUE(Has(hints, "minimum size: " + size)) << name << ": " << hints;
         EXPECT_TRUE(Has(hints, "maximum size: " + size)) << name << ": " << hints;
+    }
+    // And the window manager, which manages it, offers neither resizing nor maximising.
+    void ExpectFixed(const GuiWindow& w, const char* name) {
+        ExpectFixedHints(w, name);
         const std::string actions = Property(w, "_NET_WM_ALLOWED_ACTIONS");
         EXPECT_TRUE(Has(actions, "_NET_WM_ACTION_MOVE")) << name << ": " << actions;
         EXPECT_FALSE(Has(actions, "_NET_WM_ACTION_RESIZE")) << name << ": " << actions;
@@ -94,7 +97,10 @@ TEST_F(SizeLimitsDesktopTest, FixedWindowsKeepTheirSizeAndResizableOnesTheirLimi
 
     ExpectFixed(plain, "plain");
     ExpectFixed(framed, "framed");
-    ExpectFixed(framed.Frame(0), "caption");
+    // A caption strip is the program's own to stack: the window manager neither manages it nor
+    // offers anything for it.
+    ExpectFixedHints(framed.Frame(0), "caption");
+    EXPECT_TRUE(Has(Property(framed.Frame(0), "_NET_WM_ALLOWED_ACTIONS"), "not found"));
     const std::string barHints = Property(bar, "WM_NORMAL_HINTS");
     EXPECT_TRUE(Has(barHints, "minimum size: 200 by 40")) << barHints;
     EXPECT_TRUE(Has(barHints, "maximum size: 500 by 40")) << barHints;
