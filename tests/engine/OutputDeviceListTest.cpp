@@ -147,10 +147,9 @@ protected:
         ForgetOutputDevicesForTesting();
     }
 
-    // Opens entry `index` and plays the file through it to its end. False when it did not end
-    // within the hang guard.
-    bool PlayThrough(int index) {
-        if (!OpenMixer() || !OpenOutputDevice(index) || GetOpenOutputIndex() != index) return false;
+    // Plays the file through the open device to its end. False when it does not open, or did not
+    // end within the hang guard.
+    bool PlayFileToItsEnd() {
         Player player;
         PlayRequest request;
         request.path = Utf8ToWide(wav_);
@@ -163,6 +162,14 @@ protected:
         }
         player.Stop();
         player.Close();
+        return ended;
+    }
+
+    // Opens entry `index` and plays the file through it to its end. False when it did not end
+    // within the hang guard.
+    bool PlayThrough(int index) {
+        if (!OpenMixer() || !OpenOutputDevice(index) || GetOpenOutputIndex() != index) return false;
+        const bool ended = PlayFileToItsEnd();
         CloseOutputDevices();
         return ended;
     }
@@ -304,19 +311,7 @@ TEST_F(OutputDeviceListTest, JackServerListsAndPlays) {
             EXPECT_EQ(jack[0], GetOpenOutputIndex());
         }
         ASSERT_TRUE(capture.ConnectFromPlayer());
-        Player player;
-        PlayRequest request;
-        request.path = Utf8ToWide(wav_);
-        ASSERT_TRUE(player.Open(request));
-        player.Play();
-        bool ended = false;
-        for (int i = 0; i < 6000 && !ended; ++i) {  // a hang guard of 60 s
-            ended = player.HasPlayedOut();
-            if (!ended) platform::SleepMs(10);
-        }
-        EXPECT_TRUE(ended);
-        player.Stop();
-        player.Close();
+        EXPECT_TRUE(PlayFileToItsEnd());
         CloseOutputDevices();
         heardWhole = HeardAfterAClippedStart(capture.Samples(), 4800, source_);
     }

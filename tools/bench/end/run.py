@@ -63,17 +63,16 @@ SOCKET_NAME = "kelvaro/KELVARO_BASE_CLASS~KELVARO.sock"
 GUARD_S = 120
 
 
-class SilentServer:
-    """Accepts every connection on 127.0.0.1, reads what comes, answers nothing, keeps it open."""
+class LoopbackServer:
+    """Listens on 127.0.0.1 at a free port and hands each connection to accepted(), on a thread of
+    its own, until close()."""
 
-    def __init__(self):
+    def __init__(self, backlog):
         self.listener = socket.socket()
         self.listener.bind(("127.0.0.1", 0))
-        self.listener.listen(64)
+        self.listener.listen(backlog)
         self.listener.settimeout(0.1)
         self.port = self.listener.getsockname()[1]
-        self.lines = []
-        self.held = []
         self.stopping = False
         self.thread = threading.Thread(target=self.run, daemon=True)
         self.thread.start()
@@ -84,13 +83,30 @@ class SilentServer:
                 connection, _ = self.listener.accept()
             except socket.timeout:
                 continue
-            connection.settimeout(5)
-            try:
-                first = connection.recv(4096).split(b"\r\n")[0].decode("latin-1")
-            except OSError:
-                first = ""
-            self.lines.append(first)
-            self.held.append(connection)
+            self.accepted(connection)
+
+    def close(self):
+        self.stopping = True
+        self.thread.join()
+        self.listener.close()
+
+
+class SilentServer(LoopbackServer):
+    """Accepts every connection on 127.0.0.1, reads what comes, answers nothing, keeps it open."""
+
+    def __init__(self):
+        self.lines = []
+        self.held = []
+        super().__init__(64)
+
+    def accepted(self, connection):
+        connection.settimeout(5)
+        try:
+            first = connection.recv(4096).split(b"\r\n")[0].decode("latin-1")
+        except OSError:
+            first = ""
+        self.lines.append(first)
+        self.held.append(connection)
 
     def asked(self, fragment):
         return any(fragment in line for line in list(self.lines))
@@ -102,10 +118,8 @@ class SilentServer:
         self.lines = []
 
     def close(self):
-        self.stopping = True
-        self.thread.join()
+        super().close()
         self.drop()
-        self.listener.close()
 
 
 def write_wav(path, frames, rate=44100):
@@ -219,27 +233,15 @@ HOSTILE_FILES = [
 ]
 
 
-class ZerosServer:
+class ZerosServer(LoopbackServer):
     """Answers every GET with a WAVE head announcing HOSTILE_BYTES and sends zeros until the
     client goes away."""
 
     def __init__(self):
-        self.listener = socket.socket()
-        self.listener.bind(("127.0.0.1", 0))
-        self.listener.listen(16)
-        self.listener.settimeout(0.1)
-        self.port = self.listener.getsockname()[1]
-        self.stopping = False
-        self.thread = threading.Thread(target=self.run, daemon=True)
-        self.thread.start()
+        super().__init__(16)
 
-    def run(self):
-        while not self.stopping:
-            try:
-                connection, _ = self.listener.accept()
-            except socket.timeout:
-                continue
-            threading.Thread(target=self.serve, args=(connection,), daemon=True).start()
+    def accepted(self, connection):
+        threading.Thread(target=self.serve, args=(connection,), daemon=True).start()
 
     def serve(self, connection):
         try:
@@ -255,11 +257,6 @@ class ZerosServer:
             pass
         finally:
             connection.close()
-
-    def close(self):
-        self.stopping = True
-        self.thread.join()
-        self.listener.close()
 
 
 def run_hostile(target):
