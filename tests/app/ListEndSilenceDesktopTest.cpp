@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -15,7 +17,8 @@
 
 // The player on a real X desktop with the ALSA file device: once the list has ended, or playback
 // is paused or stopped, what the device receives stays silent, also after the output's buffer has
-// gone round with nothing left to fill it.
+// gone round with nothing left to fill it. Each with the equaliser off and on (its filters run on
+// every block the output renders, the faded ones and the silent ones after them too).
 namespace {
 
 constexpr std::size_t kToneFrames = 48000 * 2;
@@ -71,13 +74,27 @@ struct DeviceListener {
     std::vector<SoundRun> runs;
 };
 
+// The largest jump in slope of the left channel of what the device received from sample `from`
+// on. A constant track faded out and in changes its slope by a fraction of a step; a fade that
+// starts with a step, or filters that restart under the signal, jump by hundreds.
+int MaxSecondDifference(const std::string& raw, std::size_t from) {
+    std::ifstream in(raw, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    bytes.resize(bytes.size() / 4 * 4);
+    const std::vector<std::int16_t> heard = Int16Samples(bytes);
+    int most = 0;
+    for (std::size_t i = from - from % 2 + 4; i < heard.size(); i += 2)
+        most = std::max(most, std::abs(heard[i] - 2 * heard[i - 2] + heard[i - 4]));
+    return most;
+}
+
 std::string Describe(const std::vector<SoundRun>& runs) {
     std::ostringstream out;
     for (const SoundRun& run : runs) out << "[" << run.begin << ", " << run.end << ") ";
     return out.str();
 }
 
-class ListEndSilenceDesktopTest : public PlayerDesktop {
+class ListEndSilenceDesktopTest : public PlayerDesktop, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
         PlayerDesktop::SetUp();
@@ -85,8 +102,10 @@ protected:
         tone_ = dir_.Write("tone.wav", MakeTone());
         // Volume 1.0, so that the device receives the file's own samples; the music list closed,
         // clear of the bar.
-        WriteConfig(
-            R"({"version": 4096, "audio_volume": 1.0, "layout": {"00v": false, "01v": false, "04v": false}})");
+        // With the equaliser on: 流行音乐, +4 dB around the tones.
+        WriteConfig(std::string(R"({"version": 4096, "audio_volume": 1.0, "eq": {"enable": )") +
+                    (GetParam() ? "true" : "false") +
+                    R"(, "preset": 15}, "layout": {"00v": false, "01v": false, "04v": false}})");
         UseFileDevice();
     }
 
@@ -98,6 +117,15 @@ protected:
         });
     }
     void Key(const std::string& keys) { ASSERT_EQ(Xdotool({"key", keys}), 0) << keys; }
+    // Until a second of the constant track has been heard steady: its own value with the
+    // equaliser off, the filtered one (steady, not silence) with it on.
+    bool WaitTrackHeard() const {
+        if (!GetParam()) return WaitHeard("1000", 48000);
+        return WaitFor([&] {
+            const std::string heard = LastHeard(raw_, 48000);
+            return heard != "0" && heard != "mixed" && heard != "nothing";
+        });
+    }
 
     std::string tone_;
 };
@@ -105,7 +133,7 @@ protected:
 // The tone played at the start and handed over twice to the running player, each time after its
 // list has ended and the device has received 3 s of silence: the device receives the three tones
 // whole and nothing else.
-TEST_F(ListEndSilenceDesktopTest, NothingIsHeardAfterTheEndOfTheList) {
+TEST_P(ListEndSilenceDesktopTest, NothingIsHeardAfterTheEndOfTheList) {
     constexpr std::size_t kRounds = 3;
     auto player = StartPlayer({tone_});
     DeviceListener device;
@@ -124,11 +152,13 @@ TEST_F(ListEndSilenceDesktopTest, NothingIsHeardAfterTheEndOfTheList) {
         });
         ASSERT_TRUE(done) << Describe(runs) << Report(*player);
     }
-    // The tones, each whole, and nothing else.
+    // The tones, each whole, and nothing else. The equaliser's filters ring on for a moment after
+    // a tone that stops short, as the tone's own tail (0.1 s at the most, about 40 ms here).
+    const std::size_t ring = GetParam() ? 9600 : 0;
     ASSERT_EQ(runs.size(), kRounds) << Describe(runs);
     for (const SoundRun& run : runs) {
         EXPECT_GE(run.end - run.begin, 2 * kToneFrames - 8) << Describe(runs);
-        EXPECT_LE(run.end - run.begin, 2 * kToneFrames) << Describe(runs);
+        EXPECT_LE(run.end - run.begin, 2 * kToneFrames + ring) << Describe(runs);
     }
     player->Signal(SIGTERM);
     EXPECT_EQ(player->Wait(60000), std::optional<int>(0)) << player->Stderr();
@@ -136,21 +166,22 @@ TEST_F(ListEndSilenceDesktopTest, NothingIsHeardAfterTheEndOfTheList) {
 
 // A pause (the bar's play / pause button) and a stop (the stop key) in the middle of a long track:
 // the sound fades out and 3 s of silence follow each; playing again between them is heard.
-TEST_F(ListEndSilenceDesktopTest, NothingIsHeardAfterAPauseOrAStop) {
+TEST_P(ListEndSilenceDesktopTest, NothingIsHeardAfterAPauseOrAStop) {
     const std::string track = dir_.Write("long.wav", MakeConstantWav(1000, 60));
     auto player = StartPlayer({track});
     ASSERT_FALSE(WaitForWindow("KELVARO 3").empty()) << Report(*player);
     // A second of the track, so that its start is over.
-    ASSERT_TRUE(WaitHeard("1000", 48000)) << LastHeard(raw_) << Report(*player);
+    ASSERT_TRUE(WaitTrackHeard()) << LastHeard(raw_) << Report(*player);
     DeviceListener device;
     const std::vector<SoundRun>& runs = device.runs;
+    const std::size_t steadyFrom = device.Update(raw_);
     // The play / pause button (136, 12) of the bar at its first place (338, 98), 32 x 32.
     const std::int32_t playX = 338 + 136 + 16, playY = 98 + 12 + 16;
     ClickAt(playX, playY);
     ASSERT_TRUE(WaitSilenceAfter(1, device)) << Describe(runs) << Report(*player);
     EXPECT_EQ(runs.size(), 1u) << "after the pause: " << Describe(runs);
     ClickAt(playX, playY);
-    ASSERT_TRUE(WaitHeard("1000", 48000)) << LastHeard(raw_);
+    ASSERT_TRUE(WaitTrackHeard()) << LastHeard(raw_);
     // The stop key, pressed again while it has not been heard (the key grab may still be on its
     // way); a stop of a stopped player does nothing.
     ASSERT_TRUE(WaitFor([&] {
@@ -160,8 +191,13 @@ TEST_F(ListEndSilenceDesktopTest, NothingIsHeardAfterAPauseOrAStop) {
     })) << LastHeard(raw_);
     ASSERT_TRUE(WaitSilenceAfter(2, device)) << Describe(runs) << Report(*player);
     EXPECT_EQ(runs.size(), 2u) << "after the stop: " << Describe(runs);
+    // The pause's fade, the play's fade in and the stop's fade: no step anywhere.
+    EXPECT_LT(MaxSecondDifference(raw_, steadyFrom), 50);
     player->Signal(SIGTERM);
     EXPECT_EQ(player->Wait(60000), std::optional<int>(0)) << player->Stderr();
 }
+
+INSTANTIATE_TEST_SUITE_P(Equaliser, ListEndSilenceDesktopTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "On" : "Off"; });
 
 }  // namespace
