@@ -77,7 +77,7 @@ void StartServices(bool shell) {
     } else {
         SwitchEqualizerOff();
     }
-    // 7. The first player command, which also starts the player thread.
+    // 7. The equaliser's apply, which also starts the player thread.
     RequestApplyEq();
 }
 

@@ -38,6 +38,6 @@ void LoadEqSettings(const EqConfig& config);
 // Writes the switch, the current preset and row 0. UI thread.
 void SaveEqSettings(EqConfig& config);
 
-// Player thread (PLAYER_CMD_APPLY_EQ): the preamp and the ten bands, then the switch.
+// Player thread (RequestApplyEq): the preamp and the ten bands, then the switch.
 void ApplyEqGains();
 void ApplyEqEnable();

@@ -77,20 +77,9 @@ void RequestPrevious() { PostPlayerCommand({PLAYER_CMD_PREVIOUS, 0, 0}); }
 void RequestStop() { PostPlayerCommand({PLAYER_CMD_STOP, 0, 0}); }
 void RequestSeek(std::uint32_t ms) { PostPlayerCommand({PLAYER_CMD_SEEK, 0, ms}); }
 void RequestApplyEq() {
-    ControllerState& c = Controller();
-    // The flag first: the next pass applies it whatever the mailbox holds.
-    c.eqApplyPending.store(true);
-    {
-        // A command still waiting (a play just asked for) is not replaced: the flag alone has the
-        // pass that runs it apply the equaliser first.
-        ByteLockGuard guard(c.mailboxLock);
-        if (c.code.load() == PLAYER_CMD_IDLE) {
-            c.code.store(PLAYER_CMD_APPLY_EQ);
-            c.flag.store(0);
-            c.argument.store(0);
-            ++c.posts;
-        }
-    }
+    // Carried by its flag, not the one-slot mailbox, so that it never takes the place of a command
+    // still waiting there (a play just asked for): the next pass applies it before that command.
+    Controller().eqApplyPending.store(true);
     WakePlayerThread();
     StartPlayerThreadOnce();
 }

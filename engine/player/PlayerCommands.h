@@ -91,7 +91,8 @@ bool IsPlayerSettled();
 // nothing.
 void SetListEndedHandler(bool (*handler)());
 
-// The equaliser's apply step for PLAYER_CMD_APPLY_EQ (the gains, then the switch). Null: nothing.
+// The equaliser's apply step that RequestApplyEq has the player thread run (the gains, then the
+// switch). Null: nothing.
 void SetApplyEqFunction(void (*apply)());
 
 // Tests: seeds the player thread's generator of shuffle draws (taken when the thread starts).

@@ -59,9 +59,6 @@ void RunCommand(const PlayerCommand& command) {
         case PLAYER_CMD_SEEK:
             if (player) player->Seek(command.argument);
             break;
-        case PLAYER_CMD_APPLY_EQ:
-            // Applied at the start of the pass (ApplyPendingEq).
-            break;
         case PLAYER_CMD_PLAY_LOCAL:
             StopAndClosePlayer();
             c.source.store(1);
