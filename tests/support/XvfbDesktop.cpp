@@ -89,12 +89,15 @@ XvfbDesktop::XvfbDesktop() {
         const std::string fd = std::to_string(fds[1]);
         // -fbdir keeps the screen's memory in a file: what the compositor put on the screen, read
         // without asking the server (whose GetImage paints redirected windows in again).
+        // -noreset: by default the server resets when its last client leaves, and one of the
+        // desktop's own probes (xprop, the selection check) leaving while openbox or xcompmgr
+        // connects drops that program's new connection, and it ends without a word.
         if (fbDir_.empty())
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-br", "-screen", "0",
-                     "1024x768x24", static_cast<char*>(nullptr));
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset", "-br", "-screen",
+                     "0", "1024x768x24", static_cast<char*>(nullptr));
         else
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-br", "-screen", "0",
-                     "1024x768x24", "-fbdir", fbDir_.c_str(), static_cast<char*>(nullptr));
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset", "-br", "-screen",
+                     "0", "1024x768x24", "-fbdir", fbDir_.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(fds[1]);
@@ -108,15 +111,14 @@ XvfbDesktop::XvfbDesktop() {
     ::close(fds[0]);
     if (display_.empty()) return;
     const std::string wmConfig = fbDir_.empty() ? std::string() : WriteWindowManagerConfig(fbDir_);
-    if (wmConfig.empty()) wm_ = Start({"openbox", "--sm-disable"});
-    else wm_ = Start({"openbox", "--sm-disable", "--config-file", wmConfig});
+    const std::vector<std::string> wmArgs = wmConfig.empty()
+                                                ? std::vector<std::string>{"openbox", "--sm-disable"}
+                                                : std::vector<std::string>{"openbox", "--sm-disable",
+                                                                           "--config-file", wmConfig};
+    wm_ = Start(wmArgs);
     compositor_ = Start({"xcompmgr"});
-    ok_ = WaitForRootProperty("_NET_SUPPORTING_WM_CHECK", "window id");
-    if (!ok_) {
-        std::fprintf(stderr, "no window manager on %s (%s): %s\n", display_.c_str(),
-                     wm_->Wait(0).has_value() ? "it ended" : "still running", wm_->Stderr().c_str());
-        return;
-    }
+    ok_ = StartWindowManager(wmArgs);
+    if (!ok_) return;
     // The compositor composes once it owns the _NET_WM_CM_S0 selection. One that gave up at its
     // start (it can, when it meets the display while the window manager is still settling) is
     // started again.
@@ -135,6 +137,32 @@ XvfbDesktop::XvfbDesktop() {
     }
     if (!ok_)
         std::fprintf(stderr, "no compositor on %s: %s\n", display_.c_str(), compositor_->Stderr().c_str());
+}
+
+bool XvfbDesktop::StartWindowManager(const std::vector<std::string>& args) {
+    // A hang guard in time, not in tries: on a saturated machine each xprop takes a while itself.
+    // One that ended before it announced itself is started again, and says how it ended.
+    const std::uint64_t until = platform::NowMs() + 60000;
+    int starts = 1;
+    for (;;) {
+        std::string out;
+        Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, &out);
+        if (out.find("window id") != std::string::npos) return true;
+        const std::optional<int> status = wm_->Wait(0);
+        if (status && starts < 5) {
+            std::fprintf(stderr, "openbox ended at its start (status %d: %s); starting it again\n", *status,
+                         wm_->Stderr().c_str());
+            wm_ = Start(args);
+            ++starts;
+        }
+        if (platform::NowMs() >= until) break;
+        platform::SleepMs(20);
+    }
+    const std::optional<int> status = wm_->Wait(0);
+    std::fprintf(stderr, "no window manager on %s (%s %d): %s\n", display_.c_str(),
+                 status ? "it ended with status" : "still running, started", status ? *status : starts,
+                 wm_->Stderr().c_str());
+    return false;
 }
 
 bool XvfbDesktop::Composes() const {
@@ -203,18 +231,6 @@ int XvfbDesktop::Run(std::vector<std::string> args, std::string* out) const {
     const auto status = p.Wait(30000);
     if (out) *out = p.Stdout();
     return status.value_or(-1000);
-}
-
-bool XvfbDesktop::WaitForRootProperty(const std::string& name, const std::string& text) const {
-    // A hang guard in time, not in tries: on a saturated machine each xprop takes a while itself.
-    const std::uint64_t until = platform::NowMs() + 60000;
-    for (;;) {
-        std::string out;
-        Run({"xprop", "-root", name}, &out);
-        if (out.find(text) != std::string::npos) return true;
-        if (platform::NowMs() >= until) return false;
-        platform::SleepMs(20);
-    }
 }
 
 bool XvfbDesktop::GiveKeysTo(const std::string& text) const {

@@ -38,8 +38,6 @@ public:
     int Run(std::vector<std::string> args, std::string* out = nullptr) const;
     // Starts a program on this display.
     std::unique_ptr<ChildProcess> Start(std::vector<std::string> args) const;
-    // True once `xprop -root NAME` prints the text (bounded).
-    bool WaitForRootProperty(const std::string& name, const std::string& text) const;
     // Gives every character of the UTF-8 text that the keyboard map lacks a key code of its own,
     // before `xdotool type` types it. Left to itself, xdotool maps a spare key code to such a
     // character for its keystroke and back right after; a program that reads the keyboard map
@@ -61,6 +59,10 @@ public:
     bool ReadScreen(XwdPicture& picture) const;
 
 private:
+    // Waits (bounded) until the window manager announces itself on the root window, starting it
+    // again with `args` should it end first. False when none came.
+    bool StartWindowManager(const std::vector<std::string>& args);
+
     // One desktop at a time on this machine: window managers and compositors started side by side
     // have been seen to miss each other's start. Held from the start to the end of the desktop.
     int lockFd_ = -1;

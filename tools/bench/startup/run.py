@@ -159,8 +159,10 @@ class RootWatcher:
 def start_desktop():
     """Xvfb on a free display, openbox and xcompmgr; (display, processes)."""
     read_fd, write_fd = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-nolisten", "tcp", "-br", "-screen", "0",
-                             "1280x1024x24"], pass_fds=(write_fd,), stdout=subprocess.DEVNULL,
+    # -noreset: a server that resets as its last client leaves drops a window manager that is
+    # connecting just then (the xprop probes below come and go).
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-nolisten", "tcp", "-noreset", "-br",
+                             "-screen", "0", "1280x1024x24"], pass_fds=(write_fd,), stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL)
     os.close(write_fd)
     number = b""
