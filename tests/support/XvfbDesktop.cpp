@@ -150,8 +150,10 @@ bool XvfbDesktop::StartWindowManager(const std::vector<std::string>& args) {
         if (out.find("window id") != std::string::npos) return true;
         const std::optional<int> status = wm_->Wait(0);
         if (status && starts < 5) {
+            std::string said = wm_->Stderr();
+            while (!said.empty() && said.back() == '\n') said.pop_back();
             std::fprintf(stderr, "openbox ended at its start (status %d: %s); starting it again\n", *status,
-                         wm_->Stderr().c_str());
+                         said.c_str());
             wm_ = Start(args);
             ++starts;
         }
