@@ -13,6 +13,7 @@
 #include "platform/Composition.h"
 #include "platform/window/NativeWindow.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/SolidWindow.h"
 #include "tests/support/ToolkitDesktopTest.h"
 #include "tests/support/XStacking.h"
 
@@ -24,15 +25,9 @@
 namespace {
 
 // A white window that counts the left presses it receives.
-class Below : public GuiWindow {
+class Below : public SolidWindow {
 public:
-    void Paint() override {
-        dirty_ = false;
-        if (Hwnd() == platform::kNoWindow) return;
-        Canvas& b = BackBuffer(true);
-        b.Fill(0xFFFFFFFFu);
-        PresentBlt(b, *this, 0, 0, GetWidth(), GetHeight());
-    }
+    Below() : SolidWindow(0xFFFFFFFFu) {}
     std::intptr_t HandleMessage(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) override {
         if (msg == platform::WM_LBUTTONDOWN) ++presses;
         return GuiWindow::HandleMessage(msg, wParam, lParam);

@@ -21,6 +21,7 @@
 #include "platform/ImageEncoder.h"
 #include "platform/window/NativeWindow.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/SolidWindow.h"
 #include "tests/support/ToolkitDesktopTest.h"
 #include "tests/support/XvfbDesktop.h"
 
@@ -37,15 +38,9 @@ struct Command {
 };
 
 // A white window that opens its menu at the pointer on a right click, reporting to itself.
-class Opener : public GuiWindow {
+class Opener : public SolidWindow {
 public:
-    void Paint() override {
-        dirty_ = false;
-        if (Hwnd() == platform::kNoWindow) return;
-        Canvas& b = BackBuffer(true);
-        b.Fill(0xFFF0F0F0u);
-        PresentBlt(b, *this, 0, 0, GetWidth(), GetHeight());
-    }
+    Opener() : SolidWindow(0xFFF0F0F0u) {}
     void WindowRButtonUp() override {
         std::int32_t x = 0, y = 0;
         platform::GetCursorPosition(x, y);

@@ -16,23 +16,13 @@
 #include "platform/ImageEncoder.h"
 #include "platform/window/NativeWindow.h"
 #include "tests/gui/ShadowProfile.h"
+#include "tests/support/SolidWindow.h"
 #include "tests/support/ToolkitDesktopTest.h"
 #include "tests/support/XvfbDesktop.h"
 
 // Dialog shadows on a real X desktop (Xvfb, openbox, xcompmgr) over a white window, read from the
 // screen's own memory: what the compositor drew, which is what a user sees.
 namespace {
-
-class WhiteWindow : public GuiWindow {
-public:
-    void Paint() override {
-        dirty_ = false;
-        if (Hwnd() == platform::kNoWindow) return;
-        Canvas& b = BackBuffer(true);
-        b.Fill(0xFFFFFFFFu);
-        PresentBlt(b, *this, 0, 0, GetWidth(), GetHeight());
-    }
-};
 
 class ShadowDesktopTest : public ToolkitDesktopTest {
 protected:
@@ -64,7 +54,7 @@ protected:
 };
 
 TEST_F(ShadowDesktopTest, AShadowIsAGreyToWhiteGradientAlsoAfterAMoveAndForADialogOpenedFromIt) {
-    WhiteWindow backdrop;
+    SolidWindow backdrop(0xFFFFFFFFu);
     backdrop.SetBounds(0, 0, 1024, 768);
     ASSERT_TRUE(backdrop.Create(platform::kNoWindow, false, kCreatePopup));
     DialogWindow dialog;

@@ -21,6 +21,7 @@
 #include "platform/window/NativeWindow.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/RequiredTools.h"
+#include "tests/support/SolidWindow.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/XvfbDesktop.h"
 
@@ -28,27 +29,6 @@
 // and stopped by the test through its process id; the pointer is driven with xdotool and the
 // screen read back with xwd.
 namespace {
-
-// A window of one colour: a plain one, or a layered one at the colour's alpha.
-class SolidWindow : public GuiWindow {
-public:
-    explicit SolidWindow(std::uint32_t argb) : argb_(argb) {}
-    void Paint() override {
-        dirty_ = false;
-        if (Hwnd() == platform::kNoWindow) return;
-        Canvas& b = BackBuffer(true);
-        b.Fill(argb_);
-        if (IsLayered()) {
-            b.Premultiply();
-            PresentLayered(b, *this);
-        } else {
-            PresentBlt(b, *this, 0, 0, GetWidth(), GetHeight());
-        }
-    }
-
-private:
-    std::uint32_t argb_;
-};
 
 class XvfbDesktopTest : public ::testing::Test {
 protected:
