@@ -147,10 +147,6 @@ public:
     WindowDropTarget* GetDropTarget() const { return dropTarget_.get(); }
     // Set before Create: the mouse passes through the window.
     void SetClickThrough(bool on) { clickThrough_ = on; }
-    // Set before Create: the window is drawn as part of the window that owns it (a frame, a
-    // shadow): it stays right above its owner, whatever raises or lowers that, and never holds
-    // the keyboard.
-    void SetCompanion(bool on) { companion_ = on; }
 
     // Fields the window kinds and the toolkit read and write.
     GuiWidget* Focused() const { return focused_; }
@@ -230,6 +226,9 @@ protected:
     std::int32_t moving_ = 0;
     bool acceptsDrops_ = false;
     bool clickThrough_ = false;
+    // Set before Create by the windows drawn as part of the window that owns them (a frame, a
+    // shadow): such a window stays right above its owner, whatever raises or lowers that, and
+    // never holds the keyboard.
     bool companion_ = false;
     std::unique_ptr<WindowDropTarget> dropTarget_;
 
