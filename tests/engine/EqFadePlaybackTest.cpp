@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/eq/EqEngine.h"
-#include "engine/eq/EqLinks.h"
 #include "engine/eq/EqSettings.h"
 #include "engine/player/PlayListStart.h"
 #include "engine/player/PlayerCommands.h"
@@ -44,11 +43,10 @@ void PrintTo(const FadeCase& c, std::ostream* out) { *out << c.kind.name << (c.u
 
 // The equaliser on, a steady tone, and every kind of fade: what is heard goes on from what was
 // heard, with no step where the fade starts nor anywhere after it.
-class EqFades : public PlaybackTest, public ::testing::WithParamInterface<FadeCase> {
+class EqFades : public EqualizedPlaybackTest, public ::testing::WithParamInterface<FadeCase> {
 protected:
     void SetUp() override {
-        InstallEqualizerLinks();
-        PlaybackTest::SetUp();
+        EqualizedPlaybackTest::SetUp();
         EqConfig config;
         config.enable = true;
         LoadEqSettings(config);
@@ -57,13 +55,6 @@ protected:
         RequestApplyEq();
         ASSERT_TRUE(playback_->RunUntil([before] { return GetEqChangeCount() >= before + 12 && IsPlayerSettled(); }));
         ASSERT_TRUE(IsEqActive());
-    }
-    void TearDown() override {
-        PlaybackTest::TearDown();
-        EqConfig off;
-        LoadEqSettings(off);
-        ApplyEqGains();
-        ApplyEqEnable();
     }
 };
 

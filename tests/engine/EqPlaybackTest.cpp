@@ -1,7 +1,6 @@
 #include <cstring>
 
 #include "engine/eq/EqEngine.h"
-#include "engine/eq/EqLinks.h"
 #include "engine/eq/EqSettings.h"
 #include "engine/mixer/SampleConvert.h"
 #include "engine/player/PlayListStart.h"
@@ -15,20 +14,8 @@ constexpr std::size_t kBlock = 3840;
 
 // The equaliser in the real output: the player thread applies the settings on the apply command,
 // and the output thread runs the filters over every rendered block.
-class EqPlayback : public PlaybackTest {
+class EqPlayback : public EqualizedPlaybackTest {
 protected:
-    void SetUp() override {
-        InstallEqualizerLinks();
-        PlaybackTest::SetUp();
-    }
-    void TearDown() override {
-        PlaybackTest::TearDown();
-        EqConfig off;
-        LoadEqSettings(off);
-        ApplyEqGains();
-        ApplyEqEnable();
-    }
-
     // Chooses a preset with the switch on and lets the player thread apply it.
     void Apply(int preset, float preampDb) {
         EqConfig config;

@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "core/text/TextConvert.h"
+#include "engine/eq/EqEngine.h"
+#include "engine/eq/EqLinks.h"
+#include "engine/eq/EqSettings.h"
 #include "engine/player/PlayListStart.h"
 #include "engine/player/PlayerCommands.h"
 #include "library/collections/OpenLists.h"
@@ -24,6 +27,19 @@ void PlaybackTest::TearDown() {
     SetVolume(1.0f);
     SetPlayingLocalList(nullptr);
     list_.reset();
+}
+
+void EqualizedPlaybackTest::SetUp() {
+    InstallEqualizerLinks();
+    PlaybackTest::SetUp();
+}
+
+void EqualizedPlaybackTest::TearDown() {
+    PlaybackTest::TearDown();
+    EqConfig off;
+    LoadEqSettings(off);
+    ApplyEqGains();
+    ApplyEqEnable();
 }
 
 std::string PlaybackTest::WriteWav(const std::string& name, const WavOptions& options, const std::string& samples) {

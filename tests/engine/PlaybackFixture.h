@@ -49,3 +49,11 @@ protected:
     std::shared_ptr<LocalList> list_;
     std::unique_ptr<SteppedPlayback> playback_;
 };
+
+// Playback through the equaliser: its links installed before the playback starts, and the
+// equaliser off again after each test (its settings are process-wide).
+class EqualizedPlaybackTest : public PlaybackTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
