@@ -54,10 +54,16 @@ protected:
                      at(x + dx / 4, y + dy / 4) + " sleep 0.1 mousemove " + at(x + dx, y + dy) +
                      " sleep 0.2 mouseup 3 keyup alt");
     }
-    // The fixed window's hints: its size as least and greatest.
+    // The fixed window's hints: its size as least and greatest. Read until they say so (bounded):
+    // the program's last change of them may still wait in its connection's buffer while xprop,
+    // another client, reads.
     void ExpectFixedHints(const GuiWindow& w, const char* name) {
-        const std::string hints = Property(w, "WM_NORMAL_HINTS");
         const std::string size = Size(w.GetWidth(), w.GetHeight());
+        std::string hints;
+        PumpUntil([&] {
+            hints = Property(w, "WM_NORMAL_HINTS");
+            return Has(hints, "minimum size: " + size) && Has(hints, "maximum size: " + size);
+        });
         EXPECT_TRUE(Has(hints, "minimum size: " + size)) << name << ": " << hints;
         EXPECT_TRUE(Has(hints, "maximum size: " + size)) << name << ": " << hints;
     }
