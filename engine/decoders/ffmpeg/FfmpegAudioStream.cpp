@@ -188,12 +188,16 @@ bool FfmpegAudioStream::DecodeFrame() {
         if (received != AVERROR(EAGAIN)) return false;
 
         const int read = av_read_frame(input_.Get(), packet_.get());
+        // Junk that gave no packet for long ended the read: decoding reads on behind it.
+        const FfmpegInput::Stall stall = input_.AfterRead();
         if (read < 0) {
+            if (stall == FfmpegInput::Stall::kResumed) continue;
             // The end (or an unreadable rest): let the codec give out what it holds.
             drained_ = true;
             avcodec_send_packet(codec_.get(), nullptr);
             continue;
         }
+        input_.NoteProgress();
         if (packet_->stream_index == streamIndex_) {
             const int sent = avcodec_send_packet(codec_.get(), packet_.get());
             // A damaged packet is dropped; the codec goes on with the next one.
@@ -244,6 +248,7 @@ bool FfmpegAudioStream::SeekToFrame(std::uint64_t target) {
     const std::int64_t ts = start + av_rescale_q(static_cast<std::int64_t>(target), AVRational{1, codec_->sample_rate},
                                                  st->time_base);
     if (target > 0 && av_seek_frame(input_.Get(), streamIndex_, ts, AVSEEK_FLAG_BACKWARD) >= 0) {
+        input_.NoteSeek();
         avcodec_flush_buffers(codec_.get());
         drained_ = false;
         nextSample_ = target;  // until the first frame tells where the demuxer landed
