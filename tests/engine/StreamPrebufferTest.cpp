@@ -62,8 +62,10 @@ private:
 };
 
 // Serves 10 s of 48 kHz audio as `name`, every answer stopping after 100000 bytes (about half a
-// second) and hanging. Gives the address, empty when the service refused the answer.
+// second) and hanging. Gives the address, empty when the service is not running or refused the
+// answer.
 std::string ServeStalledWav(TestService& service, const std::string& name) {
+    if (!service.running()) return {};
     WavOptions o;
     o.rate = 48000;
     std::ofstream(service.filesFolder() + name, std::ios::binary) << MakeWavWithFrames(o, 480000, 3);
@@ -105,7 +107,6 @@ TEST_F(PlaybackTest, StalledStreamBuffers) {
 TEST_F(PlaybackTest, WhileAStreamBuffersTheCursorKeepsToTheDevicesTime) {
     FastClock clock;
     TestService service(dir_.path());
-    ASSERT_TRUE(service.running());
     const std::string stalled = ServeStalledWav(service, "s.wav");
     ASSERT_FALSE(stalled.empty());
     AddEntry(stalled);

@@ -204,8 +204,9 @@ std::string Ac3WavHead(const std::string& ffmpegWav, std::size_t payloadBytes) {
 }
 
 // A real AC3 stream behind which (or inside which) a large stretch of zeros lies: the audio plays
-// (all but the frame the zeros begin behind, as ffmpeg itself gives it), the zeros are read once
-// and passed, and the heap grows by far less than the zeros.
+// (all but the frame the zeros begin behind, as ffmpeg itself gives it, where no header says
+// where the stream ends), the zeros are read once and passed, and the heap grows by far less
+// than the zeros.
 TEST(SystemSourceBounds, ZerosBehindOrInsideARealStreamArePassedWithLittleMemory) {
     TempDir dir;
     const std::string wav = dir.Write("tone.wav", MakeWavWithFrames(WavOptions{}, 44100));
@@ -248,6 +249,15 @@ TEST(SystemSourceBounds, ZerosBehindOrInsideARealStreamArePassedWithLittleMemory
     ASSERT_TRUE(decoder);
     EXPECT_EQ(DecodeAll(*decoder).size(), 2 * whole - kAc3FrameBytes);
     EXPECT_LT(stream.PeakHeapGrowth(), kHeapBound);
+
+    // Zeros behind its data chunk, which FFmpeg's WAV header reading walks chunk by chunk: the
+    // chunk plays whole.
+    SplicedStream behind;
+    behind.Bytes(Ac3WavHead(ac3Wav, ac3.size())).Bytes(ac3).Zeros(kJunkBytes);
+    decoder = OpenStream(behind, u"/m/rip.wav");
+    ASSERT_TRUE(decoder);
+    EXPECT_EQ(DecodeAll(*decoder).size(), whole);
+    EXPECT_LT(behind.PeakHeapGrowth(), kHeapBound);
 }
 
 // A short stream followed by junk opens: the analysis, which would have gone on for five
@@ -264,6 +274,55 @@ TEST(SystemSourceBounds, AShortStreamFollowedByZerosOpens) {
     std::unique_ptr<Decoder> decoder = OpenStream(stream, u"/m/s.ac3");
     ASSERT_TRUE(decoder);
     EXPECT_EQ(DecodeAll(*decoder).size(), whole - kAc3FrameBytes);
+}
+
+// The first frame decides the rate and channels delivered, and frames of another layout are
+// converted into them: a broadcast's stereo and 5.1 parts one after the other play whole, and a
+// short stream followed by random bytes (which the analysis took for frames of another rate and
+// layout, and which crashed the conversion) plays its own audio.
+TEST(SystemSourceBounds, TheFirstFrameDecidesTheLayoutAndOtherFramesAreConverted) {
+    TempDir dir;
+    const std::string wav = dir.Write("tone.wav", MakeWavWithFrames(WavOptions{}, 44100));
+    ASSERT_TRUE(RunTool("ffmpeg -v error -y -i '" + wav + "' -c:a ac3 '" + dir.File("stereo.ac3") + "'"));
+    ASSERT_TRUE(RunTool("ffmpeg -v error -y -i '" + wav +
+                        "' -c:a ac3 -af 'pan=5.1|c0=c0|c1=c1|c2=c0|c3=c1|c4=c0|c5=c1' '" +
+                        dir.File("surround.ac3") + "'"));
+    const std::string stereo = ReadWholeFile(dir.File("stereo.ac3"));
+    const std::string surround = ReadWholeFile(dir.File("surround.ac3"));
+    bool system = false;
+    const std::size_t stereoFrames = DecodeFile(dir.File("stereo.ac3"), system).size() / 4;
+    ASSERT_GT(stereoFrames, 0u);
+
+    std::string noise(16u << 20, '\0');
+    std::uint32_t x = 99;
+    for (char& c : noise) {
+        x = x * 1664525u + 1013904223u;
+        c = static_cast<char>(x >> 24);
+    }
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::uint16_t channels;
+        std::size_t minFrames, maxFrames;
+    } cases[] = {
+        {"stereo, then 5.1", stereo + surround, 2, 2 * stereoFrames, 2 * stereoFrames},
+        {"5.1, then stereo", surround + stereo, 6, 2 * stereoFrames, 2 * stereoFrames},
+        {"stereo, then random bytes", stereo + noise, 2, stereoFrames - 1536, stereoFrames + 1536},
+    };
+    for (const auto& c : cases) {
+        SplicedStream stream;
+        stream.Bytes(c.bytes);
+        std::unique_ptr<Decoder> decoder = OpenStream(stream, u"/m/a.ac3");
+        ASSERT_TRUE(decoder) << c.name;
+        EXPECT_EQ(decoder->GetFormat().channels, c.channels) << c.name;
+        EXPECT_EQ(decoder->GetFormat().samplesPerSec, 44100u) << c.name;
+        const std::string pcm = DecodeAll(*decoder);
+        const std::size_t frames = pcm.size() / (2u * c.channels);
+        EXPECT_GE(frames, c.minFrames) << c.name;
+        EXPECT_LE(frames, c.maxFrames) << c.name;
+        // Both parts sound.
+        EXPECT_NE(pcm.find_first_not_of('\0', pcm.size() * 3 / 4), std::string::npos) << c.name;
+    }
 }
 
 // Monkey's Audio's last frame would run to the end of the file: the header says where the file

@@ -31,17 +31,11 @@ int FfmpegInput::Admit(int size) {
     const bool fill = size <= kIoBufferBytes;
     switch (phase_) {
         case Phase::kHeader:
-            // A header that walks this far is a damaged file's: the open fails as an error, not
-            // as a short file whose headers a demuxer might still take.
-            if (fill && walked_ >= kHeaderWalkBytes) {
-                overBudget_ = true;
-                return AVERROR_EXIT;
-            }
-            return 0;
+            return fill && walked_ >= kHeaderWalkBytes ? AVERROR_EOF : 0;
         case Phase::kAnalysis:
             return fill && walked_ >= kAnalysisWalkBytes ? AVERROR_EOF : 0;
         case Phase::kDecoding:
-            if (ended_) return AVERROR_EOF;
+            if (ended_ || (bound_ >= 0 && boundRead_ >= bound_)) return AVERROR_EOF;
             if (sinceProgress_ >= kStallBytes) {
                 if (!stalled_) stalledAt_ = position_;
                 stalled_ = true;
@@ -58,6 +52,7 @@ void FfmpegInput::Count(int size, std::int64_t got) {
     position_ += got;
     if (phase_ == Phase::kDecoding) {
         sinceProgress_ += got;
+        boundRead_ += got;
     } else if (size <= kIoBufferBytes) {
         walked_ += got;
     }
@@ -69,7 +64,10 @@ int FfmpegInput::ReadPacket(void* opaque, std::uint8_t* buffer, int size) {
     if (const int refused = input.Admit(size); refused < 0) return refused;
     std::int64_t wanted = size;
     // Decoding reads no further than the stall bound, so that one payload read is cut there too.
-    if (input.phase_ == Phase::kDecoding) wanted = std::min(wanted, kStallBytes - input.sinceProgress_);
+    if (input.phase_ == Phase::kDecoding) {
+        wanted = std::min(wanted, kStallBytes - input.sinceProgress_);
+        if (input.bound_ >= 0) wanted = std::min(wanted, input.bound_ - input.boundRead_);
+    }
     const std::int64_t got = wanted > 0 ? input.source_.read(input.source_.opaque, buffer, wanted) : 0;
     if (got <= 0) return AVERROR_EOF;
     input.Count(size, got);
@@ -142,17 +140,18 @@ bool FfmpegInput::Open(const ffmpegmodule::ByteSource& source, const ffmpegmodul
     if (request.formatWhitelist) av_dict_set(&opts.dict, "format_whitelist", request.formatWhitelist, 0);
     phase_ = Phase::kHeader;
     walked_ = 0;
-    overBudget_ = false;
     // On failure avformat_open_input frees the context itself.
     if (avformat_open_input(&context, nullptr, format, &opts.dict) < 0) {
         phase_ = Phase::kClosed;
         return false;
     }
     format_.reset(context);
-    if (overBudget_ || Interrupted()) {
+    if (Interrupted()) {
         Close();
         return false;
     }
+    // A header read that ended at its budget, like the analysis below, leaves an end that is none.
+    io_->eof_reached = 0;
 
     // Pictures, video and the rest take no part in the analysis: their packets are passed over
     // (a cover stream of many megabytes is not put together), and the audio stream to decode is
@@ -174,6 +173,8 @@ bool FfmpegInput::Open(const ffmpegmodule::ByteSource& source, const ffmpegmodul
     ended_ = false;
     stalledAt_ = -1;
     resumedAt_ = -1;
+    bound_ = -1;
+    boundRead_ = 0;
     if (!analysed || Interrupted()) {
         Close();
         return false;
@@ -186,7 +187,7 @@ FfmpegInput::Stall FfmpegInput::AfterRead() {
     stalled_ = false;
     sinceProgress_ = 0;
     // A demuxer that went back to read the same bytes again would never get past them.
-    if (!io_ || Interrupted() || stalledAt_ <= resumedAt_ || !PassZeros()) {
+    if (!io_ || Interrupted() || bound_ >= 0 || stalledAt_ <= resumedAt_ || !PassZeros()) {
         ended_ = true;
         return Stall::kEnd;
     }

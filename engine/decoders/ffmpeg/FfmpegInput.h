@@ -15,11 +15,11 @@
 // and a parser that searches for a sync word takes in the file a buffer at a time and holds all
 // of it; a demuxer that reads a payload its file declares (a cover, an attachment, a table)
 // reads it in one go, past the buffer. So:
-// - while the header is read, buffer fills count against kHeaderWalkBytes and the open fails
-//   beyond it; reads of a declared payload do not count;
-// - the stream analysis reads at most kAnalysisWalkBytes of buffer fills and then ends as if the
-//   file ended there: what it learnt by then stands (a short stream followed by junk opens), and
-//   a stream it learnt nothing of is refused;
+// - the header's reading and then the stream analysis read at most kHeaderWalkBytes and
+//   kAnalysisWalkBytes of buffer fills and then end as if the file ended there: what they learnt
+//   by then stands (a WAV file's data chunk before megabytes of zeros, a short stream followed
+//   by junk, opens), and a file they learnt nothing of is refused; reads of a declared payload
+//   do not count;
 // - while decoding, at most kStallBytes are read between two packets the demuxer gives out; the
 //   read then ends as at the file's end, so that a parser hands out what it holds and starts
 //   afresh, and decoding reads on behind it (AfterRead), past any zeros in large reads.
@@ -35,8 +35,7 @@ public:
     // Opens the demuxer (request.format, else a probe among request.formatWhitelist) on the
     // stream from its position 0, with only its audio streams taking part in the stream
     // analysis, and reads the stream information. False (and nothing open) when FFmpeg does not
-    // take the stream, when its header needed more than its walking budget, or when it was
-    // interrupted.
+    // take the stream (what it read within the walking budgets), or when it was interrupted.
     bool Open(const ffmpegmodule::ByteSource& source, const ffmpegmodule::OpenRequest& request);
     void Close();
 
@@ -48,6 +47,12 @@ public:
     void NoteSeek() {
         sinceProgress_ = 0;
         resumedAt_ = -1;
+    }
+    // Decoding: at most `bytes` more are read from now on, whatever the demuxer gives out, and
+    // no read goes on behind a stall (the open's search for the first frame); -1 lifts it.
+    void BoundReading(std::int64_t bytes) {
+        bound_ = bytes;
+        boundRead_ = 0;
     }
     // Decoding, after every read of the demuxer: whether the stall bound ended one of its reads,
     // and if so whether reading goes on behind it (past any zeros; the read's failure is then
@@ -89,7 +94,8 @@ private:
     std::int64_t position_ = 0;       // the source's position, as the callbacks moved it
     std::int64_t stalledAt_ = -1;     // where the last stall bound ended a read; -1 none
     std::int64_t resumedAt_ = -1;     // where decoding last read on behind it; -1 none
-    bool overBudget_ = false;         // the header walked further than its budget
+    std::int64_t bound_ = -1;         // BoundReading's count, -1 none
+    std::int64_t boundRead_ = 0;      // read since BoundReading
     bool stalled_ = false;            // the stall bound ended a read since AfterRead
     bool ended_ = false;              // decoding cannot read on behind a stall
     ffmpeg::IoContextPtr io_;   // outlives format_ (declared first, destroyed last)
