@@ -89,7 +89,7 @@ private:
             if (IsType(type, "moof"))
                 moofEnd_ = pos + static_cast<std::int64_t>(std::min<std::uint64_t>(boxSize, size_ - pos));
             if (IsType(type, "trak") && tracks_.size() < kMaxTracks) tracks_.emplace_back();
-            if (IsType(type, "traf")) trafTrack_ = nullptr;
+            if (IsType(type, "traf")) trafTrack_ = -1;
             if (IsType(type, "moov") || IsType(type, "udta") || IsType(type, "meta") ||
                 IsType(type, "ilst") || IsType(type, "trak") || IsType(type, "mdia") ||
                 IsType(type, "minf") || IsType(type, "stbl") || IsType(type, "edts") ||
@@ -254,7 +254,7 @@ private:
     // long nothing lasts adds nothing.
     void ReadTfhd(std::int64_t pos, std::uint64_t boxSize) {
         std::uint8_t box[24];
-        trafTrack_ = nullptr;
+        trafTrack_ = -1;
         if (boxSize < 8 + 8 || !ReadAt(pos + 8, box, 8)) return;
         const std::uint32_t flags = ReadBE32(box) & 0xFFFFFF;
         Track* t = TrackById(ReadBE32(box + 4));
@@ -265,28 +265,32 @@ private:
             if (boxSize < static_cast<std::uint64_t>(8 + at + 4) || !ReadAt(pos + 8 + at, box, 4)) return;
             trafDuration_ = ReadBE32(box);
         }
-        trafTrack_ = t;
+        trafTrack_ = static_cast<int>(t - tracks_.data());
     }
 
     // trun: a run of samples, their durations the traf's default or each entry's first field.
+    // Entries of duration, size, flags and composition offset, as the flags say: no more of them
+    // than the box holds, read a block at a time.
     void ReadTrun(std::int64_t pos, std::uint64_t boxSize) {
         std::uint8_t box[8];
-        if (!trafTrack_ || boxSize < 8 + 8 || !ReadAt(pos + 8, box, 8)) return;
+        if (trafTrack_ < 0 || boxSize < 8 + 8 || !ReadAt(pos + 8, box, 8)) return;
+        Track& t = tracks_[static_cast<std::size_t>(trafTrack_)];
         const std::uint32_t flags = ReadBE32(box) & 0xFFFFFF;
         std::uint64_t count = ReadBE32(box + 4);
         std::int64_t at = pos + 16 + ((flags & 0x01) ? 4 : 0) + ((flags & 0x04) ? 4 : 0);
         const std::int64_t end =
             pos + static_cast<std::int64_t>(std::min<std::uint64_t>(boxSize, size_ - pos));
+        std::int64_t entry = 0;
+        for (const std::uint32_t field : {0x100u, 0x200u, 0x400u, 0x800u}) entry += (flags & field) ? 4 : 0;
+        if (entry > 0)
+            count =
+                std::min<std::uint64_t>(count, end > at ? static_cast<std::uint64_t>((end - at) / entry) : 0);
+        if (count == 0) return;
         if (!(flags & 0x100)) {
-            if (count > 0 && trafTrack_->firstDuration < 0) trafTrack_->firstDuration = trafDuration_;
-            fragmentTime_ += count * trafDuration_;
+            if (t.firstDuration < 0) t.firstDuration = trafDuration_;
+            AddTime(count * trafDuration_);
             return;
         }
-        // Entries of duration, size, flags and composition offset, as the flags say; no more
-        // than the box holds, read a block at a time.
-        const std::int64_t entry =
-            4 * (1 + ((flags & 0x200) ? 1 : 0) + ((flags & 0x400) ? 1 : 0) + ((flags & 0x800) ? 1 : 0));
-        count = std::min<std::uint64_t>(count, end > at ? static_cast<std::uint64_t>((end - at) / entry) : 0);
         std::uint8_t block[4096];
         const std::uint64_t perBlock = sizeof block / static_cast<std::uint64_t>(entry);
         while (count > 0) {
@@ -294,12 +298,20 @@ private:
             if (!ReadAt(at, block, static_cast<std::int64_t>(n) * entry)) return;
             for (std::uint64_t i = 0; i < n; ++i) {
                 const std::uint32_t duration = ReadBE32(block + i * static_cast<std::uint64_t>(entry));
-                if (trafTrack_->firstDuration < 0) trafTrack_->firstDuration = duration;
-                fragmentTime_ += duration;
+                if (t.firstDuration < 0) t.firstDuration = duration;
+                AddTime(duration);
             }
             at += static_cast<std::int64_t>(n) * entry;
             count -= n;
         }
+    }
+
+    // Adds to the fragments' time; sums that a damaged file would make overflow stop at a time
+    // no file lasts.
+    void AddTime(std::uint64_t time) {
+        constexpr std::uint64_t kMaxTime = ~0ull >> 2;
+        time = std::min(time, kMaxTime);
+        fragmentTime_ = std::min(fragmentTime_, kMaxTime - time) + time;
     }
 
     // The length the headers give, or a fragmented file's: its headers count only the samples of
@@ -312,7 +324,8 @@ private:
             if (headerMs_ >= 0) FillDuration(result_.durationMs, headerMs_);
             return;
         }
-        std::uint64_t time = fragmentTime_ + std::min<std::uint64_t>(t->duration, ~0ull >> 2);
+        std::uint64_t time =
+            fragmentTime_ + std::min<std::uint64_t>(t->duration, ~0ull >> 2);  // both below 2^62
         if (t->aac && !t->edit && t->firstDuration > 0) {
             time -= std::min(time, static_cast<std::uint64_t>(t->firstDuration));
         }
@@ -350,7 +363,7 @@ private:
     std::int64_t size_;
     std::vector<Track> tracks_;
     std::int64_t moofEnd_ = 0;        // behind the last movie fragment box met
-    Track* trafTrack_ = nullptr;      // the sound track, in one of its track fragments
+    int trafTrack_ = -1;              // the sound track's index, in one of its track fragments
     std::uint32_t trafDuration_ = 0;  // that fragment's default sample duration
     std::uint64_t fragmentTime_ = 0;  // the sound track's fragments' samples, in its time units
     std::int32_t headerMs_ = -1;      // the movie header's length, else the first media header's

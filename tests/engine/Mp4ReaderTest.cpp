@@ -4,10 +4,13 @@
 #include <string>
 
 #include "engine/decoders/mp4/Mp4Reader.h"
+#include "library/tags/Mp4Ilst.h"
+#include "library/tags/TrackInfo.h"
+#include "tests/support/LargeSyntheticStream.h"
 
 // The MP4 reader on box structures written here: where moov lies, 64-bit sizes, the sample
-// tables (constant sizes, chunk runs, 32- and 64-bit chunk offsets), movie fragments, and damaged
-// counts.
+// tables (constant sizes, chunk runs, 32- and 64-bit chunk offsets), movie fragments (with the
+// length the tag reader gives them), and damaged counts.
 
 namespace {
 
@@ -146,7 +149,9 @@ std::string FragmentedMoov(std::uint32_t defaultDuration, std::uint32_t defaultS
     const std::string tkhd = FullBox("tkhd", U32(0) + U32(0) + U32(1) + std::string(72, '\0'));
     const std::string stbl =
         FullBox("stts", U32(0)) + FullBox("stsz", U32(0) + U32(0)) + FullBox("stco", U32(0));
-    const std::string trak = Box("trak", tkhd + Box("mdia", Mdhd(44100, 0) + Box("minf", Box("stbl", stbl))));
+    const std::string hdlr = FullBox("hdlr", U32(0) + "soun" + std::string(13, '\0'));
+    const std::string trak =
+        Box("trak", tkhd + Box("mdia", Mdhd(44100, 0) + hdlr + Box("minf", Box("stbl", stbl))));
     const std::string trex =
         FullBox("trex", U32(1) + U32(1) + U32(defaultDuration) + U32(defaultSize) + U32(0));
     return Box("moov", trak + Box("mvex", trex));
@@ -211,6 +216,13 @@ TEST(Mp4Reader, ReadsTheSamplesOfMovieFragments) {
     EXPECT_EQ(r.FindSample(0, 1024 * 4 + 600, skip), 5);
     EXPECT_EQ(skip, 88u);
     EXPECT_EQ(r.FindSample(0, 1024 * 5 + 512 + 2048 + 1, skip), 7);
+
+    // The tags add up the same length.
+    LargeSyntheticStream stream(m.bytes, LargeSyntheticStream::Filler::Zeros,
+                                static_cast<std::int64_t>(m.bytes.size()));
+    TrackInfo info;
+    ReadMp4Tags(stream, info, nullptr);
+    EXPECT_EQ(info.durationMs, (1024 * 5 + 512 + 2048 * 2) * 1000 / 44100);
 }
 
 TEST(Mp4Reader, FragmentRunsOfManySizesAreFoundWhole) {
@@ -239,8 +251,21 @@ TEST(Mp4Reader, FragmentCountsAreBoundedAndForeignTracksIgnored) {
     // Sizes for four billion samples, two given; a traf of track 9, which the file lacks.
     m.bytes += Fragment(0, "", {Trun(0x200, 0xFFFFFFFF, U32(4) + U32(4))}, std::string(8, 'x'));
     m.bytes += Box("moof", Box("traf", Box("tfhd", U32(0) + U32(9)) + Trun(0, 5, ""))) + Box("mdat", "");
+    // A run of neither sizes nor a default size gives empty samples.
+    m.bytes += Fragment(0x10, U32(0), {Trun(0, 3, "")}, "");
+    // A track that begins inside a track fragment, between its header and its run (the tracks
+    // then move in memory).
+    m.bytes += Box("moof", Box("traf", Box("tfhd", U32(0) + U32(1)) + Box("trak", "") + Trun(0, 1, ""))) +
+               Box("mdat", "abcd");
     Mp4Reader r = Open(m);
-    EXPECT_EQ(r.NumSamples(0), 2u);
+    EXPECT_EQ(r.NumSamples(0), 2u + 3 + 1);
+    std::vector<std::uint8_t> empty;
+    EXPECT_EQ(r.ReadSample(0, 3, empty), 0u);
+    LargeSyntheticStream stream(m.bytes, LargeSyntheticStream::Filler::Zeros,
+                                static_cast<std::int64_t>(m.bytes.size()));
+    TrackInfo info;
+    ReadMp4Tags(stream, info, nullptr);
+    EXPECT_EQ(info.durationMs, 6 * 1024 * 1000 / 44100);
     // Entries of nothing claiming four billion samples: only as many as a track may have.
     Memory big;
     big.bytes =

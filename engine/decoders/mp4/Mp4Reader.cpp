@@ -412,15 +412,16 @@ void Mp4Reader::ReadTfhd() {
     if ((flags & 0x20) && !U32(flagsDefault)) return;
     // A fragment that only says how long nothing lasts.
     if (flags & 0x010000) return;
-    fragment_.track = t;
+    fragment_.track = static_cast<int>(t - tracks_.data());
     fragment_.firstRun = true;
     fragment_.runEnd = fragment_.base;
 }
 
 void Mp4Reader::ReadTrun(const Box& box) {
-    Mp4Track* t = fragment_.track;
+    if (fragment_.track < 0) return;
+    Mp4Track* t = &tracks_[static_cast<std::size_t>(fragment_.track)];
     std::uint32_t versionFlags = 0, count = 0;
-    if (!t || !U32(versionFlags) || !U32(count)) return;
+    if (!U32(versionFlags) || !U32(count)) return;
     const std::uint32_t flags = versionFlags & 0xFFFFFF;
     std::uint32_t offsetWord = 0, firstFlags = 0;
     if ((flags & 0x01) && !U32(offsetWord)) return;
@@ -453,6 +454,7 @@ void Mp4Reader::ReadTrun(const Box& box) {
                      ? fragment_.base + static_cast<std::int64_t>(static_cast<std::int32_t>(offsetWord))
                      : (fragment_.firstRun ? fragment_.base : fragment_.runEnd);
     run.size = hasSize ? 0 : fragment_.size;
+    run.listed = hasSize;
     run.sizeIndex = t->runSizes.size();
     std::uint64_t bytes = 0;
     std::uint32_t read = count;  // the entries read
@@ -558,7 +560,7 @@ bool Mp4Reader::LocateSample(std::size_t track, std::uint64_t s, std::uint64_t& 
         const Mp4Track::Run& run = *(after - 1);
         const std::uint64_t inRun = s - run.firstSample;
         if (inRun >= run.count) return false;
-        if (run.size != 0) {
+        if (!run.listed) {
             size = run.size;
             offset = run.offset + inRun * run.size;
             return true;

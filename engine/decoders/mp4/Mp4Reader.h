@@ -25,8 +25,8 @@ public:
 
     static constexpr std::size_t kMaxTracks = 1024;
     // Samples of movie fragments one track may have (a day of 48 kHz AAC is about 4 million),
-    // which bounds what their sizes take to 64 MiB.
-    static constexpr std::uint64_t kMaxFragmentSamples = std::uint64_t{1} << 24;
+    // which bounds what their sizes take to 32 MiB.
+    static constexpr std::uint64_t kMaxFragmentSamples = std::uint64_t{1} << 23;
     // Their sample runs (one or more per trun box; real files have one per fragment).
     static constexpr std::size_t kMaxFragmentRuns = std::size_t{1} << 20;
     static constexpr std::uint32_t kMaxSampleBytes = 16u << 20;
@@ -102,7 +102,7 @@ private:
         std::uint64_t moofStart = 0;
         bool firstTraf = true;                 // no traf of this moof read yet
         std::uint64_t dataEnd = 0;             // behind the last sample run of the previous traf
-        Mp4Track* track = nullptr;             // the traf's track (tfhd), or null
+        int track = -1;                        // the traf's track (tfhd, its index), or -1
         std::uint64_t base = 0;                // the traf's base data offset
         bool firstRun = true;                  // no trun of this traf read yet
         std::uint64_t runEnd = 0;              // behind the previous run's samples

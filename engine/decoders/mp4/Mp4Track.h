@@ -41,13 +41,14 @@ struct Mp4Track {
     // mvex/trex: the defaults of the track's movie fragments.
     std::uint32_t fragmentDuration = 0, fragmentSize = 0;
     // The sample runs of its movie fragments (trun), in order: samples from `firstSample` on lie
-    // one after another from `offset`, each `size` bytes long, or (size 0) as long as the
+    // one after another from `offset`, each `size` bytes long, or (listed) as long as the
     // entries of `runSizes` from `sizeIndex` on say. Their durations are in the stts runs.
     struct Run {
         std::uint64_t firstSample = 0;
         std::uint64_t offset = 0;
         std::uint32_t count = 0;
         std::uint32_t size = 0;
+        bool listed = false;
         std::size_t sizeIndex = 0;
     };
     std::vector<Run> runs;
