@@ -109,8 +109,8 @@ TEST_F(PlaylistImportTest, FormatFallbacks) {
     } cases[] = {
         // Without "#EXTM3U" every line is a path.
         {"plain.m3u", "a.mp3\n# note\n\nb.mp3\n", 100, {"a.mp3", "# note", "b.mp3"}},
-        // A path not preceded by "#EXTINF:" is skipped.
-        {"ext.m3u", "#EXTM3U\nskip.mp3\n#EXTINF:1,x\nkeep.mp3\n", 100, {"keep.mp3"}},
+        // After "#EXTM3U" every line that is no "#" line is a path, with "#EXTINF:" or without.
+        {"ext.m3u", "#EXTM3U\nbare.mp3\n#EXTINF:1,x\n#EXTVLCOPT:a=b\nkeep.mp3\n", 100, {"bare.mp3", "keep.mp3"}},
         // A PLS that names no audio: -1, and not read again as plain text.
         {"one.pls", "[playlist]\nFile1=notes.txt\n", -1, {"notes.txt"}},
         // A PLS without File lines is read as plain text.
