@@ -133,6 +133,24 @@ TEST_F(CueEntriesTest, CompanionSheetWithSeveralFilesCutsEachFile) {
     EXPECT_EQ(GetFileNamePart(list.GetAt(2).fileName), u"disc2.flac");
 }
 
+// EAC's split files with each gap appended to the previous file: every track plays its own file.
+TEST_F(CueEntriesTest, SheetWithGapsAppendedToThePreviousFileAddsEveryTrack) {
+    Durations() = {{u"01 - Song 1.wav", 250666}, {u"02 - Song 2.wav", 210000}, {u"03 - Song 3.wav", 180000}};
+    for (const char* name : {"01 - Song 1.wav", "02 - Song 2.wav", "03 - Song 3.wav"}) Touch(name);
+    const std::string sheet = dir.Write(
+        "Album.cue",
+        "PERFORMER \"Artist\"\nTITLE \"Album\"\nFILE \"01 - Song 1.wav\" WAVE\n  TRACK 01 AUDIO\n"
+        "    TITLE \"Song 1\"\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    TITLE \"Song 2\"\n"
+        "    INDEX 00 04:10:50\nFILE \"02 - Song 2.wav\" WAVE\n    INDEX 01 00:00:00\n  TRACK 03 AUDIO\n"
+        "    TITLE \"Song 3\"\n    INDEX 00 03:30:00\nFILE \"03 - Song 3.wav\" WAVE\n    INDEX 01 00:00:00\n");
+    EXPECT_EQ(AddCueSheet(list, u"", u"", Utf8ToWide(sheet)), 0);
+    ExpectEntries(list, dir, {
+        {u"01 - Song 1.wav", 0, 250666, 250666, u"Song 1", u"Artist", u"Album", 1, 3},
+        {u"02 - Song 2.wav", 0, 210000, 210000, u"Song 2", u"Artist", u"Album", 2, 3},
+        {u"03 - Song 3.wav", 0, 180000, 180000, u"Song 3", u"Artist", u"Album", 3, 3},
+    });
+}
+
 TEST_F(CueEntriesTest, EmbeddedSheetBelongsToItsFile) {
     Touch("image.ape");
     // The FILE line names something else: a sheet in the tags is for the file that holds it.
