@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "core/io/MemoryFileRegistry.h"
 #include "core/text/TextConvert.h"
@@ -255,18 +256,35 @@ TEST(CueMembers, ResolveMemberNeedsTheDotAfterTheTitle) {
 }
 
 TEST_F(CueEntriesTest, CompanionSheetAndAudioPattern) {
+    // The look-up on its own, and with the folder's sheets listed once beforehand: the same choice.
+    auto find = [this](std::u16string& out) {
+        std::vector<std::u16string> sheets;
+        std::u16string listed;
+        EXPECT_TRUE(ListSheetNames(Utf8ToWide(dir.path()), sheets));
+        const bool found = FindCompanionCue(out, Path("a.flac"));
+        EXPECT_EQ(FindCompanionCueAmong(listed, Path("a.flac"), sheets), found);
+        EXPECT_EQ(listed, out);
+        return found;
+    };
     std::u16string out;
     Touch("a.flac");
-    EXPECT_FALSE(FindCompanionCue(out, Path("a.flac")));
+    Touch("ab.cue");
+    Touch("other.Cue");
+    EXPECT_FALSE(find(out));
     Touch("a.CUE");
-    EXPECT_TRUE(FindCompanionCue(out, Path("a.flac")));
+    EXPECT_TRUE(find(out));
     EXPECT_EQ(out, Path("a.CUE")) << "the extension without case";
+    Touch("a.flac.cUE");
+    EXPECT_TRUE(find(out));
+    EXPECT_EQ(out, Path("a.flac.cUE")) << "<audio>.cue comes first, in any case too";
     Touch("a.cue");
-    EXPECT_TRUE(FindCompanionCue(out, Path("a.flac")));
-    EXPECT_EQ(out, Path("a.cue"));
+    EXPECT_TRUE(find(out));
+    EXPECT_EQ(out, Path("a.cue")) << "an exact name before any other case";
     Touch("a.flac.cue");
-    EXPECT_TRUE(FindCompanionCue(out, Path("a.flac")));
+    EXPECT_TRUE(find(out));
     EXPECT_EQ(out, Path("a.flac.cue")) << "<audio>.cue comes first";
+    std::vector<std::u16string> sheets;
+    EXPECT_FALSE(ListSheetNames(Path("no-such-folder/"), sheets));
 
     std::u16string pattern = Path("a.*");
     EXPECT_TRUE(FindAudioByPattern(pattern));
