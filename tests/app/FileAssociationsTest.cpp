@@ -165,13 +165,27 @@ TEST(SystemMimeTypes, GlobsGiveTheAudioTypesOfExactlyThatExtension) {
     EXPECT_EQ(OwnMimeTypeOf("MP+"), "audio/x-kelvaro-mp+");
 }
 
-TEST(DesktopFilesText, TheProgramPathIsQuotedForTheExecLine) {
-    const auto entry =
-        BuildDesktopEntry("/opt/my \"kel\"$var\\100%/kelvaro", {"audio/flac", "audio/x-kelvaro-tak"});
+// The program's path as the Exec line's first word: as it is, which every opener runs, and quoted
+// only where a character of it would otherwise end the word or mean something to a shell.
+TEST(DesktopFilesText, TheProgramPathIsQuotedForTheExecLineOnlyWhereItMustBe) {
+    const struct {
+        const char* path;
+        const char* exec;
+    } cases[] = {
+        {"/usr/lib/kelvaro/bin/kelvaro", "Exec=/usr/lib/kelvaro/bin/kelvaro %f\n"},
+        {"/home/用户/程序-1.0+x=y/kelvaro", "Exec=/home/用户/程序-1.0+x=y/kelvaro %f\n"},
+        {"/opt/100%/kelvaro", "Exec=/opt/100%%/kelvaro %f\n"},
+        {"/opt/my app/kelvaro", "Exec=\"/opt/my app/kelvaro\" %f\n"},
+        {"/opt/a;b/kelvaro", "Exec=\"/opt/a;b/kelvaro\" %f\n"},
+        {"/opt/my \"kel\"$var\\100%/kelvaro", "Exec=\"/opt/my \\\\\"kel\\\\\"\\\\$var\\\\\\\\100%%/kelvaro\" %f\n"},
+    };
+    for (const auto& c : cases) {
+        const auto entry = BuildDesktopEntry(c.path, {"audio/flac"});
+        ASSERT_TRUE(entry) << c.path;
+        EXPECT_NE(entry->find(c.exec), std::string::npos) << *entry;
+    }
+    const auto entry = BuildDesktopEntry("/opt/kelvaro", {"audio/flac", "audio/x-kelvaro-tak"});
     ASSERT_TRUE(entry);
-    EXPECT_NE(entry->find("Exec=\"/opt/my \\\\\"kel\\\\\"\\\\$var\\\\\\\\100%%/kelvaro\" %f\n"),
-              std::string::npos)
-        << *entry;
     EXPECT_NE(entry->find("MimeType=audio/flac;audio/x-kelvaro-tak;\n"), std::string::npos);
     EXPECT_FALSE(BuildDesktopEntry("/opt/a\nExec=evil", {"audio/flac"}))
         << "a line break cannot end the Exec line";
