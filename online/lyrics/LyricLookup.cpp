@@ -9,6 +9,7 @@
 #include "core/settings/DataFolders.h"
 #include "core/util/FileNames.h"
 #include "core/util/PathParts.h"
+#include "engine/input/ArchiveMemberReader.h"
 #include "engine/input/LocalStream.h"
 #include "library/tags/ReadTags.h"
 #include "library/tracks/LocalTrack.h"
@@ -28,9 +29,12 @@ std::size_t FolderPartEnd(std::u16string_view name, bool member) {
     return slash == std::u16string_view::npos ? 0 : slash + 1;
 }
 
-bool MemberOpens(const std::u16string& member, const std::u16string& package) {
-    LocalStream stream;
-    return stream.OpenIfPresent(member, package);
+// Whether the archive holds the member: its directory is read, nothing is extracted (a lyric
+// candidate may be any size; the load measures it first).
+bool MemberPresent(const std::u16string& member, const std::u16string& package) {
+    const std::unique_ptr<ArchiveMemberReader> reader = MakeArchiveMemberReader(package);
+    std::string why;
+    return reader && reader->Open(package, member, why);
 }
 
 // The names a lyric beside the music file may have, in the order they are tried.
@@ -91,7 +95,7 @@ bool FindLyricFile(const LocalTrack& track, std::u16string& path, std::u16string
         for (const std::u16string& candidate : BesideTheFileCandidates(track)) {
             if (track.package.empty()) {
                 if (finder.Find(candidate, path)) return true;
-            } else if (MemberOpens(candidate, track.package)) {
+            } else if (MemberPresent(candidate, track.package)) {
                 path = candidate;
                 package = track.package;
                 return true;

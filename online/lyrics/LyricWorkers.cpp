@@ -128,8 +128,10 @@ void RunFetch() {
         }
         std::u16string path;
         if (DownloadLyricFile(chosen, path, DownloadPlacement::KeepExisting)) {
+            LyricDocument parsed;
+            const bool read = ReadLyricFile(path, parsed);
             ByteLockGuard guard(s.lock);
-            LoadLyricForDisplay(gLyricPreview, path, chosen.length > 0 ? chosen.length : 0, 0);
+            ShowLyricText(gLyricPreview, read ? &parsed : nullptr, chosen.length > 0 ? chosen.length : 0, 0);
             s.fetchedLyric = path;
         }
         if (DownloadAlbumPicture(chosen, path, DownloadPlacement::KeepExisting)) {
@@ -185,18 +187,24 @@ void ApplyLyricResultToTrack(const LocalTrack& track, const LyricResult& result)
     if (!AreServicesRunning()) return;
     LyricState& s = GetLyricState();
     const std::shared_ptr<LocalList> list = GetPlayingLocalList();
-    std::u16string path;
-    if (gSettings.downloadLyric && DownloadLyricFile(result, path)) {
-        if (list) list->SetLyricPath(track, path);
-        ByteLockGuard guard(s.lock);
-        if (IsLyricTargetLocked(s, track)) {
-            LoadLyricForDisplay(gNowPlayingLyrics, path, track.tags.durationMs, track.lyricOffsetMs);
-        }
-    }
     const auto isTarget = [&s, &track] {
         ByteLockGuard guard(s.lock);
         return IsLyricTargetLocked(s, track);
     };
+    std::u16string path;
+    if (gSettings.downloadLyric && DownloadLyricFile(result, path)) {
+        if (list) list->SetLyricPath(track, path);
+        if (isTarget()) {
+            LyricDocument parsed;
+            const bool read = ReadLyricFile(path, parsed);
+            // Another track may have opened during the read.
+            ByteLockGuard guard(s.lock);
+            if (IsLyricTargetLocked(s, track)) {
+                ShowLyricText(gNowPlayingLyrics, read ? &parsed : nullptr, track.tags.durationMs,
+                              track.lyricOffsetMs);
+            }
+        }
+    }
     if (gSettings.downloadAlbumPic && DownloadAlbumPicture(result, path)) {
         if (list) list->SetAlbumPicture(track, path);
         if (isTarget()) SendPicture(DownloadedPictureKind::Album, path);
