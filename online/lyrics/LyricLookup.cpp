@@ -7,12 +7,12 @@
 #include "core/io/FileSource.h"
 #include "core/io/FindFileNoCase.h"
 #include "core/settings/DataFolders.h"
-#include "core/util/FileNames.h"
 #include "core/util/PathParts.h"
 #include "engine/input/ArchiveMemberReader.h"
 #include "engine/input/LocalStream.h"
 #include "library/tags/ReadTags.h"
 #include "library/tracks/LocalTrack.h"
+#include "online/TrackFileNames.h"
 #include "online/lyrics/EmbeddedLyrics.h"
 #include "online/lyrics/NowPlayingLyrics.h"
 #include "online/lyrics/SiblingPlayerLyrics.h"
@@ -104,8 +104,8 @@ bool FindLyricFile(const LocalTrack& track, std::u16string& path, std::u16string
     }
 
     if (haveLyricFolder) {
-        const std::u16string name =
-            MakeValidFileNameWithExtension(track.tags.artist + u" - " + track.tags.title, u".LRC");
+        // Only by a name that says whose lyric it is (a track without a title has none).
+        const std::u16string name = LyricFileName(track.tags.artist, track.tags.title);
         if (!name.empty() && finder.Find(lyricFolder + name, path)) return true;
     }
 

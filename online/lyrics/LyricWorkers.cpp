@@ -11,6 +11,7 @@
 #include "gui/image/ImageLoad.h"
 #include "gui/surface/Surface.h"
 #include "library/collections/OpenLists.h"
+#include "online/TrackFileNames.h"
 #include "online/lyrics/LyricDownloads.h"
 #include "online/lyrics/LyricLookup.h"
 #include "online/lyrics/LyricSearch.h"
@@ -157,7 +158,7 @@ ByteLock& GetLyricLock() { return GetLyricState().lock; }
 Surface& LyricPreviewAlbumPicture() { return GetLyricState().previewAlbumPicture; }
 Surface& LyricPreviewArtistPicture() { return GetLyricState().previewArtistPicture; }
 
-void LoadOrQueueLyric(const LocalTrack* track) {
+void LoadLocalLyric(const LocalTrack* track) {
     LyricState& s = GetLyricState();
     {
         // Every open names the track first, so a download for another track finishing from now
@@ -168,19 +169,32 @@ void LoadOrQueueLyric(const LocalTrack* track) {
         if (track) s.localTargetTrack = *track;
         if (!track) gNowPlayingLyrics.Reset();
     }
-    if (!track || LoadLocalTrackLyric(*track) || !gSettings.autoDownLyric) return;
+    if (track) LoadLocalTrackLyric(*track);
+}
 
+void QueueLyricDownload(const LocalTrack& track) {
+    // The server is asked by the track's names, and what it answers is stored under a name that
+    // must say whose lyric it is: a track without a title is not asked for.
+    if (!gSettings.autoDownLyric || LyricFileName(track.tags.artist, track.tags.title).empty()) return;
+    LyricState& s = GetLyricState();
     ByteLockGuard guard(s.lock);
-    if (!AreServicesRunning()) return;
+    // Another track opened meanwhile, or the one named found its lyrics (a lyric file without a
+    // time stamp counts as none).
+    if (!AreServicesRunning() || !IsLyricTargetLocked(s, track)) return;
     {
         ByteLockGuard document(gNowPlayingLyrics.lock);
         if (!gNowPlayingLyrics.lines.empty()) return;
     }
     const bool queued = std::any_of(s.autoQueue.begin(), s.autoQueue.end(),
-                                    [track](const LocalTrack& t) { return t.SameItem(*track); });
+                                    [&track](const LocalTrack& t) { return t.SameItem(track); });
     if (queued) return;
-    s.autoQueue.push_back(*track);
+    s.autoQueue.push_back(track);
     if (!s.autoRunning) s.autoRunning = StartWorkerLocked(s.autoThread, RunAutoDownload);
+}
+
+void LoadOrQueueLyric(const LocalTrack* track) {
+    LoadLocalLyric(track);
+    if (track) QueueLyricDownload(*track);
 }
 
 void ApplyLyricResultToTrack(const LocalTrack& track, const LyricResult& result) {
