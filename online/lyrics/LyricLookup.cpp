@@ -122,6 +122,11 @@ bool LoadLocalTrackLyric(const LocalTrack& track) {
         lyrics.trackDuration = track.tags.durationMs;
         lyrics.trackLyricOffset = track.lyricOffsetMs;
     }
+    // The user unlinked the entry's lyric: it stays without one until one is linked again.
+    if (track.lyricUnlinked) {
+        Empty(lyrics);
+        return false;
+    }
     std::u16string path, package;
     if (FindLyricFile(track, path, package) && lyrics.LoadFile(path, &package)) {
         // A file without time stamps is the track's lyric all the same (the tags are not asked),

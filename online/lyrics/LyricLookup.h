@@ -9,7 +9,8 @@ class LocalTrack;
 // the first found into gNowPlayingLyrics, with the track's duration and lyric offset. A lyric file
 // that is found and read ends the search even when it holds no time stamp (the tags are then not
 // read). True when the lyrics hold at least one line; false otherwise, so that the caller may
-// fetch them (with nothing found, the lyrics are emptied, their file and tags included). Player
+// fetch them (with nothing found, the lyrics are emptied, their file and tags included). An entry
+// whose lyric the user unlinked gets none (emptied, false; LocalTrack::lyricUnlinked). Player
 // thread.
 bool LoadLocalTrackLyric(const LocalTrack& track);
 

@@ -175,7 +175,10 @@ void LoadLocalLyric(const LocalTrack* track) {
 void QueueLyricDownload(const LocalTrack& track) {
     // The server is asked by the track's names, and what it answers is stored under a name that
     // must say whose lyric it is: a track without a title is not asked for.
-    if (!gSettings.autoDownLyric || LyricFileName(track.tags.artist, track.tags.title).empty()) return;
+    // An entry whose lyric the user unlinked is not given one back.
+    if (!gSettings.autoDownLyric || track.lyricUnlinked ||
+        LyricFileName(track.tags.artist, track.tags.title).empty())
+        return;
     LyricState& s = GetLyricState();
     ByteLockGuard guard(s.lock);
     // Another track opened meanwhile, or the one named found its lyrics (a lyric file without a
@@ -207,8 +210,9 @@ void ApplyLyricResultToTrack(const LocalTrack& track, const LyricResult& result)
     };
     std::u16string path;
     if (gSettings.downloadLyric && DownloadLyricFile(result, path)) {
-        if (list) list->SetLyricPath(track, path);
-        if (isTarget()) {
+        // A lyric the user unlinked while it was on its way stays unlinked, and is not shown.
+        const bool linked = list ? list->SetDownloadedLyricPath(track, path) : !track.lyricUnlinked;
+        if (linked && isTarget()) {
             LyricDocument parsed;
             const bool read = ReadLyricFile(path, parsed);
             // Another track may have opened during the read.

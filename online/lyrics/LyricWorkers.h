@@ -38,9 +38,10 @@ inline constexpr int kLyricPreviewPictureSide = 80;
 // it: null empties the now-playing lyrics; else the track becomes the one whose lyrics are shown,
 // and its lyrics are looked up (LoadLocalTrackLyric). QueueLyricDownload, once the track opened
 // (a file that does not play is never asked for): when "autodown_lyric" is on, the track has a
-// title, it is still the one whose lyrics are shown, the now-playing lyrics hold no line and it
-// is not queued already, it is queued for the automatic download, and the worker starts unless
-// it runs. Nothing is queued while the services do not run. LoadOrQueueLyric is the two at once.
+// title and the user did not unlink its lyric, it is still the one whose lyrics are shown, the
+// now-playing lyrics hold no line and it is not queued already, it is queued for the automatic
+// download, and the worker starts unless it runs. Nothing is queued while the services do not run.
+// LoadOrQueueLyric is the two at once.
 void LoadLocalLyric(const LocalTrack* track);
 void QueueLyricDownload(const LocalTrack& track);
 void LoadOrQueueLyric(const LocalTrack* track);

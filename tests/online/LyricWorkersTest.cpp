@@ -181,6 +181,27 @@ TEST_F(LyricWorkers, OnlyTheTrackWhoseLyricsAreShownIsQueued) {
     EXPECT_FALSE(InList(second).lyric.empty());
 }
 
+// An entry whose lyric the user unlinked is not asked for again; one unlinked while its download
+// was on its way keeps no lyric and shows none.
+TEST_F(LyricWorkers, AnUnlinkedLyricIsNotDownloadedAgain) {
+    LocalTrack unlinked = Entry(u"歌名", u"a");
+    list_->UnlinkLyric(unlinked);
+    unlinked = InList(unlinked);
+    LoadOrQueueLyric(&unlinked);
+    EXPECT_FALSE(IsLyricAutoDownloadRunning());
+    EXPECT_TRUE(Requests().empty());
+
+    const LocalTrack late = Entry(u"歌名 gate=" + Utf8ToWide(Gate("late")), u"b");
+    LoadOrQueueLyric(&late);
+    ASSERT_TRUE(WaitForRequest("/files/gen/lyric.lrc"));
+    list_->UnlinkLyric(late);
+    OpenGate("late");
+    ASSERT_TRUE(WaitForAutoDownload());
+    EXPECT_TRUE(InList(late).lyric.empty());
+    EXPECT_TRUE(InList(late).lyricUnlinked);
+    EXPECT_TRUE(LineTexts(gNowPlayingLyrics).empty());
+}
+
 TEST_F(LyricWorkers, TheManualSearchListsEachSourceOnce) {
     struct Case {
         const char16_t* title;
