@@ -32,5 +32,7 @@ std::int64_t TextBytes(const std::u16string& text) {
 std::int64_t LocalTrackFileBytes(const LocalTrack& entry) {
     return kFixedBytes + TextBytes(entry.tags.title) + TextBytes(entry.tags.album) +
            TextBytes(entry.tags.artist) + TextBytes(entry.fileName) + TextBytes(entry.package) +
-           TextBytes(entry.lyric) + TextBytes(entry.albumPicture) + TextBytes(entry.artistPicture);
+           TextBytes(entry.lyric) + TextBytes(entry.albumPicture) + TextBytes(entry.artistPicture) +
+           (entry.lyricUnlinked ? static_cast<std::int64_t>(std::string_view(kLyricUnlinkedMember).size())
+                                : 0);
 }

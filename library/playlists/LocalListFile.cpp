@@ -11,6 +11,7 @@
 #include "core/json/JsonGetters.h"
 #include "core/text/TextConvert.h"
 #include "library/lists/LocalList.h"
+#include "library/lists/LocalTrackFileBytes.h"
 #include "library/stores/DamagedFiles.h"
 
 namespace {
@@ -69,6 +70,7 @@ void AppendTrack(std::string& out, const LocalTrack& track) {
     AppendText(out, ",\"filename\":", track.fileName);
     AppendNumber(out, ",\"flag\":", flags);
     AppendText(out, ",\"lyric\":", track.lyric);
+    if (track.lyricUnlinked) out += kLyricUnlinkedMember;
     AppendText(out, ",\"package\":", track.package);
     AppendText(out, ",\"title\":", track.tags.title);
     AppendNumber(out, ",\"track_index\":", track.tags.trackNumber);

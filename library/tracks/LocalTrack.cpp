@@ -30,6 +30,7 @@ void LocalTrack::Reset() {
     lyric.clear();
     albumPicture.clear();
     artistPicture.clear();
+    lyricUnlinked = false;
 }
 
 void LocalTrack::MakePathAbsolute(std::u16string_view baseFolder) {
@@ -71,6 +72,8 @@ void LocalTrack::FromJson(const Json::Value& object) {
             JsonGetWString(member, package);
         } else if (key == "lyric") {
             JsonGetWString(member, lyric);
+        } else if (key == "lyric_unlinked") {
+            JsonGetBool(member, lyricUnlinked);
         } else if (key == "album_pic") {
             JsonGetWString(member, albumPicture);
         } else if (key == "artist_pic") {
@@ -103,6 +106,7 @@ void LocalTrack::ToJson(Json::Value& object) const {
     JsonSetWString(fileName, object["filename"]);
     JsonSetWString(package, object["package"]);
     JsonSetWString(lyric, object["lyric"]);
+    if (lyricUnlinked) object["lyric_unlinked"] = Json::Value(true);
     JsonSetWString(albumPicture, object["album_pic"]);
     JsonSetWString(artistPicture, object["artist_pic"]);
     object["begin"] = Json::Value(beginMs);

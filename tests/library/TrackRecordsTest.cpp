@@ -282,6 +282,13 @@ TEST(LocalTrack, JsonRoundTripAndLenientReads) {
     EXPECT_EQ(back.tags.album, u"B");
     EXPECT_EQ(back.tags.trackNumber, 3);
 
+    EXPECT_FALSE(back.lyricUnlinked);
+    EXPECT_FALSE(out.isMember("lyric_unlinked")) << "written only for an unlinked lyric";
+    track.lyricUnlinked = true;
+    track.ToJson(out);
+    back.FromJson(ParseText(JsonToCompactText(out)));
+    EXPECT_TRUE(back.lyricUnlinked);
+
     LocalTrack lenient;
     lenient.FromJson(ParseText(R"({"filename":"x","begin":"250","end":{},"title":12})"));
     EXPECT_EQ(lenient.beginMs, 250);
