@@ -31,12 +31,11 @@ public:
     // its quadratic sort) grow without bound.
     static constexpr std::size_t kMaxLines = 5000;
     // A lyric file larger than this is refused unread. A real LRC text is a few kilobytes, one
-    // with every line translated some tens; this is room for 5,000 stamped lines of 100 bytes,
-    // and the size up to which the line reader decides the encoding of a text without a byte
-    // order mark from all of it. A larger file is something else behind a lyric's name (a
-    // download cut into junk, a copied disk image): shown in part, its first lines would pass
-    // for the track's lyric.
-    static constexpr std::int64_t kMaxFileBytes = 0x7FFFF;
+    // with every line translated some tens; this is room for the 5,000 stamped lines a document
+    // keeps at 200 bytes each (a line and its translation). A larger file is something else
+    // behind a lyric's name (a download cut into junk, a copied disk image): shown in part, its
+    // first lines would pass for the track's lyric.
+    static constexpr std::int64_t kMaxFileBytes = 1 << 20;
     // How long the last line lasts when the track's duration is not known.
     static constexpr std::int32_t kUnknownLastLineMs = 10000;
 

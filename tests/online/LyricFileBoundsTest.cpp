@@ -32,7 +32,7 @@ const std::string kChinese = "\xe6\xad\x8c\xe8\xaf\x8d";  // 歌词 in UTF-8
 std::string LyricText(std::int64_t bytes) {
     std::string line;
     for (int i = 0; i < 8; ++i) line += kChinese;
-    line += " " + std::string(80, '-') + " ";
+    line += " " + std::string(200, '-') + " ";
     std::string text = "[ti:" + kChinese + "]\n";
     for (int i = 0; static_cast<std::int64_t>(text.size()) < bytes; ++i) {
         char stamp[32];
@@ -93,7 +93,7 @@ TEST(LyricFileBounds, ValidLyricsUpToTheCapLoadWholeInEveryEncodingAndLargerOnes
     };
     const Case cases[] = {
         {"UTF-8", kCap, true},        {"UTF-8", kCap + 1, false}, {"GB18030", kCap, true},
-        {"GB18030", kCap + 1, false}, {"UTF-16", kCap - 1, true}, {"UTF-16", kCap + 1, false},
+        {"GB18030", kCap + 1, false}, {"UTF-16", kCap / 2 * 2, true}, {"UTF-16", kCap / 2 * 2 + 2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.encoding) + ", " + std::to_string(c.size) + " bytes");
@@ -165,7 +165,7 @@ TEST(LyricFileBounds, ALyricsFirstLineBeforeJunkIsRefusedUnread) {
 TEST(LyricFileBounds, ALoadDoesNotHoldTheDocumentLockWhileItReads) {
     TempDir dir;
     // Several extraction chunks, so that the read must wait for the held-back ones.
-    const std::string text = LyricText(4 * 65536);
+    const std::string text = LyricText(8 * 65536);
     const std::string zip = dir.Write("album.zip", MakeZip({{"a.lrc", text}}));
     ASSERT_FALSE(zip.empty());
     const std::u16string package = Utf8ToWide(zip);
