@@ -71,6 +71,7 @@ struct DsState {
     float fadeInGain = 1.0f;
     float fadeInStep = 0.0f;
     std::atomic<bool> fadeRequest{false};
+    std::atomic<bool> fadeInRequest{false};  // the audio after the fade rises even from silence
     std::atomic<bool> running{false};
     std::atomic<bool> loop{false};
     std::atomic<bool> stepped{false};
@@ -250,8 +251,9 @@ DsPass DsServiceBlocks() {
 }
 
 // Caller holds the pass lock. The queued audio fades with the square of a linear ramp over at
-// most 12 blocks; what is queued after that falls silent; the new audio then fades in.
-void DsFadeOut() {
+// most 12 blocks; what is queued after that falls silent; the new audio then fades in (from
+// silence too when `fadeIn` asks for it).
+void DsFadeOut(bool fadeIn) {
     DsState& ds = Ds();
     const std::uint32_t reach = kBlocks - 2;
     // 1. How many blocks from the start block hold audio.
@@ -262,8 +264,12 @@ void DsFadeOut() {
             break;
         }
     }
-    // 2. Nothing queued: nothing fades, and the new audio starts at full gain.
-    if (a < 1) return;
+    // 2. Nothing queued: nothing fades, and the new audio starts at full gain, unless it starts in
+    // the middle of a sound.
+    if (a < 1) {
+        if (fadeIn) ds.fadeInGain = 0.0f;
+        return;
+    }
     // 3.
     float g = 1.0f;
     const float step = 1.0f / static_cast<float>(a * kBlockFloats);
@@ -372,6 +378,7 @@ bool DsOpen(std::unique_ptr<platform::OutputBuffer> buffer) {
     ds.fadeInGain = 1.0f;
     ds.fadeInStep = 1000.0f / (static_cast<float>(kFadeMs) * kBlockFloats * kBlocksPerSecond);
     ds.fadeRequest.store(false);
+    ds.fadeInRequest.store(false);
     ds.blocks.store(kBlocks, std::memory_order_release);
     return true;
 }
@@ -452,10 +459,12 @@ bool DsIsDrained() {
 
 void DsWakeOutput() { WakeOutputThread(); }
 
-void DsRequestFadeOut() {
+void DsRequestFadeOut(bool fadeIn) {
     DsState& ds = Ds();
-    // Under the pass lock, so the request never lands between a fill's pull and its render.
+    // Under the pass lock, so the request never lands between a fill's pull and its render. Two
+    // requests before a pass are one fade, with a fade-in when either asked for one.
     ByteLockGuard guard(ds.passLock);
+    if (fadeIn) ds.fadeInRequest.store(true, std::memory_order_release);
     ds.fadeRequest.store(true, std::memory_order_release);
     WakeOutputThread();
 }
@@ -480,7 +489,7 @@ DsPass DsRunPass() {
     }
     // 3.
     if (ds.fadeRequest.exchange(false, std::memory_order_acq_rel)) {
-        DsFadeOut();
+        DsFadeOut(ds.fadeInRequest.exchange(false, std::memory_order_acq_rel));
         return DsPass::Faded;
     }
     // 4.

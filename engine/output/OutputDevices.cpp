@@ -188,8 +188,8 @@ void PauseOutput() {
     State().started.store(false);
 }
 
-void FadeOutOutput() {
-    if (GetOutputType() != OutputType::None) DsRequestFadeOut();
+void FadeOutOutput(bool fadeIn) {
+    if (GetOutputType() != OutputType::None) DsRequestFadeOut(fadeIn);
 }
 
 void StopOutput() {

@@ -70,8 +70,9 @@ void ReopenChosenOutputDevice();
 void StartOutput();
 // Stops the device without clearing it.
 void PauseOutput();
-// Asks the output to fade out what is queued.
-void FadeOutOutput();
+// Asks the output to fade out what is queued; with `fadeIn` the audio that follows fades in even
+// when nothing was queued (it starts in the middle of a sound).
+void FadeOutOutput(bool fadeIn = false);
 // PauseOutput, then back to the start with every block cleared.
 void StopOutput();
 bool IsOutputDrained();
