@@ -59,7 +59,7 @@ struct DsState {
     std::array<std::atomic<double>, kBlocks> playTime{};
     std::array<float, kBlocks> volume{};
     std::array<std::int32_t, kBlocks> eqVersion{};
-    std::array<EqFilterState, kBlocks> eqState{};
+    std::array<EqBlockState, kBlocks> eqState{};
     // The block has played and was retired: its bytes are silent, its staging still holds that
     // audio, which counts as silence and is written whole before a fill renders it again.
     std::array<bool, kBlocks> retired{};
@@ -106,7 +106,7 @@ void DsMarkBlockEmpty(std::uint32_t b) {
     ds.playTime[b].store(-1.0, std::memory_order_release);
     ds.volume[b] = ds.outputGain.load(std::memory_order_acquire);
     ds.eqVersion[b] = GetOutputEqChangeCount();
-    ds.eqState[b].fill(0.0f);
+    ds.eqState[b] = EqBlockState{};
 }
 
 // Caller holds the pass lock. Silences a queued block that a fade-out cut off.
@@ -142,7 +142,7 @@ void DsClearAllBlocks() {
         ds.playTime[b].store(-1.0, std::memory_order_release);
         ds.volume[b] = ds.outputGain.load(std::memory_order_acquire);
         ds.eqVersion[b] = version;
-        ds.eqState[b].fill(0.0f);
+        ds.eqState[b] = EqBlockState{};
     }
 }
 
@@ -160,8 +160,10 @@ void DsRenderBlock(std::uint32_t b) {
     const float* staging = Staging(b);
     float* scratch = ds.scratch.data();
     const bool ramp = previous != v && !IsSilentBlock(p);
-    const bool eq = IsOutputEqActive();
-    // What goes into 16 bits, and the gain applied on the way: a steady gain without the
+    // The equaliser renders every block, also while it is switched off: it keeps the history of
+    // the sound for the moment it is switched on, and crossfades a switch or a change.
+    const bool eq = IsOutputEqInstalled();
+    // What goes into 16 bits, and the gain applied on the way: a steady gain without an
     // equaliser is applied in the conversion itself (the same multiply, one pass less).
     const float* heard = scratch;
     float gain = 1.0f;
@@ -181,11 +183,17 @@ void DsRenderBlock(std::uint32_t b) {
     // 3. The equaliser, from the state the previous block left.
     ds.eqVersion[b] = GetOutputEqChangeCount();
     if (eq) {
-        RestoreOutputEqState(ds.eqState[p]);
-        ProcessOutputEq(scratch, kBlockFloats * 4, kFormat.channels);
-        SaveOutputEqState(ds.eqState[b]);
+        // The block before, for a change of the settings: what it was made from, unless it has
+        // played (its staging no longer counts) or the device refused it.
+        EqPreviousBlock previous;
+        if (!ds.retired[p] && ds.volume[p] >= 0.0f) {
+            previous.samples = Staging(p);
+            previous.gain = ds.volume[p];
+            previous.start = &ds.eqState[Before(p)];
+        }
+        RenderOutputEq(scratch, kBlockFloats * 4, kFormat.channels, ds.eqState[p], previous, ds.eqState[b]);
     } else {
-        ds.eqState[b].fill(0.0f);
+        ds.eqState[b] = EqBlockState{};
     }
     // 4. The start of the block, as it will sound, for the level meter.
     const float* meter = heard;
