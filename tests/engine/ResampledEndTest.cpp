@@ -9,6 +9,8 @@
 #include "engine/graph/AudioRenderer.h"
 #include "engine/mixer/Mixer.h"
 #include "engine/mixer/SampleConvert.h"
+#include "engine/player/PlayListStart.h"
+#include "tests/engine/PlaybackFixture.h"
 #include "tests/support/ToneClicks.h"
 
 // The end of a resampled track in the mixer: what the converter still holds comes out with the
@@ -141,5 +143,74 @@ INSTANTIATE_TEST_SUITE_P(Rates, ResampledEnd,
                              return std::to_string(info.param.rate) +
                                     (info.param.channels == 1 ? "Mono" : "Stereo");
                          });
+
+// Through the player and the output, as `kelvaro-probe play FILE --out` hears it: the files the
+// blip was heard after, each one run of sound and silence after it.
+TEST_F(PlaybackTest, AResampledTrackEndsInSilence) {
+    const struct {
+        std::uint32_t rate, frames;
+    } files[] = {{44100, 145553}, {44100, 144999}, {44100, 145530}, {32000, 105617}};
+    for (const auto& f : files) {
+        WavOptions o;
+        o.rate = f.rate;
+        const std::vector<std::uint8_t> tone = ToneBytes(f.rate, 2, f.frames);
+        list_->Clear();
+        AddEntry(WriteWav(std::to_string(f.frames) + ".wav", o, std::string(tone.begin(), tone.end())));
+        playback_->TakeCapture();
+        PlayLocalListAt(0);
+        ASSERT_TRUE(playback_->RunUntilListEnds());
+        playback_->ClearListEnded();
+        const std::vector<std::int16_t> heard = playback_->TakeCapture();
+        const auto runs = SoundRuns(heard);
+        ASSERT_EQ(runs.size(), 1u) << f.frames << " frames at " << f.rate << " Hz: after the end, from frame "
+                                   << (runs.size() > 1 ? runs[1].first : 0);
+        EXPECT_NEAR(static_cast<double>(runs[0].second - runs[0].first), f.frames * 48000.0 / f.rate, 40);
+        const ToneClick click = FindToneClick(heard, 441.0, runs[0].first + 40, runs[0].second - 40);
+        EXPECT_LT(click.size, 12) << DescribeToneClick(heard, click);
+    }
+}
+
+// The CUE tracks of a resampled image, played on one after another, and a 48 kHz file after them:
+// each track one run of sound with silence after it, the tracks inside the image fading in, the
+// file heard sample for sample from its first sample.
+TEST_F(PlaybackTest, CueTracksOfAResampledImageAndTheTrackAfterThem) {
+    WavOptions image;
+    image.rate = 44100;
+    const std::vector<std::uint8_t> tone = ToneBytes(44100, 2, 44100 * 3 + 1234);
+    const std::string path = WriteWav("image.wav", image, std::string(tone.begin(), tone.end()));
+    AddEntry(path, 0, 1010);
+    AddEntry(path, 1010, 2330);
+    AddEntry(path, 2330);
+    WavOptions o;
+    o.rate = 48000;
+    std::string after = MakeSamples(o, 9600, 4);
+    for (std::size_t i = 0; i + 1 < after.size(); i += 2) {
+        if (after[i] == 0 && after[i + 1] == 0) after[i] = 1;  // no silent sample: the run is the file
+    }
+    AddEntry(WriteWav("after.wav", o, after));
+    const std::vector<std::int16_t> heard = PlayToEnd(0);
+    const auto runs = SoundRuns(heard);
+    ASSERT_EQ(runs.size(), 4u);
+    const double lengths[3] = {1010 * 48.0, 1320 * 48.0, (44100 * 3 + 1234) * 48000.0 / 44100 - 2330 * 48.0};
+    for (int t = 0; t < 3; ++t) {
+        const auto& run = runs[static_cast<std::size_t>(t)];
+        // The fade-in's first frames round to silence.
+        EXPECT_NEAR(static_cast<double>(run.second - run.first), lengths[t], t == 0 ? 40 : 80)
+            << "track " << t;
+        // The first starts where the image's tone starts (a bend of its own); the end of a track
+        // inside the image is where its range cuts the tone.
+        const ToneClick click = FindToneClick(heard, 441.0, run.first + (t == 0 ? 8 : 1), run.second - 64);
+        EXPECT_LT(click.size, 12) << "track " << t << ": " << DescribeToneClick(heard, click);
+    }
+    const std::vector<std::int16_t> file = Int16Samples(after);
+    const auto& last = runs[3];
+    ASSERT_EQ(last.second - last.first, file.size() / 2);
+    for (std::size_t i = 0; i < file.size(); ++i) {
+        const std::int16_t v = file[i];
+        const std::int16_t expected =
+            v >= 0 ? v : static_cast<std::int16_t>(32767.0f * (static_cast<float>(v) / 32768.0f));
+        ASSERT_EQ(heard[last.first * 2 + i], expected) << i;
+    }
+}
 
 }  // namespace
