@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <limits>
 #include <mutex>
 #include <vector>
 
@@ -46,6 +47,8 @@ static_assert(kBlocks == 62 && kMaxFadeBlocks == 12 && kBlockBytes == 7680 && kB
 // The start of every rendered block that the level meter keeps.
 constexpr std::uint32_t kVisualFloats = VisualHistory::kFloats;
 static_assert(kVisualFloats <= kBlockFloats);
+// The equaliser version of a block that must be rendered again whatever the change counter says.
+constexpr std::int32_t kStaleVersion = std::numeric_limits<std::int32_t>::min();
 
 // Everything of the open output. The tables have a fixed size so that the any-thread queries
 // never see them move.
@@ -180,8 +183,13 @@ void DsRenderBlock(std::uint32_t b) {
         heard = staging;
         gain = v;
     }
-    // 3. The equaliser, from the state the previous block left.
+    // 3. The equaliser, from the state the previous block left. A queued block after this one was
+    // made from what this one left before: it is rendered again after it (a fill at the end of the
+    // queue may have been rendered while this block still waited to be rendered again for a change
+    // that came during that pass; it would go on from this block's old filtering and volume).
     ds.eqVersion[b] = GetOutputEqChangeCount();
+    const std::uint32_t next = (b + 1) % kBlocks;
+    if (ds.playTime[next].load(std::memory_order_acquire) >= 0) ds.eqVersion[next] = kStaleVersion;
     if (eq) {
         // The block before, for a change of the settings: what it was made from, unless it has
         // played (its staging no longer counts) or the device refused it.
