@@ -104,6 +104,10 @@ void AttachRenderer(AudioRenderer* renderer) {
 
 void SetPlayerNotifier(void (*notify)()) { gPlayerNotifier.store(notify); }
 
+void NotifyPlayer() {
+    if (auto notify = gPlayerNotifier.load()) notify();
+}
+
 void DetachRenderer(AudioRenderer* renderer) {
     ByteLockGuard guard(Mixer().lock);
     if (Mixer().attached == renderer) Mixer().attached = nullptr;

@@ -75,6 +75,7 @@ struct DsState {
     float fadeInStep = 0.0f;
     std::atomic<bool> fadeRequest{false};
     std::atomic<bool> fadeInRequest{false};  // the audio after the fade rises even from silence
+    std::atomic<bool> lostPending{false};    // a lost device was replaced, not yet taken
     std::atomic<bool> running{false};
     std::atomic<bool> loop{false};
     std::atomic<bool> stepped{false};
@@ -317,6 +318,24 @@ void DsFadeOut(bool fadeIn) {
     ds.fadeInGain = 0.0f;
 }
 
+// Caller holds the pass lock. A device lost from under the buffer (its server ended, its writes
+// fail) is replaced by a clock-paced null buffer, playing on from the same play cursor when it
+// ran: the queued blocks, their times and the fades stay, so the track and the list go on into
+// nothing and end in their time. The player thread is told (DsTakeLostDevice).
+void DsReplaceLostBuffer() {
+    DsState& ds = Ds();
+    if (!ds.buffer || !ds.buffer->IsLost()) return;
+    std::uint32_t play = 0, write = 0;
+    if (!ds.buffer->GetCursors(play, write)) play = 0;
+    std::unique_ptr<platform::OutputBuffer> standIn = platform::CreateNullOutputBuffer(ds.buffer->Size());
+    standIn->SetPlayPosition(play);
+    ds.buffer->Stop();
+    ds.buffer = std::move(standIn);
+    if (ds.running.load(std::memory_order_acquire)) ds.buffer->Play();
+    ds.lostPending.store(true, std::memory_order_release);
+    NotifyPlayer();
+}
+
 // Any thread (no lock held but possibly the pass lock): ends the output thread's current wait.
 void WakeOutputThread() {
     DsState& ds = Ds();
@@ -395,6 +414,7 @@ bool DsOpen(std::unique_ptr<platform::OutputBuffer> buffer) {
     ds.fadeInStep = 1000.0f / (static_cast<float>(kFadeMs) * kBlockFloats * kBlocksPerSecond);
     ds.fadeRequest.store(false);
     ds.fadeInRequest.store(false);
+    ds.lostPending.store(false);
     ds.blocks.store(kBlocks, std::memory_order_release);
     return true;
 }
@@ -415,23 +435,34 @@ void DsClose() {
     for (auto& t : ds.playTime) t.store(-1.0, std::memory_order_release);
 }
 
+// The buffer is used under the pass lock here too: a pass may replace a lost one.
 bool DsStart() {
     DsState& ds = Ds();
-    if (!ds.buffer) return false;
+    {
+        ByteLockGuard guard(ds.passLock);
+        if (!ds.buffer) return false;
+    }
     if (!ds.stepped.load() && !ds.thread.IsRunning()) {
         ds.loop.store(true, std::memory_order_release);
         ds.thread.Start(DsThreadProc, platform::ThreadPriority::TimeCritical);
     }
-    if (!ds.buffer->IsPlaying() && !ds.buffer->Play() && !ds.buffer->Play()) return false;
-    ds.running.store(true, std::memory_order_release);
+    {
+        ByteLockGuard guard(ds.passLock);
+        DsReplaceLostBuffer();
+        if (!ds.buffer->IsPlaying() && !ds.buffer->Play() && !ds.buffer->Play()) return false;
+        ds.running.store(true, std::memory_order_release);
+    }
     WakeOutputThread();
     return true;
 }
 
 void DsStop() {
     DsState& ds = Ds();
-    if (ds.buffer) ds.buffer->Stop();
-    ds.running.store(false, std::memory_order_release);
+    {
+        ByteLockGuard guard(ds.passLock);
+        if (ds.buffer) ds.buffer->Stop();
+        ds.running.store(false, std::memory_order_release);
+    }
     WakeOutputThread();
 }
 
@@ -475,6 +506,9 @@ bool DsIsDrained() {
 
 void DsWakeOutput() { WakeOutputThread(); }
 
+bool DsTakeLostDevice() { return Ds().lostPending.exchange(false, std::memory_order_acq_rel); }
+bool DsIsDeviceLossPending() { return Ds().lostPending.load(std::memory_order_acquire); }
+
 void DsRequestFadeOut(bool fadeIn) {
     DsState& ds = Ds();
     // Under the pass lock, so the request never lands between a fill's pull and its render. Two
@@ -494,7 +528,9 @@ float GetOutputVolume() { return Ds().outputGain.load(std::memory_order_acquire)
 DsPass DsRunPass() {
     DsState& ds = Ds();
     ByteLockGuard guard(ds.passLock);
-    if (!ds.buffer || !ds.running.load(std::memory_order_acquire)) return DsPass::Stopped;
+    if (!ds.buffer) return DsPass::Stopped;
+    DsReplaceLostBuffer();
+    if (!ds.running.load(std::memory_order_acquire)) return DsPass::Stopped;
     // 2. The cursors (the previous ones stand when they cannot be read).
     std::uint32_t play = 0, write = 0;
     if (ds.buffer->GetCursors(play, write)) {
