@@ -147,9 +147,13 @@ void OpenIfNeededAndPlay() {
     // Only the first open after a resume starts inside its track, whether it opens or not: a track
     // stepped to after a failed one plays from its beginning.
     const std::int32_t offset = std::exchange(c.armedOffset, -1);
-    OpenCurrentItem();
     Player* player = c.active.load();
+    const bool newTrack = !(player && player->IsOpen());
+    OpenCurrentItem();
+    player = c.active.load();
     if (!player) return;
+    // A device lost during an earlier track is tried again at each new one.
+    if (newTrack && player->IsOpen()) RetryLostOutputDevice();
     player->Play();
     if (offset > 0 && player->IsOpen()) player->Seek(offset);
 }
@@ -191,8 +195,10 @@ void PlayerThreadMain() {
         // 2.2
         std::uint32_t posts = 0;
         const PlayerCommand command = ReadMailbox(&posts);
-        // A device the user chose in the meantime takes over what plays.
+        // A device the user chose in the meantime takes over what plays; a device lost while it
+        // played is said in the log.
         if (TakeOutputDeviceChange()) ReopenChosenOutputDevice();
+        TakeLostOutputDevice();
         // An equaliser change is applied before the command that may have overwritten it, also
         // while a seek is held (drivers that step the output wait while it runs).
         if (c.eqApplyPending.load()) {
@@ -243,7 +249,7 @@ void PlayerThreadMain() {
                 Player* active = c.active.load();
                 return c.code.load() != PLAYER_CMD_IDLE || c.eqApplyPending.load() ||
                        (active && active->HasPlayedOut()) || buffering() != wasBuffering ||
-                       IsOutputDeviceChangePending() || !AreServicesRunning();
+                       IsOutputDeviceChangePending() || IsOutputDeviceLossPending() || !AreServicesRunning();
             });
         }
     }
