@@ -11,7 +11,9 @@
 #include "engine/eq/EqSettings.h"
 #include "engine/player/ControllerState.h"
 #include "engine/player/PlayListStart.h"
+#include "engine/player/PlayerCommand.h"
 #include "engine/player/PlayerCommands.h"
+#include "library/collections/OpenLists.h"
 #include "tests/engine/PlaybackFixture.h"
 #include "tests/support/ToneClicks.h"
 
@@ -51,6 +53,14 @@ struct StartCase {
 class StartFades : public EqualizedPlaybackTest, public ::testing::WithParamInterface<StartCase> {
 public:
     using PlaybackTest::AddEntry;
+    // The resume of the last run's list at its saved place, as the start posts it: only the
+    // resume takes the saved place.
+    static void ResumeFirstAt(std::int32_t offsetMs) {
+        Controller().startOffset.store(offsetMs);
+        Controller().savedTrack.store(0);
+        GetPlayingLocalList()->SetFocusIndex(0);
+        PostPlayerCommand({PLAYER_CMD_PLAY_LOCAL, kPlayFlagResume, 0});
+    }
 };
 
 // The tone rises from silence over 500 ms, with no step, and is then heard at its level.
@@ -81,14 +91,12 @@ const StartCase kStartCases[] = {
     {"ResumedPlace", false,
      [](PlaybackTest& test, const std::string& path) {
          static_cast<StartFades&>(test).AddEntry(path);
-         Controller().startOffset.store(2500);
-         PlayLocalListAt(0);
+         StartFades::ResumeFirstAt(2500);
      }},
     {"ResumedPlaceThroughTheEqualiser", true,
      [](PlaybackTest& test, const std::string& path) {
          static_cast<StartFades&>(test).AddEntry(path);
-         Controller().startOffset.store(2500);
-         PlayLocalListAt(0);
+         StartFades::ResumeFirstAt(2500);
      }},
     {"CueTrackInsideItsImage", false,
      [](PlaybackTest& test, const std::string& path) {
