@@ -58,8 +58,11 @@ GuiWindow::~GuiWindow() {
 }
 
 platform::NativeSizeLimits GuiWindow::SizeLimits() const {
+    // A side that no edge or corner drags keeps the length the program gives it.
+    constexpr ResizeEdge kCorners = kEdgeTopLeft | kEdgeTopRight | kEdgeBottomLeft | kEdgeBottomRight;
     platform::NativeSizeLimits limits;
-    limits.fixed = resizeEdges_ == kEdgeNone;
+    limits.fixedWidth = (resizeEdges_ & (kEdgeLeft | kEdgeRight | kCorners)) == 0;
+    limits.fixedHeight = (resizeEdges_ & (kEdgeTop | kEdgeBottom | kCorners)) == 0;
     limits.minW = minWidth_;
     limits.minH = minHeight_;
     limits.maxW = maxWidth_;

@@ -17,6 +17,9 @@ std::intptr_t GuiWindow::HandleMessage(std::uint32_t msg, std::uintptr_t wParam,
             // The native window goes (its owner is being destroyed): the object follows.
             if (!destroying_) Destroy();
             return 0;
+        case platform::WM_WINDOWPOSCHANGED:
+            if (wParam & platform::kPlacedByDesktop) FollowDesktopPlacement();
+            break;
         case platform::WM_MOVE: OnWmMove(lParam); break;
         case platform::WM_SIZE: OnWmSize(lParam); break;
         case platform::WM_KILLFOCUS:
