@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <optional>
 
 #include "gui/elements/StepToward.h"
 #include "gui/toolkit/GuiLoop.h"
 #include "gui/windows/Blur.h"
 #include "gui/windows/Docking.h"
 #include "platform/Clock.h"
+#include "platform/window/ModalLoops.h"
 #include "platform/window/NativeWindow.h"
 
 namespace {
@@ -232,6 +234,10 @@ void GuiWindow::ReleaseOtherFocusHolds() {
 }
 
 void GuiWindow::RunModal() {
+    // A dialog, not a menu: a menu closes as soon as the program is brought forward from
+    // elsewhere, and brings nothing back.
+    std::optional<platform::ModalLoopScope> modal;
+    if (!(flags_ & kElementPopup)) modal.emplace(hwnd_);
     while (hwnd_ != platform::kNoWindow && Gui::IsRunning()) {
         platform::PumpMessages();
         Gui::Tick(false);

@@ -462,6 +462,12 @@ void FakeDesktopPlace(WindowHandle window, const ScreenRect& rect) {
     ReportWindowRect(window, r, true);
 }
 
+void FakeDesktopMinimize(WindowHandle window) {
+    FakeBackend& fake = Fake();
+    if (!fake.Find(window)) return;
+    fake.Find(window)->state.minimized = true;
+    if (fake.focus == window) fake.SetFocus(kNoWindow);
+}
 
 std::size_t FakeInputPending() { return Fake().input.size(); }
 

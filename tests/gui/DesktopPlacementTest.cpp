@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 
 #include "gui/windows/DialogWindow.h"
 #include "gui/windows/FramedWindow.h"
+#include "platform/window/ModalLoops.h"
 #include "tests/gui/WindowTestSupport.h"
 
 // What the desktop does to the windows by itself, past the program: a window manager's own move,
-// resize and maximise place a window elsewhere, and what the window draws with follows it.
+// resize and maximise place a window elsewhere, and its minimise button takes a dialog away. What
+// a window draws with follows it; a dialog that must be answered comes back.
 namespace {
 
 class DesktopPlacementTest : public FakeDesktopTest {
@@ -81,6 +84,91 @@ TEST_F(DesktopPlacementTest, TheLeaderMovedByTheDesktopTakesItsGroupAlongAndAnot
     Pump();
     EXPECT_EQ(docked.GetRect(), (Rect{355, 125, 100, 100}));
     EXPECT_EQ(leader.GetRect(), (Rect{150, 120, 200, 100}));
+}
+
+// A framed window dimmed under a modal dialog it owns, the desktop having minimised both (the
+// minimise button a window manager puts on the dialog takes its owners along).
+class ModalBroughtBackTest : public DesktopPlacementTest {
+protected:
+    void SetUp() override {
+        DesktopPlacementTest::SetUp();
+        owner_.SetBounds(300, 300, 400, 300);
+        ASSERT_TRUE(owner_.Create(platform::kNoWindow));
+        dialog_.SetBounds(400, 350, 200, 120);
+        ASSERT_TRUE(dialog_.Create(owner_.Hwnd()));
+        Ticks(12);
+        owner_.Disable();
+        dialog_.TakeFocus();
+        ASSERT_EQ(platform::GetKeyboardFocus(), dialog_.Hwnd());
+    }
+    void TearDown() override {
+        dialog_.Destroy();
+        owner_.Destroy();
+        DesktopPlacementTest::TearDown();
+    }
+    void MinimizeBoth() {
+        platform::FakeDesktopMinimize(dialog_.Hwnd());
+        platform::FakeDesktopMinimize(owner_.Hwnd());
+    }
+    bool Minimized(const GuiWindow& w) const { return platform::IsNativeWindowMinimized(w.Hwnd()); }
+
+    FramedWindow owner_;
+    DialogWindow dialog_;
+};
+
+TEST_F(ModalBroughtBackTest, BringingTheDimmedOwnerForwardBringsTheDialogBackWithTheKeyboard) {
+    const platform::ModalLoopScope modal(dialog_.Hwnd());
+    struct Way {
+        const char* what;
+        std::function<void()> bring;
+    };
+    const Way ways[] = {
+        // The owner restored and activated, as a taskbar does.
+        {"activated",
+         [&] {
+             platform::RestoreNativeWindow(owner_.Hwnd());
+             platform::FakeActivate(owner_.Hwnd());
+         }},
+        {"clicked on its body",
+         [&] {
+             platform::RestoreNativeWindow(owner_.Hwnd());
+             Click(650, 550);
+         }},
+        {"clicked on its caption bar",
+         [&] {
+             platform::RestoreNativeWindow(owner_.Hwnd());
+             Click(650, 290);
+         }},
+        // Still minimised: the program brings its modal window forward itself (a second start,
+        // the tray).
+        {"by the program", [] { EXPECT_TRUE(platform::BringModalWindowForward()); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        MinimizeBoth();
+        ASSERT_NE(platform::GetKeyboardFocus(), dialog_.Hwnd());
+        way.bring();
+        Pump();
+        EXPECT_FALSE(Minimized(owner_));
+        EXPECT_FALSE(Minimized(dialog_));
+        EXPECT_EQ(platform::GetKeyboardFocus(), dialog_.Hwnd());
+        EXPECT_FALSE(owner_.IsEnabled());
+    }
+}
+
+TEST_F(ModalBroughtBackTest, APressOnTheDimmedOwnersCaptionBarLeavesTheKeyboardWithTheDialog) {
+    const platform::ModalLoopScope modal(dialog_.Hwnd());
+    Click(650, 290);
+    Pump();
+    EXPECT_EQ(platform::GetKeyboardFocus(), dialog_.Hwnd());
+    EXPECT_FALSE(owner_.IsEnabled());
+}
+
+TEST_F(ModalBroughtBackTest, WithoutAModalLoopNothingIsBroughtBack) {
+    MinimizeBoth();
+    EXPECT_FALSE(platform::IsModalLoopRunning());
+    EXPECT_FALSE(platform::BringModalWindowForward());
+    EXPECT_TRUE(Minimized(dialog_));
 }
 
 }  // namespace
