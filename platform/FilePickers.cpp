@@ -17,6 +17,7 @@
 #include "platform/PickerLocale.h"
 #include "platform/Messages.h"
 #include "platform/Termination.h"
+#include "platform/window/ModalLoops.h"
 #include "platform/window/NativeWindow.h"
 
 namespace platform {
@@ -46,9 +47,9 @@ QString ToQtFilter(const PickerFilter& filter) {
 // desktop keeps it above that window, and it stays above the player's topmost windows too. The
 // answer stands for the opener (a foreign window: deleting it leaves the opener alone) and must
 // live while the picker shows.
-std::unique_ptr<QWindow> PlaceAboveOpener(QFileDialog& dialog) {
+std::unique_ptr<QWindow> PlaceAboveOpener(QFileDialog& dialog, WindowHandle openerWindow) {
     dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    const std::uint64_t opener = GetNativeWindowSystemId(GetKeyboardFocus());
+    const std::uint64_t opener = GetNativeWindowSystemId(openerWindow);
     dialog.winId();  // the dialog's own native window, to name its owner on
     QWindow* own = dialog.windowHandle();
     if (opener == 0 || !own) return nullptr;
@@ -67,18 +68,37 @@ QString StartFolder() {
     return QDir::homePath();
 }
 
+// Set by CancelOpenPickers, cleared as a picker opens. UI thread only.
+bool gCancelPickers = false;
+
 // Shows the dialog and pumps until it closes. True when it was accepted.
+// The picker is modal to the desktop (which keeps it above the window it was opened from) but
+// blocks none of the program's windows itself: the callers dim theirs, as around their own
+// dialogs, and the program's windows still hear of being clicked or activated, which brings the
+// picker back should the desktop have minimised it; and the tray menu still opens, so the
+// program can be ended while a picker is up.
 bool RunModal(QFileDialog& dialog) {
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     UseChineseInPicker(dialog);
-    dialog.setWindowModality(Qt::ApplicationModal);
-    const std::unique_ptr<QWindow> opener = PlaceAboveOpener(dialog);
+    const WindowHandle openerWindow = GetKeyboardFocus();
+    const std::unique_ptr<QWindow> opener = PlaceAboveOpener(dialog, openerWindow);
+    // Modal to a window of another toolkit's making, which blocks nothing in this one.
+    dialog.setWindowModality(opener ? Qt::WindowModal : Qt::NonModal);
+    gCancelPickers = false;
     dialog.show();
     dialog.raise();
     dialog.activateWindow();
+    // Minimised by the desktop (its button on the picker's title bar), the picker comes back with
+    // the windows it was opened from whenever the program is brought forward.
+    const ModalLoopScope modal(openerWindow, [&dialog] {
+        dialog.setWindowState(dialog.windowState() & ~Qt::WindowMinimized);
+        dialog.show();
+        dialog.raise();
+        dialog.activateWindow();
+    });
     // A termination request cancels the picker as it ends every other modal loop.
     while (dialog.isVisible()) {
-        if (IsTerminationRequested()) {
+        if (IsTerminationRequested() || gCancelPickers) {
             dialog.reject();
             return false;
         }
@@ -86,10 +106,16 @@ bool RunModal(QFileDialog& dialog) {
         SleepMs(1);
     }
     if (QWindow* own = dialog.windowHandle()) own->setTransientParent(nullptr);
+    // The window it was opened from has the keyboard again: left to the desktop, it may go to
+    // whatever window had it before.
+    if (IsNativeWindow(openerWindow)) SetKeyboardFocus(openerWindow);
     return dialog.result() == QDialog::Accepted;
 }
 
 }  // namespace
+
+// UI thread.
+void CancelOpenPickers() { gCancelPickers = true; }
 
 // UI thread.
 bool PickOpenFiles(const std::string& title, const std::vector<PickerFilter>& filters,

@@ -1,5 +1,6 @@
 #include "app/startup/LibraryLinks.h"
 
+#include "app/hub/HubActions.h"
 #include "app/lyricpanel/NowPlayingDrops.h"
 #include "app/startup/ArchiveMemberList.h"
 #include "core/io/MemoryFileRegistry.h"
@@ -54,15 +55,18 @@ void TickToolkit() { Gui::Tick(false); }
 
 bool IsPlayingEntry(const LocalTrack& entry) { return IsNowPlayingEntry(entry); }
 
-// The pickers own no window of ours: they are application-modal, which keeps every player window
-// from taking input while one is open.
+// The pickers stand in the modal bracket like the program's own dialogs: the player windows are
+// dimmed and take no input while one is open (the picker itself blocks none of them).
 bool PickFiles(std::uintptr_t, std::u16string_view title, std::span<const FileFilter> filters,
                std::vector<std::u16string>& paths) {
     std::vector<platform::PickerFilter> choices;
     for (const FileFilter& f : filters) choices.push_back({WideToUtf8(f.description), WideToUtf8(f.patterns)});
     std::vector<std::string> chosen;
     paths.clear();
-    if (!platform::PickOpenFiles(WideToUtf8(title), choices, chosen)) return false;
+    DisableMainWindows();
+    const bool picked = platform::PickOpenFiles(WideToUtf8(title), choices, chosen);
+    EnableMainWindows();
+    if (!picked) return false;
     for (const std::string& path : chosen) paths.push_back(Utf8ToWide(path));
     return !paths.empty();
 }
@@ -70,7 +74,10 @@ bool PickFiles(std::uintptr_t, std::u16string_view title, std::span<const FileFi
 bool PickFolder(std::uintptr_t, std::u16string_view title, std::u16string& folder) {
     std::string chosen;
     folder.clear();
-    if (!platform::PickFolder(WideToUtf8(title), chosen)) return false;
+    DisableMainWindows();
+    const bool picked = platform::PickFolder(WideToUtf8(title), chosen);
+    EnableMainWindows();
+    if (!picked) return false;
     folder = Utf8ToWide(chosen);
     return !folder.empty();
 }

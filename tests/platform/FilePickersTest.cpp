@@ -1,27 +1,27 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QFile>
-#include <QAbstractProxyModel>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QMimeDatabase>
 #include <QSettings>
-#include <QLibraryInfo>
-#include <QHeaderView>
 #include <QTimer>
 #include <QTreeView>
-
 #include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <vector>
 
-#include "platform/FilePickerStandIn.h"
 #include "platform/Clock.h"
+#include "platform/FilePickerStandIn.h"
 #include "platform/FilePickers.h"
+#include "platform/window/ModalLoops.h"
 #include "tests/platform/ScopedEnv.h"
 #include "tests/support/OffscreenGui.h"
 #include "tests/support/TempDir.h"
@@ -75,7 +75,8 @@ TEST(FilePickers, TheFilesPickerIsSetUpAsAskedAndGivesTheChosenFullPath) {
     // Qt's form of the type list: the shown text keeps no parentheses of its own.
     EXPECT_EQ(filters.toStdString(), "MP3 (*.mp1 *.mp3)|all (*.*)");
     EXPECT_EQ(mode, QFileDialog::ExistingFiles);
-    EXPECT_TRUE(modal);
+    // It blocks none of the program's windows: the callers dim theirs, as around their own dialogs.
+    EXPECT_FALSE(modal);
     EXPECT_FALSE(native);
     // Above the player's topmost windows, and in Qt's own Chinese where it is installed.
     EXPECT_TRUE(onTop);
@@ -191,6 +192,36 @@ TEST(FilePickers, TheListShowsItsTypesAndDatesInChinese) {
     for (const auto& [width, needed] : file.widths) EXPECT_GE(width, needed) << file.type.toStdString();
     ASSERT_EQ(folder.widths.size(), 3u);
     for (const auto& [width, needed] : folder.widths) EXPECT_GE(width, needed) << folder.date.toStdString();
+}
+
+// While up, the picker is the modal window that whatever brings the program forward brings
+// back, restored from the desktop's minimise; the program's end cancels it.
+TEST(FilePickers, AnOpenPickerIsBroughtBackFromItsMinimiseAndTheProgramsEndCancelsIt) {
+    ASSERT_TRUE(EnsureOffscreenGuiApplication());
+    bool running = false, brought = false, restored = false;
+    AnswerNextPicker([&](QFileDialog& dialog) {
+        running = platform::IsModalLoopRunning();
+        dialog.showMinimized();
+        brought = platform::BringModalWindowForward();
+        restored = dialog.isVisible() && !(dialog.windowState() & Qt::WindowMinimized);
+        platform::CancelOpenPickers();
+    });
+    std::string folder;
+    EXPECT_FALSE(platform::PickFolder("folder", folder));
+    EXPECT_TRUE(running);
+    EXPECT_TRUE(brought);
+    EXPECT_TRUE(restored);
+    EXPECT_FALSE(platform::IsModalLoopRunning());
+    EXPECT_FALSE(platform::BringModalWindowForward());
+    // A picker opened after the end's cancel is answered as usual.
+    TempDir dir;
+    dir.Write("music/x.wav", "x");
+    AnswerNextPicker([&](QFileDialog& dialog) {
+        dialog.setDirectory(QString::fromStdString(dir.File("music")));
+        dialog.selectFile(QString());
+        static_cast<QDialog&>(dialog).done(QDialog::Accepted);  // QDialog's public slot
+    });
+    EXPECT_TRUE(platform::PickFolder("folder", folder));
 }
 
 TEST(FilePickers, AStandInAnswersInPlaceOfTheDialog) {

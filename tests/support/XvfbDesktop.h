@@ -50,6 +50,11 @@ public:
     // when xmodmap fails or too few key codes are free.
     bool GiveKeysTo(const std::string& text) const;
 
+    // Asks the window manager to put the window (by its X id) in the _NET_WM_STATE states named
+    // ("_NET_WM_STATE_FULLSCREEN"; two at most), as a taskbar or a window manager's key does.
+    // False when the request could not be sent.
+    bool AskWindowState(std::uint64_t window, const std::vector<std::string>& states) const;
+
     // Ends the compositor (xcompmgr gives up the _NET_WM_CM_S0 selection as it goes) and waits
     // until no program owns the selection; starts it again and waits until it owns it. False when
     // that did not come.
