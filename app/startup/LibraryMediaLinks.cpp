@@ -3,6 +3,7 @@
 #include "app/lyricpanel/NowPlayingDrops.h"
 #include "app/startup/ArchiveMemberList.h"
 #include "core/io/MemoryFileRegistry.h"
+#include "core/io/NativePath.h"
 #include "core/text/TextConvert.h"
 #include "core/util/Log.h"
 #include "engine/decoders/CodecType.h"
@@ -63,7 +64,7 @@ bool PickFiles(std::uintptr_t, std::u16string_view title, std::span<const FileFi
     std::vector<std::string> chosen;
     paths.clear();
     if (!platform::PickOpenFiles(WideToUtf8(title), choices, chosen)) return false;
-    for (const std::string& path : chosen) paths.push_back(Utf8ToWide(path));
+    for (const std::string& path : chosen) paths.push_back(FromNativePath(path));
     return !paths.empty();
 }
 
@@ -71,7 +72,7 @@ bool PickFolder(std::uintptr_t, std::u16string_view title, std::u16string& folde
     std::string chosen;
     folder.clear();
     if (!platform::PickFolder(WideToUtf8(title), chosen)) return false;
-    folder = Utf8ToWide(chosen);
+    folder = FromNativePath(chosen);
     return !folder.empty();
 }
 

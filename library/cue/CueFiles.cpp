@@ -7,7 +7,6 @@
 
 #include "core/io/FileSize.h"
 #include "core/io/NativePath.h"
-#include "core/text/TextConvert.h"
 #include "core/util/PathParts.h"
 #include "library/cue/CueMediaLink.h"
 #include "library/cue/CuePaths.h"
@@ -29,7 +28,7 @@ std::vector<std::u16string> NamesWithTitle(std::u16string_view folder, std::u16s
     std::error_code error;
     std::filesystem::directory_iterator it(native, error), end;
     for (; !error && it != end; it.increment(error)) {
-        std::u16string name = Utf8ToWide(it->path().filename().string());
+        std::u16string name = FromNativePath(it->path().filename().native());
         if (name == u"." || name == u"..") continue;
         if (CueStartsWithNoCase(name, prefix)) names.push_back(std::move(name));
         if (names.size() > 10000) break;  // a folder of this many namesakes is not worth sorting

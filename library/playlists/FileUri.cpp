@@ -1,5 +1,6 @@
 #include "library/playlists/FileUri.h"
 
+#include "core/io/NativePath.h"
 #include "core/text/TextCleanup.h"
 #include "core/text/TextConvert.h"
 
@@ -48,8 +49,11 @@ FileUriKind FileUriToPath(std::u16string_view text, std::u16string& path) {
     } else if (rest.empty() || rest[0] != u'/') {
         return FileUriKind::NotFileUri;  // "file:name.mp3" is a relative file name
     }
-    const std::string bytes = PercentDecode(WideToUtf8(rest));
-    if (bytes.find('\0') != std::string::npos || !IsValidUtf8(bytes)) return FileUriKind::Unusable;
-    path = Utf8ToWide(bytes);
+    // The bytes of the name, which need not be UTF-8 (a name on disk is what it is).
+    std::string encoded;
+    if (!WideToNameBytes(rest, encoded)) return FileUriKind::Unusable;
+    const std::string bytes = PercentDecode(encoded);
+    if (bytes.find('\0') != std::string::npos) return FileUriKind::Unusable;
+    path = FromNativePath(bytes);
     return FileUriKind::LocalFile;
 }

@@ -49,8 +49,9 @@ public:
 
     // The track object of a ".locallist" file: "title", "album", "artist", "filename", "package",
     // "lyric", "album_pic", "artist_pic" (strings), "begin", "end", "duration" (integers, ms),
-    // "track_index", "track_total" (16-bit integers), "flag" (the tag flags). FromJson reads each key
-    // only when readable and keeps the others.
+    // "track_index", "track_total" (16-bit integers), "flag" (the tag flags). A path whose name is
+    // not UTF-8 is kept exactly under its key followed by "_bytes" too (JsonNameText.h). FromJson
+    // reads each key only when readable and keeps the others.
     void FromJson(const Json::Value& object);
     void ToJson(Json::Value& object) const;
 };
