@@ -1,18 +1,12 @@
 #include "core/json/JsonNameText.h"
 
 #include "core/json/JsonGetters.h"
+#include "core/text/PercentEscapes.h"
 #include "core/text/TextConvert.h"
 
 namespace {
 
 constexpr char16_t kHex[] = u"0123456789ABCDEF";
-
-int HexValue(char16_t c) {
-    if (c >= u'0' && c <= u'9') return c - u'0';
-    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-    return -1;
-}
 
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 
@@ -61,8 +55,8 @@ bool JsonGetNameBytes(const Json::Value& member, std::u16string& out) {
             text.push_back(exact[i]);
             continue;
         }
-        if (i + 2 >= exact.size() || HexValue(exact[i + 1]) < 0 || HexValue(exact[i + 2]) < 0) return false;
-        const int byte = HexValue(exact[i + 1]) * 16 + HexValue(exact[i + 2]);
+        if (i + 2 >= exact.size() || HexDigitValue(exact[i + 1]) < 0 || HexDigitValue(exact[i + 2]) < 0) return false;
+        const int byte = HexDigitValue(exact[i + 1]) * 16 + HexDigitValue(exact[i + 2]);
         if (byte != 0x25 && byte < 0x80) return false;
         text.push_back(byte == 0x25 ? u'%' : static_cast<char16_t>(0xDC00 + byte));
         i += 2;

@@ -97,6 +97,32 @@ private:
 
 thread_local IconvPair tIconv;
 
+// UTF-8 to UTF-16. A byte that starts no sequence becomes, with `escapeBytes`, the unit
+// U+DC00 + byte (only the first byte: what follows may start a sequence of its own), else one
+// U+FFFD for the maximal ill-formed subpart.
+std::u16string DecodeUtf8(std::string_view text, bool escapeBytes) {
+    std::u16string out;
+    out.reserve(text.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t i = 0, n = text.size();
+    while (i < n) {
+        std::size_t bad;
+        char32_t cp;
+        const std::size_t len = Utf8SequenceLength(p + i, n - i, bad, cp);
+        if (len != 0) {
+            AppendCodePoint(out, cp);
+            i += len;
+        } else if (escapeBytes) {
+            out.push_back(static_cast<char16_t>(0xDC00 + p[i]));
+            ++i;
+        } else {
+            out.push_back(kReplacement);
+            i += bad;
+        }
+    }
+    return out;
+}
+
 bool AllAscii(std::string_view s) {
     for (unsigned char c : s)
         if (c >= 0x80) return false;
@@ -118,25 +144,7 @@ bool IsValidUtf8(std::string_view bytes) {
     return true;
 }
 
-std::u16string Utf8ToWide(std::string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    std::size_t i = 0, n = text.size();
-    while (i < n) {
-        std::size_t bad;
-        char32_t cp;
-        const std::size_t len = Utf8SequenceLength(p + i, n - i, bad, cp);
-        if (len == 0) {
-            out.push_back(kReplacement);
-            i += bad;
-        } else {
-            AppendCodePoint(out, cp);
-            i += len;
-        }
-    }
-    return out;
-}
+std::u16string Utf8ToWide(std::string_view text) { return DecodeUtf8(text, false); }
 
 std::string WideToUtf8(std::u16string_view text) {
     // Counted first, then written through a pointer into room sized once: no growth and no
@@ -260,26 +268,7 @@ std::u16string AnsiToWide(std::string_view text) {
 
 bool TryAnsiToWide(std::string_view text, std::u16string& out) { return ConvertAnsi(text, out, true); }
 
-std::u16string NameBytesToWide(std::string_view bytes) {
-    std::u16string out;
-    out.reserve(bytes.size());
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    std::size_t i = 0, n = bytes.size();
-    while (i < n) {
-        std::size_t bad;
-        char32_t cp;
-        const std::size_t len = Utf8SequenceLength(p + i, n - i, bad, cp);
-        if (len == 0) {
-            // Only the first byte: what follows may start a sequence of its own.
-            out.push_back(static_cast<char16_t>(0xDC00 + p[i]));
-            ++i;
-        } else {
-            AppendCodePoint(out, cp);
-            i += len;
-        }
-    }
-    return out;
-}
+std::u16string NameBytesToWide(std::string_view bytes) { return DecodeUtf8(bytes, true); }
 
 bool WideToNameBytes(std::u16string_view text, std::string& out) {
     out.clear();

@@ -5,33 +5,17 @@
 // versions gave it. Tests run in the C locale, where libarchive could give no Unicode form.
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
 #include "app/startup/ArchiveMemberList.h"
 #include "core/text/TextConvert.h"
-#include "engine/decoders/CodecType.h"
-#include "engine/decoders/DecoderFactory.h"
-#include "engine/decoders/DecoderSlot.h"
-#include "engine/decoders/StreamInfo.h"
-#include "engine/input/LocalStream.h"
-#include "tests/support/DecodeAll.h"
+#include "tests/support/DecodeMember.h"
 #include "tests/support/RarWriter.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WavWriter.h"
 
 namespace {
-
-std::string DecodeMember(const std::u16string& name, const std::u16string& archive) {
-    LocalStream member;
-    if (!member.Open(name, archive)) return "cannot open: " + member.OpenError();
-    StreamInfo info;
-    DecoderSlot slot;
-    slot.info = &info;
-    if (!CreateDecoder(&member, slot, CodecType::Wav)) return "no decoder";
-    return DecodeAll(*slot.decoder);
-}
 
 TEST(RarNames, ReadByTheHostThatWroteThem) {
     TempDir dir;
@@ -73,8 +57,8 @@ TEST(RarNames, ReadByTheHostThatWroteThem) {
             if (c == u'\\') c = u'/';
         }
         expected.push_back(WideToUtf8(shown));
-        EXPECT_EQ(DecodeMember(shown, path), samples) << WideToUtf8(shown);
-        if (!m.before.empty()) EXPECT_EQ(DecodeMember(m.before, path), samples) << WideToUtf8(m.before);
+        EXPECT_EQ(DecodeWavMember(shown, path), samples) << WideToUtf8(shown);
+        if (!m.before.empty()) EXPECT_EQ(DecodeWavMember(m.before, path), samples) << WideToUtf8(m.before);
     }
     EXPECT_EQ(got, expected);
 }

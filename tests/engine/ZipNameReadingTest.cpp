@@ -9,14 +9,10 @@
 #include <vector>
 
 #include "core/text/TextConvert.h"
-#include "engine/decoders/CodecType.h"
-#include "engine/decoders/DecoderFactory.h"
-#include "engine/decoders/DecoderSlot.h"
-#include "engine/decoders/StreamInfo.h"
 #include "engine/input/LocalStream.h"
 #include "engine/input/ZipArchive.h"
 #include "engine/input/ZipNameReading.h"
-#include "tests/support/DecodeAll.h"
+#include "tests/support/DecodeMember.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToolRun.h"
 #include "tests/support/WavWriter.h"
@@ -69,16 +65,6 @@ std::set<std::string> ListedNames(const std::u16string& path) {
     return names;
 }
 
-// Opens the member by the name and decodes it as WAV.
-std::string DecodeMember(const std::u16string& name, const std::u16string& archive) {
-    LocalStream member;
-    if (!member.Open(name, archive)) return "cannot open: " + member.OpenError();
-    StreamInfo info;
-    DecoderSlot slot;
-    slot.info = &info;
-    if (!CreateDecoder(&member, slot, CodecType::Wav)) return "no decoder";
-    return DecodeAll(*slot.decoder);
-}
 
 class ZipNames : public testing::Test {
 protected:
@@ -91,7 +77,7 @@ protected:
         for (const auto& name : names) expected.insert(WideToUtf8(name));
         EXPECT_EQ(ListedNames(path), expected) << what;
         for (const auto& name : names)
-            EXPECT_EQ(DecodeMember(name, path), samples_) << what << ": " << WideToUtf8(name);
+            EXPECT_EQ(DecodeWavMember(name, path), samples_) << what << ": " << WideToUtf8(name);
     }
 
     std::u16string Write(const std::string& name, const std::vector<ZipMemberSpec>& members) {
@@ -258,7 +244,7 @@ TEST_F(ZipNames, MembersStillOpenByEarlierReadings) {
         std::int32_t index = -1;
         EXPECT_EQ(ZipFindEntry(archive.get(), c.asked, index, entry), kZipOk) << WideToUtf8(c.asked);
         EXPECT_EQ(index, c.index) << WideToUtf8(c.asked);
-        EXPECT_EQ(DecodeMember(c.asked, path), samples_) << WideToUtf8(c.asked);
+        EXPECT_EQ(DecodeWavMember(c.asked, path), samples_) << WideToUtf8(c.asked);
     }
     // Another member's earlier reading never hides a member's own name.
     const std::u16string shadow = Write("shadow.zip", {{Gbk(dir_, u"莫.wav"), "gbk member", false, false, 0},
