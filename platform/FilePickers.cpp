@@ -2,9 +2,13 @@
 
 #include <memory>
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QWindow>
 
 #include "platform/Application.h"
@@ -53,6 +57,16 @@ std::unique_ptr<QWindow> PlaceAboveOpener(QFileDialog& dialog) {
     return parent;
 }
 
+// Where a picker opens: the folder a picker of the program was left in last (Qt's dialogs keep it
+// in their own settings of the user, also from one run to the next), else the home folder. Never
+// the folder the program was started from, which is only where its starter stood.
+QString StartFolder() {
+    const QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
+    const QUrl last(settings.value(QStringLiteral("FileDialog/lastVisited")).toString());
+    if (last.isLocalFile() && QFileInfo(last.toLocalFile()).isDir()) return last.toLocalFile();
+    return QDir::homePath();
+}
+
 // Shows the dialog and pumps until it closes. True when it was accepted.
 bool RunModal(QFileDialog& dialog) {
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
@@ -86,7 +100,7 @@ bool PickOpenFiles(const std::string& title, const std::vector<PickerFilter>& fi
         return !paths.empty();
     }
     if (!EnsureGuiApplication() || !IsGuiThread()) return false;
-    QFileDialog dialog(nullptr, QString::fromStdString(title));
+    QFileDialog dialog(nullptr, QString::fromStdString(title), StartFolder());
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     QStringList qtFilters;
@@ -107,7 +121,7 @@ bool PickFolder(const std::string& title, std::string& folder) {
         return !folder.empty();
     }
     if (!EnsureGuiApplication() || !IsGuiThread()) return false;
-    QFileDialog dialog(nullptr, QString::fromStdString(title));
+    QFileDialog dialog(nullptr, QString::fromStdString(title), StartFolder());
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
     if (!RunModal(dialog)) return false;

@@ -37,17 +37,23 @@ int AddPath(LocalList& list, std::u16string_view given, bool allowPlaylists, She
     // 4. The paths a playlist names come back here, with playlists not allowed.
     if (IsPlaylistExtension(path)) {
         if (!allowPlaylists) return -1;
+        // A playlist names many files of few folders: each folder is listed for sheets once.
+        SheetFolderMemo own;
+        SheetFolderMemo& memo = folders ? *folders : own;
         PlaylistPathSink sink;
-        sink.addPath = [&list](std::u16string_view named) { return AddPathToList(list, named, false); };
-        sink.addFolder = [&list](std::u16string_view folder) { return AddFolder(list, folder, true); };
+        sink.addPath = [&](std::u16string_view named) { return AddPathToList(list, named, false, memo); };
+        sink.addFolder = [&](std::u16string_view folder) { return AddFolder(list, folder, true, memo); };
         const int first = ImportPlaylist(list, path, sink);
         return first >= 0 ? first : -1;
     }
     // 5.
     if (CueIsAudioPath(path)) {
         std::u16string sheet;
-        const bool mayHaveSheet = !folders || folders->MayHoldSheets(GetFolderPart(path));
-        if (mayHaveSheet && FindCompanionCue(sheet, path)) {
+        const std::vector<std::u16string>* sheets =
+            folders ? folders->SheetsIn(GetFolderPart(path)) : nullptr;
+        const bool found =
+            sheets ? FindCompanionCueAmong(sheet, path, *sheets) : FindCompanionCue(sheet, path);
+        if (found) {
             const int first = AddCueSheet(list, u"", path, sheet);
             if (first >= 0) return first;
         }

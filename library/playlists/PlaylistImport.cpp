@@ -49,9 +49,16 @@ int AddPaths(const std::vector<std::u16string>& paths, std::u16string_view folde
     return first;
 }
 
+// An ".m3u8" is UTF-8 by its definition: without a byte order mark it is not tested for the
+// legacy code page, so one stray byte cannot turn every Chinese name of it into another text.
+void OpenedAsText(FileSource& source, std::u16string_view path) {
+    if (HasExtension(path, u"m3u8")) source.TakeUnmarkedTextAsUtf8();
+}
+
 int ReadPlain(std::u16string_view path, std::u16string_view folder, const PlaylistPathSink& sink) {
     FileSource source;
     if (!source.Open(path)) return kPlaylistNotRead;
+    OpenedAsText(source, path);
     std::vector<std::u16string> lines;
     if (ReadPlainPaths(source, lines) != PlaylistReadStatus::Read) return -1;
     int first = -1;
@@ -91,6 +98,7 @@ int ReadInFormat(LocalList& list, PlaylistFormat format, std::u16string_view pat
                  std::u16string_view folder, const PlaylistPathSink& sink) {
     FileSource source;
     if (!source.Open(path)) return kTryPlain;
+    OpenedAsText(source, path);
     std::vector<std::u16string> paths;
     PlaylistReadStatus status = PlaylistReadStatus::NotThisFormat;
     switch (format) {

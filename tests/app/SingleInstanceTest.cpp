@@ -22,6 +22,7 @@
 #include "tests/platform/ScopedEnv.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/XvfbDesktop.h"
 
 TEST(SingleInstance, ArgumentsAreMadeAbsoluteBeforeTheyLeave) {
     struct Case {
@@ -315,15 +316,20 @@ TEST_F(TwoInstances, WithoutADisplayTheFirstStartSaysSoAndEnds) {
         std::map<std::string, std::string> set;
     } cases[] = {
         {"no display", {}},
-        {"a display nobody serves", {{"DISPLAY", ":5999"}}},
+        {"a display nobody serves", {{"DISPLAY", kNoSuchDisplay}}},
+        // A Wayland session's variable, set but naming no compositor that answers (or empty):
+        // the program runs on X11 alone, so this is no display either.
+        {"a Wayland name and no display", {{"WAYLAND_DISPLAY", "wayland-99"}}},
+        {"an empty Wayland name", {{"WAYLAND_DISPLAY", ""}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         auto env = Env();
         env.erase("QT_QPA_PLATFORM");
         env.insert(c.set.begin(), c.set.end());
-        std::vector<std::string> unset = {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY"};
-        if (!c.set.contains("DISPLAY")) unset.push_back("DISPLAY");
+        std::vector<std::string> unset = {"QT_QPA_PLATFORM"};
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+            if (!c.set.contains(name)) unset.push_back(name);
         ChildProcess start({.args = {Player(), "/x/y.mp3"}, .env = env, .unsetEnv = unset});
         EXPECT_EQ(start.Wait(), 1) << start.Stderr();
         EXPECT_NE(start.Stderr().find("no display"), std::string::npos) << start.Stderr();

@@ -171,6 +171,34 @@ TEST_F(FillingTest, NamesOnDiskThatAreNoUtf8AreListedShownAndOpenedByTheirBytes)
                                                Path("disc/" + files[3].name)}));
 }
 
+// A request lists each folder once to find the companion sheets, however many of its files come
+// and in whatever order; a sheet is still found for the files that have one (in any case).
+TEST_F(FillingTest, ARequestListsEachFolderOnceForItsSheets) {
+    std::string m3u = "#EXTM3U\n";
+    for (int i = 0; i < 6; ++i) {
+        for (const char* folder : {"a/", "b/"}) {
+            const std::string file = WriteWav(folder + std::to_string(i) + ".wav", 100);
+            m3u += "#EXTINF:1,x\n" + file + "\n";
+        }
+    }
+    Write("b/3.CUE", "TITLE \"Sheet\"\nFILE \"3.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"One\"\nINDEX 01 00:00:00\n"
+                     "TRACK 02 AUDIO\nTITLE \"Two\"\nINDEX 01 00:00:05\n");
+    Write("list.m3u", m3u);
+    SheetFolderMemo folders;
+    EXPECT_EQ(AddPathToList(*list_, PathW("list.m3u"), true, folders), 0);
+    EXPECT_EQ(folders.ListingCount(), 2);
+    EXPECT_EQ(list_->Size(), 13) << "twelve files, one of them cut in two by its sheet";
+    EXPECT_EQ(list_->GetAt(7).tags.title, u"One");
+    EXPECT_EQ(list_->GetAt(8).tags.title, u"Two");
+
+    // The same files named one by one, as the add-files dialog and a drop hand them over.
+    list_->Clear();
+    SheetFolderMemo one;
+    for (int i = 5; i >= 0; --i) AddPathToList(*list_, PathW("b/" + std::to_string(i) + ".wav"), true, one);
+    EXPECT_EQ(one.ListingCount(), 1);
+    EXPECT_EQ(list_->Size(), 7);
+}
+
 // The services stop while a scan is under way (here: while an archive is listed): the scan ends
 // there and adds nothing after it.
 bool ListThenStop(std::u16string_view, std::vector<std::u16string>& names) {

@@ -15,12 +15,14 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
 #include "platform/FilePickerStandIn.h"
 #include "platform/Clock.h"
 #include "platform/FilePickers.h"
+#include "tests/platform/ScopedEnv.h"
 #include "tests/support/OffscreenGui.h"
 #include "tests/support/TempDir.h"
 
@@ -112,8 +114,10 @@ TEST(FilePickers, AFolderIsChosenWhole) {
 struct ListedEntry {
     QString size, type, date;
     QLocale locale;
-    // The size, type and date columns' widths, and what their texts need shown whole.
+    // The size, type and date columns' widths, and what their texts need shown whole; how the
+    // user may size them.
     std::vector<std::pair<int, int>> widths;
+    std::vector<QHeaderView::ResizeMode> modes;
 };
 
 void ReadNextPickersEntry(const std::string& folder, const std::string& entry, ListedEntry& out) {
@@ -141,6 +145,7 @@ void ReadNextPickersEntry(const std::string& folder, const std::string& entry, L
                 const int hint = static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(column);
                 const int needed = std::max(hint, tree->fontMetrics().horizontalAdvance(text));
                 out.widths.emplace_back(tree->header()->sectionSize(column), needed);
+                out.modes.push_back(tree->header()->sectionResizeMode(column));
             }
         }
         dialog.reject();
@@ -211,4 +216,57 @@ TEST(FilePickers, AStandInAnswersInPlaceOfTheDialog) {
     EXPECT_EQ(asked[0].filters[0].patterns, "*.*");
     EXPECT_TRUE(asked[2].folder);
     EXPECT_EQ(asked[2].title, "folder");
+}
+
+// A picker opens in the folder the last one was left in, from one run to the next (Qt keeps it
+// in its settings of the user), and before any in the home folder, never in the folder the
+// program was started from.
+TEST(FilePickers, APickerOpensWhereTheLastOneWasLeftElseAtHome) {
+    ASSERT_TRUE(EnsureOffscreenGuiApplication());
+    TempDir dir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(dir.File("qt")));
+    ScopedEnv env;
+    env.Set("HOME", dir.File("home"));
+    dir.Write("home/.keep", "");
+    const std::string song = dir.Write("music/a.wav", "x");
+    std::vector<QString> openedIn;
+    const auto answer = [&](bool choose) {
+        AnswerNextPicker([&, choose](QFileDialog& dialog) {
+            openedIn.push_back(dialog.directory().absolutePath());
+            if (choose) return Choose(dialog, song);
+            dialog.reject();
+        });
+    };
+    std::vector<std::string> paths;
+    answer(true);
+    ASSERT_TRUE(platform::PickOpenFiles("add", {}, paths));
+    std::string folder;
+    answer(false);
+    EXPECT_FALSE(platform::PickFolder("folder", folder));
+    answer(false);
+    EXPECT_FALSE(platform::PickOpenFiles("add", {}, paths));
+
+    const QString home = QString::fromStdString(dir.path() + "home"), music = QString::fromStdString(dir.path() + "music");
+    EXPECT_EQ(openedIn, (std::vector<QString>{home, music, music}));
+}
+
+// In a folder of more than a thousand entries, where Qt measures only the first thousand, the
+// size column still shows the size of the last one whole, and the user can drag the columns.
+TEST(FilePickers, TheSizeColumnFitsEverySizeOfABigFolder) {
+    ASSERT_TRUE(EnsureOffscreenGuiApplication());
+    TempDir dir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(dir.File("qt")));
+    for (int i = 0; i < 1100; ++i) dir.Write("music/" + std::to_string(1000 + i) + ".wav", "x");
+    // Sorted after the others, and as wide as a size is written: "1,023.99 MiB" (sparse).
+    const std::string big = dir.Write("music/zz.wav", "");
+    std::filesystem::resize_file(big, (1ull << 30) - 10000);
+    ListedEntry entry;
+    ReadNextPickersEntry(dir.File("music"), big, entry);
+    std::vector<std::string> paths;
+    EXPECT_FALSE(platform::PickOpenFiles("add", {}, paths));
+    EXPECT_EQ(entry.size, QLocale(QLocale::Chinese, QLocale::China).formattedDataSize((1ll << 30) - 10000));
+    ASSERT_EQ(entry.widths.size(), 3u);
+    EXPECT_GE(entry.widths[0].first, entry.widths[0].second) << entry.size.toStdString();
+    for (const QHeaderView::ResizeMode mode : entry.modes) EXPECT_EQ(mode, QHeaderView::Interactive);
+    EXPECT_EQ(entry.modes.size(), 3u);
 }

@@ -9,6 +9,11 @@
 
 struct XwdPicture;
 
+// A display that no server can have: an X server asked for a free number (`-displayfd`, as
+// every test desktop starts) takes one below 59536, the last whose TCP port exists. A number a
+// server once had, or one that "nobody serves" today, can be given to the next test's server.
+inline constexpr const char* kNoSuchDisplay = ":99999";
+
 // A real X desktop for a test: Xvfb on a free display with a window manager (openbox) and a
 // compositor (xcompmgr), each started and stopped through its process id. Waits are bounded
 // hang guards; nothing depends on how fast the machine is.
