@@ -55,7 +55,8 @@ bool JsonGetNameBytes(const Json::Value& member, std::u16string& out) {
             text.push_back(exact[i]);
             continue;
         }
-        if (i + 2 >= exact.size() || HexDigitValue(exact[i + 1]) < 0 || HexDigitValue(exact[i + 2]) < 0) return false;
+        if (i + 2 >= exact.size() || HexDigitValue(exact[i + 1]) < 0 || HexDigitValue(exact[i + 2]) < 0)
+            return false;
         const int byte = HexDigitValue(exact[i + 1]) * 16 + HexDigitValue(exact[i + 2]);
         if (byte != 0x25 && byte < 0x80) return false;
         text.push_back(byte == 0x25 ? u'%' : static_cast<char16_t>(0xDC00 + byte));

@@ -1,7 +1,6 @@
 #include "engine/input/RarEntryName.h"
 
 #include <archive_entry.h>
-
 #include <langinfo.h>
 #include <locale.h>
 

@@ -65,7 +65,6 @@ std::set<std::string> ListedNames(const std::u16string& path) {
     return names;
 }
 
-
 class ZipNames : public testing::Test {
 protected:
     ZipNames() : samples_(MakeSamples(WavOptions{}, 300)), wav_(MakeWav(WavOptions{}, samples_)) {}

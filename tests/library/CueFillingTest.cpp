@@ -242,13 +242,15 @@ TEST_F(CueFillingTest, SheetAndImageInsideArchivesOfEachToolGiveTheTracks) {
     ASSERT_TRUE(RunToolChecked({"/bin/mkdir", "-p", folder}));
     Write("tree/Artist · Title.cue", Sheet("Artist · Title.wav"));
     Write("tree/Artist · Title.flac", audio);
-    ASSERT_TRUE(RunToolChecked(
-        {"/bin/sh", "-c", "cd \"$0\" && LANG=C.UTF-8 LC_ALL=C.UTF-8 /usr/bin/zip -q -r ../info.zip .", folder}));
+    ASSERT_TRUE(RunToolChecked({"/bin/sh", "-c",
+                                "cd \"$0\" && LANG=C.UTF-8 LC_ALL=C.UTF-8 /usr/bin/zip -q -r ../info.zip .",
+                                folder}));
     ASSERT_TRUE(WriteEncoded(Path("sheet.gbk"), Sheet("小小.wav"), "GBK"));
     ASSERT_TRUE(WriteEncoded(Path("names.gbk"), "小小.cue\n小小.flac", "GBK"));
     const std::string names = ReadWholeFile(Path("names.gbk"));
-    const std::string windows = Write("windows.zip", MakeZip({{names.substr(0, names.find('\n')), ReadWholeFile(Path("sheet.gbk"))},
-                                                                {names.substr(names.find('\n') + 1), audio}}));
+    const std::string windows =
+        Write("windows.zip", MakeZip({{names.substr(0, names.find('\n')), ReadWholeFile(Path("sheet.gbk"))},
+                                      {names.substr(names.find('\n') + 1), audio}}));
     const struct {
         std::string archive;
         std::u16string image;

@@ -57,7 +57,8 @@ protected:
 TEST_F(FolderTreeTest, AddsExactlyTheAudioFilesInSortedOrderWithoutArchives) {
     EXPECT_EQ(AddFolder(*list_, Utf8ToWide(tree_), false), 0);
     // A file nobody may read is listed as a damaged one is, to be refused when it is played.
-    EXPECT_EQ(Entries(*list_), (std::vector<std::string>{"|a.wav", "|B.flac", "|c/d.wav", "|c/e/f.wav", "|locked.wav"}));
+    EXPECT_EQ(Entries(*list_),
+              (std::vector<std::string>{"|a.wav", "|B.flac", "|c/d.wav", "|c/e/f.wav", "|locked.wav"}));
     // The titles and albums come from the names where the files carry no tags.
     const LocalTrack first = list_->GetAt(0);
     EXPECT_EQ(first.tags.title, u"a");
@@ -67,8 +68,9 @@ TEST_F(FolderTreeTest, AddsExactlyTheAudioFilesInSortedOrderWithoutArchives) {
 TEST_F(FolderTreeTest, AddsTheArchivesMembersWhenAskedTo) {
     EXPECT_EQ(AddFolder(*list_, Utf8ToWide(tree_), true), 0);
     // The RAR reader gives its "\" separators as "/".
-    EXPECT_EQ(Entries(*list_), (std::vector<std::string>{"|a.wav", "|B.flac", "|c/d.wav", "|c/e/f.wav", "|locked.wav",
-                                                         "music.rar|sub/r.wav", "music.zip|z.wav"}));
+    EXPECT_EQ(Entries(*list_),
+              (std::vector<std::string>{"|a.wav", "|B.flac", "|c/d.wav", "|c/e/f.wav", "|locked.wav",
+                                        "music.rar|sub/r.wav", "music.zip|z.wav"}));
 }
 
 TEST_F(FolderTreeTest, CountsEveryFileOnceAndStopsWithTheServices) {
@@ -147,11 +149,13 @@ TEST_F(FillingTest, NamesOnDiskThatAreNoUtf8AreListedShownAndOpenedByTheirBytes)
     LocalList back;
     ReadLocalListFile(back, PathW("saved.locallist"));
     ASSERT_EQ(back.Size(), list_->Size());
-    for (int i = 0; i < back.Size(); ++i) EXPECT_EQ(back.GetAt(i).fileName, entries[static_cast<std::size_t>(i)].fileName);
+    for (int i = 0; i < back.Size(); ++i)
+        EXPECT_EQ(back.GetAt(i).fileName, entries[static_cast<std::size_t>(i)].fileName);
 
     // A Windows player's list in GBK names the files by their characters; a Linux one by a URI of
     // their bytes.
-    ASSERT_TRUE(WriteEncoded(Path("disc/windows.m3u"), "#EXTM3U\n#EXTINF:1,a\n01 莫文蔚.wav\n#EXTINF:1,b\n周杰伦\\晴天.wav\n", "GBK"));
+    ASSERT_TRUE(WriteEncoded(Path("disc/windows.m3u"),
+                             "#EXTM3U\n#EXTINF:1,a\n01 莫文蔚.wav\n#EXTINF:1,b\n周杰伦\\晴天.wav\n", "GBK"));
     std::string uri = "file://" + Path("disc/");
     for (unsigned char c : gbk[1]) {
         const char hex[] = "0123456789ABCDEF";

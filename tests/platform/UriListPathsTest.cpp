@@ -19,8 +19,9 @@ TEST(UriListPaths, GiveTheBytesOfEveryLocalFile) {
         "  file:///music/q.mp3?query#fragment  \n"
         "file:///music/last%2";
     const std::vector<std::string> expected = {
-        "/music/a b.wav", "/music/\xe4\xb8\xad.flac", "/music/\xd6\xd0\xce\xc4.wav", "/music/100%.mp3",
-        "/music/short.mp3", "/music/q.mp3", "/music/last%2",
+        "/music/a b.wav",  "/music/\xe4\xb8\xad.flac", "/music/\xd6\xd0\xce\xc4.wav",
+        "/music/100%.mp3", "/music/short.mp3",         "/music/q.mp3",
+        "/music/last%2",
     };
     EXPECT_EQ(platform::LocalPathsFromUriList(list), expected);
     EXPECT_TRUE(platform::LocalPathsFromUriList("").empty());

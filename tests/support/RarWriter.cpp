@@ -16,7 +16,7 @@ constexpr std::uint16_t kFlagLongBlock = 0x8000;       // a data size follows th
 
 constexpr std::uint8_t kVersion29 = 29;
 constexpr std::uint8_t kMethodStore = 0x30;
-constexpr std::uint32_t kAttrArchive = 0x20;   // DOS and Windows: the archive bit
+constexpr std::uint32_t kAttrArchive = 0x20;  // DOS and Windows: the archive bit
 constexpr std::uint32_t kModeFile = 0100644;  // Unix, macOS, BeOS: a regular file's mode
 constexpr std::uint32_t kDosTime = (45u << 25) | (1u << 21) | (1u << 16);  // 2025-01-01 00:00
 
