@@ -4,6 +4,7 @@
 #include "app/lyricpanel/NowPlayingDrops.h"
 #include "app/startup/ArchiveMemberList.h"
 #include "core/io/MemoryFileRegistry.h"
+#include "core/io/NativePath.h"
 #include "core/text/TextConvert.h"
 #include "core/util/Log.h"
 #include "engine/decoders/CodecType.h"
@@ -67,7 +68,7 @@ bool PickFiles(std::uintptr_t, std::u16string_view title, std::span<const FileFi
     const bool picked = platform::PickOpenFiles(WideToUtf8(title), choices, chosen);
     EnableMainWindows();
     if (!picked) return false;
-    for (const std::string& path : chosen) paths.push_back(Utf8ToWide(path));
+    for (const std::string& path : chosen) paths.push_back(FromNativePath(path));
     return !paths.empty();
 }
 
@@ -78,7 +79,7 @@ bool PickFolder(std::uintptr_t, std::u16string_view title, std::u16string& folde
     const bool picked = platform::PickFolder(WideToUtf8(title), chosen);
     EnableMainWindows();
     if (!picked) return false;
-    folder = Utf8ToWide(chosen);
+    folder = FromNativePath(chosen);
     return !folder.empty();
 }
 

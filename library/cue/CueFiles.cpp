@@ -8,7 +8,6 @@
 
 #include "core/io/FileSize.h"
 #include "core/io/NativePath.h"
-#include "core/text/TextConvert.h"
 #include "core/util/PathParts.h"
 #include "library/cue/CueMediaLink.h"
 #include "library/cue/CuePaths.h"
@@ -32,7 +31,7 @@ bool ListNames(std::u16string_view folder, std::vector<std::u16string>& names, s
     std::filesystem::directory_iterator it(native, error), end;
     if (error) return false;
     for (; !error && it != end; it.increment(error)) {
-        std::u16string name = Utf8ToWide(it->path().filename().string());
+        std::u16string name = FromNativePath(it->path().filename().native());
         if (name == u"." || name == u"..") continue;
         if (keep(name)) names.push_back(std::move(name));
         if (names.size() >= most) break;

@@ -1,6 +1,6 @@
 #include <filesystem>
 
-#include "core/text/TextConvert.h"
+#include "core/io/NativePath.h"
 #include "core/util/PathParts.h"
 #include "library/cue/CueEntries.h"
 #include "library/cue/CueFiles.h"
@@ -22,8 +22,12 @@ int AddPath(LocalList& list, std::u16string_view given, bool allowPlaylists, She
     absolute.MakePathAbsolute();
     // "a/../b" and "a//b" name one file once.
     if (absolute.fileName.find(u"://") == std::u16string::npos) {
-        std::u16string normal = Utf8ToWide(std::filesystem::path(WideToUtf8(absolute.fileName)).lexically_normal().generic_string());
-        if (!normal.empty()) absolute.fileName = std::move(normal);
+        std::string native;
+        if (ToNativePath(absolute.fileName, native)) {
+            std::u16string normal =
+                FromNativePath(std::filesystem::path(native).lexically_normal().generic_string());
+            if (!normal.empty()) absolute.fileName = std::move(normal);
+        }
     }
     const std::u16string_view path = absolute.fileName;
     // 2.

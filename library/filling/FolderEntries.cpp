@@ -1,6 +1,5 @@
 // AddFolder and CountFolderTree: the files of a folder tree.
 
-#include "core/io/FileSource.h"
 #include "core/services/ServiceState.h"
 #include "core/util/PathParts.h"
 #include "library/filling/FolderScanCounters.h"
@@ -25,8 +24,8 @@ int AddFolder(LocalList& list, std::u16string_view folder, bool addArchives, She
         [&](const std::u16string& file) {
             CountFolderScanHandled();
             if (IsArchivePath(file) && !addArchives) return;
-            // A file of the tree that cannot be read would only ever fail to play.
-            if (!FileSource().Open(file)) return;
+            // A file that cannot be read is listed all the same, and refused when it is played,
+            // as a damaged one is: nothing of the folder goes missing without a word.
             // Playlist files inside folders are not imported.
             const int index = AddPathToList(list, file, false, folders);
             if (first < 0 && index >= 0) first = index;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/io/FileSource.h"
+#include "core/io/LegacyNamedFile.h"
 #include "core/util/FileOps.h"
 #include "core/util/PathParts.h"
 #include "library/lists/LocalList.h"
@@ -42,7 +43,7 @@ int AddPaths(const std::vector<std::u16string>& paths, std::u16string_view folde
              const PlaylistPathSink& sink) {
     int first = -1;
     for (const std::u16string& text : paths) {
-        const std::u16string path = ResolvePlaylistPath(text, folder);
+        const std::u16string path = FindLegacyNamedFile(ResolvePlaylistPath(text, folder));
         if (!path.empty()) Keep(first, AddPath(sink, path));
     }
     return first;
@@ -62,7 +63,7 @@ int ReadPlain(std::u16string_view path, std::u16string_view folder, const Playli
     if (ReadPlainPaths(source, lines) != PlaylistReadStatus::Read) return -1;
     int first = -1;
     for (const std::u16string& line : lines) {
-        const std::u16string target = ResolvePlaylistPath(line, folder);
+        const std::u16string target = FindLegacyNamedFile(ResolvePlaylistPath(line, folder));
         if (target.empty()) continue;
         if (IsDirectory(target)) {
             if (MayAddFolder(target, folder) && sink.addFolder) Keep(first, sink.addFolder(target));
@@ -79,7 +80,7 @@ int ImportApl(LocalList& list, std::string_view xml, std::u16string_view folder)
     int first = -1;
     for (LocalTrack& entry : tracks) {
         std::u16string& path = entry.package.empty() ? entry.fileName : entry.package;
-        const std::u16string resolved = ResolvePlaylistPath(path, folder);
+        const std::u16string resolved = FindLegacyNamedFile(ResolvePlaylistPath(path, folder));
         if (resolved.empty()) continue;
         path = resolved;
         if (!entry.package.empty()) {

@@ -55,8 +55,9 @@ public:
     // "track_index", "track_total" (16-bit integers), "flag" (the tag flags), and "lyric_unlinked"
     // (true) only for an entry whose lyric the user unlinked: a key that older builds do not read,
     // so that they read the list as before (a lyric path of its own would be opened by them as a
-    // file and offered for unlinking). FromJson reads each key only when readable and keeps the
-    // others.
+    // file and offered for unlinking). A path whose name is not UTF-8 is kept exactly under its
+    // key followed by "_bytes" too (JsonNameText.h). FromJson reads each key only when readable and
+    // keeps the others.
     void FromJson(const Json::Value& object);
     void ToJson(Json::Value& object) const;
 };

@@ -18,7 +18,6 @@
 #include <QUrl>
 #include <QWheelEvent>
 #include <QWindow>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -32,11 +31,12 @@
 #include "platform/KeyboardState.h"
 #include "platform/Termination.h"
 #include "platform/window/QtKeyCodes.h"
+#include "platform/window/UriListPaths.h"
 #include "platform/window/VirtualKeys.h"
-#include "platform/window/X11KeyMap.h"
 #include "platform/window/WindowBackend.h"
 #include "platform/window/X11Blur.h"
 #include "platform/window/X11CompanionStacking.h"
+#include "platform/window/X11KeyMap.h"
 
 // The desktop's windows: a frameless QWindow with a QBackingStore per native window. The
 // program's pixels are copied into the backing store and flushed; layered windows have an alpha
@@ -442,9 +442,17 @@ private:
         record.screenX = static_cast<std::int32_t>(std::floor(global.x()));
         record.screenY = static_cast<std::int32_t>(std::floor(global.y()));
         record.keys = KeyStateFlags(e->buttons(), e->modifiers());
-        if (const QMimeData* data = e->mimeData())
-            for (const QUrl& url : data->urls())
-                if (url.isLocalFile()) record.paths.push_back(url.toLocalFile().toStdString());
+        if (const QMimeData* data = e->mimeData()) {
+            // The list's own bytes: Qt's decoded URLs turn a name that is not UTF-8 into U+FFFD.
+            if (data->hasFormat(QStringLiteral("text/uri-list"))) {
+                const QByteArray list = data->data(QStringLiteral("text/uri-list"));
+                record.paths = LocalPathsFromUriList(
+                    std::string_view(list.constData(), static_cast<std::size_t>(list.size())));
+            } else {
+                for (const QUrl& url : data->urls())
+                    if (url.isLocalFile()) record.paths.push_back(url.toLocalFile().toStdString());
+            }
+        }
         // One drag carries one set of files. Another program's data may no longer be readable
         // when the drop itself arrives (its source can answer the request for it with nothing),
         // so the files seen while the drag came in stand for the drop's.

@@ -36,6 +36,10 @@ TEST(SingleInstance, ArgumentsAreMadeAbsoluteBeforeTheyLeave) {
         {"http://host/x.mp3", "/home/u", u"http://host/x.mp3"},
         {"/shellapp=12345", "/home/u", u"/shellapp=12345"},
         {"\xe6\xad\x8c.mp3", "/m", u"/m/\u6b4c.mp3"},
+        // Names that are no UTF-8 (GBK, a stray byte) keep their bytes, in the folder too.
+        {"bad\xff\xfeutf8.wav", "/m", u"/m/bad\xdcff\xdcfeutf8.wav"},
+        {"\xc4\xaa\xce\xc4.wav", "/\xd6\xd0", u"/\xdcd6\xdcd0/\u012a\xdcce\xdcc4.wav"},
+        {"/\xb3\xc2.wav", "/m", u"/\xdcb3\xdcc2.wav"},
     };
     for (const auto& c : cases) EXPECT_EQ(MakeArgumentAbsolute(c.argument, c.cwd), c.expected) << c.argument;
 }
@@ -54,6 +58,10 @@ TEST(SingleInstance, CopyDataTextEndsAtItsZeroOrItsSize) {
     // No terminating zero: the text ends with the block; an odd last byte is no unit.
     EXPECT_EQ(ReadCopyDataText(block.data(), 7), u"/a/");
     EXPECT_EQ(ReadCopyDataText(nullptr, 8), u"");
+    // The units of a name that is no UTF-8 travel as they are.
+    const std::u16string bytes = u"/m/\xdcb3\xdcc2.wav";
+    const auto named = MakeCopyDataText(bytes);
+    EXPECT_EQ(ReadCopyDataText(named.data(), named.size()), bytes);
 }
 
 namespace {

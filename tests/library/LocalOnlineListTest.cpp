@@ -503,6 +503,7 @@ TEST(LocalListText, IsWhatTheDocumentWriterGives) {
         u"\U0001F3B5 pair",
         std::u16string(1, char16_t(0xD800)) + u" lone",
         u"é ß Ω ぁ 한",
+        NameBytesToWide("gbk \xd6\xd0\xce\xc4 100% \xff\\\""),  // a name on disk that is no UTF-8
     };
     int n = 0;
     for (const std::u16string& text : texts) {

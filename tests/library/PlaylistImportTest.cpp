@@ -145,7 +145,7 @@ TEST_F(PlaylistImportTest, FileUrisNameTheirLocalFiles) {
         {"file:///music/a%5Cb/../c.mp3", u"/music/c.mp3"},
         {"file:///music/back%5Cslash.mp3", u"/music/back\\slash.mp3"},
         {"file://otherhost/music/a.mp3", nullptr},
-        {"file:///music/%FF%FE.mp3", nullptr},
+        {"file:///music/%FF%FE.mp3", u"/music/\xDCFF\xDCFE.mp3"},  // a name that is no UTF-8: by its bytes
         {"file:///music/a%00.mp3", nullptr},
         {"file://localhost", nullptr},
     };
