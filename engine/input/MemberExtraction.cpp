@@ -39,8 +39,8 @@ std::u16string KeyOf(std::u16string_view package, std::u16string_view member) {
     std::string native;
     struct stat info {};
     if (ToNativePath(package, native) && ::stat(native.c_str(), &info) == 0) {
-        const std::string stamp = std::to_string(info.st_size) + ":" + std::to_string(info.st_mtim.tv_sec) + "." +
-                                  std::to_string(info.st_mtim.tv_nsec);
+        const std::string stamp = std::to_string(info.st_size) + ":" + std::to_string(info.st_mtim.tv_sec) +
+                                  "." + std::to_string(info.st_mtim.tv_nsec);
         key += u'\0';
         key.append(stamp.begin(), stamp.end());
     }
