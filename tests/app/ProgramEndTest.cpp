@@ -15,6 +15,20 @@
 
 namespace {
 
+// The player on the offscreen platform, with its data below `dir`, the test service for its
+// servers and no sound device, started with the one argument.
+ChildProcess::Options PlayerStarted(const TempDir& dir, const TestService& service,
+                                    const std::string& argument) {
+    return ChildProcess::Options{.args = {std::string(KELVARO_BIN_DIR) + "/kelvaro", argument},
+                                 .env = {{"HOME", dir.path()},
+                                         {"XDG_DATA_HOME", dir.File("data")},
+                                         {"XDG_RUNTIME_DIR", dir.path()},
+                                         {"QT_QPA_PLATFORM", "offscreen"},
+                                         {"KELVARO_API_BASE", service.base()},
+                                         {"KELVARO_LYRIC_BASE", service.base()},
+                                         {"ALSA_CONFIG_PATH", "/dev/null"}}};
+}
+
 // A player whose service and lyric server take every request and never answer: the update
 // check, the recommendations and the lyric search of the track it plays all hang on them. Asked to
 // end (SIGTERM, as the desktop asks at logout), it ends at once all the same, and saves what it
@@ -27,15 +41,7 @@ TEST(ProgramEnd, ServersThatNeverAnswerDoNotHoldTheEnd) {
     TestService service(dir.path(), answers);
     ASSERT_TRUE(service.running());
     const std::string track = dir.Write("song.wav", MakeWavWithFrames(WavOptions{}, 44100 * 30));
-    ChildProcess player(ChildProcess::Options{
-        .args = {std::string(KELVARO_BIN_DIR) + "/kelvaro", track},
-        .env = {{"HOME", dir.path()},
-                {"XDG_DATA_HOME", dir.File("data")},
-                {"XDG_RUNTIME_DIR", dir.path()},
-                {"QT_QPA_PLATFORM", "offscreen"},
-                {"KELVARO_API_BASE", service.base()},
-                {"KELVARO_LYRIC_BASE", service.base()},
-                {"ALSA_CONFIG_PATH", "/dev/null"}}});
+    ChildProcess player(PlayerStarted(dir, service, track));
     const auto asked = [&service](const std::string& path) {
         for (const ServiceRequest& r : service.ParsedRequests())
             if (r.path == path) return true;
@@ -95,15 +101,7 @@ TEST_P(ProgramEndBehindAudio, ZerosBehindTheAudioDoNotHoldThePlayOrTheEnd) {
     }
     const char* one = GetParam().name;
     const std::string argument = one ? dir.File(std::string("music/") + one) : dir.File("music");
-    ChildProcess player(ChildProcess::Options{
-        .args = {std::string(KELVARO_BIN_DIR) + "/kelvaro", argument},
-        .env = {{"HOME", dir.path()},
-                {"XDG_DATA_HOME", dir.File("data")},
-                {"XDG_RUNTIME_DIR", dir.path()},
-                {"QT_QPA_PLATFORM", "offscreen"},
-                {"KELVARO_API_BASE", service.base()},
-                {"KELVARO_LYRIC_BASE", service.base()},
-                {"ALSA_CONFIG_PATH", "/dev/null"}}});
+    ChildProcess player(PlayerStarted(dir, service, argument));
     // The lyric search of the track playing: its open is done. A hang guard of 60 s.
     const auto searched = [&service] {
         for (const ServiceRequest& r : service.ParsedRequests())

@@ -10,7 +10,7 @@
 // its second half), then runs of zeros or of pseudo-random bytes, in any order. It counts the
 // bytes handed out and, past a mark, can raise the program's stop (as SIGTERM does), so that a
 // test sees how far a reader went and that the stop ended it.
-class SplicedStream final : public InputStream {
+class SplicedStream : public InputStream {
 public:
     SplicedStream() = default;
     ~SplicedStream() override;
