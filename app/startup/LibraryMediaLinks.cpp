@@ -21,8 +21,6 @@
 // fuzzers that fill lists link it without the windows the service half reports to.
 namespace {
 
-bool IsAudioPath(std::u16string_view path) { return CodecTypeFromExtension(path) != CodecType::None; }
-
 // The library reads members for their tags, sheets and pictures: through a window of fixed
 // memory, not extracted whole as a played member is.
 std::unique_ptr<InputStream> OpenArchiveMember(std::u16string_view package, std::u16string_view member) {
@@ -87,7 +85,7 @@ bool PickFolder(std::uintptr_t, std::u16string_view title, std::u16string& folde
 
 void LinkLibraryToMedia() {
     CueMediaLink cue;
-    cue.isAudioPath = &IsAudioPath;
+    cue.isAudioPath = &IsPlayableExtension;
     cue.openMember = &OpenArchiveMember;
     cue.probeDurationMs = &ProbeDurationMs;
     SetCueMediaLink(cue);
