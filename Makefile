@@ -27,8 +27,10 @@ player: deps $(BUILD)/CMakeCache.txt
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Status 255 is a start that handed its file to the player already running: the file plays there.
 run: player
-	$(BUILD)/bin/kelvaro $(if $(FILE),"$(FILE)",)
+	@$(BUILD)/bin/kelvaro $(if $(FILE),"$(FILE)",) || { status=$$?; \
+	  if [ $$status -eq 255 ]; then echo "handed to the running player"; else exit $$status; fi; }
 
 test-unit: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

@@ -23,6 +23,8 @@ int KelvaroMain(int argc, char** argv) {
     // 1. The start tick, first thing.
     SetStartTick(platform::NowMs());
     platform::SetProgramArguments(argc, argv);
+    // No write to a device, pipe or socket ends the process; the write fails instead.
+    platform::IgnoreBrokenPipes();
 
     // A process re-executed by the crash handler only shows the box and sends the report.
     if (auto crash = platform::ParseCrashArguments(argc, argv)) RunCrashReport(*crash);

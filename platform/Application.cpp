@@ -10,6 +10,8 @@
 #include <QGuiApplication>
 #include <QThread>
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/DisplayConnection.h"
@@ -30,13 +32,38 @@ QApplication* gApp = nullptr;
 // Qt keeps a reference to argc for the application's whole life.
 int gAppArgc = 0;
 
-// Whether the X server that DISPLAY names takes a connection.
+// Whether the X server that DISPLAY names takes a connection (no DISPLAY: false).
 bool CanReachXDisplay() {
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     const bool reached = connection && xcb_connection_has_error(connection) == 0;
     if (connection) xcb_disconnect(connection);
     return reached;
 }
+
+// Qt is told to use X11 while it starts, and the environment is put back right after, so that the
+// programs the player starts (a browser, a file manager) still choose their own platform. The
+// program places its windows and grabs its hotkeys itself, which Wayland allows no program: on a
+// Wayland desktop it runs through XWayland.
+class ScopedXcbPlatform {
+public:
+    explicit ScopedXcbPlatform(bool use) : used_(use) {
+        if (!used_) return;
+        if (const char* before = std::getenv("QT_QPA_PLATFORM")) before_ = before;
+        if (before_ && before_->starts_with("xcb")) return;  // the user's own options of it
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    }
+    ~ScopedXcbPlatform() {
+        if (!used_) return;
+        if (before_) ::setenv("QT_QPA_PLATFORM", before_->c_str(), 1);
+        else ::unsetenv("QT_QPA_PLATFORM");
+    }
+    ScopedXcbPlatform(const ScopedXcbPlatform&) = delete;
+    ScopedXcbPlatform& operator=(const ScopedXcbPlatform&) = delete;
+
+private:
+    bool used_;
+    std::optional<std::string> before_;
+};
 
 }  // namespace
 
@@ -67,17 +94,14 @@ void LoadChineseQtTranslations() {
 
 bool EnsureGuiApplication() {
     if (QCoreApplication::instance()) return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-    // Without any display, QApplication would abort the process; say no instead.
     const char* platformName = std::getenv("QT_QPA_PLATFORM");
     const bool headlessPlatform = platformName && (std::string_view(platformName) == "offscreen" ||
                                                    std::string_view(platformName) == "minimal");
-    if (!headlessPlatform && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return false;
-    // An X display that is named but does not answer would abort the process just the same.
-    const bool xcbPlatform = !platformName || !*platformName || std::string_view(platformName).starts_with("xcb");
-    if (!headlessPlatform && xcbPlatform && std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
-        !CanReachXDisplay()) {
-        return false;
-    }
+    // Without a display that answers, QApplication would abort the process; say no instead. The
+    // windows are X11 windows whatever the session is (see ScopedXcbPlatform), so only an X
+    // display counts: a Wayland session's WAYLAND_DISPLAY without one is no display.
+    if (!headlessPlatform && !CanReachXDisplay()) return false;
+    const ScopedXcbPlatform xcb(!headlessPlatform);
     gAppArgc = ProgramArgumentCount();
     gApp = new QApplication(gAppArgc, ProgramArguments());
     // The program runs its own loop and decides itself when to end; closing a message box or the

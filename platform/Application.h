@@ -10,9 +10,10 @@ char** ProgramArguments();
 long CurrentProcessId();
 
 // Creates the process's Qt application (widgets) on the calling thread, which becomes the UI
-// thread, when none exists yet. False when no display platform can be opened (no DISPLAY or
-// WAYLAND_DISPLAY, or an X display that does not answer), or when a Qt application of another
-// kind (no GUI) exists.
+// thread, when none exists yet. False when no X display answers (no DISPLAY, or one that does not
+// answer; a Wayland session's WAYLAND_DISPLAY alone is none), unless QT_QPA_PLATFORM names a
+// headless platform ("offscreen", "minimal"), or when a Qt application of another kind (no GUI)
+// exists.
 bool EnsureGuiApplication();
 
 // Destroys the Qt application that EnsureGuiApplication made. The entry calls it on the UI thread

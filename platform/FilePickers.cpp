@@ -2,9 +2,13 @@
 
 #include <memory>
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QWindow>
 
 #include "platform/Application.h"
@@ -13,6 +17,7 @@
 #include "platform/PickerLocale.h"
 #include "platform/Messages.h"
 #include "platform/Termination.h"
+#include "platform/window/ModalLoops.h"
 #include "platform/window/NativeWindow.h"
 
 namespace platform {
@@ -42,9 +47,9 @@ QString ToQtFilter(const PickerFilter& filter) {
 // desktop keeps it above that window, and it stays above the player's topmost windows too. The
 // answer stands for the opener (a foreign window: deleting it leaves the opener alone) and must
 // live while the picker shows.
-std::unique_ptr<QWindow> PlaceAboveOpener(QFileDialog& dialog) {
+std::unique_ptr<QWindow> PlaceAboveOpener(QFileDialog& dialog, WindowHandle openerWindow) {
     dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    const std::uint64_t opener = GetNativeWindowSystemId(GetKeyboardFocus());
+    const std::uint64_t opener = GetNativeWindowSystemId(openerWindow);
     dialog.winId();  // the dialog's own native window, to name its owner on
     QWindow* own = dialog.windowHandle();
     if (opener == 0 || !own) return nullptr;
@@ -53,18 +58,47 @@ std::unique_ptr<QWindow> PlaceAboveOpener(QFileDialog& dialog) {
     return parent;
 }
 
+// Where a picker opens: the folder a picker of the program was left in last (Qt's dialogs keep it
+// in their own settings of the user, also from one run to the next), else the home folder. Never
+// the folder the program was started from, which is only where its starter stood.
+QString StartFolder() {
+    const QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
+    const QUrl last(settings.value(QStringLiteral("FileDialog/lastVisited")).toString());
+    if (last.isLocalFile() && QFileInfo(last.toLocalFile()).isDir()) return last.toLocalFile();
+    return QDir::homePath();
+}
+
+// Set by CancelOpenPickers, cleared as a picker opens. UI thread only.
+bool gCancelPickers = false;
+
 // Shows the dialog and pumps until it closes. True when it was accepted.
+// The picker is modal to the desktop (which keeps it above the window it was opened from) but
+// blocks none of the program's windows itself: the callers dim theirs, as around their own
+// dialogs, and the program's windows still hear of being clicked or activated, which brings the
+// picker back should the desktop have minimised it; and the tray menu still opens, so the
+// program can be ended while a picker is up.
 bool RunModal(QFileDialog& dialog) {
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     UseChineseInPicker(dialog);
-    dialog.setWindowModality(Qt::ApplicationModal);
-    const std::unique_ptr<QWindow> opener = PlaceAboveOpener(dialog);
+    const WindowHandle openerWindow = GetKeyboardFocus();
+    const std::unique_ptr<QWindow> opener = PlaceAboveOpener(dialog, openerWindow);
+    // Modal to a window of another toolkit's making, which blocks nothing in this one.
+    dialog.setWindowModality(opener ? Qt::WindowModal : Qt::NonModal);
+    gCancelPickers = false;
     dialog.show();
     dialog.raise();
     dialog.activateWindow();
+    // Minimised by the desktop (its button on the picker's title bar), the picker comes back with
+    // the windows it was opened from whenever the program is brought forward.
+    const ModalLoopScope modal(openerWindow, [&dialog] {
+        dialog.setWindowState(dialog.windowState() & ~Qt::WindowMinimized);
+        dialog.show();
+        dialog.raise();
+        dialog.activateWindow();
+    });
     // A termination request cancels the picker as it ends every other modal loop.
     while (dialog.isVisible()) {
-        if (IsTerminationRequested()) {
+        if (IsTerminationRequested() || gCancelPickers) {
             dialog.reject();
             return false;
         }
@@ -72,10 +106,16 @@ bool RunModal(QFileDialog& dialog) {
         SleepMs(1);
     }
     if (QWindow* own = dialog.windowHandle()) own->setTransientParent(nullptr);
+    // The window it was opened from has the keyboard again: left to the desktop, it may go to
+    // whatever window had it before.
+    if (IsNativeWindow(openerWindow)) SetKeyboardFocus(openerWindow);
     return dialog.result() == QDialog::Accepted;
 }
 
 }  // namespace
+
+// UI thread.
+void CancelOpenPickers() { gCancelPickers = true; }
 
 // UI thread.
 bool PickOpenFiles(const std::string& title, const std::vector<PickerFilter>& filters,
@@ -86,7 +126,7 @@ bool PickOpenFiles(const std::string& title, const std::vector<PickerFilter>& fi
         return !paths.empty();
     }
     if (!EnsureGuiApplication() || !IsGuiThread()) return false;
-    QFileDialog dialog(nullptr, QString::fromStdString(title));
+    QFileDialog dialog(nullptr, QString::fromStdString(title), StartFolder());
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     QStringList qtFilters;
@@ -107,7 +147,7 @@ bool PickFolder(const std::string& title, std::string& folder) {
         return !folder.empty();
     }
     if (!EnsureGuiApplication() || !IsGuiThread()) return false;
-    QFileDialog dialog(nullptr, QString::fromStdString(title));
+    QFileDialog dialog(nullptr, QString::fromStdString(title), StartFolder());
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
     if (!RunModal(dialog)) return false;

@@ -122,9 +122,13 @@ std::string UserConfigFolder() {
     return WithSlash(folder);
 }
 
-std::vector<std::string> SystemDataFolders() {
+namespace {
+
+// The absolute entries of a colon-separated list of folders in the variable, each ending with
+// "/"; `fallback` when it names none.
+std::vector<std::string> FolderList(const char* variable, std::vector<std::string> fallback) {
     std::vector<std::string> folders;
-    const char* value = std::getenv("XDG_DATA_DIRS");
+    const char* value = std::getenv(variable);
     std::string_view rest = value ? value : "";
     while (!rest.empty()) {
         const std::size_t colon = rest.find(':');
@@ -133,8 +137,33 @@ std::vector<std::string> SystemDataFolders() {
         if (colon == std::string_view::npos) break;
         rest.remove_prefix(colon + 1);
     }
-    if (folders.empty()) folders = {"/usr/local/share/", "/usr/share/"};
-    return folders;
+    return folders.empty() ? fallback : folders;
+}
+
+}  // namespace
+
+std::vector<std::string> SystemDataFolders() {
+    return FolderList("XDG_DATA_DIRS", {"/usr/local/share/", "/usr/share/"});
+}
+
+std::vector<std::string> SystemConfigFolders() { return FolderList("XDG_CONFIG_DIRS", {"/etc/xdg/"}); }
+
+std::vector<std::string> CurrentDesktopNames() {
+    std::vector<std::string> names;
+    const char* value = std::getenv("XDG_CURRENT_DESKTOP");
+    std::string_view rest = value ? value : "";
+    while (!rest.empty()) {
+        const std::size_t colon = rest.find(':');
+        std::string name(rest.substr(0, colon));
+        for (char& c : name)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        // A name is one file name's part: nothing that would reach another folder.
+        if (!name.empty() && name.find('/') == std::string::npos && name != "." && name != "..")
+            names.push_back(std::move(name));
+        if (colon == std::string_view::npos) break;
+        rest.remove_prefix(colon + 1);
+    }
+    return names;
 }
 
 // Any thread. Empty when no absolute path is given or the folder cannot be made.

@@ -19,6 +19,13 @@ std::string UserConfigFolder();
 // The system's data folders, in order: $XDG_DATA_DIRS (its absolute entries), else /usr/local/share/
 // and /usr/share/. Not created.
 std::vector<std::string> SystemDataFolders();
+// The system's configuration folders, in order: $XDG_CONFIG_DIRS (its absolute entries), else
+// /etc/xdg/. Not created.
+std::vector<std::string> SystemConfigFolders();
+// The names of the desktop the user runs, most important first: $XDG_CURRENT_DESKTOP split at its
+// colons, in lower case (as the desktop's file names take them: "gnome-mimeapps.list"); empty
+// without one.
+std::vector<std::string> CurrentDesktopNames();
 
 // The folder of the running executable (from /proc/self/exe), and the executable itself.
 // Empty when /proc/self/exe cannot be read.

@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
-#include <vector>
 
 extern char** environ;
 
@@ -53,7 +52,7 @@ bool UpdateMimeDatabase(const std::string& mimeFolder) {
     return false;
 }
 
-void RemoveEmptyMimeDatabase(const std::string& mimeFolder) {
+void RemoveMimeDatabaseIndex(const std::string& mimeFolder) {
     namespace fs = std::filesystem;
     std::error_code error;
     const fs::path folder(mimeFolder);
@@ -65,15 +64,6 @@ void RemoveEmptyMimeDatabase(const std::string& mimeFolder) {
         const fs::path file = folder / name;
         if (fs::is_regular_file(fs::symlink_status(file, error))) fs::remove(file, error);
     }
-    // The type folders (audio/ ...) hold the types' files of the packages; each one emptied when
-    // the last package went. remove() takes a folder only when it is empty.
-    std::vector<fs::path> typeFolders;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
-        if (fs::is_directory(entry.symlink_status(error))) typeFolders.push_back(entry.path());
-    }
-    for (const fs::path& typeFolder : typeFolders) fs::remove(typeFolder, error);
-    fs::remove(packages, error);
-    fs::remove(folder, error);
 }
 
 }  // namespace platform

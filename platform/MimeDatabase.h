@@ -11,9 +11,8 @@ namespace platform {
 bool UpdateMimeDatabase(const std::string& mimeFolder);
 
 // When the MIME folder's packages/ holds no package any more (neither the program's nor anyone
-// else's), removes what `update-mime-database` generated from them: its index files, the media
-// type folders it left empty, packages/ itself and the folder, when nothing else is in them. Any
-// other file stays. Any thread.
-void RemoveEmptyMimeDatabase(const std::string& mimeFolder);
+// else's), removes the index files `update-mime-database` generated from them. Every other file
+// and folder stays: the caller knows which of them it made. Any thread.
+void RemoveMimeDatabaseIndex(const std::string& mimeFolder);
 
 }  // namespace platform

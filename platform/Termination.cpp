@@ -12,6 +12,8 @@ static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler needs 
 
 void OnTerminationSignal(int) { gRequested.store(true, std::memory_order_relaxed); }
 
+void OnBrokenPipe(int) {}
+
 }  // namespace
 
 void InstallTerminationHandler() {
@@ -19,6 +21,14 @@ void InstallTerminationHandler() {
     action.sa_handler = OnTerminationSignal;
     sigemptyset(&action.sa_mask);
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &action, nullptr);
+}
+
+void IgnoreBrokenPipes() {
+    struct sigaction action {};
+    action.sa_handler = OnBrokenPipe;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGPIPE, &action, nullptr);
 }
 
 bool IsTerminationRequested() { return gRequested.load(std::memory_order_relaxed); }

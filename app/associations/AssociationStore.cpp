@@ -97,6 +97,14 @@ bool ReadRecord(const std::string& path, std::vector<RecordEntry>& out, std::vec
     return true;
 }
 
+// Writes the file only when it does not hold the text already, so that reading the state at each
+// start and each showing of the options changes nothing when nothing changed.
+bool WriteIfDifferent(const std::string& path, const std::string& text) {
+    std::string now;
+    if (ReadTextFile(path, now, kMaxListFileSize) == TextFileRead::Read && now == text) return true;
+    return WriteTextFile(path, text);
+}
+
 bool WriteRecord(const std::string& path, const std::vector<RecordEntry>& entries,
                  const std::vector<std::string>& made) {
     if (entries.empty() && made.empty()) return RemoveTextFile(path);
@@ -115,7 +123,7 @@ bool WriteRecord(const std::string& path, const std::vector<RecordEntry>& entrie
         for (const std::string& each : made) paths.append(each);
         root["made"] = paths;
     }
-    return WriteTextFile(path, JsonToCompactText(root));
+    return WriteIfDifferent(path, JsonToCompactText(root));
 }
 
 std::string JoinHandlers(const std::vector<std::string>& ids) {
@@ -129,19 +137,36 @@ bool IsOurs(const std::optional<std::string>& handlers) {
 }
 bool IsOurs(std::optional<std::string_view> handlers) { return handlers && IsFirstHandler(*handlers, kDesktopId); }
 
+// The handler list without the program's first entry in it, the rest as it was written (its
+// blanks and its last ";" or none): what WithUsFirst added comes off again byte for byte.
+std::string WithoutOurEntry(std::string_view handlers) {
+    for (std::size_t start = 0; start <= handlers.size();) {
+        std::size_t end = handlers.find(';', start);
+        const bool last = end == std::string_view::npos;
+        if (last) end = handlers.size();
+        std::string_view id = handlers.substr(start, end - start);
+        while (!id.empty() && (id.front() == ' ' || id.front() == '\t')) id.remove_prefix(1);
+        while (!id.empty() && (id.back() == ' ' || id.back() == '\t')) id.remove_suffix(1);
+        if (id == kDesktopId)
+            return std::string(handlers.substr(0, start)) + std::string(handlers.substr(last ? end : end + 1));
+        if (last) break;
+        start = end + 1;
+    }
+    return std::string(handlers);
+}
+
 // The handlers with the program first.
 std::string WithUsFirst(std::string_view handlers) {
-    std::vector<std::string> ids{std::string(kDesktopId)};
-    for (std::string& id : SplitHandlers(handlers))
-        if (id != kDesktopId) ids.push_back(std::move(id));
-    return JoinHandlers(ids);
+    if (IsFirstHandler(handlers, kDesktopId)) return std::string(handlers);
+    return std::string(kDesktopId) + ";" + WithoutOurEntry(handlers);
 }
 
 // The handlers without the program; nothing when none is left.
 std::optional<std::string> WithoutUs(std::string_view handlers) {
-    std::vector<std::string> ids = SplitHandlers(handlers);
-    std::erase(ids, std::string(kDesktopId));
-    return ids.empty() ? std::nullopt : std::optional<std::string>(JoinHandlers(ids));
+    std::string rest(handlers);
+    for (std::string next = WithoutOurEntry(rest); next != rest; next = WithoutOurEntry(rest)) rest = std::move(next);
+    if (SplitHandlers(rest).empty()) return std::nullopt;
+    return rest;
 }
 
 // The files the program writes besides the list, as they were before a change, so that a change
@@ -252,7 +277,12 @@ void KeepSubclasses(std::string& mimeApps, std::vector<RecordEntry>& record, con
     HandlerIndex index(mimeApps);
     for (auto entry = record.begin(); entry != record.end();) {
         if (!entry->kept) {
-            ++entry;
+            // A type the user gave to another application since (in the desktop's settings, or
+            // by editing the list) keeps that choice, and what it had before is of no use.
+            if (IsOurs(index.Find(kDefaultApplicationsGroup, entry->type)))
+                ++entry;
+            else
+                entry = record.erase(entry);
             continue;
         }
         if (index.Find(kDefaultApplicationsGroup, entry->type) != std::optional<std::string_view>(*entry->kept)) {
@@ -289,8 +319,44 @@ void KeepSubclasses(std::string& mimeApps, std::vector<RecordEntry>& record, con
     }
 }
 
+// The files of the MIME folder's type folders (audio/, application/ ...) as they were before a
+// rebuild. update-mime-database writes those folders anew from the packages and deletes every
+// other file of a type there, a user's own among them: those come back after it, byte for byte,
+// all but the files of the program's own types, which go with its package.
+class TypeFolderFiles {
+public:
+    explicit TypeFolderFiles(const std::string& mimeFolder) {
+        namespace fs = std::filesystem;
+        std::error_code error;
+        std::int64_t total = 0;
+        for (const fs::directory_entry& folder : fs::directory_iterator(mimeFolder, error)) {
+            if (folder.path().filename() == "packages" || !fs::is_directory(folder.symlink_status(error))) continue;
+            for (const fs::directory_entry& file : fs::directory_iterator(folder.path(), error)) {
+                const std::string name = file.path().filename().string();
+                if (folder.path().filename() == "audio" && name.starts_with(kOwnMimeSubtypePrefix)) continue;
+                std::string text;
+                if (ReadTextFile(file.path().string(), text, kMaxListFileSize) != TextFileRead::Read) continue;
+                total += static_cast<std::int64_t>(text.size());
+                if (total > kMaxKeptBytes) return;  // no user's folder of types is this big
+                saved_.emplace_back(file.path().string(), std::move(text));
+            }
+        }
+    }
+    void RestoreMissing() const {
+        for (const auto& [path, text] : saved_)
+            if (!FileExists(path) && !WriteTextFile(path, text)) LogLine("%s cannot be put back", path.c_str());
+    }
+
+private:
+    static constexpr std::int64_t kMaxKeptBytes = 8 << 20;
+    std::vector<std::pair<std::string, std::string>> saved_;
+};
+
 bool RebuildMimeCache(const std::string& folder) {
-    return gMimeDatabaseUpdater ? gMimeDatabaseUpdater(folder) : platform::UpdateMimeDatabase(folder);
+    const TypeFolderFiles before(folder);
+    const bool ok = gMimeDatabaseUpdater ? gMimeDatabaseUpdater(folder) : platform::UpdateMimeDatabase(folder);
+    before.RestoreMissing();
+    return ok;
 }
 
 // The icon the desktop entry names, installed while the entry is there. An icon that cannot be
@@ -307,9 +373,14 @@ void InstallIcon(const StorePaths& paths, bool wanted) {
     if (!WriteTextFile(paths.icon, std::string(png))) LogLine("%s cannot be written", paths.icon.c_str());
 }
 
+// The index of the user's MIME database, which exists only once a package was compiled there.
+std::string MimeIndexOf(const StorePaths& paths) { return paths.mimeFolder + "/mime.cache"; }
+
 // The desktop entry and the MIME package for what the new list makes ours. The package changes
-// the user's MIME cache only when its text changes.
-bool WriteDesktopFiles(const StorePaths& paths, const std::string& mimeApps, const MimeTypeLookup& types) {
+// the user's MIME cache only when its text changes. A database the program's package made, which
+// no package is left for, goes; one that was there before is only rebuilt.
+bool WriteDesktopFiles(const StorePaths& paths, const std::string& mimeApps, const MimeTypeLookup& types,
+                       const std::vector<std::string>& made) {
     std::vector<std::string> ours;
     std::vector<OwnMimeType> own;
     for (const ExtensionRow& extension : ExtensionRows()) {
@@ -330,7 +401,7 @@ bool WriteDesktopFiles(const StorePaths& paths, const std::string& mimeApps, con
                 "the program's path cannot be written into a desktop entry; no file type can be associated");
             return false;
         }
-        ok = WriteTextFile(paths.desktopEntry, *entry) && ok;
+        ok = WriteIfDifferent(paths.desktopEntry, *entry) && ok;
     }
     InstallIcon(paths, !ours.empty());
 
@@ -341,8 +412,10 @@ bool WriteDesktopFiles(const StorePaths& paths, const std::string& mimeApps, con
         if (hadPackage) {
             ok = RemoveTextFile(paths.mimePackage) && ok;
             ok = RebuildMimeCache(paths.mimeFolder) && ok;
-            // A database of no package at all, which the rebuild leaves, is only clutter.
-            platform::RemoveEmptyMimeDatabase(paths.mimeFolder);
+            // A database of no package at all, which the rebuild leaves, is only clutter when the
+            // program's package made it.
+            if (std::find(made.begin(), made.end(), MimeIndexOf(paths)) != made.end())
+                platform::RemoveMimeDatabaseIndex(paths.mimeFolder);
         }
     } else {
         const std::string package = BuildMimePackage(own);
@@ -363,8 +436,10 @@ bool Exists(const std::string& path) {
 // What a change may make that was not there: the list, the configuration folder and the folders
 // of the program's files below the two folders.
 std::vector<std::string> MissingPaths(const StorePaths& paths) {
-    std::vector<std::string> candidates{paths.mimeAppsList,
-                                        paths.configFolder.substr(0, paths.configFolder.size() - 1)};
+    // The database's index and the folder of the program's own types, which the MIME package's
+    // compilation makes.
+    std::vector<std::string> candidates{paths.mimeAppsList, paths.configFolder.substr(0, paths.configFolder.size() - 1),
+                                        MimeIndexOf(paths), paths.mimeFolder + "/audio"};
     for (const std::string* file : {&paths.desktopEntry, &paths.icon, &paths.mimePackage, &paths.record}) {
         const std::string& root = file == &paths.record ? paths.configFolder : paths.dataFolder;
         if (file->empty() || !file->starts_with(root)) continue;
@@ -420,7 +495,7 @@ std::vector<bool> AreExtensionsAssociated(const std::vector<std::string_view>& e
     const auto paths = CurrentPaths();
     if (!paths) return associated;
     std::string mimeApps;
-    if (ReadTextFile(paths->mimeAppsList, mimeApps, kMaxListFileSize) != TextFileRead::Read)
+    if (ReadTextFile(paths->mimeAppsList, mimeApps, kMaxListFileSize) == TextFileRead::Refused)
         return associated;
     const MimeTypeLookup types;
     const HandlerIndex index(mimeApps);
@@ -459,6 +534,13 @@ bool SetExtensionsAssociation(const std::vector<std::string_view>& extensions, b
                                                [&](const RecordEntry& e) { return e.type == type; });
             if (on) {
                 if (IsOurs(current)) continue;
+                // A list of the current desktop in the user's folder decides before the user's
+                // own list: a line in that one would change nothing the desktop opens.
+                if (const std::string over = OverridingList(sources, type); !over.empty()) {
+                    LogLine("%s gives %s to an application of its own; it stays with it", over.c_str(),
+                            type.c_str());
+                    continue;
+                }
                 // What the type has now is what giving it back restores; a record from an earlier
                 // time the program had it is stale once the user chose another handler. A line
                 // the program wrote to keep a sub-class's application is not the user's: the
@@ -498,6 +580,12 @@ bool SetExtensionsAssociation(const std::vector<std::string_view>& extensions, b
     }
 
     KeepSubclasses(changed, record, types, sources);
+    // A list the program could no longer read back whole could not be undone either.
+    if (changed != mimeApps && static_cast<std::int64_t>(changed.size()) > kMaxListFileSize) {
+        LogLine("%s would grow past %lld bytes; the file types stay as they are", paths->mimeAppsList.c_str(),
+                static_cast<long long>(kMaxListFileSize));
+        return false;
+    }
 
     // The list first: when it cannot be written, nothing else changes. Should the program end
     // before the record follows, giving a type back still finds its handlers, which stay in the
@@ -511,7 +599,7 @@ bool SetExtensionsAssociation(const std::vector<std::string_view>& extensions, b
     }
     if (!WriteRecord(paths->record, record, made)) {
         LogLine("%s cannot be written; the file types stay as they are", paths->record.c_str());
-    } else if (WriteDesktopFiles(*paths, changed, types)) {
+    } else if (WriteDesktopFiles(*paths, changed, types, made)) {
         NoteWhatWasMade(*paths, changed, record, missing, std::move(made));
         return true;
     }
@@ -520,6 +608,13 @@ bool SetExtensionsAssociation(const std::vector<std::string_view>& extensions, b
         LogLine("%s cannot be put back", paths->mimeAppsList.c_str());
     if (before.Restore()) RebuildMimeCache(paths->mimeFolder);
     return false;
+}
+
+void BringAssociationsUpToDate() {
+    const auto paths = CurrentPaths();
+    // Without a record the program has taken nothing: there is nothing of its own to tidy.
+    if (!paths || !FileExists(paths->record)) return;
+    SetExtensionsAssociation({}, false);
 }
 
 void SetMimeDatabaseUpdaterForTesting(bool (*update)(const std::string& mimeFolder)) {

@@ -40,5 +40,12 @@ std::vector<bool> AreExtensionsAssociated(const std::vector<std::string_view>& e
 // written is as it was.
 bool SetExtensionsAssociation(const std::vector<std::string_view>& extensions, bool on);
 
+// Follows what the user changed in the desktop since: a type given to another application is no
+// longer the program's, so what it had before is forgotten, a sub-class's keeping line that the
+// program wrote goes with its reason (the line it replaced comes back), and the desktop entry, the
+// icon, the MIME package and the record follow what is still associated, as after a change here.
+// Nothing is written when nothing changed, nor when the program has taken nothing.
+void BringAssociationsUpToDate();
+
 // Tests: replaces the rebuild of the user's MIME cache (null: the system's update-mime-database).
 void SetMimeDatabaseUpdaterForTesting(bool (*update)(const std::string& mimeFolder));

@@ -4,19 +4,28 @@
 
 namespace {
 
-// One argument of an Exec line: quoted, with the characters that are special inside quotes
-// escaped, then escaped again as a key file string (the backslashes doubled) and with "%" doubled
-// so that it is no field code.
-std::optional<std::string> QuotedExecArgument(std::string_view argument) {
-    std::string quoted = "\"";
+// The characters that make an Exec argument need quotes.
+constexpr std::string_view kReservedInExec = " \t\n\"'\\><~|&;$*?#()`";
+
+// One argument of an Exec line, with "%" doubled so that it is no field code. Quoted only when it
+// holds a reserved character, as the desktop entry format asks: the characters that are special
+// inside quotes are escaped, then escaped again as a key file string (the backslashes doubled).
+// xdg-utils takes the first word of the line for the program, quotes and all, so an unquoted path
+// is the one every opener can run. Nothing for a control character.
+std::optional<std::string> ExecArgument(std::string_view argument) {
+    bool reserved = false;
     for (char c : argument) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return std::nullopt;
-        if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += "\\\\";
-        if (c == '%') quoted += '%';
-        quoted += c == '\\' ? std::string("\\\\") : std::string(1, c);
+        reserved = reserved || kReservedInExec.find(c) != std::string_view::npos;
     }
-    quoted += '"';
-    return quoted;
+    std::string out = reserved ? "\"" : "";
+    for (char c : argument) {
+        if (reserved && (c == '"' || c == '`' || c == '$' || c == '\\')) out += "\\\\";
+        if (c == '%') out += '%';
+        out += reserved && c == '\\' ? std::string("\\\\") : std::string(1, c);
+    }
+    if (reserved) out += '"';
+    return out;
 }
 
 std::string XmlEscaped(std::string_view text) {
@@ -50,7 +59,7 @@ std::string XmlEscaped(std::string_view text) {
 
 std::optional<std::string> BuildDesktopEntry(std::string_view programPath,
                                              const std::vector<std::string>& mimeTypes) {
-    const auto program = QuotedExecArgument(programPath);
+    const auto program = ExecArgument(programPath);
     if (!program) return std::nullopt;
     std::string text =
         "[Desktop Entry]\n"

@@ -7,8 +7,9 @@
 
 namespace {
 
-// A mimeinfo.cache far larger than any real one is not read.
+// A mimeinfo.cache or handler list far larger than any real one is not read.
 constexpr std::int64_t kMaxCacheFileSize = 8 << 20;
+constexpr std::int64_t kMaxListFileSize = 1 << 20;
 
 void AddIds(std::vector<std::string>& to, std::optional<std::string_view> handlers,
             const std::vector<std::string>& blocked) {
@@ -44,28 +45,60 @@ bool IsInstalledIn(const std::vector<std::string>& folders, std::string_view id)
 
 std::optional<std::string> OpeningHandler(const HandlerIndex& list, const HandlerSources& sources,
                                           std::string_view type, std::string_view passOver) {
+    const auto indexOf = [&](const HandlerLayer& layer) -> const HandlerIndex& {
+        return layer.usersList ? list : layer.index;
+    };
     std::vector<std::string> blocked;
     for (const std::string& each : sources.tree.SelfAndParents(type)) {
         std::vector<std::string> candidates;
-        AddIds(candidates, list.Find(kDefaultApplicationsGroup, each), {});
-        for (std::string& id : SplitHandlers(list.Find(kRemovedAssociationsGroup, each).value_or("")))
-            blocked.push_back(std::move(id));
-        AddIds(candidates, list.Find(kAddedAssociationsGroup, each), blocked);
-        for (const HandlerIndex& cache : sources.caches) AddIds(candidates, cache.Find(kMimeCacheGroup, each), blocked);
+        for (const HandlerLayer& layer : sources.layers)
+            if (!layer.cache) AddIds(candidates, indexOf(layer).Find(kDefaultApplicationsGroup, each), {});
+        for (const HandlerLayer& layer : sources.layers) {
+            if (layer.cache) {
+                AddIds(candidates, layer.index.Find(kMimeCacheGroup, each), blocked);
+                continue;
+            }
+            for (std::string& id : SplitHandlers(indexOf(layer).Find(kRemovedAssociationsGroup, each).value_or("")))
+                blocked.push_back(std::move(id));
+            AddIds(candidates, indexOf(layer).Find(kAddedAssociationsGroup, each), blocked);
+        }
         for (const std::string& id : candidates)
             if (id != passOver && sources.installed && sources.installed(id)) return id;
     }
     return std::nullopt;
 }
 
+std::string OverridingList(const HandlerSources& sources, std::string_view type) {
+    for (const HandlerLayer& layer : sources.layers) {
+        if (layer.usersList) return {};
+        if (!layer.cache && layer.index.Find(kDefaultApplicationsGroup, type)) return layer.path;
+    }
+    return {};
+}
+
 HandlerSources ReadHandlerSources(std::string_view alwaysInstalled) {
     HandlerSources sources;
     sources.tree = MimeTypeTree(ReadSystemSubclasses());
+    const std::vector<std::string> desktops = platform::CurrentDesktopNames();
+    const auto add = [&](const std::string& path, bool cache) {
+        std::string text;
+        if (ReadTextFile(path, text, cache ? kMaxCacheFileSize : kMaxListFileSize) == TextFileRead::Read)
+            sources.layers.push_back({HandlerIndex(text), path, false, cache});
+    };
+    // A folder's lists: the current desktop's first; the user's own list has its place held.
+    const auto addLists = [&](const std::string& folder, bool users) {
+        for (const std::string& desktop : desktops) add(folder + desktop + "-mimeapps.list", false);
+        if (users)
+            sources.layers.push_back({HandlerIndex(), folder + "mimeapps.list", true, false});
+        else
+            add(folder + "mimeapps.list", false);
+    };
+    if (const std::string config = platform::UserConfigFolder(); !config.empty()) addLists(config, true);
+    for (const std::string& folder : platform::SystemConfigFolders()) addLists(folder, false);
     const std::vector<std::string> folders = ApplicationFolders();
     for (const std::string& folder : folders) {
-        std::string text;
-        if (ReadTextFile(folder + "mimeinfo.cache", text, kMaxCacheFileSize) == TextFileRead::Read)
-            sources.caches.emplace_back(text);
+        addLists(folder, false);
+        add(folder + "mimeinfo.cache", true);
     }
     sources.installed = [folders, own = std::string(alwaysInstalled)](std::string_view id) {
         return id == own || IsInstalledIn(folders, id);

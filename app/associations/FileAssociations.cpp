@@ -77,6 +77,7 @@ bool IsGroupAssociated(int group) {
 }
 
 void ReadAssociationState() {
+    BringAssociationsUpToDate();
     ReadRows(AllRows());
     RecomputeGroupFlags();
 }

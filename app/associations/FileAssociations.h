@@ -20,7 +20,9 @@ const FileTypeRow& GetFileTypeRow(int row);
 bool IsTypeAssociated(int row);
 // Whether every non-empty type of the group is associated (group 0: of all groups).
 bool IsGroupAssociated(int group);
-// Reads the state of every type from the desktop's files.
+// Reads the state of every type from the desktop's files, after bringing what the program wrote
+// there up to date with what the user changed in the desktop meanwhile (see
+// BringAssociationsUpToDate). At start and each time the options show the types.
 void ReadAssociationState();
 void ToggleTypeAssociation(int row);
 void ToggleGroupAssociation(int group);

@@ -65,16 +65,51 @@ std::optional<std::string> FindDefaultHandlers(std::string_view text, std::strin
     return found;
 }
 
+namespace {
+
+// One line of the text: what it says, and how it ends ("\r\n", "\n", or nothing for a last line
+// without a line end).
+struct Line {
+    std::string text;
+    std::string end;
+};
+
+std::vector<Line> LinesWithEnds(std::string_view text) {
+    std::vector<Line> lines;
+    while (!text.empty()) {
+        std::size_t feed = text.find('\n');
+        if (feed == std::string_view::npos) {
+            lines.push_back({std::string(text), ""});
+            break;
+        }
+        const bool crlf = feed > 0 && text[feed - 1] == '\r';
+        lines.push_back({std::string(text.substr(0, crlf ? feed - 1 : feed)), crlf ? "\r\n" : "\n"});
+        text.remove_prefix(feed + 1);
+    }
+    return lines;
+}
+
+// The line with its value put in place of the old one: the key, the blanks round "=" and after
+// the value stay as the line had them.
+std::string WithValue(std::string_view line, std::string_view value) {
+    const std::size_t equals = line.find('=');
+    std::size_t from = equals + 1;
+    while (from < line.size() && (line[from] == ' ' || line[from] == '\t')) ++from;
+    std::size_t to = line.size();
+    while (to > from && (line[to - 1] == ' ' || line[to - 1] == '\t' || line[to - 1] == '\r')) --to;
+    return std::string(line.substr(0, from)) + std::string(value) + std::string(line.substr(to));
+}
+
+}  // namespace
+
 std::string SetDefaultHandlers(std::string_view text, std::string_view mimeType,
                                const std::optional<std::string>& value, const OtherLines& others) {
-    bool endsWithNewline = false;
-    const std::vector<std::string_view> lines = SplitLines(text, endsWithNewline);
-    // Lines the program adds end as the file's own lines do.
-    const std::size_t firstFeed = text.find('\n');
-    const std::string cr = firstFeed != std::string_view::npos && firstFeed > 0 && text[firstFeed - 1] == '\r'
-                               ? std::string("\r")
-                               : std::string();
-    const auto lineOf = [&](const std::string& handlers) { return std::string(mimeType) + "=" + handlers + cr; };
+    const std::vector<Line> lines = LinesWithEnds(text);
+    // Lines the program adds end as the file's own lines do, and the text ends as it did: with a
+    // line end, or without one after its last line.
+    const std::string eol = !lines.empty() && lines.front().end == "\r\n" ? "\r\n" : "\n";
+    const bool endsWithLineEnd = text.empty() || text.back() == '\n';
+    const auto lineOf = [&](const std::string& handlers) { return Line{std::string(mimeType) + "=" + handlers, eol}; };
 
     // The type's lines, the last of them the one the desktop reads, and where a new line goes:
     // after the last key line of the first group, not among the blank lines that set it apart
@@ -87,49 +122,50 @@ std::string SetDefaultHandlers(std::string_view text, std::string_view mimeType,
         bool inGroup = false;
         bool inFirst = false;
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (const auto group = GroupOf(lines[i])) {
+            if (const auto group = GroupOf(lines[i].text)) {
                 inGroup = *group == kDefaultApplicationsGroup;
                 inFirst = inGroup && insertAfter == kNone;
                 if (inFirst) insertAfter = i;
                 continue;
             }
             if (!inGroup) continue;
-            if (KeyOf(lines[i]) == mimeType) {
+            if (KeyOf(lines[i].text) == mimeType) {
                 isTypeLine[i] = true;
                 target = i;
             }
-            if (inFirst && !Trim(lines[i]).empty()) insertAfter = i;
+            if (inFirst && !Trim(lines[i].text).empty()) insertAfter = i;
         }
     }
     const bool insert = value.has_value() && target == kNone && insertAfter != kNone;
 
-    std::vector<std::string> out;
+    std::vector<Line> out;
     out.reserve(lines.size() + 3);
-    std::size_t header = kNone;             // the current group's header in `out`
-    std::vector<std::size_t> lostLines;     // the headers of the groups that lost a line
+    std::size_t header = kNone;          // the current group's header in `out`
+    std::vector<std::size_t> lostLines;  // the headers of the groups that lost a line
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string_view line = lines[i];
-        if (GroupOf(line)) {
+        const Line& line = lines[i];
+        if (GroupOf(line.text)) {
             header = out.size();
-            out.emplace_back(line);
+            out.push_back(line);
         } else if (!isTypeLine[i] || (i != target && !others)) {
-            out.emplace_back(line);
+            out.push_back(line);
         } else {
             std::string_view handlers;
-            KeyOf(line, &handlers);
+            KeyOf(line.text, &handlers);
             const std::optional<std::string> changed = i == target ? value : others(handlers);
-            if (changed)
-                out.push_back(lineOf(*changed));
-            else
+            if (!changed)
                 lostLines.push_back(header);
+            else if (*changed == handlers)
+                out.push_back(line);
+            else
+                out.push_back({WithValue(line.text, *changed), line.end});
         }
         if (insert && i == insertAfter) out.push_back(lineOf(*value));
     }
     if (value && insertAfter == kNone) {
-        if (!out.empty() && !Trim(out.back()).empty()) out.emplace_back(cr);
-        out.push_back("[" + std::string(kDefaultApplicationsGroup) + "]" + cr);
+        if (!out.empty() && !Trim(out.back().text).empty()) out.push_back({"", eol});
+        out.push_back({"[" + std::string(kDefaultApplicationsGroup) + "]", eol});
         out.push_back(lineOf(*value));
-        endsWithNewline = true;
     }
 
     // A group left empty by a removal goes too (it is the one a first association added), with
@@ -138,25 +174,27 @@ std::string SetDefaultHandlers(std::string_view text, std::string_view mimeType,
     std::vector<bool> drop(out.size(), false);
     for (std::size_t at = 0; at < lostLines.size(); ++at) {
         const std::size_t i = lostLines[at];
-        if (at > 0 && lostLines[at - 1] == i) continue;
+        if (i == kNone || (at > 0 && lostLines[at - 1] == i)) continue;
         std::size_t end = i + 1;
-        while (end < out.size() && Trim(out[end]).empty()) ++end;
-        if (end < out.size() && !GroupOf(out[end])) continue;
-        const std::size_t begin = i > 0 && Trim(out[i - 1]).empty() ? i - 1 : i;
+        while (end < out.size() && Trim(out[end].text).empty()) ++end;
+        if (end < out.size() && !GroupOf(out[end].text)) continue;
+        const std::size_t begin = i > 0 && Trim(out[i - 1].text).empty() ? i - 1 : i;
         std::fill(drop.begin() + static_cast<std::ptrdiff_t>(begin), drop.begin() + static_cast<std::ptrdiff_t>(end),
                   true);
     }
 
-    std::vector<std::string_view> kept;
+    std::vector<const Line*> kept;
     kept.reserve(out.size());
     for (std::size_t i = 0; i < out.size(); ++i)
-        if (!drop[i]) kept.push_back(out[i]);
-    if (kept.empty() && !out.empty() && !lostLines.empty()) endsWithNewline = true;
+        if (!drop[i]) kept.push_back(&out[i]);
     std::string result;
     result.reserve(text.size() + 256);
     for (std::size_t i = 0; i < kept.size(); ++i) {
-        result += kept[i];
-        if (i + 1 < kept.size() || endsWithNewline) result += '\n';
+        result += kept[i]->text;
+        // Every line but the last ends; the last one as the text's last line did.
+        const bool last = i + 1 == kept.size();
+        if (last && !endsWithLineEnd) break;
+        result += kept[i]->end.empty() ? eol : kept[i]->end;
     }
     return result;
 }

@@ -20,6 +20,8 @@ std::string ReadSystemGlobs();
 // The program's own type for an extension that the system has none for: "audio/x-kelvaro-EXT".
 std::string OwnMimeTypeOf(std::string_view extension);
 inline constexpr std::string_view kOwnMimeTypePrefix = "audio/x-kelvaro-";
+// The file names of those types in a MIME database's audio/ folder begin so.
+inline constexpr std::string_view kOwnMimeSubtypePrefix = "x-kelvaro-";
 
 // The sub-class relations of the system's MIME database ("child parent" lines of its "subclasses"
 // files). A sub-class without a handler of its own opens with its parent's.

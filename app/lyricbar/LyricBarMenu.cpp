@@ -3,12 +3,12 @@
 #include <memory>
 
 #include "app/hub/WindowOperations.h"
+#include "app/lyricpanel/LyricUnlink.h"
 #include "core/settings/Settings.h"
 #include "engine/player/NowPlaying.h"
 #include "engine/player/PlayListStart.h"
 #include "library/collections/OpenLists.h"
 #include "library/lists/LocalList.h"
-#include "online/lyrics/NowPlayingLyrics.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ LyricBarMenuState CurrentLyricBarMenuState() {
     if (const std::shared_ptr<LocalList> list = GetPlayingLocalList()) {
         LocalTrack entry;
         state.hasEntry = GetCurrentListItem(*list, entry);
-        state.entryHasLyric = state.hasEntry && !entry.lyric.empty();
+        state.entryHasLyric = state.hasEntry && HasLyricToUnlink(entry);
     }
     return state;
 }
@@ -60,8 +60,7 @@ void RunLyricBarMenuItem(std::int32_t id) {
             const std::shared_ptr<LocalList> list = GetPlayingLocalList();
             LocalTrack entry;
             if (!list || !GetCurrentListItem(*list, entry)) break;
-            list->SetLyricPath(entry, u"");
-            if (IsNowPlayingEntry(entry)) gNowPlayingLyrics.Reset();
+            UnlinkEntryLyric(*list, entry);
             break;
         }
         case kLyricMenuAutoDownload:

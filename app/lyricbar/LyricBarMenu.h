@@ -16,7 +16,7 @@ enum LyricBarMenuId : std::int32_t {
 struct LyricBarMenuState {
     bool localFile = false;      // a local file plays
     bool hasEntry = false;       // the playing local list has a current entry
-    bool entryHasLyric = false;  // that entry has a lyric path
+    bool entryHasLyric = false;  // that entry has a lyric to unlink (HasLyricToUnlink)
     bool autoDownload = false;   // "autodown_lyric"
 };
 

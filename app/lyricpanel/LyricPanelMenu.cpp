@@ -1,6 +1,7 @@
 #include "app/lyricpanel/LyricPanelMenu.h"
 
 #include "app/hub/WindowOperations.h"
+#include "app/lyricpanel/LyricUnlink.h"
 #include "core/services/AppMessages.h"
 #include "core/services/ServiceState.h"
 #include "core/settings/Settings.h"
@@ -9,7 +10,6 @@
 #include "library/collections/OpenLists.h"
 #include "library/lists/LocalList.h"
 #include "online/images/NowPlayingPictures.h"
-#include "online/lyrics/NowPlayingLyrics.h"
 #include "platform/Messages.h"
 
 namespace {
@@ -33,6 +33,7 @@ LyricPanelMenuState ReadLyricPanelMenuState() {
     if (state.localFilePlays) {
         state.list = GetPlayingLocalList();
         if (state.list) state.hasEntry = GetCurrentListItem(*state.list, state.entry);
+        state.entryHasLyric = state.hasEntry && HasLyricToUnlink(state.entry);
     }
     state.displayLyric = gSettings.displayLyric;
     state.displayPicture = gSettings.displayPic;
@@ -49,7 +50,7 @@ PopupMenu BuildLyricPanelMenu(const LyricPanelMenuState& state) {
         AddSeparator(menu);
     }
     if (entry) {
-        Add(menu, u"取消歌词关联", kPanelMenuUnlinkLyric, !state.entry.lyric.empty());
+        Add(menu, u"取消歌词关联", kPanelMenuUnlinkLyric, state.entryHasLyric);
         Add(menu, u"取消图片关联", kPanelMenuUnlinkPictures,
             !state.entry.albumPicture.empty() || !state.entry.artistPicture.empty());
         AddSeparator(menu);
@@ -71,8 +72,7 @@ void RunLyricPanelMenuChoice(std::int32_t id, const LyricPanelMenuState& state) 
             break;
         case kPanelMenuUnlinkLyric:
             if (!entry) break;
-            state.list->SetLyricPath(state.entry, u"");
-            if (IsNowPlayingEntry(state.entry)) gNowPlayingLyrics.Reset();
+            UnlinkEntryLyric(*state.list, state.entry);
             break;
         case kPanelMenuUnlinkPictures:
             if (!entry) break;

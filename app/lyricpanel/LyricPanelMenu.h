@@ -25,6 +25,7 @@ struct LyricPanelMenuState {
     std::shared_ptr<LocalList> list;
     bool hasEntry = false;
     LocalTrack entry;
+    bool entryHasLyric = false;  // a lyric to unlink (HasLyricToUnlink)
     bool displayLyric = true;
     bool displayPicture = true;
     bool autoDownload = true;

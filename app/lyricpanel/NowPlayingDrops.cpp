@@ -1,6 +1,6 @@
 #include "app/lyricpanel/NowPlayingDrops.h"
 
-#include "core/text/TextConvert.h"
+#include "core/io/NativePath.h"
 #include "engine/player/NowPlaying.h"
 #include "engine/player/PlayListStart.h"
 #include "library/collections/OpenLists.h"
@@ -25,6 +25,6 @@ bool AttachDropToPlayingEntry(const std::vector<std::string>& paths) {
     if (!list || !GetCurrentListItem(*list, entry) || !IsNowPlayingEntry(entry)) return false;
     std::vector<std::u16string> wide;
     wide.reserve(paths.size());
-    for (const std::string& path : paths) wide.push_back(Utf8ToWide(path));
+    for (const std::string& path : paths) wide.push_back(FromNativePath(path));
     return AttachDroppedFileToTrack(*list, entry, wide) > 0;
 }

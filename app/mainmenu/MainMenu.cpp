@@ -7,6 +7,7 @@
 #include "app/hub/WindowOperations.h"
 #include "app/lyricbar/MiniLyricWindow.h"
 #include "app/lyricpanel/LyricPictureWindow.h"
+#include "app/miniplayer/MiniPlayerWindow.h"
 #include "app/musiclist/MusicListWindow.h"
 #include "app/player/MainPlayerWindow.h"
 #include "app/skins/PlayerSkin.h"
@@ -121,8 +122,11 @@ void ShowMainMenu() {
     std::int32_t x = 0;
     std::int32_t y = 0;
     platform::GetCursorPosition(x, y);
-    // Every other choice reaches the hub as WM_APP_COMMAND and runs through DispatchMenuCommand.
-    const std::int32_t id =
-        TrackPopupMenu(menu.Menu(), x, y, AppMessageWindow::Handle(), AppMessageWindow::Handle());
+    // The menu belongs to the player window of the mode (it closes should that window leave the
+    // screen); every other choice reaches the hub as WM_APP_COMMAND and runs through
+    // DispatchMenuCommand.
+    const platform::WindowHandle main = GetMainPlayerWindow().Hwnd();
+    const platform::WindowHandle player = main != platform::kNoWindow ? main : GetMiniPlayerWindow().Hwnd();
+    const std::int32_t id = TrackPopupMenu(menu.Menu(), x, y, player, AppMessageWindow::Handle());
     RunMainMenuLink(id, menu.Snapshot());
 }

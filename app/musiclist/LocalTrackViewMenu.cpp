@@ -3,6 +3,7 @@
 #include "app/hub/HubActions.h"
 #include "app/musiclist/LocalTrackView.h"
 #include "app/musiclist/TrackListViewLinks.h"
+#include "core/io/NativePath.h"
 #include "core/text/TextConvert.h"
 #include "core/util/PathParts.h"
 #include "core/util/Trim.h"
@@ -98,7 +99,7 @@ void LocalTrackView::RunMenuCommand(std::int32_t id, const LocalTrack& entry) {
             RenameEntry(entry);
             break;
         case kMenuShowInFolder:
-            platform::ShowInFolder(WideToUtf8(EntryPath(entry)));
+            if (std::string native; ToNativePath(EntryPath(entry), native)) platform::ShowInFolder(native);
             break;
         case kMenuTrash:
             TrashEntry(entry);
@@ -145,7 +146,7 @@ void LocalTrackView::TrashEntry(const LocalTrack& entry) {
     if (!CanTrash(entry)) return;
     LocalList* list = FullList();
     const std::u16string path = entry.fileName;
-    std::u16string name = GetFileNamePart(path);
+    std::u16string name = NameForDisplay(GetFileNamePart(path));
     TrimString(name);
     DisableMainWindows();
     const std::u16string question = u"确定要把 \"" + name + u"\" 放入回收站吗 ?";
@@ -154,7 +155,8 @@ void LocalTrackView::TrashEntry(const LocalTrack& entry) {
         const NowPlaying playing = NowPlayingSnapshot();
         if (playing.package.empty() && playing.fileName == path) ViewStopPlayerAndWait();
         // The entries go only once the trash has the file: a file that stays keeps its entries.
-        if (platform::MoveToTrash(WideToUtf8(path))) {
+        std::string native;
+        if (ToNativePath(path, native) && platform::MoveToTrash(native)) {
             RemoveEntries(*list, EntriesOfFile(*list, path));
             RemoveEntries(FilteredCopy(), EntriesOfFile(FilteredCopy(), path));
         } else {

@@ -1,6 +1,6 @@
 // Files dragged onto the music list window: where they point, and what a drop adds them to.
 #include "app/musiclist/MusicListWindow.h"
-#include "core/text/TextConvert.h"
+#include "core/io/NativePath.h"
 #include "core/util/Log.h"
 #include "library/filling/FillingWorkers.h"
 #include "library/operations/LibraryOperations.h"
@@ -79,7 +79,7 @@ void MusicListWindow::Drop(const DragData& data, std::int32_t x, std::int32_t y,
     const std::int32_t zone = DropZoneAt(x, y);
     std::vector<std::u16string> paths;
     paths.reserve(data.paths.size());
-    for (const std::string& path : data.paths) paths.push_back(Utf8ToWide(path));
+    for (const std::string& path : data.paths) paths.push_back(FromNativePath(path));
     const bool added = AddDrop(paths, zone);
     effect = added ? platform::DROPEFFECT_COPY : platform::DROPEFFECT_NONE;
     DragLeave();

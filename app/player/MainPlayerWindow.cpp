@@ -11,6 +11,7 @@
 #include "gui/skin/Skin.h"
 #include "gui/toolkit/Theme.h"
 #include "online/images/NowPlayingPictures.h"
+#include "platform/window/ModalLoops.h"
 #include "platform/window/NativeWindow.h"
 
 namespace {
@@ -144,10 +145,18 @@ void MainPlayerWindow::UpdateTicker() {
 }
 
 void MainPlayerWindow::BringToFront() {
-    if (Hwnd() == platform::kNoWindow) return;
-    if (platform::IsNativeWindowMinimized(Hwnd())) platform::RestoreNativeWindow(Hwnd());
-    platform::ShowNativeWindow(Hwnd(), true);
-    TakeFocus();
+    if (Hwnd() != platform::kNoWindow) {
+        if (platform::IsNativeWindowMinimized(Hwnd())) platform::RestoreNativeWindow(Hwnd());
+        platform::ShowNativeWindow(Hwnd(), true);
+    }
+    // A modal dialog over the player is what the user comes back to answer: it comes back above
+    // the player and keeps the keyboard.
+    if (platform::IsModalLoopRunning()) {
+        Raise();
+        platform::BringModalWindowForward();
+        return;
+    }
+    if (Hwnd() != platform::kNoWindow) TakeFocus();
 }
 
 void MainPlayerWindow::TickElements() {

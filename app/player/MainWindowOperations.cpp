@@ -2,6 +2,7 @@
 #include "app/player/MainPlayerWindow.h"
 #include "core/settings/Settings.h"
 #include "platform/tray/TrayIcon.h"
+#include "platform/window/ModalLoops.h"
 #include "platform/window/NativeWindow.h"
 
 // Minimising and restoring the main player, for its own button, the tray icon and the hotkeys.
@@ -30,11 +31,14 @@ void RestoreMainWindow() {
     // Hidden by a minimise without a taskbar button (or by one before the setting changed).
     platform::ShowNativeWindow(main.Hwnd(), true);
     platform::RaiseNativeWindow(main.Hwnd());
-    platform::SetKeyboardFocus(main.Hwnd());
+    // A modal dialog over the player keeps the keyboard; it comes back last, above the panels.
+    const bool modal = platform::IsModalLoopRunning();
+    if (!modal) platform::SetKeyboardFocus(main.Hwnd());
     // Made topmost for a moment and then put back, every panel comes up above the other
     // programs' windows with the player.
     // The setting, not the window's state: the panels come back as the user chose them.
     const bool wasTopmost = gSettings.topmost;
     SetWindowsTopmost(true);
     SetWindowsTopmost(wasTopmost);
+    if (modal) platform::BringModalWindowForward();
 }

@@ -5,9 +5,9 @@
 
 #include "app/player/PlayerLink.h"
 #include "app/skins/PlayerSkin.h"
+#include "core/io/NativePath.h"
 #include "core/services/AppMessages.h"
 #include "core/services/ServiceState.h"
-#include "core/text/TextConvert.h"
 #include "gui/controls/ImageButton.h"
 #include "gui/skin/Skin.h"
 #include "gui/toolkit/Theme.h"
@@ -209,7 +209,7 @@ void PlayerBarWindow::Drop(const DragData& data, std::int32_t, std::int32_t, std
     if (data.paths.empty()) return;
     std::vector<std::u16string> paths;
     paths.reserve(data.paths.size());
-    for (const std::string& path : data.paths) paths.push_back(Utf8ToWide(path));
+    for (const std::string& path : data.paths) paths.push_back(FromNativePath(path));
     // The filling waits in a loop that keeps pumping and ticking the windows.
     AddDropToDefaultList(paths);
 }

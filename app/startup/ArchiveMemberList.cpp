@@ -65,6 +65,7 @@ struct ArchiveFree {
 bool ListRar(std::u16string_view archive, std::vector<std::u16string>& names) {
     RarInput input;
     if (!input.file.Open(archive)) return false;
+    const RarNameLocale unicodeNames;
     std::unique_ptr<struct archive, ArchiveFree> reader(archive_read_new());
     struct archive* a = reader.get();
     if (!a || archive_read_support_format_rar(a) != ARCHIVE_OK || archive_read_support_format_rar5(a) != ARCHIVE_OK) {
@@ -75,6 +76,7 @@ bool ListRar(std::u16string_view archive, std::vector<std::u16string>& names) {
     archive_read_set_skip_callback(a, &RarSkip);
     archive_read_set_seek_callback(a, &RarSeek);
     if (archive_read_open1(a) != ARCHIVE_OK) return false;
+    const RarNameTable stored = ReadRarNameTable(archive);
     while (names.size() < kMaxNames) {
         struct archive_entry* entry = nullptr;
         const int rc = archive_read_next_header(a, &entry);
@@ -82,7 +84,7 @@ bool ListRar(std::u16string_view archive, std::vector<std::u16string>& names) {
         // A damaged header ends the listing; the names before it stay.
         if (rc != ARCHIVE_OK && rc != ARCHIVE_WARN) return !names.empty();
         if (archive_entry_filetype(entry) == AE_IFREG) {
-            std::u16string name = RarEntryName(entry);
+            std::u16string name = RarEntryName(entry, stored);
             if (!name.empty()) names.push_back(std::move(name));
         }
         if (archive_read_data_skip(a) != ARCHIVE_OK) break;

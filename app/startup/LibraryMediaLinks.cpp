@@ -1,8 +1,10 @@
 #include "app/startup/LibraryLinks.h"
 
+#include "app/hub/HubActions.h"
 #include "app/lyricpanel/NowPlayingDrops.h"
 #include "app/startup/ArchiveMemberList.h"
 #include "core/io/MemoryFileRegistry.h"
+#include "core/io/NativePath.h"
 #include "core/text/TextConvert.h"
 #include "core/util/Log.h"
 #include "engine/decoders/CodecType.h"
@@ -18,8 +20,6 @@
 // The media half of the library's links stands apart from the service half, so that tools and
 // fuzzers that fill lists link it without the windows the service half reports to.
 namespace {
-
-bool IsAudioPath(std::u16string_view path) { return CodecTypeFromExtension(path) != CodecType::None; }
 
 // The library reads members for their tags, sheets and pictures: through a window of fixed
 // memory, not extracted whole as a played member is.
@@ -54,24 +54,30 @@ void TickToolkit() { Gui::Tick(false); }
 
 bool IsPlayingEntry(const LocalTrack& entry) { return IsNowPlayingEntry(entry); }
 
-// The pickers own no window of ours: they are application-modal, which keeps every player window
-// from taking input while one is open.
+// The pickers stand in the modal bracket like the program's own dialogs: the player windows are
+// dimmed and take no input while one is open (the picker itself blocks none of them).
 bool PickFiles(std::uintptr_t, std::u16string_view title, std::span<const FileFilter> filters,
                std::vector<std::u16string>& paths) {
     std::vector<platform::PickerFilter> choices;
     for (const FileFilter& f : filters) choices.push_back({WideToUtf8(f.description), WideToUtf8(f.patterns)});
     std::vector<std::string> chosen;
     paths.clear();
-    if (!platform::PickOpenFiles(WideToUtf8(title), choices, chosen)) return false;
-    for (const std::string& path : chosen) paths.push_back(Utf8ToWide(path));
+    DisableMainWindows();
+    const bool picked = platform::PickOpenFiles(WideToUtf8(title), choices, chosen);
+    EnableMainWindows();
+    if (!picked) return false;
+    for (const std::string& path : chosen) paths.push_back(FromNativePath(path));
     return !paths.empty();
 }
 
 bool PickFolder(std::uintptr_t, std::u16string_view title, std::u16string& folder) {
     std::string chosen;
     folder.clear();
-    if (!platform::PickFolder(WideToUtf8(title), chosen)) return false;
-    folder = Utf8ToWide(chosen);
+    DisableMainWindows();
+    const bool picked = platform::PickFolder(WideToUtf8(title), chosen);
+    EnableMainWindows();
+    if (!picked) return false;
+    folder = FromNativePath(chosen);
     return !folder.empty();
 }
 
@@ -79,7 +85,7 @@ bool PickFolder(std::uintptr_t, std::u16string_view title, std::u16string& folde
 
 void LinkLibraryToMedia() {
     CueMediaLink cue;
-    cue.isAudioPath = &IsAudioPath;
+    cue.isAudioPath = &IsPlayableExtension;
     cue.openMember = &OpenArchiveMember;
     cue.probeDurationMs = &ProbeDurationMs;
     SetCueMediaLink(cue);

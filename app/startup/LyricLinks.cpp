@@ -18,7 +18,8 @@ void AddDownloadedPicture(DownloadedPictureKind, std::u16string_view path) {
 void InstallLyricLinks() {
     SetDownloadedPictureSink(AddDownloadedPicture);
     TrackOpenLink link;
-    link.loadLocalLyric = LoadOrQueueLyric;
+    link.loadLocalLyric = LoadLocalLyric;
+    link.queueLocalLyric = QueueLyricDownload;
     link.loadOnlineLyric = LoadOnlineTrackLyric;
     link.setLyricDuration = SetNowPlayingLyricDuration;
     SetTrackOpenLink(link);

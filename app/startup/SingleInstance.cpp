@@ -4,6 +4,7 @@
 #include "app/hub/CopyDataText.h"
 #include "app/hub/HubActions.h"
 #include "app/shell/ShellApp.h"
+#include "core/io/NativePath.h"
 #include "core/services/ServiceState.h"
 #include "core/text/TextConvert.h"
 #include "core/util/Log.h"
@@ -40,7 +41,8 @@ bool IsShellAppArgument(std::u16string_view argument) {
 }
 
 std::u16string MakeArgumentAbsolute(const std::string& argument, const std::string& currentFolder) {
-    std::u16string wide = Utf8ToWide(argument);
+    // A path is the bytes of its name, which need not be UTF-8.
+    std::u16string wide = FromNativePath(argument);
     if (argument.empty() || argument[0] == '/' || LooksLikeUrl(argument) || IsShellAppArgument(wide) ||
         currentFolder.empty()) {
         return wide;
@@ -49,7 +51,7 @@ std::u16string MakeArgumentAbsolute(const std::string& argument, const std::stri
     if (folder.back() != '/') folder.push_back('/');
     std::string_view relative = argument;
     while (relative.starts_with("./")) relative.remove_prefix(2);
-    return Utf8ToWide(folder + std::string(relative));
+    return FromNativePath(folder + std::string(relative));
 }
 
 bool CreateInstanceMutex() {

@@ -11,6 +11,7 @@
 #include "gui/menus/TrackPopupMenu.h"
 #include "platform/Cursor.h"
 #include "platform/tray/TrayIcon.h"
+#include "platform/window/ModalLoops.h"
 #include "platform/window/NativeWindow.h"
 
 namespace {
@@ -53,7 +54,8 @@ void UpdateTrayTip() {
 
 void TrayCallback(std::intptr_t mouseMessage) {
     if (mouseMessage == platform::WM_LBUTTONUP) {
-        if (IsMainWindowMinimized())
+        // While a modal dialog is up the click only brings the player forward, with the dialog.
+        if (IsMainWindowMinimized() || platform::IsModalLoopRunning())
             RestoreMainWindow();
         else
             MinimizeMainWindow();

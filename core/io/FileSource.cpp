@@ -50,6 +50,15 @@ bool FileSource::OpenMemory(std::int64_t size, std::uint8_t*& buffer) {
     return true;
 }
 
+bool FileSource::OpenView(const std::uint8_t* data, std::int64_t size) {
+    Close();
+    if (size < 0 || (size > 0 && !data)) return false;
+    data_ = data;
+    size_ = size;
+    memory_ = true;
+    return true;
+}
+
 void FileSource::Close() {
     file_.Close();
     ownedBuffer_.reset();

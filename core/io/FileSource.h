@@ -31,6 +31,11 @@ public:
     // memory cannot be had.
     bool OpenMemory(std::int64_t size, std::uint8_t*& buffer);
 
+    // Closes, then reads `size` bytes of memory at `data` that stay the caller's: they must
+    // outlive the source (or its next Open or Close). False (and closed) for a negative size or
+    // no data with a size.
+    bool OpenView(const std::uint8_t* data, std::int64_t size);
+
     // Closes the file, frees the owned block, sets size, position and base offset to 0 and
     // resets the text state. Harmless when nothing is open.
     void Close();

@@ -7,7 +7,6 @@
 
 #include "core/io/FileSource.h"
 #include "core/io/NativePath.h"
-#include "core/text/TextConvert.h"
 
 namespace {
 
@@ -22,7 +21,7 @@ bool EqualNoCaseAscii(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool OpensAsFile(std::string_view utf8Path) { return FileSource().Open(Utf8ToWide(utf8Path)); }
+bool OpensAsFile(std::string_view nativePath) { return FileSource().Open(FromNativePath(nativePath)); }
 
 bool OpensAsFolder(const std::string& utf8Path) {
     std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(utf8Path.c_str()), ::closedir);
@@ -107,7 +106,7 @@ bool NoCaseFileFinder::Find(std::u16string_view path, std::u16string& found) {
         std::string candidate = listing.folder;
         candidate.append(match);
         if (OpensAsFile(candidate)) {
-            found = Utf8ToWide(candidate);
+            found = FromNativePath(candidate);
             return true;
         }
     }

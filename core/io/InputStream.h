@@ -86,10 +86,16 @@ public:
     bool ReadTextLine(std::u16string& line);
 
     // Detects the encoding from the first bytes of the stream (FF FE: UTF-16LE, FE FF: UTF-16BE,
-    // EF BB BF: UTF-8, each with its text start behind the mark). Without a mark a stream of
-    // 1 to 0x7FFFF bytes that is well-formed UTF-8 is UTF-8, anything else the ANSI code page;
-    // an empty stream stays TextEncoding::None. The position is kept.
+    // EF BB BF: UTF-8, each with its text start behind the mark). Without a mark a stream that is
+    // well-formed UTF-8 is UTF-8 (pure ASCII too), anything else the ANSI code page; a long stream
+    // is judged by 0x7FFFF bytes from its first byte that is not ASCII (up to the end of the
+    // character the cut falls into). An empty stream stays TextEncoding::None. The position is
+    // kept.
     TextEncoding DetectTextEncoding();
+
+    // For text that is UTF-8 by its format (an ".m3u8"): detects the encoding when it is not
+    // known yet, and reads a stream without a byte order mark as UTF-8 whatever its bytes.
+    void TakeUnmarkedTextAsUtf8();
 
     // Detects the encoding when it is not known yet, then seeks to the text start.
     void RewindText();

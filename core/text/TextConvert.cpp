@@ -97,6 +97,32 @@ private:
 
 thread_local IconvPair tIconv;
 
+// UTF-8 to UTF-16. A byte that starts no sequence becomes, with `escapeBytes`, the unit
+// U+DC00 + byte (only the first byte: what follows may start a sequence of its own), else one
+// U+FFFD for the maximal ill-formed subpart.
+std::u16string DecodeUtf8(std::string_view text, bool escapeBytes) {
+    std::u16string out;
+    out.reserve(text.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t i = 0, n = text.size();
+    while (i < n) {
+        std::size_t bad;
+        char32_t cp;
+        const std::size_t len = Utf8SequenceLength(p + i, n - i, bad, cp);
+        if (len != 0) {
+            AppendCodePoint(out, cp);
+            i += len;
+        } else if (escapeBytes) {
+            out.push_back(static_cast<char16_t>(0xDC00 + p[i]));
+            ++i;
+        } else {
+            out.push_back(kReplacement);
+            i += bad;
+        }
+    }
+    return out;
+}
+
 bool AllAscii(std::string_view s) {
     for (unsigned char c : s)
         if (c >= 0x80) return false;
@@ -118,25 +144,7 @@ bool IsValidUtf8(std::string_view bytes) {
     return true;
 }
 
-std::u16string Utf8ToWide(std::string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    std::size_t i = 0, n = text.size();
-    while (i < n) {
-        std::size_t bad;
-        char32_t cp;
-        const std::size_t len = Utf8SequenceLength(p + i, n - i, bad, cp);
-        if (len == 0) {
-            out.push_back(kReplacement);
-            i += bad;
-        } else {
-            AppendCodePoint(out, cp);
-            i += len;
-        }
-    }
-    return out;
-}
+std::u16string Utf8ToWide(std::string_view text) { return DecodeUtf8(text, false); }
 
 std::string WideToUtf8(std::u16string_view text) {
     // Counted first, then written through a pointer into room sized once: no growth and no
@@ -190,14 +198,24 @@ std::string WideToUtf8(std::u16string_view text) {
     return out;
 }
 
-std::u16string AnsiToWide(std::string_view text) {
-    std::u16string out;
-    if (text.empty()) return out;
+namespace {
+
+// The legacy code page's reading of the bytes. Lenient: a byte that is no character becomes one
+// U+FFFD and the reading goes on. Strict: the first such byte gives false.
+bool ConvertAnsi(std::string_view text, std::u16string& out, bool strict) {
+    out.clear();
+    if (text.empty()) return true;
     if (AllAscii(text) || !tIconv.Ready()) {
         // ASCII is the same in every supported code page; without a converter keep what we can.
         out.reserve(text.size());
-        for (unsigned char c : text) out.push_back(c < 0x80 ? c : kReplacement);
-        return out;
+        for (unsigned char c : text) {
+            if (c >= 0x80 && strict) {
+                out.clear();
+                return false;
+            }
+            out.push_back(c < 0x80 ? c : kReplacement);
+        }
+        return true;
     }
     iconv_t cd = tIconv.toWide();
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
@@ -215,12 +233,95 @@ std::u16string AnsiToWide(std::string_view text) {
         }
         if (r == static_cast<std::size_t>(-1)) {
             if (errno == E2BIG) continue;
+            if (strict) {
+                out.clear();
+                return false;
+            }
             // EILSEQ or an incomplete sequence at the end: one replacement, skip one byte.
             out.push_back(kReplacement);
             ++in;
             --inLeft;
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
         }
+    }
+    return true;
+}
+
+constexpr char16_t kFirstByteUnit = 0xDC80;
+constexpr char16_t kLastByteUnit = 0xDCFF;
+
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// The byte unit at i, standing alone (not the second half of a pair).
+bool IsByteUnitAt(std::u16string_view text, std::size_t i) {
+    return text[i] >= kFirstByteUnit && text[i] <= kLastByteUnit && !(i > 0 && IsHighSurrogate(text[i - 1]));
+}
+
+}  // namespace
+
+std::u16string AnsiToWide(std::string_view text) {
+    std::u16string out;
+    ConvertAnsi(text, out, false);
+    return out;
+}
+
+bool TryAnsiToWide(std::string_view text, std::u16string& out) { return ConvertAnsi(text, out, true); }
+
+std::u16string NameBytesToWide(std::string_view bytes) { return DecodeUtf8(bytes, true); }
+
+bool WideToNameBytes(std::u16string_view text, std::string& out) {
+    out.clear();
+    std::size_t from = 0;  // the start of the run of text not yet written
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (IsHighSurrogate(c)) {
+            if (i + 1 >= text.size() || !IsLowSurrogate(text[i + 1])) {
+                out.clear();
+                return false;
+            }
+            ++i;
+        } else if (c >= kFirstByteUnit && c <= kLastByteUnit) {
+            out += WideToUtf8(text.substr(from, i - from));
+            out.push_back(static_cast<char>(c - 0xDC00));
+            from = i + 1;
+        } else if (IsLowSurrogate(c)) {
+            out.clear();
+            return false;
+        }
+    }
+    out += WideToUtf8(text.substr(from));
+    return true;
+}
+
+bool HoldsNameBytes(std::u16string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (IsByteUnitAt(text, i)) return true;
+    }
+    return false;
+}
+
+std::u16string NameForDisplay(std::u16string_view text) {
+    if (!HoldsNameBytes(text)) return std::u16string(text);
+    std::u16string out;
+    out.reserve(text.size());
+    for (std::size_t begin = 0; begin <= text.size();) {
+        std::size_t end = text.find(u'/', begin);
+        if (end == std::u16string_view::npos) end = text.size();
+        const std::u16string_view part = text.substr(begin, end - begin);
+        std::string bytes;
+        std::u16string legacy;
+        if (!HoldsNameBytes(part)) {
+            out += part;
+        } else if (WideToNameBytes(part, bytes) && TryAnsiToWide(bytes, legacy)) {
+            out += legacy;
+        } else {
+            for (std::size_t i = 0; i < part.size(); ++i)
+                out.push_back(IsByteUnitAt(part, i) ? kReplacement : part[i]);
+        }
+        if (end == text.size()) break;
+        out.push_back(u'/');
+        begin = end + 1;
     }
     return out;
 }

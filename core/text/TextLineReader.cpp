@@ -1,5 +1,6 @@
 #include "core/text/TextLineReader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,7 +11,9 @@
 
 namespace {
 
-// Streams longer than this are not tested for UTF-8 (they are read in the ANSI code page).
+// How much text the UTF-8 test judges, counted from the first byte that is not ASCII (ASCII reads
+// the same in either encoding, so it tells nothing): a longer text is judged by this much of it,
+// carried on to the end of the character the cut falls into.
 constexpr std::int64_t kUtf8ValidationLimit = 0x7FFFF;
 constexpr std::size_t kValidationBlock = 64 * 1024;
 
@@ -37,33 +40,55 @@ std::size_t CompleteSequencesEnd(const unsigned char* p, std::size_t n) {
     return n;
 }
 
-// True when the whole stream (from the base offset) is well-formed UTF-8. Only streams of
-// 1 to kUtf8ValidationLimit bytes are tested; others fail. Reads in blocks and carries a sequence
-// cut by a block boundary over to the next block. The position is restored.
+bool ValidSpan(const unsigned char* p, std::size_t n) {
+    return IsValidUtf8({reinterpret_cast<const char*>(p), n});
+}
+
+// True when the stream (from the base offset) is well-formed UTF-8 as far as it is tested: up to
+// its first byte that is not ASCII, and from there kUtf8ValidationLimit bytes and the rest of the
+// character the cut falls into, so that a cut inside a character never counts against it. An
+// all-ASCII stream passes; an empty one fails. Reads in blocks and carries a sequence cut by a
+// block boundary over to the next block. The position is restored.
 bool ValidatesAsUtf8(InputStream& stream) {
     const std::int64_t size = stream.GetSize();
-    if (size < 1 || size > kUtf8ValidationLimit) return false;
+    if (size < 1) return false;
+    std::int64_t end = size;  // where the test stops, once the first byte that is not ASCII is met
+    bool judging = false;
     const std::int64_t saved = stream.GetPosition();
     bool valid = stream.Seek(0, InputStream::kSeekFromStart);
     if (valid) {
-        std::vector<unsigned char> buffer(kValidationBlock + 4);
+        std::vector<unsigned char> buffer(kValidationBlock + 8);
         std::size_t carry = 0;
-        std::int64_t total = 0;
+        std::int64_t offset = 0;  // bytes read
         for (;;) {
-            const std::int64_t got = stream.Read(buffer.data() + carry, kValidationBlock);
+            const std::int64_t want = std::min<std::int64_t>(kValidationBlock, end - offset);
+            const std::int64_t got = want > 0 ? stream.Read(buffer.data() + carry, want) : 0;
             if (got <= 0) {
-                // A sequence still open at the end is cut short.
-                valid = IsValidUtf8({reinterpret_cast<const char*>(buffer.data()), carry});
+                // A sequence still open where the test stops: at the end of the data it is cut
+                // short; at the limit, the bytes that finish it are read and judged with it.
+                if (carry > 0 && offset >= end && size > end) {
+                    const std::size_t need = ClaimedLength(buffer[0]) - carry;
+                    if (stream.ReadFully(buffer.data() + carry, static_cast<std::int64_t>(need)) ==
+                        static_cast<std::int64_t>(need)) {
+                        carry += need;
+                    }
+                }
+                valid = ValidSpan(buffer.data(), carry);
                 break;
             }
-            total += got;
-            if (total > kUtf8ValidationLimit) {
-                valid = false;
-                break;
+            if (!judging) {
+                const unsigned char* read = buffer.data() + carry;
+                const unsigned char* first =
+                    std::find_if(read, read + got, [](unsigned char c) { return c >= 0x80; });
+                if (first != read + got) {
+                    judging = true;
+                    end = std::min(size, offset + (first - read) + kUtf8ValidationLimit);
+                }
             }
+            offset += got;
             const std::size_t n = carry + static_cast<std::size_t>(got);
             const std::size_t cut = CompleteSequencesEnd(buffer.data(), n);
-            if (!IsValidUtf8({reinterpret_cast<const char*>(buffer.data()), cut})) {
+            if (!ValidSpan(buffer.data(), cut)) {
                 valid = false;
                 break;
             }
@@ -102,6 +127,11 @@ TextEncoding InputStream::DetectTextEncoding() {
         textEncoding_ = ValidatesAsUtf8(*this) ? TextEncoding::Utf8 : TextEncoding::Ansi;
     }
     return textEncoding_;
+}
+
+void InputStream::TakeUnmarkedTextAsUtf8() {
+    if (textEncoding_ == TextEncoding::None) DetectTextEncoding();
+    if (textEncoding_ == TextEncoding::Ansi) textEncoding_ = TextEncoding::Utf8;
 }
 
 void InputStream::RewindText() {

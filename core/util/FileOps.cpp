@@ -6,18 +6,18 @@
 #include <cerrno>
 #include <string>
 
-#include "core/text/TextConvert.h"
+#include "core/io/NativePath.h"
 
 bool IsDirectory(std::u16string_view path) {
-    if (path.empty()) return false;
-    const std::string native = WideToUtf8(path);
+    std::string native;
+    if (!ToNativePath(path, native)) return false;
     struct stat st;
     return ::stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool DeleteFileForced(std::u16string_view path) {
-    if (path.empty()) return false;
-    const std::string native = WideToUtf8(path);
+    std::string native;
+    if (!ToNativePath(path, native)) return false;
     if (::unlink(native.c_str()) == 0) return true;
     if (errno != EACCES && errno != EPERM) return false;
     // A read-only file is the case this retry is for; a link is left as it is (chmod would

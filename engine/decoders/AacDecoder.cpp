@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/io/InputStream.h"
+#include "core/io/LibraryRead.h"
 #include "engine/decoders/StreamCalls.h"
 
 namespace {
@@ -29,6 +30,43 @@ std::uint64_t FindDelta(const Mp4Track& t, std::uint64_t sample) {
     }
     return 0;
 }
+
+// Reads a stream through one block at a time, for the scan of the ADTS headers.
+class AdtsBlocks {
+public:
+    explicit AdtsBlocks(InputStream& stream) : stream_(stream), block_(64 << 10) {}
+
+    // `n` (at most 64) bytes at `at`; null when the stream ends before them.
+    const std::uint8_t* At(std::int64_t at, std::int64_t n) {
+        if (at < start_ || at + n > start_ + held_) {
+            start_ = at;
+            held_ = streamcalls::SeekTo(stream_, at)
+                        ? stream_.ReadFully(block_.data(), static_cast<std::int64_t>(block_.size()))
+                        : 0;
+        }
+        return at + n <= start_ + held_ ? block_.data() + (at - start_) : nullptr;
+    }
+
+    // The first position in [from, to) that holds `byte`; -1 when none does.
+    std::int64_t FindByte(std::uint8_t byte, std::int64_t from, std::int64_t to) {
+        while (from < to) {
+            const std::uint8_t* p = At(from, 1);
+            if (!p) return -1;
+            const std::int64_t span = std::min(to, start_ + held_) - from;
+            if (const void* hit = std::memchr(p, byte, static_cast<std::size_t>(span))) {
+                return from + (static_cast<const std::uint8_t*>(hit) - p);
+            }
+            from += span;
+        }
+        return -1;
+    }
+
+private:
+    InputStream& stream_;
+    std::vector<std::uint8_t> block_;
+    std::int64_t start_ = 0;
+    std::int64_t held_ = 0;
+};
 
 std::int16_t Clip16(std::int32_t v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); }
 
@@ -141,20 +179,66 @@ void AacDecoder::ConsumeInput(std::size_t n) {
     inputBytes_ -= n;
 }
 
-// One pass over the ADTS headers: each frame's offset, from the 13-bit frame lengths.
+// One pass over the ADTS headers, through blocks of the stream: each frame's offset, from the
+// 13-bit frame lengths. Where the frames break off (a zeroed stretch, junk, a tag), the next frame
+// is looked for among the following kAdtsResyncBytes bytes; one found there counts when its
+// header matches the stream's (the same rate and channels) and another frame, or the stream's end,
+// follows it. The frames after a longer stretch are not the stream's.
 bool AacDecoder::ScanAdts(std::uint32_t& headerRate) {
-    std::int64_t offset = 0;
-    std::uint8_t h[7];
-    for (;;) {
-        if (!streamcalls::SeekTo(stream_, offset) || stream_.ReadFully(h, 7) != 7) break;
-        if (h[0] != 0xFF || (h[1] & 0xF6) != 0xF0) break;
+    AdtsBlocks blocks(stream_);
+    const std::int64_t end = streamcalls::Length(stream_);
+    std::uint8_t rateIndex = 0, channelConfig = 0;
+    auto frameAt = [&](std::int64_t at, bool matching) -> std::uint32_t {
+        const std::uint8_t* h = blocks.At(at, 7);
+        if (!h || h[0] != 0xFF || (h[1] & 0xF6) != 0xF0) return 0;
         const std::uint32_t length = ((h[3] & 0x03u) << 11) | (static_cast<std::uint32_t>(h[4]) << 3) | (h[5] >> 5);
-        if (length < 7) break;
-        if (frameStarts_.empty()) headerRate = kAdtsRates[(h[2] >> 2) & 0x0F];
-        frameStarts_.push_back(offset);
-        offset += length;
+        if (length < 7) return 0;
+        const auto rate = static_cast<std::uint8_t>((h[2] >> 2) & 0x0F);
+        const auto channels = static_cast<std::uint8_t>(((h[2] & 0x01) << 2) | (h[3] >> 6));
+        if (matching && (rate != rateIndex || channels != channelConfig)) return 0;
+        if (frameStarts_.empty()) {
+            rateIndex = rate;
+            channelConfig = channels;
+            headerRate = kAdtsRates[rate];
+        }
+        return length;
+    };
+    std::int64_t offset = 0;
+    for (;;) {
+        if (IsLibraryReadStopped(stream_)) return false;
+        if (const std::uint32_t length = frameAt(offset, false)) {
+            frameStarts_.push_back(offset);
+            offset += length;
+            continue;
+        }
+        if (frameStarts_.empty()) break;
+        // A break in the frames: the next one that holds up, a little way on.
+        std::int64_t found = -1;
+        const std::int64_t limit = std::min(end, offset + kAdtsResyncBytes);
+        for (std::int64_t at = offset + 1; at < limit && found < 0;) {
+            if (IsLibraryReadStopped(stream_)) return false;
+            const std::int64_t next = blocks.FindByte(0xFF, at, limit);
+            if (next < 0) break;
+            const std::uint32_t length = frameAt(next, true);
+            if (length > 0 && (next + length == end || frameAt(next + length, true) > 0)) found = next;
+            at = next + 1;
+        }
+        if (found < 0) break;
+        offset = found;
     }
     return !frameStarts_.empty() && headerRate != 0 && streamcalls::SeekTo(stream_, 0);
+}
+
+// The frame of the table into the input buffer; false when it cannot be read whole.
+bool AacDecoder::ReadFrame(std::size_t frame) {
+    std::uint8_t h[7];
+    if (!streamcalls::SeekTo(stream_, frameStarts_[frame]) || stream_.ReadFully(h, 7) != 7) return false;
+    const std::uint32_t length = ((h[3] & 0x03u) << 11) | (static_cast<std::uint32_t>(h[4]) << 3) | (h[5] >> 5);
+    if (length < 7 || length > input_.size()) return false;
+    std::memcpy(input_.data(), h, 7);
+    if (stream_.ReadFully(input_.data() + 7, length - 7) != length - 7) return false;
+    inputBytes_ = length;
+    return true;
 }
 
 bool AacDecoder::OpenRaw() {
@@ -170,7 +254,8 @@ bool AacDecoder::OpenRaw() {
     input_.assign(kInputBytes, 0);
     inputBytes_ = 0;
     streamEnded_ = false;
-    if (!FillInput()) return false;
+    // ADTS is read frame by frame from the table; ADIF as one stream.
+    if (adts_ ? !ReadFrame(0) : !FillInput()) return false;
     if (adif) {
         // The bit rate behind the identifier, the copyright flag (and its 72-bit field), the
         // original and home flags and the bitstream type: 23 bits.
@@ -194,7 +279,7 @@ bool AacDecoder::OpenRaw() {
     unsigned char channels = 0;
     const long used = NeAACDecInit(handle_.get(), input_.data(), inputBytes_, &rate, &channels);
     if (used < 0 || rate == 0 || (channels != 1 && channels != 2 && channels != 6)) return false;
-    ConsumeInput(static_cast<std::size_t>(used));
+    if (!adts_) ConsumeInput(static_cast<std::size_t>(used));
     rate_ = static_cast<std::uint32_t>(rate);
     channels_ = channels;
     if (adts_) {
@@ -262,15 +347,18 @@ std::uint32_t AacDecoder::DecodePiece(std::uint8_t* out, std::uint32_t capacity)
             const std::uint32_t size = reader_.ReadSample(track_, nextSample_++, sample_);
             if (size == 0) return 0;
             decoded = NeAACDecDecode(handle_.get(), &info, sample_.data(), size);
+        } else if (adts_) {
+            // The table's frames alone: what lies between and behind them is never decoded.
+            if (nextFrame_ >= frameStarts_.size() || !ReadFrame(nextFrame_)) return 0;
+            ++nextFrame_;
+            decoded = NeAACDecDecode(handle_.get(), &info, input_.data(), inputBytes_);
         } else {
             if (!FillInput()) return 0;
             decoded = NeAACDecDecode(handle_.get(), &info, input_.data(), inputBytes_);
-            if (info.bytesconsumed == 0 && (info.error != 0 || !decoded)) {
-                // Nothing taken: step over one byte so that a damaged stream still ends.
-                ConsumeInput(1);
-            } else {
-                ConsumeInput(info.bytesconsumed);
-            }
+            // ADIF has no sync code to find the next block by: a block that cannot be decoded
+            // ends the stream.
+            if (info.bytesconsumed == 0 || info.error != 0) return 0;
+            ConsumeInput(info.bytesconsumed);
         }
         if (info.error != 0 || !decoded || info.samples == 0) continue;
         const std::uint32_t n =
@@ -322,18 +410,14 @@ int AacDecoder::Seek(std::uint64_t position) {
     const std::uint64_t frame = target / samplesPerFrame_;
     if (frame >= frameStarts_.size()) return kFailed;
     // A fresh decoder on the frame's header.
-    if (!OpenDecoder() || !streamcalls::SeekTo(stream_, frameStarts_[frame])) {
-        handle_.reset();
-        return kFailed;
-    }
-    inputBytes_ = 0;
-    streamEnded_ = false;
     unsigned long rate = 0;
     unsigned char channels = 0;
-    if (!FillInput() || NeAACDecInit(handle_.get(), input_.data(), inputBytes_, &rate, &channels) < 0) {
+    if (!OpenDecoder() || !ReadFrame(frame) ||
+        NeAACDecInit(handle_.get(), input_.data(), inputBytes_, &rate, &channels) < 0) {
         handle_.reset();
         return kFailed;
     }
+    nextFrame_ = frame;
     NeAACDecPostSeekReset(handle_.get(), static_cast<long>(frame));
     // Inside the stream the first frame after the reset comes out (at its start FAAD2 keeps it
     // back), one frame before its place in the stream: drop it with the rest.

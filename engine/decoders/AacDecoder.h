@@ -14,14 +14,19 @@ struct StreamInfo;
 // first track with an AAC configuration) or from a raw ADTS or ADIF stream. Delivers 16-bit PCM
 // at the decoder's rate: mono and stereo as they are, 5.1 downmixed to stereo (centre and
 // surrounds at half level, LFE dropped); other layouts are left to the system source. MP4 tracks
-// honour the first edit (the encoder's priming is not played) and seek to the sample; ADTS
-// streams seek to the sample through a frame table; ADIF streams cannot seek. Raw AAC without
-// ADTS or ADIF headers gets length 0. Same thread rules as Decoder.
+// honour the first edit (the encoder's priming is not played) and seek to the sample. ADTS
+// streams are decoded frame by frame from a table of their frames made at the open, so that what
+// lies between and behind the frames (zeros, junk, tags) is passed over at the speed of reading
+// and never decoded; they seek to the sample through it. ADIF streams cannot seek and end at the
+// first block that does not decode. Raw AAC without ADTS or ADIF headers gets length 0. Same
+// thread rules as Decoder.
 class AacDecoder final : public BufferedDecoder {
 public:
     static constexpr std::uint32_t kMaxPieceBytes = 2048 * 4;  // the most one piece gives
     static constexpr std::uint32_t kBufferBytes = 65536;
     static constexpr std::uint32_t kInputBytes = 6144 * 2;  // one frame of up to 8 channels, twice
+    // The most bytes passed between two ADTS frames (a zeroed stretch, junk, a tag in between).
+    static constexpr std::int64_t kAdtsResyncBytes = std::int64_t{16} << 20;
 
     AacDecoder(InputStream& stream, StreamInfo& info);
     ~AacDecoder() override;
@@ -41,6 +46,7 @@ private:
     bool OpenMp4();
     bool OpenRaw();
     bool ScanAdts(std::uint32_t& headerRate);
+    bool ReadFrame(std::size_t frame);
     bool FillInput();
     void ConsumeInput(std::size_t n);
     bool InputEnded() const;
@@ -72,6 +78,7 @@ private:
     bool adts_ = false;
     std::uint32_t samplesPerFrame_ = 1024;
     std::vector<std::int64_t> frameStarts_;  // ADTS frame offsets
+    std::size_t nextFrame_ = 0;              // the next ADTS frame to decode
     std::vector<std::uint8_t> input_;
     std::size_t inputBytes_ = 0;
     bool streamEnded_ = false;

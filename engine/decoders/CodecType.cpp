@@ -20,6 +20,10 @@ constexpr ExtensionRow kExtensions[] = {
     {u"WV", CodecType::WavPack},    {u"WMA", CodecType::Wma},
 };
 
+// Played through the system source: no own decoder is chosen by these.
+constexpr std::u16string_view kSystemExtensions[] = {u"AA",  u"AC3", u"ASF",  u"AU",
+                                                     u"SND", u"AIF", u"AIFC", u"AIFF"};
+
 bool EqualsUpperAscii(std::u16string_view text, std::u16string_view upper) {
     if (text.size() != upper.size()) return false;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -40,6 +44,16 @@ CodecType ByLastDot(std::u16string_view text) {
     return CodecType::None;
 }
 
+bool IsSystemByLastDot(std::u16string_view text) {
+    const std::size_t dot = text.rfind(u'.');
+    if (dot == std::u16string_view::npos) return false;
+    const std::u16string_view extension = text.substr(dot + 1);
+    for (const std::u16string_view known : kSystemExtensions) {
+        if (EqualsUpperAscii(extension, known)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 CodecType CodecTypeFromExtension(std::u16string_view path) {
@@ -48,4 +62,10 @@ CodecType CodecTypeFromExtension(std::u16string_view path) {
     const std::size_t query = path.find(u'?');
     if (query == std::u16string_view::npos) return CodecType::None;
     return ByLastDot(path.substr(0, query));
+}
+
+bool IsPlayableExtension(std::u16string_view path) {
+    if (CodecTypeFromExtension(path) != CodecType::None || IsSystemByLastDot(path)) return true;
+    const std::size_t query = path.find(u'?');
+    return query != std::u16string_view::npos && IsSystemByLastDot(path.substr(0, query));
 }

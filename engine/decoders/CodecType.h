@@ -27,3 +27,9 @@ enum class CodecType : std::int32_t {
 // that contains '?' and gives None is tried once more with its part before the first '?' (a
 // stream address with a query). None for anything unknown. Pure; any thread.
 CodecType CodecTypeFromExtension(std::u16string_view path);
+
+// Whether the player plays files with the path's extension: those CodecTypeFromExtension knows and
+// those that the system source alone decodes (AA, AC3, ASF, AU, SND, AIF, AIFC, AIFF), which the
+// add-files picker offers beside them. The list filling adds what this takes. The same rules for
+// case and '?'. Pure; any thread.
+bool IsPlayableExtension(std::u16string_view path);

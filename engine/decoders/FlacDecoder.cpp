@@ -11,24 +11,28 @@
 #endif
 
 #include "core/io/InputStream.h"
+#include "core/io/LibraryRead.h"
 #include "engine/decoders/StreamCalls.h"
 #include "library/tags/FlacStart.h"
+#include "library/tags/OggPagesEnd.h"
 
 namespace {
 
 FlacDecoder& Owner(void* user) { return *static_cast<FlacDecoder*>(user); }
 
-FLAC__StreamDecoderReadStatus ReadCall(const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* bytes, void* user) {
+FLAC__StreamDecoderReadStatus ReadCall(const FLAC__StreamDecoder* d, FLAC__byte buffer[], size_t* bytes, void* user) {
     if (*bytes == 0) return FLAC__STREAM_DECODER_READ_STATUS_ABORT;
-    const std::int64_t got = streamcalls::Read(Owner(user).Stream(), buffer, static_cast<std::int64_t>(*bytes));
+    const bool searching = FLAC__stream_decoder_get_state(d) == FLAC__STREAM_DECODER_SEARCH_FOR_FRAME_SYNC;
+    const std::int64_t got = Owner(user).LibraryRead(searching, buffer, static_cast<std::int64_t>(*bytes));
     *bytes = static_cast<size_t>(got);
-    return got == 0 ? FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM : FLAC__STREAM_DECODER_READ_STATUS_CONTINUE;
+    if (got > 0) return FLAC__STREAM_DECODER_READ_STATUS_CONTINUE;
+    return IsLibraryReadStopped(Owner(user).Stream()) ? FLAC__STREAM_DECODER_READ_STATUS_ABORT
+                                                      : FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM;
 }
 
 FLAC__StreamDecoderSeekStatus SeekCall(const FLAC__StreamDecoder*, FLAC__uint64 offset, void* user) {
-    return streamcalls::SeekTo(Owner(user).Stream(), static_cast<std::int64_t>(offset))
-               ? FLAC__STREAM_DECODER_SEEK_STATUS_OK
-               : FLAC__STREAM_DECODER_SEEK_STATUS_ERROR;
+    return Owner(user).LibrarySeek(static_cast<std::int64_t>(offset)) ? FLAC__STREAM_DECODER_SEEK_STATUS_OK
+                                                                      : FLAC__STREAM_DECODER_SEEK_STATUS_ERROR;
 }
 
 FLAC__StreamDecoderTellStatus TellCall(const FLAC__StreamDecoder*, FLAC__uint64* offset, void* user) {
@@ -37,27 +41,30 @@ FLAC__StreamDecoderTellStatus TellCall(const FLAC__StreamDecoder*, FLAC__uint64*
 }
 
 FLAC__StreamDecoderLengthStatus LengthCall(const FLAC__StreamDecoder*, FLAC__uint64* length, void* user) {
-    const std::int64_t end = streamcalls::Length(Owner(user).Stream());
+    const std::int64_t end = Owner(user).LibraryLength();
     if (end < 0) return FLAC__STREAM_DECODER_LENGTH_STATUS_UNSUPPORTED;
     *length = static_cast<FLAC__uint64>(end);
     return FLAC__STREAM_DECODER_LENGTH_STATUS_OK;
 }
 
-FLAC__bool EofCall(const FLAC__StreamDecoder*, void* user) {
-    InputStream& stream = Owner(user).Stream();
-    return stream.GetPosition() >= streamcalls::Length(stream);
-}
+FLAC__bool EofCall(const FLAC__StreamDecoder*, void* user) { return Owner(user).LibraryAtEnd(); }
 
 FLAC__StreamDecoderWriteStatus WriteCall(const FLAC__StreamDecoder*, const FLAC__Frame* frame,
                                          const FLAC__int32* const buffer[], void* user) {
-    return Owner(user).OnBlock(buffer, frame->header.blocksize) ? FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE
-                                                                : FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+    const FLAC__FrameHeader& h = frame->header;
+    // libFLAC gives the sample number for every frame of a stream whose block size is fixed.
+    const std::int64_t end = h.number_type == FLAC__FRAME_NUMBER_TYPE_SAMPLE_NUMBER
+                                 ? static_cast<std::int64_t>(h.number.sample_number + h.blocksize)
+                                 : -1;
+    return Owner(user).OnBlock(buffer, h.blocksize, end) ? FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE
+                                                         : FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
 }
 
 void MetadataCall(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metadata, void* user) {
     if (metadata->type != FLAC__METADATA_TYPE_STREAMINFO) return;
     const auto& si = metadata->data.stream_info;
     Owner(user).OnMetadata(si.channels, si.bits_per_sample, si.sample_rate, si.total_samples);
+    Owner(user).OnBlockSizes(si.min_blocksize, si.max_blocksize, si.max_framesize);
 }
 
 void ErrorCall(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void*) {}
@@ -90,6 +97,11 @@ bool FlacDecoder::Open() {
     // starts as FLAC is handed to it.
     const bool flac = ogg ? IsOggFlacStart(stream_) : IsNativeFlacStart(stream_);
     if (!flac || !streamcalls::SeekTo(stream_, 0)) return false;
+    // In Ogg the stream's own pages say where it ends; libFLAC is given no byte behind them.
+    ogg_ = ogg;
+    streamEnd_ = streamcalls::Length(stream_);
+    audioEnd_ = ogg ? oggpages::FindEnd(stream_) : -1;
+    if (ogg && (audioEnd_ <= 0 || !streamcalls::SeekTo(stream_, 0))) return false;
 
     decoder_.reset(new (std::nothrow) Handle);
     if (!decoder_ || !decoder_->d) return false;
@@ -100,7 +112,70 @@ bool FlacDecoder::Open() {
         return false;
     }
     if (!FLAC__stream_decoder_process_until_end_of_metadata(d)) return false;
-    return totalFrames_ > 0;
+    if (totalFrames_ == 0) return false;
+    if (!ogg) {
+        FLAC__uint64 start = 0;
+        if (!FLAC__stream_decoder_get_decode_position(d, &start)) start = 0;
+        audioEnd_ = FramesEndBound(static_cast<std::int64_t>(start));
+    }
+    return true;
+}
+
+// No frame is larger than its samples stored verbatim (one bit more for a stereo side channel)
+// with its header and check sums: the audio cannot end behind that many bytes from its start,
+// whatever its frames are.
+std::int64_t FlacDecoder::FramesEndBound(std::int64_t start) const {
+    const std::uint64_t blocks = (totalFrames_ + std::max<std::uint32_t>(minBlockSize_, 16) - 1) /
+                                 std::max<std::uint32_t>(minBlockSize_, 16);
+    const std::uint64_t verbatim = (totalFrames_ * channels_ * (bits_ + 1) + 7) / 8;
+    constexpr std::uint64_t kFrameOverhead = 16 + 2;   // the longest frame header, the frame's CRC-16
+    constexpr std::uint64_t kSubframeOverhead = 2 + 4;  // a subframe's header, wasted bits
+    const std::uint64_t bound = verbatim + blocks * (kFrameOverhead + kSubframeOverhead * channels_) + (64 << 10);
+    if (streamEnd_ < 0) return -1;
+    if (bound >= static_cast<std::uint64_t>(streamEnd_)) return streamEnd_;
+    return std::min<std::int64_t>(streamEnd_, start + static_cast<std::int64_t>(bound));
+}
+
+void FlacDecoder::OnBlockSizes(std::uint32_t minBlock, std::uint32_t, std::uint32_t) {
+    if (minBlockSize_ == 0) minBlockSize_ = minBlock;
+}
+
+// While a seek looks for its frame it reads no further than the audio can reach; an Ogg stream
+// is never read behind its pages. While libFLAC searches a native stream for the next frame, the
+// bytes in front of the next possible sync code (0xFF) are passed over here, at the speed of
+// reading, as libFLAC would pass them one by one.
+std::int64_t FlacDecoder::LibraryRead(bool searching, std::uint8_t* buffer, std::int64_t count) {
+    const bool bounded = (seeking_ || ogg_) && audioEnd_ >= 0;
+    searching = searching && !ogg_;
+    for (;;) {
+        std::int64_t want = count;
+        if (bounded) want = std::min(want, audioEnd_ - stream_.GetPosition());
+        if (want <= 0) return 0;
+        std::int64_t got = streamcalls::Read(stream_, buffer, want);
+        if (got <= 0) return 0;
+        if (searching && lastByte_ != 0xFF) {
+            const void* sync = std::memchr(buffer, 0xFF, static_cast<std::size_t>(got));
+            if (!sync) continue;
+            const std::int64_t skip = static_cast<const std::uint8_t*>(sync) - buffer;
+            std::memmove(buffer, buffer + skip, static_cast<std::size_t>(got - skip));
+            got -= skip;
+        }
+        lastByte_ = buffer[got - 1];
+        return got;
+    }
+}
+
+bool FlacDecoder::LibrarySeek(std::int64_t offset) {
+    lastByte_ = 0;  // libFLAC drops what it held
+    if (offset < 0 || ((seeking_ || ogg_) && audioEnd_ >= 0 && offset > audioEnd_)) return false;
+    return streamcalls::SeekTo(stream_, offset);
+}
+
+std::int64_t FlacDecoder::LibraryLength() const { return audioEnd_ >= 0 ? audioEnd_ : streamEnd_; }
+
+bool FlacDecoder::LibraryAtEnd() {
+    const std::int64_t end = (seeking_ || ogg_) && audioEnd_ >= 0 ? audioEnd_ : streamEnd_;
+    return stream_.GetPosition() >= end;
 }
 
 void FlacDecoder::OnMetadata(std::uint32_t channels, std::uint32_t bits, std::uint32_t rate, std::uint64_t samples) {
@@ -114,8 +189,9 @@ void FlacDecoder::OnMetadata(std::uint32_t channels, std::uint32_t bits, std::ui
     SetFormat(0, static_cast<std::uint16_t>(sampleBytes_ * 8), static_cast<std::uint16_t>(channels), rate);
 }
 
-bool FlacDecoder::OnBlock(const std::int32_t* const* channels, std::uint32_t count) {
+bool FlacDecoder::OnBlock(const std::int32_t* const* channels, std::uint32_t count, std::int64_t endSample) {
     if (channels_ == 0) return false;
+    decodedEnd_ = endSample;
     // A frame whose channel count differs from STREAMINFO's cannot be laid out.
     if (FLAC__stream_decoder_get_channels(decoder_->d) != channels_) return true;
     const std::size_t bytes = static_cast<std::size_t>(count) * frameBytes_;
@@ -201,6 +277,8 @@ std::uint32_t FlacDecoder::Refill(std::uint8_t* out, std::uint32_t capacity) {
             pendingOffset_ = 0;
             const FLAC__StreamDecoderState state = FLAC__stream_decoder_get_state(d);
             if (state == FLAC__STREAM_DECODER_END_OF_STREAM || state == FLAC__STREAM_DECODER_ABORTED) break;
+            // The audio the header announces is all out: what follows is not asked for.
+            if (decodedEnd_ >= 0 && static_cast<std::uint64_t>(decodedEnd_) >= totalFrames_) break;
             direct_ = out + filled;
             directRoom_ = whole - filled;
             directWritten_ = 0;
@@ -225,10 +303,14 @@ int FlacDecoder::Seek(std::uint64_t position) {
     ClearBuffer();
     pendingSize_ = 0;
     pendingOffset_ = 0;
+    decodedEnd_ = -1;
     if (!decoder_) return kFailed;
     // The library delivers the block that holds the target from the target on, through the
     // write callback, while it seeks: that is what plays next.
-    if (FLAC__stream_decoder_seek_absolute(decoder_->d, position / frameBytes_)) return kOk;
+    seeking_ = true;
+    const bool sought = FLAC__stream_decoder_seek_absolute(decoder_->d, position / frameBytes_) != 0;
+    seeking_ = false;
+    if (sought) return kOk;
     pendingSize_ = 0;
     if (FLAC__stream_decoder_get_state(decoder_->d) == FLAC__STREAM_DECODER_SEEK_ERROR) {
         FLAC__stream_decoder_flush(decoder_->d);

@@ -3,17 +3,17 @@
 #include <cstdint>
 
 #include "core/io/InputStream.h"
+#include "core/io/LibraryRead.h"
 
 // The few stream operations that the codec libraries' callbacks are made of, in the libraries'
 // terms: absolute positions behind the stream's base offset, the length as the end position.
 // Same thread as the decoder that owns the stream.
 namespace streamcalls {
 
-// Reads up to `count` bytes; 0 at the end or on failure, never negative.
+// Reads up to `count` bytes; 0 at the end, on failure, and once the stream is aborted or the
+// program stops (so that a library searching a large file gives up), never negative.
 inline std::int64_t Read(InputStream& stream, void* buffer, std::int64_t count) {
-    if (count <= 0) return 0;
-    const std::int64_t got = stream.Read(buffer, count);
-    return got > 0 ? got : 0;
+    return ReadForLibrary(stream, buffer, count);
 }
 
 inline bool SeekTo(InputStream& stream, std::int64_t position) {

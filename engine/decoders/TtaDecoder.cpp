@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/io/InputStream.h"
+#include "core/io/LibraryRead.h"
 #include "engine/decoders/StreamCalls.h"
 #include "library/tags/Id3v2Header.h"
 
@@ -70,6 +71,8 @@ bool TtaDecoder::Open() {
     }
     seekTableValid_ = tta::Crc32(table.data(), frames * 4) == U32At(table.data() + frames * 4);
     frameOffsets_.resize(static_cast<std::size_t>(frames) + 1);
+    trusted_.assign(static_cast<std::size_t>(frames) + 1, 0);
+    trusted_[0] = 1;
     frameOffsets_[0] = tagBytes + static_cast<std::int64_t>(tta::kHeaderBytes + table.size());
     for (std::size_t i = 0; i < frames; ++i) frameOffsets_[i + 1] = frameOffsets_[i] + U32At(table.data() + i * 4);
 
@@ -81,20 +84,63 @@ bool TtaDecoder::Open() {
     return streamcalls::SeekTo(stream_, frameOffsets_[0]);
 }
 
+// Rice codes of real audio never take much more room than the raw samples.
+std::int64_t TtaDecoder::FrameCap(std::uint64_t frame) const {
+    const std::size_t values = static_cast<std::size_t>(header_.SamplesInFrame(frame)) * header_.channels;
+    return static_cast<std::int64_t>(values) * (header_.ByteDepth() + 1) * 2 + 4096;
+}
+
 // A frame that fails its check at the size the seek table gives may be whole while the table is
 // wrong (one damaged entry shifts every frame behind it): decoded from its start, its samples
 // show where it ends, and its CRC32 must stand there. When it does, the frames behind it are
 // looked for from its true end on; true with the samples in samples_.
-bool TtaDecoder::DecodeAtOwnLength(std::int64_t start, std::int64_t cap, std::uint32_t samples) {
+bool TtaDecoder::DecodeAtOwnLength(std::uint64_t frame) {
+    const std::int64_t start = frameOffsets_[frame];
+    const std::int64_t cap = FrameCap(frame);
     if (!streamcalls::SeekTo(stream_, start)) return false;
     coded_.resize(static_cast<std::size_t>(cap));
     const std::int64_t got = stream_.ReadFully(coded_.data(), cap);
     if (got <= 4) return false;
-    const std::size_t size =
-        tta::DecodeFrameOfOwnLength(header_, coded_.data(), static_cast<std::size_t>(got), samples, samples_.data());
+    samples_.resize(static_cast<std::size_t>(header_.SamplesInFrame(frame)) * header_.channels);
+    const std::size_t size = tta::DecodeFrameOfOwnLength(header_, coded_.data(), static_cast<std::size_t>(got),
+                                                         header_.SamplesInFrame(frame), samples_.data());
     if (size == 0) return false;
-    const std::int64_t shift = start + static_cast<std::int64_t>(size) - frameOffsets_[nextFrame_];
-    for (std::size_t i = static_cast<std::size_t>(nextFrame_); i < frameOffsets_.size(); ++i) frameOffsets_[i] += shift;
+    const std::int64_t shift = start + static_cast<std::int64_t>(size) - frameOffsets_[frame + 1];
+    for (std::size_t i = static_cast<std::size_t>(frame) + 1; i < frameOffsets_.size(); ++i) frameOffsets_[i] += shift;
+    return true;
+}
+
+// Whether the frame's bytes at the size the table gives end in their CRC32 (nothing decoded).
+bool TtaDecoder::FrameChecksAtTableSize(std::uint64_t frame) {
+    const std::int64_t start = frameOffsets_[frame];
+    const std::int64_t size = frameOffsets_[frame + 1] - start;
+    if (size < 4 || size > FrameCap(frame) || !streamcalls::SeekTo(stream_, start)) return false;
+    coded_.resize(static_cast<std::size_t>(size));
+    if (stream_.ReadFully(coded_.data(), size) != size) return false;
+    return tta::Crc32(coded_.data(), static_cast<std::size_t>(size - 4)) == U32At(coded_.data() + size - 4);
+}
+
+// Makes the start of `frame` one to rely on: it is when a frame decoded there (or ended there),
+// or when the frame's bytes at the table's size check; otherwise the frames from the last start
+// known to be right up to it are gone through, each checked at the table's size or found at its
+// own length, as playing them would. False when the start cannot be found: a frame on the way
+// holds at no length and the table cannot be trusted.
+bool TtaDecoder::TrustFrameStart(std::uint64_t frame) {
+    if (trusted_[frame]) return true;
+    if (FrameChecksAtTableSize(frame)) {
+        trusted_[frame] = 1;
+        return true;
+    }
+    std::uint64_t from = frame;
+    while (!trusted_[from]) --from;  // trusted_[0] is set
+    for (std::uint64_t i = from; i < frame; ++i) {
+        if (IsLibraryReadStopped(stream_)) return false;
+        if (FrameChecksAtTableSize(i) || DecodeAtOwnLength(i)) {
+            trusted_[i + 1] = 1;
+        } else if (!seekTableValid_) {
+            return false;
+        }
+    }
     return true;
 }
 
@@ -105,10 +151,10 @@ bool TtaDecoder::DecodeNextFrame() {
     const std::uint32_t samples = header_.SamplesInFrame(nextFrame_);
     const std::uint32_t depth = header_.ByteDepth();
     const std::size_t values = static_cast<std::size_t>(samples) * header_.channels;
-    const std::int64_t start = frameOffsets_[nextFrame_];
-    const std::int64_t size = frameOffsets_[nextFrame_ + 1] - start;
-    // Rice codes of real audio never take much more room than the raw samples.
-    const std::int64_t cap = static_cast<std::int64_t>(values) * (depth + 1) * 2 + 4096;
+    const std::uint64_t frame = nextFrame_;
+    const std::int64_t start = frameOffsets_[frame];
+    const std::int64_t size = frameOffsets_[frame + 1] - start;
+    const std::int64_t cap = FrameCap(frame);
     ++nextFrame_;
 
     bool good = size >= 4 && size <= cap && streamcalls::SeekTo(stream_, start);
@@ -118,7 +164,8 @@ bool TtaDecoder::DecodeNextFrame() {
     }
     samples_.resize(values);
     if (good) good = tta::DecodeFrame(header_, coded_.data(), coded_.size(), samples, samples_.data());
-    if (!good) good = DecodeAtOwnLength(start, cap, samples);
+    if (!good) good = DecodeAtOwnLength(frame);
+    if (good) trusted_[frame] = trusted_[frame + 1] = 1;
     if (!good) {
         if (!seekTableValid_) {
             ended_ = true;
@@ -156,6 +203,9 @@ int TtaDecoder::Seek(std::uint64_t position) {
     const std::uint64_t target = position / frameBytes_;
     const std::uint64_t frame = target / header_.FrameLength();
     if (frame >= header_.FrameCount()) return kFailed;
+    // Behind a wrong size in the seek table the table's offsets are off: the frame is found from
+    // one whose start is known.
+    if (!TrustFrameStart(frame)) return kFailed;
     nextFrame_ = frame;
     ended_ = false;
     dropFrames_ = target - frame * header_.FrameLength();

@@ -15,7 +15,8 @@ struct StreamInfo;
 // entry does not cost the frames behind it); one that fails both plays as silence when the seek
 // table is sound, and ends the stream when it is not. Delivers the file's own depth (8-bit as unsigned bytes, 16-bit, 24-bit). Seeks to
 // the sample: the frame that holds the target is decoded from its start and the samples before
-// the target are dropped. Same thread rules as Decoder.
+// the target are dropped; behind a wrong seek table size the frame is found from the last frame
+// whose start is known, as playing up to it finds it. Same thread rules as Decoder.
 class TtaDecoder final : public BufferedDecoder {
 public:
     static constexpr std::uint32_t kBufferBytes = 32768;
@@ -37,7 +38,10 @@ public:
 private:
     bool Open();
     bool DecodeNextFrame();
-    bool DecodeAtOwnLength(std::int64_t start, std::int64_t cap, std::uint32_t samples);
+    std::int64_t FrameCap(std::uint64_t frame) const;
+    bool DecodeAtOwnLength(std::uint64_t frame);
+    bool FrameChecksAtTableSize(std::uint64_t frame);
+    bool TrustFrameStart(std::uint64_t frame);
     std::uint32_t Refill(std::uint8_t* out, std::uint32_t capacity) override;
     bool HasCodecState() const override { return !frameOffsets_.empty(); }
 
@@ -45,6 +49,7 @@ private:
     tta::Header header_;
     bool seekTableValid_ = false;
     std::vector<std::int64_t> frameOffsets_;  // frame count + 1 entries: each frame's start, then the end
+    std::vector<std::uint8_t> trusted_;       // per entry: known to be right (a frame decoded there)
     std::uint64_t nextFrame_ = 0;
     bool ended_ = false;
     std::uint64_t dropFrames_ = 0;  // sample frames to drop after a seek

@@ -5,34 +5,18 @@
 #include <new>
 
 #include "core/io/InputStream.h"
-#include "engine/decoders/StreamCalls.h"
+#include "library/tags/VorbisFileReads.h"
 
 struct VorbisDecoder::File {
+    OggWindow window;
     OggVorbis_File vf{};
-    ~File() { ov_clear(&vf); }
+    bool open = false;
+    ~File() {
+        if (open) ov_clear(&vf);
+    }
 };
 
 namespace {
-
-std::size_t ReadCall(void* buffer, std::size_t size, std::size_t count, void* user) {
-    if (size == 0) return 0;
-    const std::int64_t got =
-        streamcalls::Read(*static_cast<InputStream*>(user), buffer, static_cast<std::int64_t>(size * count));
-    return static_cast<std::size_t>(got) / size;
-}
-
-int SeekCall(void* user, ogg_int64_t offset, int whence) {
-    auto& stream = *static_cast<InputStream*>(user);
-    const int origin = whence == SEEK_CUR ? InputStream::kSeekFromPosition
-                       : whence == SEEK_END ? InputStream::kSeekFromEnd
-                                            : InputStream::kSeekFromStart;
-    return stream.Seek(offset, origin) ? 0 : -1;
-}
-
-long TellCall(void* user) { return static_cast<long>(static_cast<InputStream*>(user)->GetPosition()); }
-
-// The stream is not the decoder's to close.
-const ov_callbacks kCallbacks = {&ReadCall, &SeekCall, nullptr, &TellCall};
 
 // Refills stop when the buffer has less room than one read of this size.
 constexpr std::uint32_t kReadPiece = 4096;
@@ -44,11 +28,8 @@ VorbisDecoder::VorbisDecoder(InputStream& stream, StreamInfo& /*info*/)
     frameBytes_ = 4;
     std::unique_ptr<File> file(new (std::nothrow) File);
     if (!file) return;
-    if (ov_open_callbacks(&stream_, &file->vf, nullptr, 0, kCallbacks) != 0) {
-        // A failed open leaves nothing to clear but the record itself.
-        file->vf = OggVorbis_File{};
-        return;
-    }
+    if (OpenVorbisFile(stream_, file->window, file->vf) != 0) return;
+    file->open = true;
     const vorbis_info* vi = ov_info(&file->vf, 0);
     const ogg_int64_t total = ov_pcm_total(&file->vf, -1);
     if (!vi || vi->channels <= 0 || vi->rate <= 0 || total <= 0) return;

@@ -8,9 +8,10 @@
 class InputStream;
 struct StreamInfo;
 
-// Ogg Vorbis through vorbisfile, read through the stream. Delivers 16-bit little-endian PCM with
-// the channels and rate of the first logical bitstream; the length spans all chained bitstreams.
-// A hole in the stream is passed over. Seeks to the sample. Same thread rules as Decoder.
+// Ogg Vorbis through vorbisfile, read through the stream as far as its Ogg pages go (what follows
+// the last page is never read). Delivers 16-bit little-endian PCM with the channels and rate of
+// the first logical bitstream; the length spans all chained bitstreams. A hole in the stream is
+// passed over. Seeks to the sample. Same thread rules as Decoder.
 class VorbisDecoder final : public BufferedDecoder {
 public:
     static constexpr std::uint32_t kBufferBytes = 32768;

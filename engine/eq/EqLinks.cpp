@@ -31,11 +31,8 @@ void InstallEqualizerLinks() {
     SetSettingsHook(SettingsGroup::Equalizer, SettingsHook{ApplyEqSettings, CollectEqSettings});
     SetApplyEqFunction(ApplyEq);
     OutputEqualizer hooks;
-    hooks.isActive = IsEqActive;
     hooks.changeCount = GetEqChangeCount;
-    hooks.process = ProcessEqualizer;
-    hooks.saveState = SaveEqState;
-    hooks.restoreState = RestoreEqState;
+    hooks.render = RenderEqualizer;
     SetOutputEqualizer(hooks);
 }
 

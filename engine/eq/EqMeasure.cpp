@@ -49,11 +49,10 @@ double MeasureEqGainDb(const EqPresetRow& row, float frequency) {
         samples[static_cast<std::size_t>(n) * 2 + 1] = v;
     }
     // Block by block, each starting from the state the previous one left, as the output renders.
-    EqFilterState state{};
+    EqBlockState state{};
     for (int first = 0; first < kFrames; first += kBlockFrames) {
-        engine->RestoreState(state);
-        engine->Process(samples.data() + static_cast<std::size_t>(first) * 2, kBlockFrames * 2 * 4, 2);
-        engine->SaveState(state);
+        engine->Render(samples.data() + static_cast<std::size_t>(first) * 2, kBlockFrames * 2 * 4, 2, state,
+                       state);
     }
     const double amplitude = FitAmplitude(samples, w, kRate, kFrames);
     if (amplitude <= 0) return -HUGE_VAL;

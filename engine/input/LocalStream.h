@@ -4,24 +4,25 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
 #include "core/io/FileSource.h"
 #include "core/io/InputStream.h"
-#include "engine/input/ArchiveMemberReader.h"
-#include "platform/Thread.h"
+#include "engine/input/MemberExtraction.h"
 
 // A local track: a plain file (or registered memory file), or one member of a ZIP or RAR archive
 // that a background thread extracts into memory while the stream is already being read. A read
-// of bytes not yet extracted waits for them.
+// of bytes not yet extracted waits for them. Streams open on one member at the same time share
+// its extraction (MemberExtraction.h): it is extracted, and held in memory, once.
 //
 // The stream belongs to one thread (the opener's); Abort, IsAborted and BytesAvailable may be
 // called from any thread.
 class LocalStream final : public InputStream {
 public:
     // Bytes the extraction produces per step.
-    static constexpr std::int64_t kExtractionChunk = 65536;
+    static constexpr std::int64_t kExtractionChunk = MemberExtraction::kChunk;
 
     LocalStream() = default;
     ~LocalStream() override { Close(); }
@@ -40,15 +41,16 @@ public:
     // line in the log. Every other failure is logged as Open logs it.
     bool OpenIfPresent(std::u16string_view path, std::u16string_view package);
 
-    // Stops and waits for the extraction thread, then closes the data. Owner's thread only.
+    // Lets the member's extraction go (it stops at its next chunk when no other stream holds it),
+    // then closes the data. Owner's thread only.
     void Close();
 
     // Any thread: reads give 0 from now on, a waiting read returns at once, and the extraction
-    // stops at its next chunk.
+    // stops at its next chunk unless another stream still reads the member.
     void Abort();
 
     // Bytes of the member extracted so far (the size of a plain file). Any thread.
-    std::int64_t BytesAvailable() const { return available_.load(std::memory_order_acquire); }
+    std::int64_t BytesAvailable() const;
 
     // The end position of the bytes a waiting read needs, -1 while no read waits (for tests: a
     // read blocked on the extraction). Any thread.
@@ -78,31 +80,20 @@ public:
 
 private:
     bool Open(std::u16string_view path, std::u16string_view package, bool logMissing);
-    bool OpenMember(std::u16string_view path, std::u16string_view package);
-    // Extracts up to `limit` chunks, stopping early at the member's end (whose check it runs),
-    // a stop or an abort; false, with `why` set, when damage was found.
-    bool Extract(std::int64_t limit, std::string& why);
-    void ExtractionThread();
-    void Signal();
     bool Fail(std::string why);
+    void Detach();
 
-    FileSource file_;
-    std::unique_ptr<ArchiveMemberReader> reader_;
-    platform::Thread thread_;
-    std::uint8_t* block_ = nullptr;  // the member's memory, owned by file_
-    std::int64_t memberSize_ = 0;
-    std::int64_t extracted_ = 0;     // extraction thread's own count
+    FileSource file_;  // the plain file, or a view of the member's memory
+    // Set and reset by the owner's thread under memberMutex_; Abort and BytesAvailable read it
+    // under the lock from any thread, the owner's other operations without it.
+    mutable std::mutex memberMutex_;
+    std::shared_ptr<MemberExtraction> member_;
+    std::int64_t plainSize_ = 0;
     std::int64_t baseOffset_ = 0;
-    bool member_ = false;            // an archive member is open (its data is in memory)
-    bool emptyMember_ = false;       // a member of 0 bytes: nothing to hold
+    bool emptyMember_ = false;  // a member of 0 bytes: nothing to hold
     std::string openError_;
 
-    std::atomic<std::int64_t> available_{0};
-    std::atomic<bool> extracting_{false};
-    std::atomic<bool> stopRequested_{false};
+    std::atomic<bool> detached_{false};  // this stream's interest in the member was given back
     std::atomic<bool> aborted_{false};
-    std::atomic<bool> damaged_{false};
     std::atomic<std::int64_t> waitingFor_{-1};
-    // Bumped on every change a waiting reader may care for (progress, end, abort).
-    std::atomic<std::uint32_t> events_{0};
 };

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cwchar>
+#include <vector>
 
 #include "core/text/TextConvert.h"
 #include "engine/input/RarEntryName.h"
@@ -53,6 +54,7 @@ bool RarMemberReader::Open(std::u16string_view package, std::u16string_view memb
         return false;
     }
     block_.reset(new std::uint8_t[kReadBlock]);
+    const RarNameLocale unicodeNames;
     archive_.reset(archive_read_new());
     struct archive* a = archive_.get();
     if (!a || archive_read_support_format_rar(a) != ARCHIVE_OK || archive_read_support_format_rar5(a) != ARCHIVE_OK) {
@@ -68,6 +70,8 @@ bool RarMemberReader::Open(std::u16string_view package, std::u16string_view memb
         return false;
     }
     const std::int64_t archiveBytes = package_.GetSize();
+    const RarNameTable stored = ReadRarNameTable(package);
+    std::vector<std::u16string> earlier;
     for (;;) {
         struct archive_entry* entry = nullptr;
         const int rc = archive_read_next_header(a, &entry);
@@ -80,7 +84,11 @@ bool RarMemberReader::Open(std::u16string_view package, std::u16string_view memb
             error = "the RAR archive is damaged";
             return false;
         }
-        if (!SameMemberName(RarEntryName(entry), member)) {
+        // By the member's name, or by a reading earlier versions gave it (a list saved then).
+        const std::u16string name = RarEntryName(entry, stored, &earlier);
+        bool same = SameMemberName(name, member);
+        for (const std::u16string& before : earlier) same = same || SameMemberName(before, member);
+        if (!same) {
             if (archive_read_data_skip(a) != ARCHIVE_OK) {
                 error = "the RAR archive is damaged";
                 return false;

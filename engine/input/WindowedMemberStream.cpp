@@ -7,12 +7,15 @@
 #include "engine/input/LocalStream.h"
 
 bool WindowedMemberStream::Open(std::u16string_view package, std::u16string_view member) {
-    return Open(MakeArchiveMemberReader(package), package, member);
+    const std::u16string archive(package);
+    return Open([archive] { return MakeArchiveMemberReader(archive); }, package, member);
 }
 
-bool WindowedMemberStream::Open(std::unique_ptr<ArchiveMemberReader> reader, std::u16string_view package,
-                                std::u16string_view member) {
-    reader_ = std::move(reader);
+bool WindowedMemberStream::Open(ReaderMaker makeReader, std::u16string_view package, std::u16string_view member) {
+    makeReader_ = std::move(makeReader);
+    package_ = std::u16string(package);
+    member_ = std::u16string(member);
+    reader_ = makeReader_ ? makeReader_() : nullptr;
     if (!reader_) {
         openError_ = "the archive cannot be opened";
         return false;
@@ -33,6 +36,13 @@ bool WindowedMemberStream::Open(std::unique_ptr<ArchiveMemberReader> reader, std
 
 void WindowedMemberStream::Keep(const std::uint8_t* data, std::int64_t count) {
     std::int64_t at = extracted_;
+    // Extracted again: the head holds these already.
+    if (const auto held = static_cast<std::int64_t>(head_.size()); at < held) {
+        const std::int64_t n = std::min(count, held - at);
+        data += n;
+        count -= n;
+        at += n;
+    }
     if (at < headLimit_) {
         const std::int64_t n = std::min(count, headLimit_ - at);
         head_.insert(head_.end(), data, data + n);
@@ -87,6 +97,18 @@ bool WindowedMemberStream::ExtractTo(std::int64_t end) {
     return true;
 }
 
+bool WindowedMemberStream::ExtractAgainTo(std::int64_t end) {
+    end = std::min(end, size_);
+    if (failed_ || !makeReader_ || end > restartBytesLeft_ || IsAborted() || AreMediaReadsAborted()) return false;
+    restartBytesLeft_ -= end;
+    std::unique_ptr<ArchiveMemberReader> reader = makeReader_();
+    std::string why;
+    if (!reader || !reader->Open(package_, member_, why) || reader->Size() != size_) return false;
+    reader_ = std::move(reader);
+    extracted_ = 0;
+    return ExtractTo(end);
+}
+
 std::int64_t WindowedMemberStream::CopyHeld(std::int64_t at, std::uint8_t* out, std::int64_t count) const {
     const auto headHeld = static_cast<std::int64_t>(head_.size());
     if (at < headHeld) {
@@ -107,7 +129,10 @@ std::int64_t WindowedMemberStream::Read(void* buffer, std::int64_t count) {
     // One piece at most a window long: its start must still be held when its end is extracted.
     const std::int64_t want = std::min({count, size_ - position_, kWindowBytes});
     if (extracted_ < position_ + want) ExtractTo(position_ + want);
-    const std::int64_t n = CopyHeld(position_, static_cast<std::uint8_t*>(buffer), want);
+    std::int64_t n = CopyHeld(position_, static_cast<std::uint8_t*>(buffer), want);
+    if (n == 0 && position_ < extracted_ && ExtractAgainTo(position_ + want)) {
+        n = CopyHeld(position_, static_cast<std::uint8_t*>(buffer), want);
+    }
     position_ += n;
     return n;
 }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,23 +15,29 @@
 // playing: extracted on the reading thread as far as the reads go, within a fixed amount of
 // memory whatever the member's size. Its first kHeadBytes stay; what follows passes through a
 // window of the last kWindowBytes extracted, so that the tags at a member's end (ID3v1, APE,
-// an MP4's boxes) are reached by extracting up to them. A read of what has left the window gives
-// 0, as at the end; a member that fits both is held whole. A damaged member, the stream's abort
-// and the program's stop end the extraction: later reads give 0.
+// an MP4's boxes) are reached by extracting up to them. A read of what has left the window (the
+// first frames behind a large cover in a leading tag, after the tags at the end were read)
+// extracts the member again from its start up to there, while the bytes so extracted again stay
+// within kRestartBytes in all; past that it gives 0, as at the end. A member that fits the head
+// and the window is held whole. A damaged member, the stream's abort and the program's stop end
+// the extraction: later reads give 0.
 //
 // One thread (the opener's), but IsAborted and Abort from any.
 class WindowedMemberStream final : public InputStream {
 public:
     static constexpr std::int64_t kHeadBytes = std::int64_t{8} << 20;
     static constexpr std::int64_t kWindowBytes = std::int64_t{8} << 20;
+    static constexpr std::int64_t kRestartBytes = std::int64_t{64} << 20;
 
     WindowedMemberStream() = default;
 
     // The member of the archive `package` (ZIP or RAR, as LocalStream opens it): checked as
     // LocalStream checks it, with its first chunk extracted. False with OpenError telling why.
     bool Open(std::u16string_view package, std::u16string_view member);
-    // A reader of any kind (tests).
-    bool Open(std::unique_ptr<ArchiveMemberReader> reader, std::u16string_view package, std::u16string_view member);
+    // A reader of any kind (tests): `makeReader` makes the reader of each extraction (the first
+    // one too); null, or a reader that cannot open, fails.
+    using ReaderMaker = std::function<std::unique_ptr<ArchiveMemberReader>()>;
+    bool Open(ReaderMaker makeReader, std::u16string_view package, std::u16string_view member);
     const std::string& OpenError() const { return openError_; }
 
     // Any thread.
@@ -50,11 +57,18 @@ private:
     // Extracts until `end` (at most the size) has been passed; false when it cannot (damage, an
     // abort, the program's stop).
     bool ExtractTo(std::int64_t end);
+    // Extracts the member again from its start up to `end`, when the budget allows; false
+    // otherwise.
+    bool ExtractAgainTo(std::int64_t end);
     void Keep(const std::uint8_t* data, std::int64_t count);
     // Copies what is held of [at, at + count); the count copied (0 when `at` is not held).
     std::int64_t CopyHeld(std::int64_t at, std::uint8_t* out, std::int64_t count) const;
 
+    ReaderMaker makeReader_;
+    std::u16string package_;
+    std::u16string member_;
     std::unique_ptr<ArchiveMemberReader> reader_;
+    std::int64_t restartBytesLeft_ = kRestartBytes;
     std::vector<std::uint8_t> head_;    // member bytes 0 .. head_.size()
     std::vector<std::uint8_t> window_;  // a ring over the last bytes extracted behind the head
     std::vector<std::uint8_t> chunk_;   // one extraction step

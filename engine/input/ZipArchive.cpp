@@ -2,6 +2,7 @@
 
 #include <minizip/unzip.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 
@@ -43,13 +44,15 @@ ZPOS64_T TellCallback(voidpf, voidpf stream) {
 }
 
 long SeekCallback(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
-    if (offset > static_cast<ZPOS64_T>(INT64_MAX)) return -1;
     int from;
     switch (origin) {
         case ZLIB_FILEFUNC_SEEK_SET:
+            if (offset > static_cast<ZPOS64_T>(INT64_MAX)) return -1;
             from = InputStream::kSeekFromStart;
             break;
         case ZLIB_FILEFUNC_SEEK_CUR:
+            // minizip steps back over an extra field it has just read by a negative step, passed
+            // in this unsigned offset.
             from = InputStream::kSeekFromPosition;
             break;
         case ZLIB_FILEFUNC_SEEK_END:
@@ -92,8 +95,10 @@ struct ZipArchive {
     // The directory read once (see ZipArchiveDirectory.h); null when it could not be read whole
     // or is too large to keep, and the members are then reached by walking the directory.
     std::shared_ptr<const ZipDirectory> directory;
-    // How flagless names are read: decided for the whole archive when it opens.
+    // How open flagless names are read: decided for the whole archive when it opens.
     bool legacyNames = false;
+    // Room for one central directory entry's name and extra field (64 KiB each at most).
+    std::unique_ptr<char[]> entryBuffer;
     ZipNameReading names{false};
 };
 
@@ -131,23 +136,46 @@ std::uint32_t StepTo(ZipArchive* archive, std::int32_t index) {
     return kZipOk;
 }
 
-std::uint32_t ReadCurrentEntry(ZipArchive* archive, ZipEntry& out) {
+// The current member's central directory entry: its information, and its name and extra field,
+// which point into the archive's buffer until the next read.
+struct StoredEntry {
     unz_file_info64 info{};
-    char rawName[65536];
-    if (unzGetCurrentFileInfo64(archive->handle, &info, rawName, sizeof rawName - 1, nullptr, 0, nullptr, 0) != UNZ_OK) {
-        return kZipCorrupt;
-    }
-    const std::size_t nameBytes = info.size_filename < sizeof rawName - 1 ? info.size_filename : sizeof rawName - 1;
-    const std::string_view stored(rawName, nameBytes);
+    ZipStoredName name;
+};
+
+bool ReadStoredEntry(ZipArchive* archive, StoredEntry& entry) {
+    if (!archive->entryBuffer) archive->entryBuffer.reset(new char[2 * 65536]);
+    char* name = archive->entryBuffer.get();
+    char* extra = name + 65536;
+    const int rc =
+        unzGetCurrentFileInfo64(archive->handle, &entry.info, name, 65535, extra, 65535, nullptr, 0);
+    if (rc != UNZ_OK) return false;
+    const std::size_t nameBytes = entry.info.size_filename < 65535 ? entry.info.size_filename : 65535;
+    const std::size_t extraBytes = entry.info.size_file_extra < 65535 ? entry.info.size_file_extra : 65535;
+    entry.name.bytes = std::string_view(name, nameBytes);
+    entry.name.extra = std::string_view(extra, extraBytes);
+    entry.name.utf8Flag = (entry.info.flag & kFlagUtf8Name) != 0;
+    entry.name.host = static_cast<std::uint8_t>((entry.info.version >> 8) & 0xFF);
+    return true;
+}
+
+std::uint32_t ReadCurrentEntry(ZipArchive* archive, ZipEntry& out) {
+    StoredEntry stored;
+    if (!ReadStoredEntry(archive, stored)) return kZipCorrupt;
+    const unz_file_info64& info = stored.info;
     out.index = archive->current;
-    out.utf8Name = (info.flag & kFlagUtf8Name) != 0;
+    out.utf8Name = stored.name.utf8Flag;
     // Lookups compare the decoded names, so a member is found by the name it is shown with, and
-    // by the reading of earlier versions too.
-    out.name = CleanZipMemberName(archive->names.Read(stored, out.utf8Name, &out.legacyName));
-    if (!out.legacyName.empty()) {
-        out.legacyName = CleanZipMemberName(out.legacyName);
-        if (out.legacyName == out.name) out.legacyName.clear();
+    // by the readings of earlier versions too.
+    out.name = CleanZipMemberName(archive->names.Read(stored.name, &out.earlierNames));
+    std::vector<std::u16string> earlier;
+    for (std::u16string& reading : out.earlierNames) {
+        std::u16string cleaned = CleanZipMemberName(reading);
+        if (cleaned != out.name && std::find(earlier.begin(), earlier.end(), cleaned) == earlier.end()) {
+            earlier.push_back(std::move(cleaned));
+        }
     }
+    out.earlierNames = std::move(earlier);
     out.compressedSize = info.compressed_size;
     out.uncompressedSize = info.uncompressed_size;
     out.method = static_cast<std::uint16_t>(info.compression_method);
@@ -155,22 +183,18 @@ std::uint32_t ReadCurrentEntry(ZipArchive* archive, ZipEntry& out) {
     return kZipOk;
 }
 
-// True when some flagless name of the archive is not UTF-8: the archive's tool then wrote them
-// all in its code page. Walks the directory from the first member up to such a name and leaves
-// minizip on the first member; a damaged directory decides by the names before the damage.
-bool HasFlaglessNonUtf8Name(ZipArchive* archive) {
+// True when some name of the archive that neither its flag, a Unicode Path field nor its host
+// decides is not UTF-8: the archive's tool then wrote all such names in its code page. Walks the
+// directory from the first member up to such a name and leaves minizip on the first member; a
+// damaged directory decides by the names before the damage.
+bool HasOpenNonUtf8Name(ZipArchive* archive) {
     bool found = false;
     if (unzGoToFirstFile(archive->handle) == UNZ_OK) {
+        StoredEntry stored;
         for (std::int32_t i = 0; i < archive->count && !found; ++i) {
             if (i > 0 && unzGoToNextFile(archive->handle) != UNZ_OK) break;
-            unz_file_info64 info{};
-            char rawName[65536];
-            if (unzGetCurrentFileInfo64(archive->handle, &info, rawName, sizeof rawName - 1, nullptr, 0, nullptr, 0) !=
-                UNZ_OK) {
-                break;
-            }
-            const std::size_t nameBytes = info.size_filename < sizeof rawName - 1 ? info.size_filename : sizeof rawName - 1;
-            found = !(info.flag & kFlagUtf8Name) && !IsValidUtf8(std::string_view(rawName, nameBytes));
+            if (!ReadStoredEntry(archive, stored)) break;
+            found = IsOpenNonUtf8Name(stored.name);
         }
     }
     unzGoToFirstFile(archive->handle);
@@ -213,7 +237,8 @@ std::shared_ptr<const ZipDirectory> ReadDirectory(ZipArchive* archive) {
     // The old readings come after every real name, so that none of them hides a member's own.
     for (std::int32_t i = 0; i < archive->count; ++i) {
         const ZipEntry& entry = directory->entries[static_cast<std::size_t>(i)];
-        if (!entry.legacyName.empty()) directory->byName.emplace(FoldZipMemberName(entry.legacyName), i);
+        for (const std::u16string& earlier : entry.earlierNames)
+            directory->byName.emplace(FoldZipMemberName(earlier), i);
     }
     if (archive->count > 0 && unzGoToFirstFile(archive->handle) != UNZ_OK) return nullptr;
     archive->current = 0;
@@ -231,7 +256,7 @@ void AttachDirectory(ZipArchive* archive, std::u16string_view path) {
         return;
     }
     archive->directory = nullptr;
-    DecideNameReading(archive, HasFlaglessNonUtf8Name(archive));
+    DecideNameReading(archive, HasOpenNonUtf8Name(archive));
     if (archive->count > kMaxKeptMembers) return;
     archive->directory = ReadDirectory(archive);
     if (!archive->directory) {
@@ -333,15 +358,19 @@ std::uint32_t ZipFindEntry(ZipArchive* archive, std::u16string_view name, std::i
         out = archive->directory->entries[static_cast<std::size_t>(found)];
         return Result(kZipOk);
     }
-    // A member's own name first, then the old reading of a flagless UTF-8 name.
-    for (const bool legacy : {false, true}) {
+    // A member's own name first, then the readings earlier versions gave flagless names.
+    for (const bool earlier : {false, true}) {
         for (std::int32_t i = 0; i < archive->count; ++i) {
             ZipEntry entry;
             const std::uint32_t rc = ZipGetEntry(archive, entry, i);
             if (rc == kZipNotFound) break;
             if (rc != kZipOk) return Result(rc);
-            if (legacy && entry.legacyName.empty()) continue;
-            if (SameMemberName(legacy ? entry.legacyName : entry.name, wanted)) {
+            const bool match =
+                earlier
+                    ? std::any_of(entry.earlierNames.begin(), entry.earlierNames.end(),
+                                  [&](const std::u16string& name) { return SameMemberName(name, wanted); })
+                    : SameMemberName(entry.name, wanted);
+            if (match) {
                 index = i;
                 out = entry;
                 return Result(kZipOk);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The small archive interface over minizip with which the list filling lists ZIP members and
 // LocalStream extracts one. The archive file is read through FileSource, so a registered memory
@@ -39,11 +40,9 @@ struct ZipEntry {
     std::uint16_t method = 0;   // 0 stored, 8 deflated
     bool encrypted = false;     // needs a password: cannot play
     bool utf8Name = false;      // the name carried the UTF-8 flag
-    // A flagless name's other reading (cleaned; see ZipNameReading): the legacy code page's for a
-    // name read as UTF-8, UTF-8's for a valid UTF-8 name read in the legacy code page; empty when
-    // it is the name itself. Lists saved while such names were read that way still name their
-    // members by it.
-    std::u16string legacyName;
+    // The readings earlier versions of the program gave a flagless name where they differ from
+    // it (cleaned; see ZipNameReading): lists saved then still name their members by them.
+    std::vector<std::u16string> earlierNames;
 };
 
 struct ZipArchive;

@@ -20,7 +20,7 @@ struct ZipDirectory {
     std::vector<ZipEntry> entries;                            // by member index
     std::vector<unz64_file_pos> positions;                    // by member index
     std::unordered_map<std::u16string, std::int32_t> byName;  // folded name -> first member
-    bool legacyNames = false;  // every flagless name was read in the legacy code page
+    bool legacyNames = false;  // every open flagless name was read in the legacy code page
 
     // The first member whose cleaned name is `name` (A-Z as a-z, "\" as "/"); -1 when none.
     std::int32_t Find(std::u16string_view name) const;

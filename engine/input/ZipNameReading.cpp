@@ -1,8 +1,9 @@
 #include "engine/input/ZipNameReading.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cctype>
-#include <vector>
 
 #include "core/text/TextConvert.h"
 
@@ -37,6 +38,16 @@ std::vector<char32_t> CodePoints(std::string_view utf8) {
         i += static_cast<std::size_t>(length);
     }
     return out;
+}
+
+// Characters of three- and four-byte UTF-8 sequences that real names hold: CJK ideographs, kana,
+// Hangul, their punctuation and full-width forms, general punctuation, and the other planes. A
+// GBK name that passes as UTF-8 with such a sequence turns into rarer blocks (瑜会发 reads as
+// 褻 and the combining mark U+1DE2).
+bool IsCommonWideCharacter(char32_t c) {
+    return (c >= 0x2000 && c <= 0x206F) || (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xA960 && c <= 0xA97F) ||
+           (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
+           (c >= 0xFF00 && c <= 0xFFEF) || c >= 0x10000;
 }
 
 // True when every non-ASCII byte pair of the name is a GB2312 hanzi (the 6,763 common
@@ -94,23 +105,97 @@ bool FlaglessNameIsUtf8(std::string_view stored, bool chineseCodePage) {
     if (!chineseCodePage) return true;
     const std::vector<char32_t> text = CodePoints(stored);
     if (std::none_of(text.begin(), text.end(), [](char32_t c) { return c >= 0x80; })) return true;
-    // Three- and four-byte sequences are what UTF-8 names hold; GBK seldom forms them.
-    if (std::any_of(text.begin(), text.end(), [](char32_t c) { return c >= 0x800; })) return true;
-    return !IsCommonChinese(stored) || IsPlausibleText(text);
+    // Three- and four-byte sequences of common blocks are what UTF-8 names hold; GBK seldom forms
+    // them.
+    const bool anyWide = std::any_of(text.begin(), text.end(), [](char32_t c) { return c >= 0x800; });
+    if (anyWide && std::all_of(text.begin(), text.end(),
+                               [](char32_t c) { return c < 0x800 || IsCommonWideCharacter(c); })) {
+        return true;
+    }
+    return !IsCommonChinese(stored) || (!anyWide && IsPlausibleText(text));
 }
 
-ZipNameReading::ZipNameReading(bool anyFlaglessNonUtf8)
-    : legacyOnly_(anyFlaglessNonUtf8), chineseCodePage_(IsChineseCodePage(GetAnsiCodePage())) {}
+bool ZipHostDecidesNames(std::uint8_t host) {
+    switch (host) {
+        case 0:   // MS-DOS and OS/2 FAT
+        case 3:   // Unix
+        case 10:  // Windows NTFS
+        case 11:  // NTFS as Info-ZIP numbers it
+        case 14:  // VFAT
+        case 19:  // macOS
+            return true;
+        default:
+            return false;
+    }
+}
 
-std::u16string ZipNameReading::Read(std::string_view stored, bool utf8Flag, std::u16string* otherReading) const {
-    if (otherReading) otherReading->clear();
-    if (utf8Flag) return Utf8ToWide(stored);
-    const bool valid = IsValidUtf8(stored);
-    const bool utf8 = valid && !legacyOnly_ && FlaglessNameIsUtf8(stored, chineseCodePage_);
-    std::u16string name = utf8 ? Utf8ToWide(stored) : AnsiToWide(stored);
-    if (otherReading && valid) {
-        std::u16string other = utf8 ? AnsiToWide(stored) : Utf8ToWide(stored);
-        if (other != name) *otherReading = std::move(other);
+bool FindZipUnicodePath(std::string_view extra, std::string_view stored, std::string& utf8) {
+    utf8.clear();
+    constexpr std::uint16_t kUnicodePath = 0x7075;
+    for (std::size_t at = 0; at + 4 <= extra.size();) {
+        const auto byteAt = [&](std::size_t i) {
+            return static_cast<std::uint32_t>(static_cast<unsigned char>(extra[i]));
+        };
+        const std::uint16_t id = static_cast<std::uint16_t>(byteAt(at) | (byteAt(at + 1) << 8));
+        const std::size_t size = byteAt(at + 2) | (byteAt(at + 3) << 8);
+        const std::size_t body = at + 4;
+        if (body + size > extra.size()) return false;  // a field that runs past the end: none trusted
+        if (id == kUnicodePath && size >= 5 && byteAt(body) == 1) {
+            const std::uint32_t crc = byteAt(body + 1) | (byteAt(body + 2) << 8) | (byteAt(body + 3) << 16) |
+                                      (byteAt(body + 4) << 24);
+            const uLong actual = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(stored.data()),
+                                       static_cast<uInt>(stored.size()));
+            const std::string_view name = extra.substr(body + 5, size - 5);
+            // A renamed member keeps a field that no longer matches: its stored name holds.
+            if (crc == static_cast<std::uint32_t>(actual) && !name.empty() && IsValidUtf8(name)) {
+                utf8.assign(name);
+                return true;
+            }
+        }
+        at = body + size;
+    }
+    return false;
+}
+
+bool IsOpenNonUtf8Name(const ZipStoredName& name) {
+    if (name.utf8Flag || ZipHostDecidesNames(name.host) || IsValidUtf8(name.bytes)) return false;
+    std::string unicode;
+    return !FindZipUnicodePath(name.extra, name.bytes, unicode);
+}
+
+ZipNameReading::ZipNameReading(bool openNonUtf8)
+    : legacyOnly_(openNonUtf8), chineseCodePage_(IsChineseCodePage(GetAnsiCodePage())) {}
+
+std::u16string ZipNameReading::Read(const ZipStoredName& stored, std::vector<std::u16string>* earlier) const {
+    if (earlier) earlier->clear();
+    // 1. Every version read flagged names as UTF-8.
+    if (stored.utf8Flag) return Utf8ToWide(stored.bytes);
+    const bool valid = IsValidUtf8(stored.bytes);
+    std::u16string name;
+    std::string unicode;
+    if (FindZipUnicodePath(stored.extra, stored.bytes, unicode)) {
+        // 2.
+        name = Utf8ToWide(unicode);
+    } else if (stored.host == 3 || stored.host == 19) {
+        // 3. Unix and macOS.
+        name = valid ? Utf8ToWide(stored.bytes) : AnsiToWide(stored.bytes);
+    } else if (ZipHostDecidesNames(stored.host)) {
+        // 3. DOS and Windows.
+        if (!TryAnsiToWide(stored.bytes, name))
+            name = valid ? Utf8ToWide(stored.bytes) : AnsiToWide(stored.bytes);
+    } else {
+        // 4.
+        const bool utf8 = valid && !legacyOnly_ && FlaglessNameIsUtf8(stored.bytes, chineseCodePage_);
+        name = utf8 ? Utf8ToWide(stored.bytes) : AnsiToWide(stored.bytes);
+    }
+    if (earlier) {
+        std::u16string readings[] = {valid ? Utf8ToWide(stored.bytes) : std::u16string(),
+                                     AnsiToWide(stored.bytes)};
+        for (std::u16string& reading : readings) {
+            if (reading.empty() || reading == name) continue;
+            if (std::find(earlier->begin(), earlier->end(), reading) == earlier->end())
+                earlier->push_back(std::move(reading));
+        }
     }
     return name;
 }

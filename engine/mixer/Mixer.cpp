@@ -104,6 +104,10 @@ void AttachRenderer(AudioRenderer* renderer) {
 
 void SetPlayerNotifier(void (*notify)()) { gPlayerNotifier.store(notify); }
 
+void NotifyPlayer() {
+    if (auto notify = gPlayerNotifier.load()) notify();
+}
+
 void DetachRenderer(AudioRenderer* renderer) {
     ByteLockGuard guard(Mixer().lock);
     if (Mixer().attached == renderer) Mixer().attached = nullptr;
@@ -191,8 +195,15 @@ double PullMixedAudio(float* out) {
     }
     // 2. The time of the block's first sample.
     const double t = gMixRing.GetPositionSeconds();
-    // 3. The renderer's last part, shorter than a chunk.
-    if (atEnd && gMixRing.GetFill() < kBlockBytes) PumpRendererToMixer(renderer);
+    // 3. The renderer's last part, shorter than a chunk, and everything the converter still holds
+    // of a resampled track: a pump gives the last input's conversion, and only a later one the
+    // filter's tail behind it. Pumped until nothing more comes (or a block is there), the tail
+    // goes out in this block right behind the track's last samples; left for the next pull, it
+    // came after the zeros that end this one, a blip a little after every resampled track.
+    if (atEnd) {
+        while (gMixRing.GetFill() < kBlockBytes && PumpRendererToMixer(renderer) > 0) {
+        }
+    }
     // 4. A block is handed out whole. Only the last of a track (or what is left once its
     // renderer has gone) may be short: a short block in the middle, zero-filled, would be heard
     // as a hole when the output catches up with the mixer, at every start and seek of a resampled

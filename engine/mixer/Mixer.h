@@ -56,10 +56,12 @@ std::uint64_t GetMixerReadCount();
 void WaitForMixerRead(std::uint64_t seen, std::uint32_t timeoutMs);
 void SignalMixerSpace();
 
-// Called on the output thread when a renderer has been marked played out, and when the network
-// prebuffer starts or stops holding the feed (the player thread's wake-up). Set once before
-// playback; null: nothing.
+// Called on the output thread when a renderer has been marked played out, when the network
+// prebuffer starts or stops holding the feed, and when the output lost its device (the player
+// thread's wake-up). Set once before playback; null: nothing.
 void SetPlayerNotifier(void (*notify)());
+// Calls the notifier, when one is set. Any thread.
+void NotifyPlayer();
 
 // For drivers that step the output themselves: true while the mixing ring holds a block, or the
 // attached renderer will still give audio (it is not at its end, or its ring or the resampler

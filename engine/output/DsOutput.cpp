@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <limits>
 #include <mutex>
 #include <vector>
 
@@ -46,6 +47,8 @@ static_assert(kBlocks == 62 && kMaxFadeBlocks == 12 && kBlockBytes == 7680 && kB
 // The start of every rendered block that the level meter keeps.
 constexpr std::uint32_t kVisualFloats = VisualHistory::kFloats;
 static_assert(kVisualFloats <= kBlockFloats);
+// The equaliser version of a block that must be rendered again whatever the change counter says.
+constexpr std::int32_t kStaleVersion = std::numeric_limits<std::int32_t>::min();
 
 // Everything of the open output. The tables have a fixed size so that the any-thread queries
 // never see them move.
@@ -59,7 +62,7 @@ struct DsState {
     std::array<std::atomic<double>, kBlocks> playTime{};
     std::array<float, kBlocks> volume{};
     std::array<std::int32_t, kBlocks> eqVersion{};
-    std::array<EqFilterState, kBlocks> eqState{};
+    std::array<EqBlockState, kBlocks> eqState{};
     // The block has played and was retired: its bytes are silent, its staging still holds that
     // audio, which counts as silence and is written whole before a fill renders it again.
     std::array<bool, kBlocks> retired{};
@@ -71,6 +74,8 @@ struct DsState {
     float fadeInGain = 1.0f;
     float fadeInStep = 0.0f;
     std::atomic<bool> fadeRequest{false};
+    std::atomic<bool> fadeInRequest{false};  // the audio after the fade rises even from silence
+    std::atomic<bool> lostPending{false};    // a lost device was replaced, not yet taken
     std::atomic<bool> running{false};
     std::atomic<bool> loop{false};
     std::atomic<bool> stepped{false};
@@ -105,7 +110,7 @@ void DsMarkBlockEmpty(std::uint32_t b) {
     ds.playTime[b].store(-1.0, std::memory_order_release);
     ds.volume[b] = ds.outputGain.load(std::memory_order_acquire);
     ds.eqVersion[b] = GetOutputEqChangeCount();
-    ds.eqState[b].fill(0.0f);
+    ds.eqState[b] = EqBlockState{};
 }
 
 // Caller holds the pass lock. Silences a queued block that a fade-out cut off.
@@ -141,7 +146,7 @@ void DsClearAllBlocks() {
         ds.playTime[b].store(-1.0, std::memory_order_release);
         ds.volume[b] = ds.outputGain.load(std::memory_order_acquire);
         ds.eqVersion[b] = version;
-        ds.eqState[b].fill(0.0f);
+        ds.eqState[b] = EqBlockState{};
     }
 }
 
@@ -159,8 +164,10 @@ void DsRenderBlock(std::uint32_t b) {
     const float* staging = Staging(b);
     float* scratch = ds.scratch.data();
     const bool ramp = previous != v && !IsSilentBlock(p);
-    const bool eq = IsOutputEqActive();
-    // What goes into 16 bits, and the gain applied on the way: a steady gain without the
+    // The equaliser renders every block, also while it is switched off: it keeps the history of
+    // the sound for the moment it is switched on, and crossfades a switch or a change.
+    const bool eq = IsOutputEqInstalled();
+    // What goes into 16 bits, and the gain applied on the way: a steady gain without an
     // equaliser is applied in the conversion itself (the same multiply, one pass less).
     const float* heard = scratch;
     float gain = 1.0f;
@@ -177,14 +184,25 @@ void DsRenderBlock(std::uint32_t b) {
         heard = staging;
         gain = v;
     }
-    // 3. The equaliser, from the state the previous block left.
+    // 3. The equaliser, from the state the previous block left. A queued block after this one was
+    // made from what this one left before: it is rendered again after it (a fill at the end of the
+    // queue may have been rendered while this block still waited to be rendered again for a change
+    // that came during that pass; it would go on from this block's old filtering and volume).
     ds.eqVersion[b] = GetOutputEqChangeCount();
+    const std::uint32_t next = (b + 1) % kBlocks;
+    if (ds.playTime[next].load(std::memory_order_acquire) >= 0) ds.eqVersion[next] = kStaleVersion;
     if (eq) {
-        RestoreOutputEqState(ds.eqState[p]);
-        ProcessOutputEq(scratch, kBlockFloats * 4, kFormat.channels);
-        SaveOutputEqState(ds.eqState[b]);
+        // The block before, for a change of the settings: what it was made from, unless it has
+        // played (its staging no longer counts) or the device refused it.
+        EqPreviousBlock previous;
+        if (!ds.retired[p] && ds.volume[p] >= 0.0f) {
+            previous.samples = Staging(p);
+            previous.gain = ds.volume[p];
+            previous.start = &ds.eqState[Before(p)];
+        }
+        RenderOutputEq(scratch, kBlockFloats * 4, kFormat.channels, ds.eqState[p], previous, ds.eqState[b]);
     } else {
-        ds.eqState[b].fill(0.0f);
+        ds.eqState[b] = EqBlockState{};
     }
     // 4. The start of the block, as it will sound, for the level meter.
     const float* meter = heard;
@@ -250,8 +268,9 @@ DsPass DsServiceBlocks() {
 }
 
 // Caller holds the pass lock. The queued audio fades with the square of a linear ramp over at
-// most 12 blocks; what is queued after that falls silent; the new audio then fades in.
-void DsFadeOut() {
+// most 12 blocks; what is queued after that falls silent; the new audio then fades in (from
+// silence too when `fadeIn` asks for it).
+void DsFadeOut(bool fadeIn) {
     DsState& ds = Ds();
     const std::uint32_t reach = kBlocks - 2;
     // 1. How many blocks from the start block hold audio.
@@ -262,8 +281,12 @@ void DsFadeOut() {
             break;
         }
     }
-    // 2. Nothing queued: nothing fades, and the new audio starts at full gain.
-    if (a < 1) return;
+    // 2. Nothing queued: nothing fades, and the new audio starts at full gain, unless it starts in
+    // the middle of a sound.
+    if (a < 1) {
+        if (fadeIn) ds.fadeInGain = 0.0f;
+        return;
+    }
     // 3.
     float g = 1.0f;
     const float step = 1.0f / static_cast<float>(a * kBlockFloats);
@@ -293,6 +316,24 @@ void DsFadeOut() {
     }
     // 5.
     ds.fadeInGain = 0.0f;
+}
+
+// Caller holds the pass lock. A device lost from under the buffer (its server ended, its writes
+// fail) is replaced by a clock-paced null buffer, playing on from the same play cursor when it
+// ran: the queued blocks, their times and the fades stay, so the track and the list go on into
+// nothing and end in their time. The player thread is told (DsTakeLostDevice).
+void DsReplaceLostBuffer() {
+    DsState& ds = Ds();
+    if (!ds.buffer || !ds.buffer->IsLost()) return;
+    std::uint32_t play = 0, write = 0;
+    if (!ds.buffer->GetCursors(play, write)) play = 0;
+    std::unique_ptr<platform::OutputBuffer> standIn = platform::CreateNullOutputBuffer(ds.buffer->Size());
+    standIn->SetPlayPosition(play);
+    ds.buffer->Stop();
+    ds.buffer = std::move(standIn);
+    if (ds.running.load(std::memory_order_acquire)) ds.buffer->Play();
+    ds.lostPending.store(true, std::memory_order_release);
+    NotifyPlayer();
 }
 
 // Any thread (no lock held but possibly the pass lock): ends the output thread's current wait.
@@ -372,6 +413,8 @@ bool DsOpen(std::unique_ptr<platform::OutputBuffer> buffer) {
     ds.fadeInGain = 1.0f;
     ds.fadeInStep = 1000.0f / (static_cast<float>(kFadeMs) * kBlockFloats * kBlocksPerSecond);
     ds.fadeRequest.store(false);
+    ds.fadeInRequest.store(false);
+    ds.lostPending.store(false);
     ds.blocks.store(kBlocks, std::memory_order_release);
     return true;
 }
@@ -392,23 +435,34 @@ void DsClose() {
     for (auto& t : ds.playTime) t.store(-1.0, std::memory_order_release);
 }
 
+// The buffer is used under the pass lock here too: a pass may replace a lost one.
 bool DsStart() {
     DsState& ds = Ds();
-    if (!ds.buffer) return false;
+    {
+        ByteLockGuard guard(ds.passLock);
+        if (!ds.buffer) return false;
+    }
     if (!ds.stepped.load() && !ds.thread.IsRunning()) {
         ds.loop.store(true, std::memory_order_release);
         ds.thread.Start(DsThreadProc, platform::ThreadPriority::TimeCritical);
     }
-    if (!ds.buffer->IsPlaying() && !ds.buffer->Play() && !ds.buffer->Play()) return false;
-    ds.running.store(true, std::memory_order_release);
+    {
+        ByteLockGuard guard(ds.passLock);
+        DsReplaceLostBuffer();
+        if (!ds.buffer->IsPlaying() && !ds.buffer->Play() && !ds.buffer->Play()) return false;
+        ds.running.store(true, std::memory_order_release);
+    }
     WakeOutputThread();
     return true;
 }
 
 void DsStop() {
     DsState& ds = Ds();
-    if (ds.buffer) ds.buffer->Stop();
-    ds.running.store(false, std::memory_order_release);
+    {
+        ByteLockGuard guard(ds.passLock);
+        if (ds.buffer) ds.buffer->Stop();
+        ds.running.store(false, std::memory_order_release);
+    }
     WakeOutputThread();
 }
 
@@ -452,10 +506,15 @@ bool DsIsDrained() {
 
 void DsWakeOutput() { WakeOutputThread(); }
 
-void DsRequestFadeOut() {
+bool DsTakeLostDevice() { return Ds().lostPending.exchange(false, std::memory_order_acq_rel); }
+bool DsIsDeviceLossPending() { return Ds().lostPending.load(std::memory_order_acquire); }
+
+void DsRequestFadeOut(bool fadeIn) {
     DsState& ds = Ds();
-    // Under the pass lock, so the request never lands between a fill's pull and its render.
+    // Under the pass lock, so the request never lands between a fill's pull and its render. Two
+    // requests before a pass are one fade, with a fade-in when either asked for one.
     ByteLockGuard guard(ds.passLock);
+    if (fadeIn) ds.fadeInRequest.store(true, std::memory_order_release);
     ds.fadeRequest.store(true, std::memory_order_release);
     WakeOutputThread();
 }
@@ -469,7 +528,9 @@ float GetOutputVolume() { return Ds().outputGain.load(std::memory_order_acquire)
 DsPass DsRunPass() {
     DsState& ds = Ds();
     ByteLockGuard guard(ds.passLock);
-    if (!ds.buffer || !ds.running.load(std::memory_order_acquire)) return DsPass::Stopped;
+    if (!ds.buffer) return DsPass::Stopped;
+    DsReplaceLostBuffer();
+    if (!ds.running.load(std::memory_order_acquire)) return DsPass::Stopped;
     // 2. The cursors (the previous ones stand when they cannot be read).
     std::uint32_t play = 0, write = 0;
     if (ds.buffer->GetCursors(play, write)) {
@@ -480,7 +541,7 @@ DsPass DsRunPass() {
     }
     // 3.
     if (ds.fadeRequest.exchange(false, std::memory_order_acq_rel)) {
-        DsFadeOut();
+        DsFadeOut(ds.fadeInRequest.exchange(false, std::memory_order_acq_rel));
         return DsPass::Faded;
     }
     // 4.

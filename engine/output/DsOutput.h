@@ -46,8 +46,18 @@ double DsGetPlayTime();
 bool DsIsDrained();
 // Ends the output thread's wait, so it looks at the equaliser's change counter now. Any thread.
 void DsWakeOutput();
-// Asks the output thread to fade out what is queued (at the start of its next pass). Any thread.
-void DsRequestFadeOut();
+// A device lost from under the open buffer (OutputBuffer::IsLost) is replaced at the next pass or
+// start by a clock-paced null buffer that plays on from its play cursor, and the player thread is
+// woken (the mixer's player notifier). True once per replacement. Any thread.
+bool DsTakeLostDevice();
+// Whether a replacement waits to be taken (it stays). Any thread.
+bool DsIsDeviceLossPending();
+// Asks the output thread to fade out what is queued (at the start of its next pass); the audio that
+// follows fades in over it. With nothing queued nothing fades, and the new audio starts at full gain
+// (a track heard from its first sample after silence is heard as it is), unless `fadeIn` asks that
+// it fade in all the same: audio that starts in the middle of a sound (a seek, a resumed place, a
+// CUE track inside its image) would start with a step. Any thread.
+void DsRequestFadeOut(bool fadeIn = false);
 
 // The output gain, 1.0 at start (the volume, or 0 when muted). Any thread; blocks rendered with
 // another gain are rendered again, one per pass.

@@ -66,12 +66,27 @@ bool IsOutputDeviceChangePending();
 // Closes the open device and opens the chosen one, started again when it was started: what
 // plays goes on through the new device. Player thread.
 void ReopenChosenOutputDevice();
+// A device lost while it played (its server ended, its writes fail for good) is handled as a
+// device that does not open: the output replaces it at once by the null output, which plays on
+// from the same place, so the track and the list go on and end in their time (DsOutput.h). The
+// player thread takes the replacement here: the loss is logged once and the null output counts
+// as open. Player thread.
+void TakeLostOutputDevice();
+// Whether a replacement waits to be taken. Any thread.
+bool IsOutputDeviceLossPending();
+// At the start of a track: while the null output stands in for a lost device, the chosen device
+// is opened again, and takes over (started when the output was) once it opens; it is said in the
+// log then, and not while it still does not open. The open runs on a thread of its own, since it
+// may wait for ever (a FIFO device without a reader): the track waits for it at most a second,
+// and an open that takes longer is taken up by a later track. Player thread.
+void RetryLostOutputDevice();
 
 void StartOutput();
 // Stops the device without clearing it.
 void PauseOutput();
-// Asks the output to fade out what is queued.
-void FadeOutOutput();
+// Asks the output to fade out what is queued; with `fadeIn` the audio that follows fades in even
+// when nothing was queued (it starts in the middle of a sound).
+void FadeOutOutput(bool fadeIn = false);
 // PauseOutput, then back to the start with every block cleared.
 void StopOutput();
 bool IsOutputDrained();

@@ -11,25 +11,15 @@ OutputEqualizer& Equalizer() {
 
 void SetOutputEqualizer(const OutputEqualizer& equalizer) { Equalizer() = equalizer; }
 
-bool IsOutputEqActive() {
-    const OutputEqualizer& eq = Equalizer();
-    return eq.isActive && eq.process && eq.isActive();
-}
+bool IsOutputEqInstalled() { return Equalizer().render != nullptr; }
 
 std::int32_t GetOutputEqChangeCount() { return Equalizer().changeCount ? Equalizer().changeCount() : 0; }
 
-void ProcessOutputEq(float* samples, std::uint32_t bytes, std::int32_t channels) {
-    if (Equalizer().process) Equalizer().process(samples, bytes, channels);
-}
-
-void SaveOutputEqState(EqFilterState& out) {
-    if (Equalizer().saveState) {
-        Equalizer().saveState(out);
+void RenderOutputEq(float* samples, std::uint32_t bytes, std::int32_t channels, const EqBlockState& before,
+                    const EqPreviousBlock& previous, EqBlockState& after) {
+    if (Equalizer().render) {
+        Equalizer().render(samples, bytes, channels, before, previous, after);
     } else {
-        out.fill(0.0f);
+        after = EqBlockState{};
     }
-}
-
-void RestoreOutputEqState(const EqFilterState& in) {
-    if (Equalizer().restoreState) Equalizer().restoreState(in);
 }

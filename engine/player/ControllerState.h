@@ -31,7 +31,12 @@ struct ControllerState {
     std::atomic<float> volume{0.85f};
     std::atomic<bool> muted{false};
     std::atomic<std::int32_t> savedTrack{-1};
+    // The saved resume position (ms; -1 none), kept until a play-list command takes it: the resume
+    // of the last list arms it, any other start drops it.
     std::atomic<std::int32_t> startOffset{-1};
+    // Where the next open starts (ms; -1 from the beginning): armed by a resume command, used or
+    // dropped by the first open after it. Player thread only.
+    std::int32_t armedOffset = -1;
     std::atomic<bool> listStarting{false};
     std::atomic<bool> opening{false};
     std::atomic<bool> working{false};  // a pass runs a command or the end-of-track check

@@ -36,7 +36,7 @@ ListRef FocusedEntry(const ListCollection& collection) {
 
 template <typename ListPtr>
 void StartList(const ListPtr& list, const ListPtr& displayed, ListCollection& collection, int& index,
-               std::int32_t command) {
+               std::int32_t command, std::uint8_t flag) {
     ControllerState& c = Controller();
     c.startedList.store(list.get());
     if (!list) return;
@@ -50,29 +50,26 @@ void StartList(const ListPtr& list, const ListPtr& displayed, ListCollection& co
     }
     list->SetFocusIndex(index);
     c.savedTrack.store(index);
-    PostPlayerCommand({command, 0, 0});
+    PostPlayerCommand({command, flag, 0});
 }
 
-void PlayOnlineListAt(int index, ListCollection& collection) {
+void StartOnlineListAt(int index, ListCollection& collection, std::uint8_t flag) {
     StartingScope starting;
     ClearNowPlayingAndNotify();
-    StartList(GetPlayingOnlineList(), GetDisplayedOnlineList(), collection, index, PLAYER_CMD_PLAY_ONLINE);
+    StartList(GetPlayingOnlineList(), GetDisplayedOnlineList(), collection, index, PLAYER_CMD_PLAY_ONLINE,
+              flag);
     if (LastPlayedIsEmpty() || index >= 0) SetLastPlayed(FocusedEntry(collection));
 }
 
-}  // namespace
-
-void PlayLocalListAt(int index) {
+void StartLocalListAt(int index, std::uint8_t flag) {
     StartingScope starting;
     ClearNowPlayingAndNotify();
-    StartList(GetPlayingLocalList(), GetDisplayedLocalList(), gLocalLists, index, PLAYER_CMD_PLAY_LOCAL);
+    StartList(GetPlayingLocalList(), GetDisplayedLocalList(), gLocalLists, index, PLAYER_CMD_PLAY_LOCAL,
+              flag);
     if (LastPlayedIsEmpty() || index >= 0) SetLastPlayed(FocusedEntry(gLocalLists));
 }
 
-void PlayAlbumAt(int index) { PlayOnlineListAt(index, gAlbums); }
-void PlayPlaylistAt(int index) { PlayOnlineListAt(index, gPlaylists); }
-
-void PlayRadioAt(int index) {
+void StartRadioAt(int index, std::uint8_t flag) {
     ControllerState& c = Controller();
     c.savedTrack.store(-1);
     StartingScope starting;
@@ -82,16 +79,11 @@ void PlayRadioAt(int index) {
         radio->SetIndex(index < 0 ? radio->Index() : index);
     }
     NotifyMainWindow(NOTIFY_LIST_CHANGED, 0);
-    PostPlayerCommand({PLAYER_CMD_PLAY_RADIO, 0, 0});
+    PostPlayerCommand({PLAYER_CMD_PLAY_RADIO, flag, 0});
 }
 
-void PlayLastPlayedList() {
-    const ListRef last = GetLastPlayedList();
-    if (last.kind == LIST_KIND_NONE || last.data.empty()) return;
-    PlayListRef(&last, Controller().savedTrack.load());
-}
-
-void PlayListRef(const ListRef* ref, int index) {
+// PlayListRef; `flag` goes with the play-list command it posts.
+void StartListRef(const ListRef* ref, int index, std::uint8_t flag) {
     if (!ref) {
         SetLastPlayed(ListRef());
         return;
@@ -106,21 +98,35 @@ void PlayListRef(const ListRef* ref, int index) {
             OpenRadio(copy);
             // Played from its start: a fresh queue and pool.
             if (RadioSlot* radio = GetCurrentRadio()) radio->ClearQueue();
-            PlayRadioAt(index);
+            StartRadioAt(index, flag);
             break;
         case LIST_KIND_ALBUM:
             OpenOnlineListForPlaying(copy);
-            PlayAlbumAt(index);
+            StartOnlineListAt(index, gAlbums, flag);
             break;
         case LIST_KIND_PLAYLIST:
             OpenOnlineListForPlaying(copy);
-            PlayPlaylistAt(index);
+            StartOnlineListAt(index, gPlaylists, flag);
             break;
         case LIST_KIND_LOCAL:
             OpenLocalListForPlaying(copy);
-            PlayLocalListAt(index);
+            StartLocalListAt(index, flag);
             break;
         default:
             break;
     }
+}
+
+}  // namespace
+
+void PlayLocalListAt(int index) { StartLocalListAt(index, 0); }
+void PlayAlbumAt(int index) { StartOnlineListAt(index, gAlbums, 0); }
+void PlayPlaylistAt(int index) { StartOnlineListAt(index, gPlaylists, 0); }
+void PlayRadioAt(int index) { StartRadioAt(index, 0); }
+void PlayListRef(const ListRef* ref, int index) { StartListRef(ref, index, 0); }
+
+void PlayLastPlayedList() {
+    const ListRef last = GetLastPlayedList();
+    if (last.kind == LIST_KIND_NONE || last.data.empty()) return;
+    StartListRef(&last, Controller().savedTrack.load(), kPlayFlagResume);
 }

@@ -19,8 +19,10 @@ void PlayRadioAt(int index);
 // empties the last played list.
 void PlayListRef(const ListRef* ref, int index);
 
-// The start-up's resume: the last played list at its saved track index (nothing when no list
-// played last). UI thread.
+// The resume: the last played list at its saved track index, whose track starts at the saved
+// position (nothing when no list played last). Every other start above plays its track from the
+// beginning, and one that comes before the resume's track opened drops the saved position. The
+// start-up's resume (UI thread) and a play with nothing playing (player thread).
 void PlayLastPlayedList();
 
 // Under the list's lock, a copy of the first focused item; false when there is none.

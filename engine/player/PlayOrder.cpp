@@ -146,7 +146,10 @@ bool OpenCurrentLocalItem() {
     NotifyMainWindow(NOTIFY_NOW_PLAYING_CHANGED, 1);
     c.opening.store(true);
     const bool opened = gPlayer.Open(RequestFor(entry));
-    if (opened) TrackOpenSetLyricDuration(gPlayer.GetDuration());
+    if (opened) {
+        TrackOpenSetLyricDuration(gPlayer.GetDuration());
+        TrackOpenQueueLocalLyric(entry);
+    }
     if (!opened) {
         LogLine("cannot play %s: %s", WideToUtf8(entry.fileName).c_str(), gPlayer.Graph().OpenError().c_str());
     }

@@ -40,11 +40,13 @@ void Player::Play() {
     if (state == PLAYER_STOPPED) {
         SetPositionOverride(0);
         graph_.DetachFromMixer();
-    playedOut_.store(false, std::memory_order_release);
+        playedOut_.store(false, std::memory_order_release);
         graph_.Stop();
         graph_.Restart(0);
         FlushMixer();
-        if (fadeOnStop_) FadeOutOutput();
+        // A CUE track inside its image starts in the middle of the image's sound: it fades in
+        // like a seek. A file heard from its first sample is heard as it is.
+        if (fadeOnStop_) FadeOutOutput(graph_.Request().begin > 0);
         ClearPositionOverride();
     }
     graph_.Run();
@@ -91,11 +93,10 @@ void Player::Seek(std::int64_t ms) {
     graph_.Stop();
     FlushMixer();
     SetMixPosition(t);
-    if (state == PLAYER_PLAYING) {
-        FadeOutOutput();
-    } else {
-        StopOutput();
-    }
+    // The sought place lies in the middle of the sound: it fades in, also when nothing was queued
+    // to fade out (a seek right after the start, the resumed place of the last run).
+    if (state != PLAYER_PLAYING) StopOutput();
+    FadeOutOutput(true);
     graph_.Restart(ms);
     graph_.Run();
     graph_.AttachToMixer();

@@ -13,11 +13,17 @@ enum PlayerCommandCode : std::int32_t {
     PLAYER_CMD_STOP = 5,
     PLAYER_CMD_SEEK = 6,         // argument: the position in milliseconds
     PLAYER_CMD_APPLY_EQ = 7,
-    PLAYER_CMD_PLAY_LOCAL = 8,
+    PLAYER_CMD_PLAY_LOCAL = 8,   // these three: flag kPlayFlagResume for the resume of the last list
     PLAYER_CMD_PLAY_ONLINE = 9,
     PLAYER_CMD_PLAY_RADIO = 10,
     PLAYER_CMD_SKIP_FAILED = 11,  // stays in the mailbox until a track is open
 };
+
+// The flag of a play-list command that resumes the last played list: its first track starts at
+// the saved position. Any other start plays from the track's beginning and forgets that position,
+// which belongs to the track it was saved for (a file given at start, a list the user picked, or
+// a start that overwrote the resume in the mailbox are not that track).
+inline constexpr std::uint8_t kPlayFlagResume = 1;
 
 struct PlayerCommand {
     std::int32_t code = PLAYER_CMD_IDLE;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <mutex>
+#include <utility>
 
 #include "core/services/AppMessages.h"
 #include "core/services/ServiceState.h"
@@ -29,6 +30,14 @@ constexpr int kIdleWaitMs = 2000;
 // The generator of the shuffle draws: a linear congruential generator giving 15-bit values.
 thread_local std::uint32_t tShuffleState = 1;
 
+// A play-list command: the resume of the last list takes the saved position for its first open;
+// any other start forgets it, as the position belongs to the track it was saved for.
+void ArmStartOffset(const PlayerCommand& command) {
+    ControllerState& c = Controller();
+    const std::int32_t saved = c.startOffset.exchange(-1);
+    c.armedOffset = command.flag == kPlayFlagResume ? saved : -1;
+}
+
 // 1.-5. of a pass: the command by its table entry.
 void RunCommand(const PlayerCommand& command) {
     ControllerState& c = Controller();
@@ -38,8 +47,7 @@ void RunCommand(const PlayerCommand& command) {
             if (c.source.load() != 0) {
                 OpenIfNeededAndPlay();
             } else {
-                const ListRef last = GetLastPlayedList();
-                if (!last.data.empty()) PlayListRef(&last, c.savedTrack.load());
+                PlayLastPlayedList();
             }
             break;
         case PLAYER_CMD_PAUSE:
@@ -60,11 +68,13 @@ void RunCommand(const PlayerCommand& command) {
             if (player) player->Seek(command.argument);
             break;
         case PLAYER_CMD_PLAY_LOCAL:
+            ArmStartOffset(command);
             StopAndClosePlayer();
             c.source.store(1);
             ReopenAndPlay();
             break;
         case PLAYER_CMD_PLAY_ONLINE:
+            ArmStartOffset(command);
             StopAndClosePlayer();
             c.source.store(2);
             // A list still being fetched is loaded by the fetch worker when its answer is in.
@@ -72,6 +82,7 @@ void RunCommand(const PlayerCommand& command) {
             ReopenAndPlay();
             break;
         case PLAYER_CMD_PLAY_RADIO:
+            ArmStartOffset(command);
             StopAndClosePlayer();
             c.source.store(3);
             if (RadioSlot* radio = GetCurrentRadio()) radio->KeepQueueFilled(true);
@@ -133,11 +144,17 @@ void ReopenAndPlay() {
 
 void OpenIfNeededAndPlay() {
     ControllerState& c = Controller();
-    OpenCurrentItem();
+    // Only the first open after a resume starts inside its track, whether it opens or not: a track
+    // stepped to after a failed one plays from its beginning.
+    const std::int32_t offset = std::exchange(c.armedOffset, -1);
     Player* player = c.active.load();
+    const bool newTrack = !(player && player->IsOpen());
+    OpenCurrentItem();
+    player = c.active.load();
     if (!player) return;
+    // A device lost during an earlier track is tried again at each new one.
+    if (newTrack && player->IsOpen()) RetryLostOutputDevice();
     player->Play();
-    const std::int32_t offset = c.startOffset.exchange(-1);
     if (offset > 0 && player->IsOpen()) player->Seek(offset);
 }
 
@@ -178,8 +195,10 @@ void PlayerThreadMain() {
         // 2.2
         std::uint32_t posts = 0;
         const PlayerCommand command = ReadMailbox(&posts);
-        // A device the user chose in the meantime takes over what plays.
+        // A device the user chose in the meantime takes over what plays; a device lost while it
+        // played is said in the log.
         if (TakeOutputDeviceChange()) ReopenChosenOutputDevice();
+        TakeLostOutputDevice();
         // An equaliser change is applied before the command that may have overwritten it, also
         // while a seek is held (drivers that step the output wait while it runs).
         if (c.eqApplyPending.load()) {
@@ -230,7 +249,7 @@ void PlayerThreadMain() {
                 Player* active = c.active.load();
                 return c.code.load() != PLAYER_CMD_IDLE || c.eqApplyPending.load() ||
                        (active && active->HasPlayedOut()) || buffering() != wasBuffering ||
-                       IsOutputDeviceChangePending() || !AreServicesRunning();
+                       IsOutputDeviceChangePending() || IsOutputDeviceLossPending() || !AreServicesRunning();
             });
         }
     }

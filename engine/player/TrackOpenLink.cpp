@@ -6,6 +6,7 @@ namespace {
 
 // Each slot on its own, so a module installs its half while the player thread may read the other.
 std::atomic<void (*)(const LocalTrack*)> gLoadLocalLyric{nullptr};
+std::atomic<void (*)(const LocalTrack&)> gQueueLocalLyric{nullptr};
 std::atomic<void (*)(const LocalTrack&)> gLoadLocalPictures{nullptr};
 std::atomic<void (*)(const OnlineTrack*)> gLoadOnlineLyric{nullptr};
 std::atomic<void (*)(const OnlineTrack&)> gFetchOnlinePictures{nullptr};
@@ -15,6 +16,7 @@ std::atomic<void (*)(std::int32_t)> gSetLyricDuration{nullptr};
 
 void SetTrackOpenLink(const TrackOpenLink& link) {
     if (link.loadLocalLyric) gLoadLocalLyric.store(link.loadLocalLyric);
+    if (link.queueLocalLyric) gQueueLocalLyric.store(link.queueLocalLyric);
     if (link.loadLocalPictures) gLoadLocalPictures.store(link.loadLocalPictures);
     if (link.loadOnlineLyric) gLoadOnlineLyric.store(link.loadOnlineLyric);
     if (link.fetchOnlinePictures) gFetchOnlinePictures.store(link.fetchOnlinePictures);
@@ -23,6 +25,10 @@ void SetTrackOpenLink(const TrackOpenLink& link) {
 
 void TrackOpenLoadLocalLyric(const LocalTrack* track) {
     if (auto f = gLoadLocalLyric.load()) f(track);
+}
+
+void TrackOpenQueueLocalLyric(const LocalTrack& track) {
+    if (auto f = gQueueLocalLyric.load()) f(track);
 }
 
 void TrackOpenLoadLocalPictures(const LocalTrack& track) {

@@ -10,9 +10,12 @@ class OnlineTrack;
 // for a slot left empty, the call does nothing. Called on the player thread; set on the UI thread
 // before the player thread starts or while no track opens.
 struct TrackOpenLink {
-    // The lyrics of a local track: found and loaded, or queued for download (null: no track, the
-    // now-playing lyrics are emptied).
+    // The lyrics of a local track, found and loaded (null: no track, the now-playing lyrics are
+    // emptied).
     void (*loadLocalLyric)(const LocalTrack* track) = nullptr;
+    // Once a local track opened: its lyrics fetched when none were found (only a file that plays
+    // is asked for).
+    void (*queueLocalLyric)(const LocalTrack& track) = nullptr;
     // The now-playing pictures of a local track.
     void (*loadLocalPictures)(const LocalTrack& track) = nullptr;
     // The lyrics of a service track from the service (null: emptied).
@@ -28,6 +31,7 @@ struct TrackOpenLink {
 void SetTrackOpenLink(const TrackOpenLink& link);
 
 void TrackOpenLoadLocalLyric(const LocalTrack* track);
+void TrackOpenQueueLocalLyric(const LocalTrack& track);
 void TrackOpenLoadLocalPictures(const LocalTrack& track);
 void TrackOpenLoadOnlineLyric(const OnlineTrack* track);
 void TrackOpenFetchOnlinePictures(const OnlineTrack& track);

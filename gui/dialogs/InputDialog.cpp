@@ -11,6 +11,7 @@
 #include "gui/toolkit/Theme.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
+#include "platform/window/ModalLoops.h"
 #include "platform/window/NativeWindow.h"
 #include "platform/window/WindowMessages.h"
 #include "platform/window/VirtualKeys.h"
@@ -142,6 +143,7 @@ bool RunInputDialog(std::u16string& text, platform::WindowHandle parentHwnd, con
     {
         InputDialog dialog;
         if (dialog.Open(parentHwnd, text, prompt, maxLength)) {
+            const platform::ModalLoopScope modal(dialog.Hwnd());
             while (dialog.IsRunning() && dialog.Hwnd() != platform::kNoWindow && Gui::IsRunning()) {
                 platform::PumpMessages();
                 Gui::Tick(false);

@@ -219,6 +219,14 @@ void MenuWindow::Tick(bool force) {
     DropClosedChild();
     DialogWindow::Tick(force);
     if (Hwnd() == platform::kNoWindow || closePosted_) return;
+    // The window the menu was opened from left the screen (minimised or hidden, by the program or
+    // the desktop): the menu goes with it rather than act alone for a window out of sight.
+    if (!parentMenu_ && platform::IsNativeWindow(owner_) &&
+        (platform::IsNativeWindowMinimized(owner_) || !platform::IsNativeWindowVisible(owner_))) {
+        closePosted_ = true;
+        platform::PostMessage(Hwnd(), platform::WM_CLOSE, 0, 0);
+        return;
+    }
     if (openTicks_ < kLateActivationTicks) ++openTicks_;
     if (IsActive()) {
         wasActive_ = true;

@@ -7,6 +7,7 @@
 #include "gui/toolkit/TextDrawing.h"
 #include "gui/toolkit/TickList.h"
 #include "platform/Clock.h"
+#include "platform/FilePickers.h"
 #include "platform/Messages.h"
 #include "platform/Termination.h"
 #include "platform/window/NativeWindow.h"
@@ -32,6 +33,8 @@ bool IsRunning() { return gRunning && !platform::IsTerminationRequested(); }
 
 void Shutdown() {
     gRunning = false;
+    // A picker up (the tray menu's exit, chosen meanwhile) ends with the loops it runs inside.
+    platform::CancelOpenPickers();
     FreePopupCanvas();
     FreeGuiFonts();
 }

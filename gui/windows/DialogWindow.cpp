@@ -92,6 +92,14 @@ std::intptr_t DialogWindow::OnWmWindowPosChanging(std::uintptr_t repaint, Window
     return 0;
 }
 
+void DialogWindow::OnDesktopPlaced(bool sized) {
+    if (sized) {
+        Layout();
+        Paint();
+    }
+    UpdateShadows(sized);
+}
+
 void DialogWindow::UpdateShadows(bool repaint) {
     if (!shadowsOn_) return;
     for (DialogShadowWindow& shadow : shadows_) shadow.Place();

@@ -35,6 +35,9 @@ public:
     void WindowLButtonDown() override;
     void PaintOverlay() override;
     std::intptr_t OnWmWindowPosChanging(std::uintptr_t wParam, WindowPos* pos) override;
+    // Moved or sized by the desktop: the shadows follow (drawn again for a new size), and a
+    // resized dialog lays out and repaints.
+    void OnDesktopPlaced(bool sized) override;
     void OnWmLButtonDown() override;
 
     // active = the focused window, or a window that owns it (directly or further up), is this one.

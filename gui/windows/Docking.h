@@ -47,6 +47,10 @@ bool Touches(const GuiWindow& a, const GuiWindow& b);
 void ComputeGroup(const GuiWindow& window);
 // The snap of a move or resize, run before the window adopts the new rectangle.
 void SnapAndDrag(GuiWindow& window, WindowPos& pos);
+// The desktop moved the window by itself (a window manager's own move), which has not taken its
+// new place yet: when it is the leader, the windows docked to it go along by the same amount, as
+// they do when the user moves it; nothing snaps, since the desktop, not the program, places it.
+void FollowLeaderMovedByDesktop(const GuiWindow& window, std::int32_t dx, std::int32_t dy);
 // True when the window is the leader and any toolkit window is hovered; else its own hover.
 bool IsMouseOverGroup(const GuiWindow& window);
 

@@ -6,6 +6,7 @@
 #include "gui/windows/Blur.h"
 #include "gui/windows/Docking.h"
 #include "gui/windows/FramedWindow.h"
+#include "platform/window/ModalLoops.h"
 #include "platform/window/NativeWindow.h"
 
 FrameBorderWindow::FrameBorderWindow() {
@@ -64,8 +65,14 @@ void FrameBorderWindow::FollowComposition() {
 
 std::intptr_t FrameBorderWindow::HandleMessage(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
     // The caption bar pressed brings the window it belongs to forward, with its frame windows, and
-    // gives it the keyboard: the bar itself never holds it.
+    // gives it the keyboard: the bar itself never holds it. Dimmed with its window under a modal
+    // dialog, the bar acts on nothing and leaves the keyboard with the dialog, which comes back
+    // should the desktop have taken it away.
     if (owner_ && (msg == platform::WM_LBUTTONDOWN || msg == platform::WM_RBUTTONDOWN)) {
+        if (!owner_->IsEnabled()) {
+            platform::BringModalWindowForward();
+            return 0;
+        }
         owner_->Raise();
         if (owner_->Hwnd() != platform::kNoWindow) platform::SetKeyboardFocus(owner_->Hwnd());
     }

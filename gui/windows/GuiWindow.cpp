@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <optional>
 
 #include "gui/elements/StepToward.h"
 #include "gui/toolkit/GuiLoop.h"
 #include "gui/windows/Blur.h"
 #include "gui/windows/Docking.h"
 #include "platform/Clock.h"
+#include "platform/window/ModalLoops.h"
 #include "platform/window/NativeWindow.h"
 
 namespace {
@@ -58,8 +60,11 @@ GuiWindow::~GuiWindow() {
 }
 
 platform::NativeSizeLimits GuiWindow::SizeLimits() const {
+    // A side that no edge or corner drags keeps the length the program gives it.
+    constexpr ResizeEdge kCorners = kEdgeTopLeft | kEdgeTopRight | kEdgeBottomLeft | kEdgeBottomRight;
     platform::NativeSizeLimits limits;
-    limits.fixed = resizeEdges_ == kEdgeNone;
+    limits.fixedWidth = (resizeEdges_ & (kEdgeLeft | kEdgeRight | kCorners)) == 0;
+    limits.fixedHeight = (resizeEdges_ & (kEdgeTop | kEdgeBottom | kCorners)) == 0;
     limits.minW = minWidth_;
     limits.minH = minHeight_;
     limits.maxW = maxWidth_;
@@ -229,6 +234,10 @@ void GuiWindow::ReleaseOtherFocusHolds() {
 }
 
 void GuiWindow::RunModal() {
+    // A dialog, not a menu: a menu closes as soon as the program is brought forward from
+    // elsewhere, and brings nothing back.
+    std::optional<platform::ModalLoopScope> modal;
+    if (!(flags_ & kElementPopup)) modal.emplace(hwnd_);
     while (hwnd_ != platform::kNoWindow && Gui::IsRunning()) {
         platform::PumpMessages();
         Gui::Tick(false);

@@ -76,6 +76,10 @@ public:
     // The disabled shade over the whole buffer.
     virtual void PaintOverlay();
     virtual void OnBoundsChanged() {}
+    // The desktop moved or sized the window by itself (a window manager's move, resize or
+    // maximise), and the window has taken the new rectangle: what it draws with follows, as on
+    // the program's own moves. By default OnBoundsChanged, after Layout when the size changed.
+    virtual void OnDesktopPlaced(bool sized);
     virtual void OnWmMouseMove(std::uintptr_t wParam, std::intptr_t lParam);
     virtual void OnWmMouseLeave();
     virtual std::intptr_t OnWmWindowPosChanging(std::uintptr_t wParam, WindowPos* pos);
@@ -245,6 +249,9 @@ private:
     void TellFocusedOfPress();
     // SizeLimits to the native window, when there is one.
     void PublishSizeLimits();
+    // The desktop placed the native window elsewhere than the object holds it: the object takes
+    // the desktop's rectangle (the docking leader taking its group along) and OnDesktopPlaced runs.
+    void FollowDesktopPlacement();
 
     platform::WindowHandle hwnd_ = platform::kNoWindow;
     // Whether the native window has presented a frame since it was made.

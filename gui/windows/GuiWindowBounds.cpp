@@ -77,6 +77,26 @@ std::intptr_t GuiWindow::OnWmWindowPosChanging(std::uintptr_t, WindowPos* pos) {
     return 0;
 }
 
+void GuiWindow::FollowDesktopPlacement() {
+    platform::ScreenRect r;
+    if (hwnd_ == platform::kNoWindow || !platform::GetNativeWindowRect(hwnd_, r)) return;
+    const bool moved = r.x != x_ || r.y != y_;
+    const bool sized = r.w != w_ || r.h != h_;
+    if (!moved && !sized) return;
+    // The group is found where the windows stood, before the leader takes its new place.
+    if (moved && !sized) Docking::FollowLeaderMovedByDesktop(*this, r.x - x_, r.y - y_);
+    x_ = r.x;
+    y_ = r.y;
+    w_ = r.w;
+    h_ = r.h;
+    OnDesktopPlaced(sized);
+}
+
+void GuiWindow::OnDesktopPlaced(bool sized) {
+    if (sized) Layout();
+    OnBoundsChanged();
+}
+
 void GuiWindow::OnWmMove(std::intptr_t lParam) {
     x_ = platform::PointX(lParam);
     y_ = platform::PointY(lParam);

@@ -2,6 +2,7 @@
 #include "gui/windows/Blur.h"
 #include "gui/windows/GuiWindow.h"
 #include "gui/windows/MoveSizeLoop.h"
+#include "platform/window/ModalLoops.h"
 #include "platform/window/NativeWindow.h"
 
 std::intptr_t GuiWindow::DefaultHandling(std::uint32_t msg, std::uintptr_t, std::intptr_t) {
@@ -17,6 +18,9 @@ std::intptr_t GuiWindow::HandleMessage(std::uint32_t msg, std::uintptr_t wParam,
             // The native window goes (its owner is being destroyed): the object follows.
             if (!destroying_) Destroy();
             return 0;
+        case platform::WM_WINDOWPOSCHANGED:
+            if (wParam & platform::kPlacedByDesktop) FollowDesktopPlacement();
+            break;
         case platform::WM_MOVE: OnWmMove(lParam); break;
         case platform::WM_SIZE: OnWmSize(lParam); break;
         case platform::WM_KILLFOCUS:
@@ -38,13 +42,20 @@ std::intptr_t GuiWindow::HandleMessage(std::uint32_t msg, std::uintptr_t wParam,
         case platform::WM_KEYDOWN: OnWmKeyDown(static_cast<std::uint32_t>(wParam), lParam); break;
         case platform::WM_CHAR: OnWmChar(static_cast<std::uint32_t>(wParam), lParam); break;
         case platform::WM_MOUSEMOVE: OnWmMouseMove(wParam, lParam); break;
+        case platform::WM_SETFOCUS:
+            // Given the keyboard while dimmed under a modal dialog (a click on it, a taskbar's
+            // activation): the dialog, wherever the desktop put it, comes back and takes it.
+            if (IsDisabled()) platform::BringModalWindowForward();
+            break;
         case platform::WM_LBUTTONDOWN:
             RaiseOwnedAfterPress();
+            if (IsDisabled()) platform::BringModalWindowForward();
             OnWmLButtonDown();
             break;
         case platform::WM_LBUTTONUP: OnWmLButtonUp(); break;
         case platform::WM_RBUTTONDOWN:
             RaiseOwnedAfterPress();
+            if (IsDisabled()) platform::BringModalWindowForward();
             OnWmRButtonDown();
             break;
         case platform::WM_RBUTTONUP: OnWmRButtonUp(); break;

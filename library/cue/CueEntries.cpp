@@ -5,6 +5,7 @@
 #include <limits>
 #include <set>
 
+#include "core/text/TextConvert.h"
 #include "core/util/PathParts.h"
 #include "library/cue/CueMediaLink.h"
 #include "library/cue/CueParser.h"
@@ -90,7 +91,7 @@ int AddCueTrackEntry(LocalList& list, std::u16string_view file, std::u16string_v
     }
     if (entry.tags.title.empty()) {
         entry.tags.title = TrackTitle(track.number, track.total);
-        if (entry.tags.album.empty()) entry.tags.album = GetFileTitle(entry.fileName);
+        if (entry.tags.album.empty()) entry.tags.album = NameForDisplay(GetFileTitle(entry.fileName));
     }
     return list.Add(entry, true);
 }

@@ -11,7 +11,7 @@ class InputStream;
 // any list filling runs) with plain functions; until then no extension is audio, no member opens
 // and no duration is known. Read from any thread.
 struct CueMediaLink {
-    // True when the engine plays files with the path's extension (CodecTypeFromExtension).
+    // True when the engine plays files with the path's extension (IsPlayableExtension).
     bool (*isAudioPath)(std::u16string_view path) = nullptr;
     // Opens `member` of the archive `package` for reading; null when it cannot be opened.
     std::unique_ptr<InputStream> (*openMember)(std::u16string_view package,

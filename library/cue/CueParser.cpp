@@ -85,7 +85,10 @@ void CueParser::FeedLine(std::u16string_view line) {
         if (argument == u"00") {
             track_.index00Ms = ParseCueTime(tokens[2]);
         } else if (argument == u"01") {
+            // The track's audio is the file in force here: a ripper that appends each gap to the
+            // previous file writes the next FILE between a track's INDEX 00 and its INDEX 01.
             track_.index01Ms = ParseCueTime(tokens[2]);
+            if (!sheet_.currentFile.empty()) track_.file = sheet_.currentFile;
         }
     }
 }

@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "core/io/NativePath.h"
-#include "core/text/TextConvert.h"
 
 namespace {
 
@@ -51,5 +50,5 @@ std::u16string CueJoinPath(std::u16string_view folder, std::u16string_view relat
         if (!folder.empty() && !ToNativePath(folder, base)) return {};
         full = std::filesystem::path(base) / rest;
     }
-    return Utf8ToWide(full.lexically_normal().generic_string());
+    return FromNativePath(full.lexically_normal().generic_string());
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/io/FileSize.h"
+#include "core/io/LegacyNamedFile.h"
 #include "core/util/PathParts.h"
 #include "library/cue/CueFiles.h"
 #include "library/cue/CueMediaLink.h"
@@ -23,16 +24,22 @@ bool CueTrack::ResolveFile(std::u16string_view sheetPath, std::u16string& out) c
     out.clear();
     if (file.empty() || !HasExtension(CueLowerAscii(sheetPath), u"cue")) return false;
     const std::u16string folder = GetFolderPart(sheetPath);
-    const std::u16string candidate = TrackPath(file, folder);
+    // A sheet read in the legacy code page names files by characters that a Windows archive
+    // extracted in the C locale left as legacy bytes on disk: the file is looked for by those too.
+    const std::u16string candidate = FindLegacyNamedFile(TrackPath(file, folder));
     std::int64_t size = 0;
     if (!candidate.empty() && CueIsAudioPath(candidate) && TryGetFileSize(candidate, size)) {
         out = candidate;
         return true;
     }
-    std::u16string pattern = folder + GetFileTitle(CueSlashes(file)) + u".*";
-    if (FindAudioByPattern(pattern)) {
-        out = pattern;
-        return true;
+    const std::u16string title = GetFileTitle(CueSlashes(file));
+    for (const std::u16string& name : {title, LegacyNameOnDisk(title)}) {
+        if (name.empty()) continue;
+        std::u16string pattern = folder + name + u".*";
+        if (FindAudioByPattern(pattern)) {
+            out = pattern;
+            return true;
+        }
     }
     return false;
 }

@@ -14,9 +14,10 @@ struct CueTrack {
     std::uint32_t index01Ms = 0; // INDEX 01; 0 when absent
     std::u16string performer;
     std::u16string title;
-    std::u16string file;         // the FILE text the track belongs to, as the sheet spells it
-    std::int32_t startMs = -1;   // -1 when reset
-    std::int32_t endMs = -1;     // -1: to the end of the file
+    std::u16string file;        // the FILE in force at its INDEX 01 (at its TRACK line when it
+                                // has none), as the sheet spells it
+    std::int32_t startMs = -1;  // -1 when reset
+    std::int32_t endMs = -1;    // -1: to the end of the file
 
     void Reset() { *this = CueTrack(); }
 

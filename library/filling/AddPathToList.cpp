@@ -1,6 +1,6 @@
 #include <filesystem>
 
-#include "core/text/TextConvert.h"
+#include "core/io/NativePath.h"
 #include "core/util/PathParts.h"
 #include "library/cue/CueEntries.h"
 #include "library/cue/CueFiles.h"
@@ -22,8 +22,12 @@ int AddPath(LocalList& list, std::u16string_view given, bool allowPlaylists, She
     absolute.MakePathAbsolute();
     // "a/../b" and "a//b" name one file once.
     if (absolute.fileName.find(u"://") == std::u16string::npos) {
-        std::u16string normal = Utf8ToWide(std::filesystem::path(WideToUtf8(absolute.fileName)).lexically_normal().generic_string());
-        if (!normal.empty()) absolute.fileName = std::move(normal);
+        std::string native;
+        if (ToNativePath(absolute.fileName, native)) {
+            std::u16string normal =
+                FromNativePath(std::filesystem::path(native).lexically_normal().generic_string());
+            if (!normal.empty()) absolute.fileName = std::move(normal);
+        }
     }
     const std::u16string_view path = absolute.fileName;
     // 2.
@@ -33,17 +37,23 @@ int AddPath(LocalList& list, std::u16string_view given, bool allowPlaylists, She
     // 4. The paths a playlist names come back here, with playlists not allowed.
     if (IsPlaylistExtension(path)) {
         if (!allowPlaylists) return -1;
+        // A playlist names many files of few folders: each folder is listed for sheets once.
+        SheetFolderMemo own;
+        SheetFolderMemo& memo = folders ? *folders : own;
         PlaylistPathSink sink;
-        sink.addPath = [&list](std::u16string_view named) { return AddPathToList(list, named, false); };
-        sink.addFolder = [&list](std::u16string_view folder) { return AddFolder(list, folder, true); };
+        sink.addPath = [&](std::u16string_view named) { return AddPathToList(list, named, false, memo); };
+        sink.addFolder = [&](std::u16string_view folder) { return AddFolder(list, folder, true, memo); };
         const int first = ImportPlaylist(list, path, sink);
         return first >= 0 ? first : -1;
     }
     // 5.
     if (CueIsAudioPath(path)) {
         std::u16string sheet;
-        const bool mayHaveSheet = !folders || folders->MayHoldSheets(GetFolderPart(path));
-        if (mayHaveSheet && FindCompanionCue(sheet, path)) {
+        const std::vector<std::u16string>* sheets =
+            folders ? folders->SheetsIn(GetFolderPart(path)) : nullptr;
+        const bool found =
+            sheets ? FindCompanionCueAmong(sheet, path, *sheets) : FindCompanionCue(sheet, path);
+        if (found) {
             const int first = AddCueSheet(list, u"", path, sheet);
             if (first >= 0) return first;
         }

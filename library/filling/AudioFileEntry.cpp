@@ -7,6 +7,7 @@
 #include "core/io/FileSource.h"
 #include "core/io/InputStream.h"
 #include "core/io/MemoryFileRegistry.h"
+#include "core/text/TextConvert.h"
 #include "core/util/PathParts.h"
 #include "library/cue/CueEntries.h"
 #include "library/cue/CueMediaLink.h"
@@ -85,10 +86,10 @@ int AddAudioFile(LocalList& list, std::u16string_view path, std::u16string_view 
             if (first >= 0) return first;
         }
     }
-    // 5.
+    // 5. Names shown as the user knows them: one that is not UTF-8 in the legacy code page.
     if (entry.tags.title.empty()) {
-        entry.tags.title = GetFileTitle(entry.fileName);
-        if (entry.tags.album.empty()) entry.tags.album = GetParentFolderName(entry.fileName);
+        entry.tags.title = NameForDisplay(GetFileTitle(entry.fileName));
+        if (entry.tags.album.empty()) entry.tags.album = NameForDisplay(GetParentFolderName(entry.fileName));
     }
     return list.Add(entry, true);
 }

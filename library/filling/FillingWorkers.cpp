@@ -65,12 +65,12 @@ std::shared_ptr<LocalList> SelectDefaultList() {
     return GetDisplayedLocalList();
 }
 
-// A folder counted and added, anything else through AddPathToList with playlists allowed; of a
-// run of files from one folder, the folder is listed for sheets once.
+// A folder counted and added, anything else through AddPathToList with playlists allowed; each
+// folder is listed for sheets once per request.
 int AddPathOrFolder(LocalList& list, std::u16string_view path, SheetFolderMemo& folders) {
     if (IsFolder(path)) {
         CountFolderTree(path);
-        return AddFolder(list, path, gSettings.folderScanPackage);
+        return AddFolder(list, path, gSettings.folderScanPackage, folders);
     }
     return AddPathToList(list, path, true, folders);
 }
@@ -117,12 +117,13 @@ void DropWorkerBody(const std::vector<std::u16string>& paths, const std::shared_
         }
     }
     int first = -1;
+    SheetFolderMemo sheets;  // one listing per folder for the whole drop
     for (std::size_t i = 0; i < paths.size() && !IsFillingStopped(); ++i) {
         if (folders[i]) {
-            KeepFirst(first, AddFolder(*list, paths[i], gSettings.folderScanPackage));
+            KeepFirst(first, AddFolder(*list, paths[i], gSettings.folderScanPackage, sheets));
         } else {
             CountFolderScanHandled();
-            KeepFirst(first, AddPathToList(*list, paths[i], true));
+            KeepFirst(first, AddPathToList(*list, paths[i], true, sheets));
         }
     }
     if (first >= 0) PlayLocalList(list, first);
@@ -201,10 +202,11 @@ void RunAddFilesDialog(std::uintptr_t owner, std::shared_ptr<LocalList> list) {
         [names, list, first] {
             for (std::size_t i = 0; i < names.size() && !IsFillingStopped(); ++i) CountFolderScanFound();
             int found = -1;
+            SheetFolderMemo folders;  // the names picked lie in one folder: it is listed once
             for (const std::u16string& name : names) {
                 if (IsFillingStopped()) break;
                 CountFolderScanHandled();
-                KeepFirst(found, AddPathToList(*list, name, true));
+                KeepFirst(found, AddPathToList(*list, name, true, folders));
             }
             first->store(found);
         },

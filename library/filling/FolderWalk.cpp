@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "core/io/NativePath.h"
-#include "core/text/TextConvert.h"
 
 namespace fs = std::filesystem;
 
@@ -52,7 +51,7 @@ struct Walk {
             if (fs::is_directory(status)) {
                 if (depth + 1 < kMaxFolderDepth && !Folder(path, depth + 1)) return false;
             } else if (fs::is_regular_file(status)) {
-                onFile(Utf8ToWide(path.native()));
+                onFile(FromNativePath(path.native()));
             }
         }
         return true;

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "library/filling/SheetFolderMemo.h"
+
 class LocalList;
 
 // Filling a local list from paths: audio files (with a CUE sheet beside them or inside their
@@ -12,28 +14,13 @@ class LocalList;
 // (and in tests and tools on any one thread). Each returns the index of the first entry added or
 // found, -1 when none.
 
-// Whether a folder holds a ".cue" file (any case), remembered for the folder asked about last: a run
-// of files from one folder (a folder walk, paths handed over one after another) lists it once
-// instead of once for every file in it, which a look-up of each file's companion sheet would.
-// True when the folder cannot be listed, so that the look-up is only ever skipped where it could
-// find nothing. Belongs to one thread.
-class SheetFolderMemo {
-public:
-    bool MayHoldSheets(const std::u16string& folder);
-
-private:
-    std::u16string folder_;
-    bool known_ = false;
-    bool holds_ = true;
-};
-
 // By the path's kind: ".rar" or ".zip" (any case) AddArchive; ".cue" the sheet; a playlist
 // extension, when `allowPlaylists`, the playlist's import (its paths come back here with playlists
 // not allowed); an audio extension the file with its companion sheet when one exists, else
-// AddAudioFile; anything else -1.
+// AddAudioFile; anything else -1. The paths of one playlist share one SheetFolderMemo.
 int AddPathToList(LocalList& list, std::u16string_view path, bool allowPlaylists);
-// The same for one of a run of paths: the companion sheet of an audio file is looked for only
-// where `folders` says its folder may hold one.
+// The same for one path of a request: the companion sheet of an audio file is looked for among
+// the sheets `folders` lists for its folder (once per folder for the whole request).
 int AddPathToList(LocalList& list, std::u16string_view path, bool allowPlaylists, SheetFolderMemo& folders);
 
 // One audio file (inside `package` when not empty). An entry of the list with the same file name
@@ -55,6 +42,8 @@ int AddArchiveMembers(LocalList& list, std::u16string_view archive, const std::v
 // handled and given to AddPathToList with playlists not allowed; ".rar" and ".zip" files only when
 // `addArchives`; files that cannot be opened are passed over. Ends early once the services stop.
 int AddFolder(LocalList& list, std::u16string_view folder, bool addArchives);
+// The same as part of a request whose folders `folders` has listed for sheets.
+int AddFolder(LocalList& list, std::u16string_view folder, bool addArchives, SheetFolderMemo& folders);
 
 // Counts every file of the folder tree as found, with the counting flag set meanwhile.
 void CountFolderTree(std::u16string_view folder);

@@ -76,7 +76,26 @@ void LocalList::SetArtistPicture(const LocalTrack& entry, std::u16string_view pa
 }
 
 void LocalList::SetLyricPath(const LocalTrack& entry, std::u16string_view path) {
-    ChangeEntry(entry, [&](LocalTrack& track) { track.lyric = path; });
+    ChangeEntry(entry, [&](LocalTrack& track) {
+        track.lyric = path;
+        if (!path.empty()) track.lyricUnlinked = false;
+    });
+}
+
+bool LocalList::SetDownloadedLyricPath(const LocalTrack& entry, std::u16string_view path) {
+    bool unlinked = false;
+    ChangeEntry(entry, [&](LocalTrack& track) {
+        unlinked = track.lyricUnlinked;
+        if (!unlinked) track.lyric = path;
+    });
+    return !unlinked;
+}
+
+void LocalList::UnlinkLyric(const LocalTrack& entry) {
+    ChangeEntry(entry, [](LocalTrack& track) {
+        track.lyric.clear();
+        track.lyricUnlinked = true;
+    });
 }
 
 void LocalList::UpdateEntry(const LocalTrack& entry) {

@@ -37,10 +37,17 @@ public:
     bool Close();
 
     // The first entry equal to `entry` (same begin, package and file name) gets the path, and the
-    // list is marked modified; no notification. Locked.
+    // list is marked modified; no notification. A lyric path given links the lyric: an unlink of
+    // the entry's lyric ends. Locked.
     void SetAlbumPicture(const LocalTrack& entry, std::u16string_view path);
     void SetArtistPicture(const LocalTrack& entry, std::u16string_view path);
     void SetLyricPath(const LocalTrack& entry, std::u16string_view path);
+    // The automatic download's lyric: recorded as SetLyricPath does, unless the user unlinked the
+    // entry's lyric meanwhile; then false, and the entry stays as it is. Locked.
+    bool SetDownloadedLyricPath(const LocalTrack& entry, std::u16string_view path);
+    // The user's unlink: the entry's lyric path emptied and the entry marked, so that no lyric is
+    // found, read from its tags or downloaded for it until one is linked again. Locked.
+    void UnlinkLyric(const LocalTrack& entry);
 
     // Replaces the first equal entry by a copy of `entry`, marks the list modified and posts
     // NOTIFY_LIST_CHANGED to the main window (while holding the lock; the post does not wait).

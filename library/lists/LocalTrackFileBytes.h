@@ -10,6 +10,10 @@ class LocalTrack;
 // the flags in place never makes the entry larger than this. Any thread.
 std::int64_t LocalTrackFileBytes(const LocalTrack& entry);
 
+// The member a list file's entry carries only when the user unlinked its lyric, as written
+// between "lyric" and "package".
+inline constexpr char kLyricUnlinkedMember[] = ",\"lyric_unlinked\":true";
+
 // What a list file takes beside its entries: {"focus":-2147483648,"tracks":[]} and the line feed,
 // with room to spare.
 inline constexpr std::int64_t kLocalListFileOverheadBytes = 64;

@@ -39,6 +39,17 @@ public:
         if (changed) OnSelectionChanged();
     }
 
+    // Selects row i as Select does when it can be selected, else the nearest row before it that
+    // can, else the nearest after it (an i past the end counts as the last row), so a separator
+    // is never the selection. Gives the row selected; -1, changing nothing, when there is none or
+    // i is negative.
+    int SelectNearest(int i) {
+        const int row = SelectableNear(i, -1);
+        if (row < 0) return -1;
+        Select(row);
+        return row;
+    }
+
     // Locked. When i is in range and not selected: selects it too, the caret becomes i, and
     // OnSelectionChanged runs after the lock was released.
     void AddToSelection(int i) {

@@ -63,7 +63,7 @@ bool CreateLocalList(std::u16string_view name) { return CreateLocalList(name, Ge
 
 bool CreateLocalListFromDrop(const std::vector<std::u16string>& paths) {
     for (const std::u16string& path : paths) {
-        const std::u16string title = GetFileTitle(path);
+        const std::u16string title = NameForDisplay(GetFileTitle(path));
         if (!title.empty()) return CreateLocalList(title);
     }
     return false;

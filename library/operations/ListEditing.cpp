@@ -37,13 +37,11 @@ bool DeleteList(const ListRef& given) {
         std::u16string folder;
         if (GetLocalFolder(folder)) DeleteFileForced(folder + stored.data);
     }
-    // 4. Out of the collection, with a neighbour selected when nothing is.
+    // 4. Out of the collection, with a neighbour selected when nothing is: never a separator
+    // (the last user list goes: the built-in list above the separator is shown).
     const int selected = collection->FirstSelectedIndex();
     collection->Remove(stored);
-    if (collection->FirstSelectedIndex() < 0 && selected >= 0) {
-        const int size = collection->Size();
-        collection->Select(selected >= size ? size - 1 : selected);
-    }
+    if (collection->FirstSelectedIndex() < 0 && selected >= 0) collection->SelectNearest(selected);
     return true;
 }
 

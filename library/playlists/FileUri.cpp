@@ -1,36 +1,9 @@
 #include "library/playlists/FileUri.h"
 
+#include "core/io/NativePath.h"
+#include "core/text/PercentEscapes.h"
 #include "core/text/TextCleanup.h"
 #include "core/text/TextConvert.h"
-
-namespace {
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// "%XX" to its byte; a '%' not followed by two hex digits stays as it is.
-std::string PercentDecode(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            const int high = HexValue(text[i + 1]), low = HexValue(text[i + 2]);
-            if (high >= 0 && low >= 0) {
-                out.push_back(static_cast<char>(high << 4 | low));
-                i += 2;
-                continue;
-            }
-        }
-        out.push_back(text[i]);
-    }
-    return out;
-}
-
-}  // namespace
 
 FileUriKind FileUriToPath(std::u16string_view text, std::u16string& path) {
     path.clear();
@@ -48,8 +21,11 @@ FileUriKind FileUriToPath(std::u16string_view text, std::u16string& path) {
     } else if (rest.empty() || rest[0] != u'/') {
         return FileUriKind::NotFileUri;  // "file:name.mp3" is a relative file name
     }
-    const std::string bytes = PercentDecode(WideToUtf8(rest));
-    if (bytes.find('\0') != std::string::npos || !IsValidUtf8(bytes)) return FileUriKind::Unusable;
-    path = Utf8ToWide(bytes);
+    // The bytes of the name, which need not be UTF-8 (a name on disk is what it is).
+    std::string encoded;
+    if (!WideToNameBytes(rest, encoded)) return FileUriKind::Unusable;
+    const std::string bytes = PercentDecodeBytes(encoded);
+    if (bytes.find('\0') != std::string::npos) return FileUriKind::Unusable;
+    path = FromNativePath(bytes);
     return FileUriKind::LocalFile;
 }

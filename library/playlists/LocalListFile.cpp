@@ -9,8 +9,10 @@
 #include "core/json/JsonDocument.h"
 #include "core/json/JsonFileReadAhead.h"
 #include "core/json/JsonGetters.h"
+#include "core/json/JsonNameText.h"
 #include "core/text/TextConvert.h"
 #include "library/lists/LocalList.h"
+#include "library/lists/LocalTrackFileBytes.h"
 #include "library/stores/DamagedFiles.h"
 
 namespace {
@@ -51,6 +53,17 @@ void AppendText(std::string& out, const char* key, std::u16string_view text) {
     AppendQuoted(out, text);
 }
 
+// A path as JsonSetNameText writes it: once, or as shown and exactly under `bytesKey` when it
+// names a file whose name is not UTF-8.
+void AppendPath(std::string& out, const char* key, const char* bytesKey, std::u16string_view text) {
+    if (!HoldsNameBytes(text)) {
+        AppendText(out, key, text);
+        return;
+    }
+    AppendText(out, key, NameTextShown(text));
+    AppendText(out, bytesKey, NameTextExact(text));
+}
+
 void AppendNumber(std::string& out, const char* key, std::int64_t number) {
     out += key;
     out += std::to_string(number);
@@ -60,16 +73,17 @@ void AppendNumber(std::string& out, const char* key, std::int64_t number) {
 void AppendTrack(std::string& out, const LocalTrack& track) {
     const std::uint32_t flags = track.tags.flags & ~static_cast<std::uint32_t>(TRACK_INFO_DURATION_QUEUED);
     AppendText(out, "{\"album\":", track.tags.album);
-    AppendText(out, ",\"album_pic\":", track.albumPicture);
+    AppendPath(out, ",\"album_pic\":", ",\"album_pic_bytes\":", track.albumPicture);
     AppendText(out, ",\"artist\":", track.tags.artist);
-    AppendText(out, ",\"artist_pic\":", track.artistPicture);
+    AppendPath(out, ",\"artist_pic\":", ",\"artist_pic_bytes\":", track.artistPicture);
     AppendNumber(out, ",\"begin\":", track.beginMs);
     AppendNumber(out, ",\"duration\":", track.tags.durationMs);
     AppendNumber(out, ",\"end\":", track.endMs);
-    AppendText(out, ",\"filename\":", track.fileName);
+    AppendPath(out, ",\"filename\":", ",\"filename_bytes\":", track.fileName);
     AppendNumber(out, ",\"flag\":", flags);
-    AppendText(out, ",\"lyric\":", track.lyric);
-    AppendText(out, ",\"package\":", track.package);
+    AppendPath(out, ",\"lyric\":", ",\"lyric_bytes\":", track.lyric);
+    if (track.lyricUnlinked) out += kLyricUnlinkedMember;
+    AppendPath(out, ",\"package\":", ",\"package_bytes\":", track.package);
     AppendText(out, ",\"title\":", track.tags.title);
     AppendNumber(out, ",\"track_index\":", track.tags.trackNumber);
     AppendNumber(out, ",\"track_total\":", track.tags.trackTotal);

@@ -2,7 +2,6 @@
 
 #include "core/io/InputStream.h"
 #include "core/io/NativePath.h"
-#include "core/text/TextConvert.h"
 #include "core/util/PathParts.h"
 #include "library/playlists/FileUri.h"
 #include "library/playlists/PlaylistImport.h"
@@ -94,7 +93,7 @@ std::u16string ResolvePlaylistPath(std::u16string_view text, std::u16string_view
         if (!folder.empty() && !ToNativePath(folder, base)) return {};
         full = std::filesystem::path(base) / native;
     }
-    std::u16string result = Utf8ToWide(full.lexically_normal().generic_string());
+    std::u16string result = FromNativePath(full.lexically_normal().generic_string());
     while (result.size() > 1 && result.back() == u'/') result.pop_back();  // "dir/." names the folder
     if (result.size() > 4096) return {};
     return result;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/io/FileSource.h"
+#include "core/io/LegacyNamedFile.h"
 #include "core/util/FileOps.h"
 #include "core/util/PathParts.h"
 #include "library/lists/LocalList.h"
@@ -42,20 +43,27 @@ int AddPaths(const std::vector<std::u16string>& paths, std::u16string_view folde
              const PlaylistPathSink& sink) {
     int first = -1;
     for (const std::u16string& text : paths) {
-        const std::u16string path = ResolvePlaylistPath(text, folder);
+        const std::u16string path = FindLegacyNamedFile(ResolvePlaylistPath(text, folder));
         if (!path.empty()) Keep(first, AddPath(sink, path));
     }
     return first;
 }
 
+// An ".m3u8" is UTF-8 by its definition: without a byte order mark it is not tested for the
+// legacy code page, so one stray byte cannot turn every Chinese name of it into another text.
+void OpenedAsText(FileSource& source, std::u16string_view path) {
+    if (HasExtension(path, u"m3u8")) source.TakeUnmarkedTextAsUtf8();
+}
+
 int ReadPlain(std::u16string_view path, std::u16string_view folder, const PlaylistPathSink& sink) {
     FileSource source;
     if (!source.Open(path)) return kPlaylistNotRead;
+    OpenedAsText(source, path);
     std::vector<std::u16string> lines;
     if (ReadPlainPaths(source, lines) != PlaylistReadStatus::Read) return -1;
     int first = -1;
     for (const std::u16string& line : lines) {
-        const std::u16string target = ResolvePlaylistPath(line, folder);
+        const std::u16string target = FindLegacyNamedFile(ResolvePlaylistPath(line, folder));
         if (target.empty()) continue;
         if (IsDirectory(target)) {
             if (MayAddFolder(target, folder) && sink.addFolder) Keep(first, sink.addFolder(target));
@@ -72,7 +80,7 @@ int ImportApl(LocalList& list, std::string_view xml, std::u16string_view folder)
     int first = -1;
     for (LocalTrack& entry : tracks) {
         std::u16string& path = entry.package.empty() ? entry.fileName : entry.package;
-        const std::u16string resolved = ResolvePlaylistPath(path, folder);
+        const std::u16string resolved = FindLegacyNamedFile(ResolvePlaylistPath(path, folder));
         if (resolved.empty()) continue;
         path = resolved;
         if (!entry.package.empty()) {
@@ -90,6 +98,7 @@ int ReadInFormat(LocalList& list, PlaylistFormat format, std::u16string_view pat
                  std::u16string_view folder, const PlaylistPathSink& sink) {
     FileSource source;
     if (!source.Open(path)) return kTryPlain;
+    OpenedAsText(source, path);
     std::vector<std::u16string> paths;
     PlaylistReadStatus status = PlaylistReadStatus::NotThisFormat;
     switch (format) {

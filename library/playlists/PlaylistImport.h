@@ -31,7 +31,8 @@ bool IsPlaylistExtension(std::u16string_view path);
 // when that reader cannot read it, or the extension is none of them, as plain text (one path per
 // line; a line naming a folder goes to `sink.addFolder`, except "/" and the folders above the
 // playlist's own). Paths are read with "\" as "/" and relative ones resolved against the playlist's
-// folder (the process's current folder is not used). Every file is size-capped: an oversized one
-// gives -1 unread. Returns the first index, -1 or kPlaylistNotRead as above; -1 for an empty
-// path. Must not be called with the list's lock held; worker threads.
+// folder (the process's current folder is not used). Text is read as the line reader decides,
+// except that an ".m3u8" without a byte order mark is UTF-8 whatever its bytes. Every file is
+// size-capped: an oversized one gives -1 unread. Returns the first index, -1 or kPlaylistNotRead as
+// above; -1 for an empty path. Must not be called with the list's lock held; worker threads.
 int ImportPlaylist(LocalList& list, std::u16string_view path, const PlaylistPathSink& sink);

@@ -39,8 +39,11 @@ inline constexpr std::size_t kMaxPlaylistPaths = 250000;
 // ASX: lines starting (after blanks) with "<Ref" (any case); the text between the first double
 // quote after those four characters and the last one of the line.
 PlaylistReadStatus ReadAsxPaths(InputStream& stream, std::vector<std::u16string>& paths);
-// Extended M3U/M3U8: after a "#EXTM3U" line (any case), every non-empty line directly after a line
-// starting with "#EXTINF:". NotThisFormat without "#EXTM3U".
+// Extended M3U/M3U8: after a "#EXTM3U" line (any case), every non-empty line that does not start
+// with "#"; the "#" lines between an entry's "#EXTINF:" and its path ("#EXTVLCOPT:", "#EXTGRP:",
+// comments) and blank lines are passed over. When an "#EXTINF:" gets no such path before the next
+// one (or the end), its last "#" line that is no "#EXT..." or "#PLAYLIST" directive is the path
+// (a file named "#1 Crush.mp3"). NotThisFormat without "#EXTM3U".
 PlaylistReadStatus ReadM3uPaths(InputStream& stream, std::vector<std::u16string>& paths);
 // PLS: the text after the first "=" of every line starting with "File" (any case) that holds "=".
 // NotThisFormat when there is no such line.

@@ -99,6 +99,14 @@ private:
     std::map<ListCollection*, std::unordered_set<std::u16string>> keys_;
 };
 
+// A stored selection is taken when it names an entry that can be selected; one that names a
+// separator (as an older build stored after the last user list was deleted) becomes the nearest
+// list, so the list side is never left blank. An index out of range selects nothing.
+void SelectStored(ListCollection& collection, int index) {
+    if (index >= 0 && index < collection.Size() && collection.SelectNearest(index) >= 0) return;
+    collection.Select(-1);
+}
+
 std::u16string Join(std::u16string_view folder, std::u16string_view file) {
     return std::u16string(folder) + std::u16string(file);
 }
@@ -109,7 +117,7 @@ bool LoadListStoreFromJson(const Json::Value& document, ListCollection* collecti
     if (!document.isObject()) return false;
     std::int32_t index = 0;
     if (!collection) {
-        if (JsonGetInt(JsonMember(document, "tab_cursor"), index)) gTabs.Select(index);
+        if (JsonGetInt(JsonMember(document, "tab_cursor"), index)) SelectStored(gTabs, index);
         if (JsonGetInt(JsonMember(document, "tab_focus"), index)) gTabs.SetFocusIndex(index);
         return true;
     }
@@ -132,7 +140,7 @@ bool LoadListStoreFromJson(const Json::Value& document, ListCollection* collecti
         if (!RouteEntry(type, ref.data, ref.kind, target)) continue;
         adder.Add(*target, ref);
     }
-    if (JsonGetInt(JsonMember(document, "cursor"), index)) collection->Select(index);
+    if (JsonGetInt(JsonMember(document, "cursor"), index)) SelectStored(*collection, index);
     if (JsonGetInt(JsonMember(document, "focus"), index)) collection->SetFocusIndex(index);
     return true;
 }

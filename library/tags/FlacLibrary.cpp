@@ -19,6 +19,7 @@ namespace {
     X(FLAC__stream_decoder_finish)                        \
     X(FLAC__stream_decoder_flush)                         \
     X(FLAC__stream_decoder_get_channels)                  \
+    X(FLAC__stream_decoder_get_decode_position)           \
     X(FLAC__stream_decoder_get_state)                     \
     X(FLAC__stream_decoder_init_ogg_stream)               \
     X(FLAC__stream_decoder_init_stream)                   \
@@ -65,6 +66,9 @@ FLAC__bool FLAC__stream_decoder_flush(FLAC__StreamDecoder* decoder) {
 }
 uint32_t FLAC__stream_decoder_get_channels(const FLAC__StreamDecoder* decoder) {
     return Library::Or(&FlacCalls::FLAC__stream_decoder_get_channels, 0, decoder);
+}
+FLAC__bool FLAC__stream_decoder_get_decode_position(const FLAC__StreamDecoder* decoder, FLAC__uint64* position) {
+    return Library::Or(&FlacCalls::FLAC__stream_decoder_get_decode_position, false, decoder, position);
 }
 FLAC__StreamDecoderState FLAC__stream_decoder_get_state(const FLAC__StreamDecoder* decoder) {
     return Library::Or(&FlacCalls::FLAC__stream_decoder_get_state, FLAC__STREAM_DECODER_UNINITIALIZED,

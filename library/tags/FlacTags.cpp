@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/io/InputStream.h"
+#include "core/io/LibraryRead.h"
 #include "library/tags/FieldName.h"
 #include "library/tags/FlacStart.h"
 #include "library/tags/TagExtrasSink.h"
@@ -27,10 +28,10 @@ FLAC__StreamDecoderReadStatus ReadCallback(const FLAC__StreamDecoder*, FLAC__byt
                                            void* data) {
     auto* context = static_cast<DecoderContext*>(data);
     if (*bytes == 0) return FLAC__STREAM_DECODER_READ_STATUS_ABORT;
-    const std::int64_t got = context->stream->Read(buffer, static_cast<std::int64_t>(*bytes));
-    *bytes = static_cast<size_t>(got > 0 ? got : 0);
-    if (got <= 0) return context->stream->IsAborted() ? FLAC__STREAM_DECODER_READ_STATUS_ABORT
-                                                      : FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM;
+    const std::int64_t got = ReadForLibrary(*context->stream, buffer, static_cast<std::int64_t>(*bytes));
+    *bytes = static_cast<size_t>(got);
+    if (got == 0) return IsLibraryReadStopped(*context->stream) ? FLAC__STREAM_DECODER_READ_STATUS_ABORT
+                                                                : FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM;
     return FLAC__STREAM_DECODER_READ_STATUS_CONTINUE;
 }
 

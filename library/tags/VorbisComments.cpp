@@ -1,8 +1,5 @@
 #include "library/tags/VorbisComments.h"
 
-#include <vorbis/vorbisfile.h>
-
-#include <cstdio>
 #include <string>
 
 #include "core/io/InputStream.h"
@@ -10,28 +7,12 @@
 #include "library/tags/FieldName.h"
 #include "library/tags/TagFill.h"
 #include "library/tags/TrackInfo.h"
+#include "library/tags/VorbisFileReads.h"
 
 namespace {
 
 // A value this long (in UTF-16 units) or longer counts as empty.
 constexpr std::size_t kMaxValueUnits = 32768;
-
-size_t ReadCallback(void* buffer, size_t size, size_t count, void* source) {
-    if (size == 0) return 0;
-    auto* stream = static_cast<InputStream*>(source);
-    const std::int64_t got = stream->Read(buffer, static_cast<std::int64_t>(size * count));
-    return got > 0 ? static_cast<size_t>(got) / size : 0;
-}
-
-int SeekCallback(void* source, ogg_int64_t offset, int whence) {
-    auto* stream = static_cast<InputStream*>(source);
-    int origin = InputStream::kSeekFromStart;
-    if (whence == SEEK_CUR) origin = InputStream::kSeekFromPosition;
-    if (whence == SEEK_END) origin = InputStream::kSeekFromEnd;
-    return stream->Seek(offset, origin) ? 0 : -1;
-}
-
-long TellCallback(void* source) { return static_cast<long>(static_cast<InputStream*>(source)->GetPosition()); }
 
 }  // namespace
 
@@ -59,10 +40,9 @@ void ApplyVorbisComment(std::string_view comment, TrackInfo& vorbis) {
 }
 
 void ReadVorbisComments(InputStream& stream, TrackInfo& vorbis) {
-    if (!stream.Seek(0, InputStream::kSeekFromStart)) return;
+    OggWindow window;
     OggVorbis_File file;
-    const ov_callbacks callbacks{ReadCallback, SeekCallback, nullptr, TellCallback};
-    if (ov_open_callbacks(&stream, &file, nullptr, 0, callbacks) != 0) return;  // cleared on failure
+    if (OpenVorbisFile(stream, window, file) != 0) return;
     if (const vorbis_comment* comments = ov_comment(&file, -1)) {
         for (int i = 0; i < comments->comments; ++i) {
             if (!comments->user_comments[i] || comments->comment_lengths[i] < 0) continue;
@@ -72,7 +52,7 @@ void ReadVorbisComments(InputStream& stream, TrackInfo& vorbis) {
         }
     }
     // The length in samples comes from the last page, which vorbisfile looks up when it opens a
-    // seekable stream.
+    // seekable stream: the last of the stream's own pages, whatever follows them.
     const vorbis_info* info = ov_info(&file, -1);
     const ogg_int64_t samples = ov_pcm_total(&file, -1);
     if (info && info->rate > 0 && samples > 0) FillDuration(vorbis.durationMs, samples * 1000 / info->rate);

@@ -4,14 +4,18 @@
 #include <string_view>
 #include <system_error>
 
+#include "core/io/NativePath.h"
 #include "core/json/JsonGetters.h"
-#include "core/text/TextConvert.h"
+#include "core/json/JsonNameText.h"
 
 namespace {
 
 bool IsAbsoluteOrUrl(std::u16string_view path) {
     return (!path.empty() && path.front() == u'/') || path.find(u"://") != std::u16string_view::npos;
 }
+
+// The path members, in the order of LocalTrack's path fields below.
+constexpr std::string_view kPathKeys[5] = {"filename", "package", "lyric", "album_pic", "artist_pic"};
 
 void ReadUnsigned16(const Json::Value& member, std::uint16_t& out) {
     std::int16_t value = 0;
@@ -30,6 +34,7 @@ void LocalTrack::Reset() {
     lyric.clear();
     albumPicture.clear();
     artistPicture.clear();
+    lyricUnlinked = false;
 }
 
 void LocalTrack::MakePathAbsolute(std::u16string_view baseFolder) {
@@ -41,16 +46,25 @@ void LocalTrack::MakePathAbsolute(std::u16string_view baseFolder) {
         base = std::filesystem::current_path(error);
         if (error) return;
     } else {
-        base = std::filesystem::path(WideToUtf8(baseFolder));
+        std::string native;
+        if (!ToNativePath(baseFolder, native)) return;
+        base = std::filesystem::path(native);
     }
-    const std::filesystem::path full = (base / WideToUtf8(path)).lexically_normal();
-    std::u16string result = Utf8ToWide(full.generic_string());
+    std::string native;
+    if (!ToNativePath(path, native)) return;
+    const std::filesystem::path full = (base / native).lexically_normal();
+    std::u16string result = FromNativePath(full.generic_string());
     if (result.empty() || result.size() > kMaxPathUnits) return;
     path = std::move(result);
 }
 
 void LocalTrack::FromJson(const Json::Value& object) {
     if (!object.isObject()) return;
+    // The exact forms of paths whose names are not UTF-8, applied after the shown forms whatever
+    // the order of the members.
+    std::u16string exact[5];
+    bool haveExact[5] = {};
+    std::u16string* const paths[5] = {&fileName, &package, &lyric, &albumPicture, &artistPicture};
     // One pass over the members rather than a look-up of each key: a list file holds thousands of
     // these objects. The object keeps one member per key, so what is read is the same.
     for (auto it = object.begin(); it != object.end(); ++it) {
@@ -71,6 +85,8 @@ void LocalTrack::FromJson(const Json::Value& object) {
             JsonGetWString(member, package);
         } else if (key == "lyric") {
             JsonGetWString(member, lyric);
+        } else if (key == "lyric_unlinked") {
+            JsonGetBool(member, lyricUnlinked);
         } else if (key == "album_pic") {
             JsonGetWString(member, albumPicture);
         } else if (key == "artist_pic") {
@@ -85,6 +101,11 @@ void LocalTrack::FromJson(const Json::Value& object) {
             ReadUnsigned16(member, tags.trackNumber);
         } else if (key == "track_total") {
             ReadUnsigned16(member, tags.trackTotal);
+        } else if (key.ends_with("_bytes")) {
+            const std::string_view base = key.substr(0, key.size() - 6);
+            for (int i = 0; i < 5; ++i) {
+                if (base == kPathKeys[i]) haveExact[i] = JsonGetNameBytes(member, exact[i]);
+            }
         } else if (key == "flag") {
             std::int32_t flags = 0;
             // The duration-refresh mark belongs to a queue of the running program, not to the file.
@@ -93,6 +114,9 @@ void LocalTrack::FromJson(const Json::Value& object) {
             }
         }
     }
+    for (int i = 0; i < 5; ++i) {
+        if (haveExact[i]) *paths[i] = std::move(exact[i]);
+    }
 }
 
 void LocalTrack::ToJson(Json::Value& object) const {
@@ -100,11 +124,9 @@ void LocalTrack::ToJson(Json::Value& object) const {
     JsonSetWString(tags.title, object["title"]);
     JsonSetWString(tags.album, object["album"]);
     JsonSetWString(tags.artist, object["artist"]);
-    JsonSetWString(fileName, object["filename"]);
-    JsonSetWString(package, object["package"]);
-    JsonSetWString(lyric, object["lyric"]);
-    JsonSetWString(albumPicture, object["album_pic"]);
-    JsonSetWString(artistPicture, object["artist_pic"]);
+    const std::u16string* const paths[5] = {&fileName, &package, &lyric, &albumPicture, &artistPicture};
+    for (int i = 0; i < 5; ++i) JsonSetNameText(*paths[i], object, kPathKeys[i]);
+    if (lyricUnlinked) object["lyric_unlinked"] = Json::Value(true);
     object["begin"] = Json::Value(beginMs);
     object["end"] = Json::Value(endMs);
     object["duration"] = Json::Value(tags.durationMs);

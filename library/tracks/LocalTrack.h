@@ -27,6 +27,9 @@ public:
     std::u16string lyric;     // the lyric file chosen for the entry
     std::u16string albumPicture;
     std::u16string artistPicture;
+    // The user unlinked the entry's lyric (lyric then empty): none is looked up, read from the tags
+    // or downloaded for it, until a lyric is linked to it again.
+    bool lyricUnlinked = false;
 
     // Entries are the same when begin, package and file name are equal (compared exactly), so the
     // CUE tracks of one file are different entries.
@@ -37,8 +40,8 @@ public:
     void SetFailed(bool failed) { stateFlags = failed ? (stateFlags | 1u) : (stateFlags & ~1u); }
     bool IsFailed() const { return (stateFlags & 1u) != 0; }
 
-    // Tags cleared, begin and end -1, lyric offset 0, the five strings emptied; the state flags
-    // and the item flags stay.
+    // Tags cleared, begin and end -1, lyric offset 0, the five strings emptied, no lyric
+    // unlinked; the state flags and the item flags stay.
     void Reset();
 
     // Makes the package (when there is one, else the file name) absolute: a path that neither
@@ -49,8 +52,12 @@ public:
 
     // The track object of a ".locallist" file: "title", "album", "artist", "filename", "package",
     // "lyric", "album_pic", "artist_pic" (strings), "begin", "end", "duration" (integers, ms),
-    // "track_index", "track_total" (16-bit integers), "flag" (the tag flags). FromJson reads each key
-    // only when readable and keeps the others.
+    // "track_index", "track_total" (16-bit integers), "flag" (the tag flags), and "lyric_unlinked"
+    // (true) only for an entry whose lyric the user unlinked: a key that older builds do not read,
+    // so that they read the list as before (a lyric path of its own would be opened by them as a
+    // file and offered for unlinking). A path whose name is not UTF-8 is kept exactly under its
+    // key followed by "_bytes" too (JsonNameText.h). FromJson reads each key only when readable and
+    // keeps the others.
     void FromJson(const Json::Value& object);
     void ToJson(Json::Value& object) const;
 };

@@ -1,16 +1,13 @@
 #include "online/images/PicturePaths.h"
 
 #include "core/settings/DataFolders.h"
-#include "core/util/FileNames.h"
+#include "online/TrackFileNames.h"
 
 namespace {
 
-// Named as the downloads name their files.
-bool Compose(bool haveFolder, std::u16string folder, std::u16string_view stem, std::u16string& path) {
+bool Compose(bool haveFolder, std::u16string folder, const std::u16string& name, std::u16string& path) {
     path.clear();
-    if (!haveFolder) return false;
-    const std::u16string name = MakeValidFileNameWithExtension(stem, u".image");
-    if (name.empty()) return false;
+    if (!haveFolder || name.empty()) return false;
     path = std::move(folder) + name;
     return true;
 }
@@ -20,11 +17,11 @@ bool Compose(bool haveFolder, std::u16string folder, std::u16string_view stem, s
 bool GetAlbumPicturePath(std::u16string_view artist, std::u16string_view album, std::u16string& path) {
     std::u16string folder;
     const bool have = GetAlbumImageFolder(folder);
-    return Compose(have, std::move(folder), std::u16string(artist) + u" - " + std::u16string(album), path);
+    return Compose(have, std::move(folder), AlbumPictureFileName(artist, album), path);
 }
 
 bool GetArtistPicturePath(std::u16string_view artist, std::u16string& path) {
     std::u16string folder;
     const bool have = GetArtistImageFolder(folder);
-    return Compose(have, std::move(folder), artist, path);
+    return Compose(have, std::move(folder), ArtistPictureFileName(artist), path);
 }

@@ -1,11 +1,18 @@
 #include "online/lyrics/LyricDocument.h"
 
 #include <limits>
+#include <memory>
+#include <string>
 #include <utility>
 
+#include "core/io/MemoryFileRegistry.h"
+#include "core/services/ServiceState.h"
 #include "core/text/TextCleanup.h"
+#include "core/text/TextConvert.h"
 #include "core/util/PathParts.h"
+#include "core/util/Log.h"
 #include "core/util/Trim.h"
+#include "engine/input/ArchiveMemberReader.h"
 #include "engine/input/LocalStream.h"
 
 namespace {
@@ -64,6 +71,33 @@ bool ParseTimeStamp(std::u16string_view tag, std::int32_t& out) {
     return true;
 }
 
+// Opens the text to read, refusing one larger than a lyric file may be before reading it: an
+// archive member is measured in the archive's directory, before any of it is extracted (the
+// stream would hold the whole member in memory). Refusals are logged; a missing member is not.
+bool OpenLyricText(LocalStream& stream, std::u16string_view path, std::u16string_view archive) {
+    const auto refuse = [&](std::int64_t size) {
+        LogLine("the lyric file %s is refused: %lld bytes, more than a lyric file holds (%lld at most)",
+                WideToUtf8(path).c_str(), static_cast<long long>(size),
+                static_cast<long long>(LyricDocument::kMaxFileBytes));
+        return false;
+    };
+    if (!archive.empty() && !IsMemoryFile(path)) {
+        const std::unique_ptr<ArchiveMemberReader> member = MakeArchiveMemberReader(archive);
+        std::string why;
+        if (!member || !member->Open(archive, path, why)) {
+            if (member && !member->MemberMissing()) {
+                LogLine("cannot open %s in %s: %s", WideToUtf8(path).c_str(), WideToUtf8(archive).c_str(),
+                        why.c_str());
+            }
+            return false;
+        }
+        if (member->Size() > LyricDocument::kMaxFileBytes) return refuse(member->Size());
+    }
+    if (!stream.Open(path, archive)) return false;
+    if (stream.GetSize() > LyricDocument::kMaxFileBytes) return refuse(stream.GetSize());
+    return true;
+}
+
 }  // namespace
 
 void LyricDocument::Clear() {
@@ -75,31 +109,65 @@ void LyricDocument::Clear() {
 
 bool LyricDocument::LoadFile(std::u16string_view path, const std::u16string* packageIn) {
     Clear();
-    ByteLockGuard guard(lock);
-    package.clear();
-    sourcePath.clear();
+    {
+        ByteLockGuard guard(lock);
+        package.clear();
+        sourcePath.clear();
+    }
     if (!HasExtension(path, u"lrc")) return false;
     const std::u16string_view archive = packageIn ? std::u16string_view(*packageIn) : std::u16string_view();
-    const bool ok = ParseLrc(path, archive);
-    if (ok) {
-        package = archive;
-        sourcePath = path;
-    }
-    return ok;
+    LyricDocument parsed;
+    if (!parsed.ParseLrc(path, archive)) return false;
+    TakeText(parsed);
+    return true;
 }
 
 bool LyricDocument::ParseLrc(std::u16string_view path, std::u16string_view archive) {
     LocalStream stream;
-    if (!stream.Open(path, archive)) return false;
-    ParseLrcStream(stream);
+    if (!OpenLyricText(stream, path, archive)) return false;
+    if (!ParseLrcStream(stream)) return false;
+    package = archive;
+    sourcePath = path;
     return true;
 }
 
-void LyricDocument::ParseLrcStream(InputStream& stream) {
+bool LyricDocument::ParseLrcStream(InputStream& stream) {
     std::u16string line;
-    while (stream.ReadTextLine(line)) ParseLine(line);
+    while (stream.ReadTextLine(line)) {
+        // A stop does not wait for the rest of a text on a slow disk.
+        if (AreMediaReadsAborted()) return false;
+        ParseLine(line);
+    }
     SortLines();
     // The widths stay -1: fonts belong to the UI thread, and the display measures what is missing.
+    return true;
+}
+
+void LyricDocument::TakeText(LyricDocument& parsed) {
+    {
+        ByteLockGuard guard(lock);
+        lrcOffset = parsed.lrcOffset;
+        lines.swap(parsed.lines);
+        texts.swap(parsed.texts);
+        package.swap(parsed.package);
+        sourcePath.swap(parsed.sourcePath);
+        std::u16string* const tags[] = {&ar, &ti, &al, &by};
+        std::u16string* const found[] = {&parsed.ar, &parsed.ti, &parsed.al, &parsed.by};
+        for (int i = 0; i < 4; ++i) {
+            if (parsed.tagsFound_ & (1u << i)) tags[i]->swap(*found[i]);
+        }
+    }
+    // The table this document held is freed outside the lock.
+    parsed.lrcOffset = 0;
+    parsed.lines.clear();
+    parsed.texts.clear();
+    parsed.package.clear();
+    parsed.sourcePath.clear();
+    parsed.ar.clear();
+    parsed.ti.clear();
+    parsed.al.clear();
+    parsed.by.clear();
+    parsed.tagsFound_ = 0;
 }
 
 void LyricDocument::ParseLine(std::u16string_view line) {
@@ -131,13 +199,21 @@ void LyricDocument::ParseLine(std::u16string_view line) {
             std::u16string value = std::u16string(TrimBlanks(tag.substr(3)));
             switch (LowerAscii(tag[0])) {
                 case u'a':
-                    (LowerAscii(tag[1]) == u'r' ? ar : al) = std::move(value);
+                    if (LowerAscii(tag[1]) == u'r') {
+                        ar = std::move(value);
+                        tagsFound_ |= 1u;
+                    } else {
+                        al = std::move(value);
+                        tagsFound_ |= 4u;
+                    }
                     break;
                 case u't':
                     ti = std::move(value);
+                    tagsFound_ |= 2u;
                     break;
                 default:
                     by = std::move(value);
+                    tagsFound_ |= 8u;
                     break;
             }
             open = kNone;

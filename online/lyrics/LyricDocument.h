@@ -21,13 +21,21 @@ struct LyricLine {
 // into the table of texts.
 //
 // Loaded on the player thread and on the lyric workers, read by the UI thread's drawing: every
-// field is read and written under `lock`, which a load holds from start to end. The methods take
-// it themselves; a reader takes it around its own reads.
+// field of a shown document is read and written under `lock`. A load reads and parses the text
+// into a document of its own, without any lock (a slow disk or a network share must not hold
+// the drawing), and only puts the finished table in place under the lock. The methods take it
+// themselves; a reader takes it around its own reads.
 class LyricDocument {
 public:
     // More time stamps than this are dropped, so a hostile file cannot make the line table (and
     // its quadratic sort) grow without bound.
     static constexpr std::size_t kMaxLines = 5000;
+    // A lyric file larger than this is refused unread. A real LRC text is a few kilobytes, one
+    // with every line translated some tens; this is room for the 5,000 stamped lines a document
+    // keeps at 200 bytes each (a line and its translation). A larger file is something else
+    // behind a lyric's name (a download cut into junk, a copied disk image): shown in part, its
+    // first lines would pass for the track's lyric.
+    static constexpr std::int64_t kMaxFileBytes = 1 << 20;
     // How long the last line lasts when the track's duration is not known.
     static constexpr std::int32_t kUnknownLastLineMs = 10000;
 
@@ -48,18 +56,28 @@ public:
 
     // Clears, then reads `path` when it ends in ".lrc" (any case): a file, a registered memory
     // file, or the member `path` of the archive `package` (null or empty: none). False for another
-    // extension or a text that cannot be opened, the document then empty. Takes the lock for the
-    // whole load.
+    // extension or a text that ParseLrc refuses, the document then empty. The text is read and
+    // parsed apart and put in place in one step (TakeText); the lock is held only for the clear
+    // and for that step.
     bool LoadFile(std::u16string_view path, const std::u16string* package);
 
-    // Parses the text at `path` (in `package` when not empty), adding to the lines and texts, and
-    // sorts them. False when it cannot be opened; true otherwise, also without a time stamp.
-    // The caller holds the lock.
+    // Reads the text at `path` (in `package` when not empty) into this document, adding to the
+    // lines and texts, and sorts them; the package and source path are recorded. For a document
+    // no other thread sees yet: no lock is taken. False when it cannot be opened, when it is
+    // larger than kMaxFileBytes (refused before its bytes are read or extracted), or when the
+    // program stops meanwhile (the media reads are aborted); true otherwise, also without a time
+    // stamp.
     bool ParseLrc(std::u16string_view path, std::u16string_view package);
 
+    // Takes the lock and puts what ParseLrc read into `parsed` in place of this document's text:
+    // its lines, texts, LRC offset, package and source path, and the header tags the text held
+    // (the others stay, as after a load). `parsed` is left empty. Any thread.
+    void TakeText(LyricDocument& parsed);
+
     // Parses the stream's text from its start (the line reader detects the encoding) and sorts
-    // the lines. The caller holds the lock.
-    void ParseLrcStream(InputStream& stream);
+    // the lines. False when the program stopped meanwhile (the media reads are aborted), the
+    // lines read so far kept unsorted. The caller holds the lock, or the document is its own.
+    bool ParseLrcStream(InputStream& stream);
 
     // Parses one line of LRC text (the caller holds the lock).
     void ParseLine(std::u16string_view line);
@@ -75,4 +93,8 @@ public:
     // Where line `index` ends: the next line's start, else the track's duration when known and
     // later than the line's start, else its start + kUnknownLastLineMs. The caller holds the lock.
     std::int32_t LineEnd(std::size_t index) const;
+
+private:
+    // Which header tags ParseLine met (one bit each for ar, ti, al, by), for TakeText.
+    std::uint8_t tagsFound_ = 0;
 };

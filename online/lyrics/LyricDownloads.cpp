@@ -16,9 +16,9 @@
 #include "core/io/UniqueFd.h"
 #include "core/settings/DataFolders.h"
 #include "core/text/TextConvert.h"
-#include "core/util/FileNames.h"
 #include "core/util/FileOps.h"
 #include "gui/image/ImageFileType.h"
+#include "online/TrackFileNames.h"
 #include "online/http/HttpRequest.h"
 #include "online/lyrics/LyricTextCheck.h"
 
@@ -120,11 +120,10 @@ bool Place(TemporaryTarget& temp, const std::string& folder, const std::string& 
     return false;
 }
 
-bool Download(const std::string& url, bool haveFolder, const std::u16string& folder, std::u16string_view stem,
-              std::u16string_view extension, Judge keep, DownloadPlacement placement, std::u16string& path) {
+bool Download(const std::string& url, bool haveFolder, const std::u16string& folder,
+              const std::u16string& name, Judge keep, DownloadPlacement placement, std::u16string& path) {
     path.clear();
     if (url.empty() || !haveFolder || !IsDirectory(folder)) return false;
-    const std::u16string name = MakeValidFileNameWithExtension(stem, extension);
     std::string nativeFolder, nativeName;
     if (name.empty() || !ToNativePath(folder, nativeFolder) || !ToNativePath(name, nativeName)) return false;
 
@@ -145,20 +144,20 @@ bool Download(const std::string& url, bool haveFolder, const std::u16string& fol
 bool DownloadLyricFile(const LyricResult& result, std::u16string& path, DownloadPlacement placement) {
     std::u16string folder;
     const bool have = GetLyricFolder(folder);
-    return Download(result.lyricUrl, have, folder, result.artist + u" - " + result.title, u".LRC", KeepLyric,
+    return Download(result.lyricUrl, have, folder, LyricFileName(result.artist, result.title), KeepLyric,
                     placement, path);
 }
 
 bool DownloadAlbumPicture(const LyricResult& result, std::u16string& path, DownloadPlacement placement) {
     std::u16string folder;
     const bool have = GetAlbumImageFolder(folder);
-    return Download(result.albumCoverUrl, have, folder, result.artist + u" - " + result.album, u".image",
+    return Download(result.albumCoverUrl, have, folder, AlbumPictureFileName(result.artist, result.album),
                     KeepPicture, placement, path);
 }
 
 bool DownloadArtistPicture(const LyricResult& result, std::u16string& path, DownloadPlacement placement) {
     std::u16string folder;
     const bool have = GetArtistImageFolder(folder);
-    return Download(result.artistImageUrl, have, folder, result.artist, u".image", KeepPicture, placement,
-                    path);
+    return Download(result.artistImageUrl, have, folder, ArtistPictureFileName(result.artist), KeepPicture,
+                    placement, path);
 }

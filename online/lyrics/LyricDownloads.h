@@ -6,21 +6,22 @@
 #include "online/lyrics/LyricResult.h"
 
 // The lyric and the two pictures of a search result, downloaded into the data folder under the
-// result's names, each cleaned as a file name that keeps its extension (the lyric lookup
-// names them the same way, MakeValidFileNameWithExtension):
+// result's names (online/TrackFileNames.h, the names the lookups use):
 //   lyric          LYRIC/        artist + " - " + title + ".LRC"
 //   album cover    IMAGE/ALBUM/  artist + " - " + album + ".image"
 //   artist picture IMAGE/ARTIST/ artist + ".image"
+// A result without the part that says whose a file is (no title for the lyric, no album for
+// the cover, no artist for the artist picture) gets no such file.
 // A file arrives whole under a temporary name beside its target and is judged there; only a kept
 // file is moved into place, so a failed, cut or refused download never touches a file already
 // there. Kept are: a lyric answered with a success status whose Content-Length is absent or equal
 // to the file's size (0 or a different size is refused) and that reads as a lyric
-// (ReadsAsLyricText: no markup page, no undecodable bytes, a time-stamped line); a picture of more than 1,024 bytes that
-// is an image file by its first bytes.
+// (ReadsAsLyricText: no markup page, no undecodable bytes, a time-stamped line); a picture of more than 1,024
+// bytes that is an image file by its first bytes.
 //
 // Worker threads; blocking (20 s to connect, 20 s in all). Each gives true with the path of the
-// kept file, false (path empty) when the address is empty, the folder is not available, the name
-// cleans to nothing, the transfer failed or the file was refused.
+// kept file, false (path empty) when the address is empty, the folder is not available, the
+// result has no name for the file, the transfer failed or the file was refused.
 
 // How a kept file meets a different file already at its target name.
 enum class DownloadPlacement : std::uint8_t {

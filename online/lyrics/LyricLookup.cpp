@@ -7,11 +7,12 @@
 #include "core/io/FileSource.h"
 #include "core/io/FindFileNoCase.h"
 #include "core/settings/DataFolders.h"
-#include "core/util/FileNames.h"
 #include "core/util/PathParts.h"
+#include "engine/input/ArchiveMemberReader.h"
 #include "engine/input/LocalStream.h"
 #include "library/tags/ReadTags.h"
 #include "library/tracks/LocalTrack.h"
+#include "online/TrackFileNames.h"
 #include "online/lyrics/EmbeddedLyrics.h"
 #include "online/lyrics/NowPlayingLyrics.h"
 #include "online/lyrics/SiblingPlayerLyrics.h"
@@ -28,9 +29,12 @@ std::size_t FolderPartEnd(std::u16string_view name, bool member) {
     return slash == std::u16string_view::npos ? 0 : slash + 1;
 }
 
-bool MemberOpens(const std::u16string& member, const std::u16string& package) {
-    LocalStream stream;
-    return stream.OpenIfPresent(member, package);
+// Whether the archive holds the member: its directory is read, nothing is extracted (a lyric
+// candidate may be any size; the load measures it first).
+bool MemberPresent(const std::u16string& member, const std::u16string& package) {
+    const std::unique_ptr<ArchiveMemberReader> reader = MakeArchiveMemberReader(package);
+    std::string why;
+    return reader && reader->Open(package, member, why);
 }
 
 // The names a lyric beside the music file may have, in the order they are tried.
@@ -91,7 +95,7 @@ bool FindLyricFile(const LocalTrack& track, std::u16string& path, std::u16string
         for (const std::u16string& candidate : BesideTheFileCandidates(track)) {
             if (track.package.empty()) {
                 if (finder.Find(candidate, path)) return true;
-            } else if (MemberOpens(candidate, track.package)) {
+            } else if (MemberPresent(candidate, track.package)) {
                 path = candidate;
                 package = track.package;
                 return true;
@@ -100,8 +104,8 @@ bool FindLyricFile(const LocalTrack& track, std::u16string& path, std::u16string
     }
 
     if (haveLyricFolder) {
-        const std::u16string name =
-            MakeValidFileNameWithExtension(track.tags.artist + u" - " + track.tags.title, u".LRC");
+        // Only by a name that says whose lyric it is (a track without a title has none).
+        const std::u16string name = LyricFileName(track.tags.artist, track.tags.title);
         if (!name.empty() && finder.Find(lyricFolder + name, path)) return true;
     }
 
@@ -117,6 +121,11 @@ bool LoadLocalTrackLyric(const LocalTrack& track) {
         ByteLockGuard guard(lyrics.lock);
         lyrics.trackDuration = track.tags.durationMs;
         lyrics.trackLyricOffset = track.lyricOffsetMs;
+    }
+    // The user unlinked the entry's lyric: it stays without one until one is linked again.
+    if (track.lyricUnlinked) {
+        Empty(lyrics);
+        return false;
     }
     std::u16string path, package;
     if (FindLyricFile(track, path, package) && lyrics.LoadFile(path, &package)) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "core/util/PathParts.h"
 #include "online/lyrics/LyricView.h"
 #include "online/lyrics/NowPlayingLyrics.h"
 #include "online/lyrics/LyricWorkers.h"
@@ -21,15 +22,18 @@ LyricState& GetLyricState() {
     return state;
 }
 
-bool LoadLyricForDisplay(LyricView& view, std::u16string_view path, std::int32_t durationMs,
-                         std::int32_t offsetMs) {
+bool ReadLyricFile(std::u16string_view path, LyricDocument& parsed) {
+    return HasExtension(path, u"lrc") && parsed.ParseLrc(path, {});
+}
+
+void ShowLyricText(LyricView& view, LyricDocument* parsed, std::int32_t durationMs, std::int32_t offsetMs) {
     view.Reset();
     {
         ByteLockGuard guard(view.lock);
         view.trackDuration = durationMs > 0 ? durationMs : 0;
         view.trackLyricOffset = offsetMs;
     }
-    return view.LoadFile(path, nullptr);
+    if (parsed) view.TakeText(*parsed);
 }
 
 void SetNowPlayingLyricDuration(std::int32_t durationMs) {

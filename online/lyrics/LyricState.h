@@ -9,6 +9,7 @@
 #include "online/lyrics/LyricResult.h"
 #include "platform/Thread.h"
 
+class LyricDocument;
 class LyricView;
 
 // What the lyric workers, the track opens and the service lyrics share. Internal to
@@ -42,10 +43,15 @@ struct LyricState {
 
 LyricState& GetLyricState();
 
-// Loads the lyric file into the view for a track of that duration and lyric offset (the view's
-// own lock is taken by the load). False when it does not load.
-bool LoadLyricForDisplay(LyricView& view, std::u16string_view path, std::int32_t durationMs,
-                         std::int32_t offsetMs);
+// Reads the ".lrc" file at `path` into `parsed`, a document of the caller's own, without taking
+// any lock (the caller may hold the lyric lock meanwhile only at the price of the dialog's
+// painting, which waits for it). False when it does not load (LyricDocument::ParseLrc).
+bool ReadLyricFile(std::u16string_view path, LyricDocument& parsed);
+// Shows what ReadLyricFile read (null: nothing, the view is emptied) in the view, for a track of
+// that duration and lyric offset: the view is reset and takes the text in one step under its own
+// lock. Any thread; the callers hold the lyric lock, so that the check of whose lyric it is and
+// the showing are one step.
+void ShowLyricText(LyricView& view, LyricDocument* parsed, std::int32_t durationMs, std::int32_t offsetMs);
 // The playing track's duration in milliseconds (the player's, once the track opened), which the
 // last lyric line ends by; 0 or less: not known. Any thread.
 void SetNowPlayingLyricDuration(std::int32_t durationMs);

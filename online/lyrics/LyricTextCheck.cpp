@@ -8,7 +8,8 @@
 
 bool ReadsAsLyricText(std::u16string_view path) {
     FileSource source;
-    if (!source.Open(path)) return false;
+    // One the lyric reader would refuse is no lyric either.
+    if (!source.Open(path) || source.GetSize() > LyricDocument::kMaxFileBytes) return false;
     const TextEncoding encoding = source.DetectTextEncoding();
     if (encoding == TextEncoding::None) return false;
     LyricDocument document;

@@ -11,9 +11,10 @@ class Surface;
 // change) and the horizontal one (every line on one scrolling row, the point being played in the
 // middle). The windows call an update on every tick and repaint when it says so.
 //
-// Loads run on the player thread and the lyric workers under the document's lock; updates and
-// drawing run on the UI thread only and read the line table under the same lock, so a load in
-// progress is never seen half done. The view's own fields are written by the updates and by Reset,
+// Loads run on the player thread and the lyric workers: they read and parse apart and put the
+// finished table in place under the document's lock; updates and drawing run on the UI thread
+// only and read the line table under the same lock, so a load is never seen half done and never
+// holds the drawing for longer than that swap. The view's own fields are written by the updates and by Reset,
 // both under the lock; a window reads them on the UI thread after its update.
 class LyricView : public LyricDocument {
 public:

@@ -11,6 +11,7 @@
 #include "gui/image/ImageLoad.h"
 #include "gui/surface/Surface.h"
 #include "library/collections/OpenLists.h"
+#include "online/TrackFileNames.h"
 #include "online/lyrics/LyricDownloads.h"
 #include "online/lyrics/LyricLookup.h"
 #include "online/lyrics/LyricSearch.h"
@@ -128,8 +129,10 @@ void RunFetch() {
         }
         std::u16string path;
         if (DownloadLyricFile(chosen, path, DownloadPlacement::KeepExisting)) {
+            LyricDocument parsed;
+            const bool read = ReadLyricFile(path, parsed);
             ByteLockGuard guard(s.lock);
-            LoadLyricForDisplay(gLyricPreview, path, chosen.length > 0 ? chosen.length : 0, 0);
+            ShowLyricText(gLyricPreview, read ? &parsed : nullptr, chosen.length > 0 ? chosen.length : 0, 0);
             s.fetchedLyric = path;
         }
         if (DownloadAlbumPicture(chosen, path, DownloadPlacement::KeepExisting)) {
@@ -155,7 +158,7 @@ ByteLock& GetLyricLock() { return GetLyricState().lock; }
 Surface& LyricPreviewAlbumPicture() { return GetLyricState().previewAlbumPicture; }
 Surface& LyricPreviewArtistPicture() { return GetLyricState().previewArtistPicture; }
 
-void LoadOrQueueLyric(const LocalTrack* track) {
+void LoadLocalLyric(const LocalTrack* track) {
     LyricState& s = GetLyricState();
     {
         // Every open names the track first, so a download for another track finishing from now
@@ -166,37 +169,60 @@ void LoadOrQueueLyric(const LocalTrack* track) {
         if (track) s.localTargetTrack = *track;
         if (!track) gNowPlayingLyrics.Reset();
     }
-    if (!track || LoadLocalTrackLyric(*track) || !gSettings.autoDownLyric) return;
+    if (track) LoadLocalTrackLyric(*track);
+}
 
+void QueueLyricDownload(const LocalTrack& track) {
+    // The server is asked by the track's names, and what it answers is stored under a name that
+    // must say whose lyric it is: a track without a title is not asked for.
+    // An entry whose lyric the user unlinked is not given one back.
+    if (!gSettings.autoDownLyric || track.lyricUnlinked ||
+        LyricFileName(track.tags.artist, track.tags.title).empty())
+        return;
+    LyricState& s = GetLyricState();
     ByteLockGuard guard(s.lock);
-    if (!AreServicesRunning()) return;
+    // Another track opened meanwhile, or the one named found its lyrics (a lyric file without a
+    // time stamp counts as none).
+    if (!AreServicesRunning() || !IsLyricTargetLocked(s, track)) return;
     {
         ByteLockGuard document(gNowPlayingLyrics.lock);
         if (!gNowPlayingLyrics.lines.empty()) return;
     }
     const bool queued = std::any_of(s.autoQueue.begin(), s.autoQueue.end(),
-                                    [track](const LocalTrack& t) { return t.SameItem(*track); });
+                                    [&track](const LocalTrack& t) { return t.SameItem(track); });
     if (queued) return;
-    s.autoQueue.push_back(*track);
+    s.autoQueue.push_back(track);
     if (!s.autoRunning) s.autoRunning = StartWorkerLocked(s.autoThread, RunAutoDownload);
+}
+
+void LoadOrQueueLyric(const LocalTrack* track) {
+    LoadLocalLyric(track);
+    if (track) QueueLyricDownload(*track);
 }
 
 void ApplyLyricResultToTrack(const LocalTrack& track, const LyricResult& result) {
     if (!AreServicesRunning()) return;
     LyricState& s = GetLyricState();
     const std::shared_ptr<LocalList> list = GetPlayingLocalList();
-    std::u16string path;
-    if (gSettings.downloadLyric && DownloadLyricFile(result, path)) {
-        if (list) list->SetLyricPath(track, path);
-        ByteLockGuard guard(s.lock);
-        if (IsLyricTargetLocked(s, track)) {
-            LoadLyricForDisplay(gNowPlayingLyrics, path, track.tags.durationMs, track.lyricOffsetMs);
-        }
-    }
     const auto isTarget = [&s, &track] {
         ByteLockGuard guard(s.lock);
         return IsLyricTargetLocked(s, track);
     };
+    std::u16string path;
+    if (gSettings.downloadLyric && DownloadLyricFile(result, path)) {
+        // A lyric the user unlinked while it was on its way stays unlinked, and is not shown.
+        const bool linked = list ? list->SetDownloadedLyricPath(track, path) : !track.lyricUnlinked;
+        if (linked && isTarget()) {
+            LyricDocument parsed;
+            const bool read = ReadLyricFile(path, parsed);
+            // Another track may have opened during the read.
+            ByteLockGuard guard(s.lock);
+            if (IsLyricTargetLocked(s, track)) {
+                ShowLyricText(gNowPlayingLyrics, read ? &parsed : nullptr, track.tags.durationMs,
+                              track.lyricOffsetMs);
+            }
+        }
+    }
     if (gSettings.downloadAlbumPic && DownloadAlbumPicture(result, path)) {
         if (list) list->SetAlbumPicture(track, path);
         if (isTarget()) SendPicture(DownloadedPictureKind::Album, path);

@@ -34,11 +34,16 @@ Surface& LyricPreviewArtistPicture();
 // The side of the preview pictures.
 inline constexpr int kLyricPreviewPictureSide = 80;
 
-// Player thread, when a local track opens. Null: the now-playing lyrics are emptied. Else the
-// track becomes the one whose lyrics are shown, and its lyrics are looked up (LoadLocalTrackLyric);
-// when none are found and "autodown_lyric" is on, the track is queued for the automatic download
-// unless the now-playing lyrics hold a line by now or it is queued already, and the worker starts
-// unless it runs. Nothing is queued while the services do not run.
+// Player thread, when a local track opens, in two steps around the open. LoadLocalLyric, before
+// it: null empties the now-playing lyrics; else the track becomes the one whose lyrics are shown,
+// and its lyrics are looked up (LoadLocalTrackLyric). QueueLyricDownload, once the track opened
+// (a file that does not play is never asked for): when "autodown_lyric" is on, the track has a
+// title and the user did not unlink its lyric, it is still the one whose lyrics are shown, the
+// now-playing lyrics hold no line and it is not queued already, it is queued for the automatic
+// download, and the worker starts unless it runs. Nothing is queued while the services do not run.
+// LoadOrQueueLyric is the two at once.
+void LoadLocalLyric(const LocalTrack* track);
+void QueueLyricDownload(const LocalTrack& track);
 void LoadOrQueueLyric(const LocalTrack* track);
 
 // The automatic application of a result to a track (only while the services run), each part when

@@ -71,19 +71,26 @@ public:
     void OnDownloadDone(int result) override {
         if (result != 0) return;
         WithTarget<LyricState>([](LyricState& s) {
-            ByteLockGuard guard(s.lock);
-            const NowPlaying now = NowPlayingSnapshot();
-            if (s.onlineTargetId.empty() || now.track.track.id != s.onlineTargetId) return;
-            std::u16string path;
-            if (CachePath(s.onlineTargetId, path) && FileExists(path)) {
-                // The lyric arrives after the track opened: it ends with the duration known by then.
-                std::int32_t durationMs = 0;
-                {
-                    ByteLockGuard view(gNowPlayingLyrics.lock);
-                    durationMs = gNowPlayingLyrics.trackDuration;
-                }
-                LoadLyricForDisplay(gNowPlayingLyrics, path, durationMs > 0 ? durationMs : now.track.duration, 0);
+            std::u16string id, path;
+            {
+                ByteLockGuard guard(s.lock);
+                id = s.onlineTargetId;
             }
+            const NowPlaying now = NowPlayingSnapshot();
+            if (id.empty() || now.track.track.id != id || !CachePath(id, path) || !FileExists(path)) return;
+            // Read before the lyric lock is taken; shown only when the track is still the one.
+            LyricDocument parsed;
+            const bool read = ReadLyricFile(path, parsed);
+            ByteLockGuard guard(s.lock);
+            if (s.onlineTargetId != id) return;
+            // The lyric arrives after the track opened: it ends with the duration known by then.
+            std::int32_t durationMs = 0;
+            {
+                ByteLockGuard view(gNowPlayingLyrics.lock);
+                durationMs = gNowPlayingLyrics.trackDuration;
+            }
+            ShowLyricText(gNowPlayingLyrics, read ? &parsed : nullptr,
+                          durationMs > 0 ? durationMs : now.track.duration, 0);
         });
     }
 };
@@ -145,18 +152,27 @@ bool GetOnlineTrackLyricFile(const OnlineTrack& track, std::u16string& path, Dow
 
 void LoadOnlineTrackLyric(const OnlineTrack* track) {
     LyricState& s = GetLyricState();
-    ByteLockGuard guard(s.lock);
-    s.localTarget = false;
-    s.onlineTargetId.clear();
-    if (track) track->GetId(s.onlineTargetId);
-    std::u16string path;
-    if (track && GetOnlineTrackLyricFile(*track, path, &GetOnlineLyricCallback())) {
-        // The service's duration (milliseconds) until the player's is known.
-        LoadLyricForDisplay(gNowPlayingLyrics, path, track->duration, 0);
-    } else {
+    std::u16string id, path;
+    {
+        ByteLockGuard guard(s.lock);
+        s.localTarget = false;
+        s.onlineTargetId.clear();
+        if (track) track->GetId(s.onlineTargetId);
+        id = s.onlineTargetId;
+        // The last track's lines go at once, whatever comes.
         gNowPlayingLyrics.Reset();
-        SetNowPlayingLyricDuration(track ? track->duration : 0);
+        if (!track || !GetOnlineTrackLyricFile(*track, path, &GetOnlineLyricCallback())) {
+            SetNowPlayingLyricDuration(track ? track->duration : 0);
+            return;
+        }
     }
+    // Read before the lyric lock is taken; shown only when no other track opened meanwhile.
+    LyricDocument parsed;
+    const bool read = ReadLyricFile(path, parsed);
+    ByteLockGuard guard(s.lock);
+    if (s.localTarget || s.onlineTargetId != id) return;
+    // The service's duration (milliseconds) until the player's is known.
+    ShowLyricText(gNowPlayingLyrics, read ? &parsed : nullptr, track->duration, 0);
 }
 
 bool IsOnlineLyricThreadRunning() {

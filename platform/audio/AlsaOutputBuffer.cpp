@@ -96,6 +96,11 @@ public:
         return wantPlaying_;
     }
 
+    bool IsLost() const override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return failed_;
+    }
+
     void SetPlayPosition(std::uint32_t offset) override {
         std::lock_guard<std::mutex> lock(mutex_);
         offset = offset % memory_.Size() / kFrameBytes * kFrameBytes;
@@ -218,11 +223,15 @@ private:
         play_.store(static_cast<std::uint32_t>((feed + size - backBytes) % size), std::memory_order_release);
     }
 
-    // Under-runs and suspends restart the device; anything it cannot recover from waits a pass.
+    // Under-runs and suspends restart the device. Anything else is the device's loss (unplugged,
+    // its server or the reader of its pipe gone: a file device's later writes may pass again, but
+    // go nowhere): it is stopped and plays no more.
     void Recover(int error) {
-        if (snd_pcm_recover(pcm_.get(), error, 1) < 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(kWaitMs));
-        }
+        if (snd_pcm_recover(pcm_.get(), error, 1) >= 0) return;
+        std::lock_guard<std::mutex> lock(mutex_);
+        failed_ = true;
+        wantPlaying_ = false;
+        wake_.notify_all();
     }
 
     static constexpr std::uint32_t kNoPosition = UINT32_MAX;
@@ -236,7 +245,7 @@ private:
     bool quit_ = false;
     bool wantPlaying_ = false;
     bool devicePlaying_ = false;
-    bool failed_ = false;
+    bool failed_ = false;  // the device refused to start, or was lost
     std::uint32_t pendingPosition_ = kNoPosition;
     std::atomic<std::uint32_t> play_{0};
     std::atomic<std::uint32_t> write_{0};

@@ -16,6 +16,7 @@ bool LoadJackCalls(JackCalls& c) {
            ResolveSystemSymbol(handle, "jack_get_sample_rate", c.get_sample_rate) &&
            ResolveSystemSymbol(handle, "jack_port_register", c.port_register) &&
            ResolveSystemSymbol(handle, "jack_set_process_callback", c.set_process_callback) &&
+           ResolveSystemSymbol(handle, "jack_on_shutdown", c.on_shutdown) &&
            ResolveSystemSymbol(handle, "jack_activate", c.activate) &&
            ResolveSystemSymbol(handle, "jack_deactivate", c.deactivate) &&
            ResolveSystemSymbol(handle, "jack_get_ports", c.get_ports) &&

@@ -15,6 +15,7 @@ struct JackCalls {
     jack_nframes_t (*get_sample_rate)(jack_client_t*);
     jack_port_t* (*port_register)(jack_client_t*, const char*, const char*, unsigned long, unsigned long);
     int (*set_process_callback)(jack_client_t*, JackProcessCallback, void*);
+    void (*on_shutdown)(jack_client_t*, JackShutdownCallback, void*);
     int (*activate)(jack_client_t*);
     int (*deactivate)(jack_client_t*);
     const char** (*get_ports)(jack_client_t*, const char*, const char*, unsigned long);

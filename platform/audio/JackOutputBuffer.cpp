@@ -54,8 +54,9 @@ public:
     JackOutputBuffer(const JackCalls& jack, ClientHandle client, std::uint32_t bytes)
         : jack_(jack), client_(std::move(client)), memory_(bytes) {}
 
+    // A client whose server has gone is only closed (libjack frees what it keeps of it).
     ~JackOutputBuffer() override {
-        if (active_) jack_.deactivate(client_.get());
+        if (active_ && !IsLost()) jack_.deactivate(client_.get());
     }
 
     // Registers the ports, starts the client and connects it to the playback ports. False when the
@@ -65,6 +66,7 @@ public:
         ports_[1] = jack_.port_register(client_.get(), "out_2", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
         if (!ports_[0] || !ports_[1]) return false;
         if (jack_.set_process_callback(client_.get(), &JackOutputBuffer::Process, this) != 0) return false;
+        jack_.on_shutdown(client_.get(), &JackOutputBuffer::Shutdown, this);
         if (jack_.activate(client_.get()) != 0) return false;
         active_ = true;
         // Without physical ports (or when they refuse) the client still runs and its cursor still
@@ -115,6 +117,9 @@ public:
         play_.store(offset % memory_.Size() / kFrameBytes * kFrameBytes, std::memory_order_release);
     }
 
+    // The server ended, or shut the client out: no cycle comes any more.
+    bool IsLost() const override { return lost_.load(std::memory_order_acquire); }
+
 private:
     // The server's real-time thread.
     static int Process(jack_nframes_t frames, void* arg) {
@@ -130,6 +135,13 @@ private:
         }
         self->inCycle_.store(false, std::memory_order_release);
         return 0;
+    }
+
+    // libjack's thread, when the server goes away (it ended, or shut the client out).
+    static void Shutdown(void* arg) {
+        auto* self = static_cast<JackOutputBuffer*>(arg);
+        self->lost_.store(true, std::memory_order_release);
+        self->inCycle_.store(false, std::memory_order_release);
     }
 
     void Render(float* left, float* right, std::uint32_t frames) {
@@ -157,6 +169,7 @@ private:
     std::atomic<std::uint32_t> play_{0};
     std::atomic<bool> playing_{false};
     std::atomic<bool> inCycle_{false};
+    std::atomic<bool> lost_{false};
 };
 
 }  // namespace

@@ -44,6 +44,9 @@ public:
     virtual bool IsPlaying() const = 0;
     // Moves the play cursor (meant while stopped).
     virtual void SetPlayPosition(std::uint32_t offset) = 0;
+    // True once the device has gone from under the buffer (its server ended, its writes fail for
+    // good): the buffer plays no more, whatever is asked of it, and its cursors stand. Any thread.
+    virtual bool IsLost() const { return false; }
 };
 
 // A sound device the machine offers.
@@ -58,7 +61,9 @@ std::vector<AudioDevice> ListAudioDevices();
 // A buffer of `bytes` (whole frames) played through the ALSA device `id` by a feeder thread, which
 // keeps the device about 100 ms ahead, recovers from under-runs, and never runs ahead of the clock
 // by more than the device's own buffer (a device that takes data without pacing, such as a file,
-// is thus fed in real time). Null when the device does not open in the output format.
+// is thus fed in real time). A device whose writes fail in a way no restart mends (unplugged, its
+// sound server or the reader of its pipe gone) is lost. Null when the device does not open in the
+// output format.
 std::unique_ptr<OutputBuffer> OpenAlsaOutputBuffer(const std::string& id, std::uint32_t bytes);
 
 // A buffer whose play cursor moves with NowMs at the output format's byte rate while playing, and

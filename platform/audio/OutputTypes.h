@@ -25,8 +25,9 @@ std::vector<AudioDevice> ListJackServers();
 
 // A buffer played by a JACK client of the server `server` with two output ports, connected to the
 // server's first two physical playback ports when it has them. The server must run at 48000 Hz.
-// The play cursor moves as the server's process cycle takes frames. Null when the server does not
-// answer, runs at another rate, or refuses the client or its ports.
+// The play cursor moves as the server's process cycle takes frames; a server that ends, or shuts
+// the client out, leaves the buffer lost. Null when the server does not answer, runs at another
+// rate, or refuses the client or its ports.
 std::unique_ptr<OutputBuffer> OpenJackOutputBuffer(const std::string& server, std::uint32_t bytes);
 
 // The client name OpenJackOutputBuffer registers ("kelvaro"); its ports are "out_1" and "out_2".

@@ -455,6 +455,20 @@ std::uint32_t FakeDrag(FakeDragStep step, std::int32_t x, std::int32_t y, std::u
     return record.effect;
 }
 
+void FakeDesktopPlace(WindowHandle window, const ScreenRect& rect) {
+    if (!Fake().Find(window)) return;
+    const ScreenRect r{rect.x, rect.y, std::max(rect.w, 1), std::max(rect.h, 1)};
+    Fake().SetRect(window, r);
+    ReportWindowRect(window, r, true);
+}
+
+void FakeDesktopMinimize(WindowHandle window) {
+    FakeBackend& fake = Fake();
+    if (!fake.Find(window)) return;
+    fake.Find(window)->state.minimized = true;
+    if (fake.focus == window) fake.SetFocus(kNoWindow);
+}
+
 std::size_t FakeInputPending() { return Fake().input.size(); }
 
 void ResetFakeDesktop() {

@@ -93,14 +93,16 @@ std::intptr_t DeliverToWindow(WindowHandle window, std::uint32_t message, std::u
     return SendMessage(window, message, wParam, lParam);
 }
 
-void ReportWindowRect(WindowHandle window, const ScreenRect& rect) {
+void ReportWindowRect(WindowHandle window, const ScreenRect& rect, bool byDesktop) {
     Entry* e = Find(window);
     if (!e) return;
     const bool moved = !e->told || e->reported.x != rect.x || e->reported.y != rect.y;
     const bool sized = !e->told || e->reported.w != rect.w || e->reported.h != rect.h;
     e->told = true;
     e->reported = rect;
-    if (moved) DeliverToWindow(window, WM_MOVE, 0, PackPoint(rect.x, rect.y));
+    if (!moved && !sized) return;
+    DeliverToWindow(window, WM_WINDOWPOSCHANGED, byDesktop ? kPlacedByDesktop : 0, 0);
+    if (moved && Find(window)) DeliverToWindow(window, WM_MOVE, 0, PackPoint(rect.x, rect.y));
     if (sized && Find(window))
         DeliverToWindow(window, WM_SIZE, 0,
                         static_cast<std::intptr_t>((static_cast<std::uint32_t>(rect.w) & 0xFFFF) |
@@ -181,7 +183,7 @@ void SetNativeWindowRect(WindowHandle window, std::int32_t x, std::int32_t y, st
     if (!Find(window)) return;
     const ScreenRect r{x, y, std::max(w, 1), std::max(h, 1)};
     Backend().SetRect(window, r);
-    ReportWindowRect(window, r);
+    ReportWindowRect(window, r, false);
 }
 
 bool GetNativeWindowRect(WindowHandle window, ScreenRect& out) {

@@ -38,16 +38,20 @@ enum NativeWindowFlag : std::uint32_t {
 };
 
 // How the desktop may size a window by itself (the window manager's resize and maximise, which
-// bypass the program's own edges). A fixed window keeps whatever size the program gives it: the
-// desktop is told that size as its least and greatest and offers neither resizing nor maximising.
-// Otherwise the desktop keeps the window within the limits (a greatest side of 0 or less: none;
-// a greatest side below the least is taken as the least).
+// bypass the program's own edges). A fixed side keeps whatever length the program gives it: the
+// desktop is told that length as its least and greatest; a window fixed in both directions is
+// offered neither resizing nor maximising. A free side stays within the limits (a greatest side
+// of 0 or less: none; a greatest side below the least is taken as the least). No window is left
+// maximised or fullscreen by the desktop: the program's windows have no such state (a framed
+// window's caption, above it, would leave the screen), and one the desktop forces is undone.
 struct NativeSizeLimits {
-    bool fixed = true;
+    bool fixedWidth = true;
+    bool fixedHeight = true;
     std::int32_t minW = 1;
     std::int32_t minH = 1;
     std::int32_t maxW = 0;
     std::int32_t maxH = 0;
+    bool Fixed() const { return fixedWidth && fixedHeight; }
     bool operator==(const NativeSizeLimits&) const = default;
 };
 

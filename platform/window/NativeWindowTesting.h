@@ -77,6 +77,13 @@ void FakeCloseRequest(WindowHandle window);
 // Activates a window as a click on it would (kNoWindow: another program becomes active).
 void FakeActivate(WindowHandle window);
 
+// The desktop moves or sizes the window by itself (a window manager's own move, resize or
+// maximise), at once: the window is told as the desktop would tell it.
+void FakeDesktopPlace(WindowHandle window, const ScreenRect& rect);
+// The desktop minimises the window by itself (the button a window manager puts on it), at once;
+// the window loses the keyboard if it had it.
+void FakeDesktopMinimize(WindowHandle window);
+
 // A drag of local files over the desktop, delivered at once (not queued) to the window under the
 // point that accepts drops. Returns the effect the window answered; DROPEFFECT_NONE when no such
 // window is there (the source shows the no-drop pointer).

@@ -18,7 +18,6 @@
 #include <QUrl>
 #include <QWheelEvent>
 #include <QWindow>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -32,11 +31,12 @@
 #include "platform/KeyboardState.h"
 #include "platform/Termination.h"
 #include "platform/window/QtKeyCodes.h"
+#include "platform/window/UriListPaths.h"
 #include "platform/window/VirtualKeys.h"
-#include "platform/window/X11KeyMap.h"
 #include "platform/window/WindowBackend.h"
 #include "platform/window/X11Blur.h"
 #include "platform/window/X11CompanionStacking.h"
+#include "platform/window/X11KeyMap.h"
 
 // The desktop's windows: a frameless QWindow with a QBackingStore per native window. The
 // program's pixels are copied into the backing store and flushed; layered windows have an alpha
@@ -192,8 +192,12 @@ public:
     void SetRect(const ScreenRect& r) {
         const ScreenRect old = rect_;
         rect_ = r;
-        const bool resized = limits_.fixed && (old.w != r.w || old.h != r.h);
+        const bool resized = (limits_.fixedWidth && old.w != r.w) || (limits_.fixedHeight && old.h != r.h);
         if (resized) PublishSizeLimits(old, r);
+        // The desktop answers each request in its own time; its answers are known by these (a few
+        // are enough: the oldest go once the desktop is far behind).
+        if (requested_.size() >= kRequestsKept) requested_.erase(requested_.begin());
+        requested_.push_back(r);
         setGeometry(r.x, r.y, r.w, r.h);
         if (resized) PublishSizeLimits(r, r);
     }
@@ -249,15 +253,21 @@ private:
     // greatest is set first when it grows, so that the least never passes it.
     void PublishSizeLimits(const ScreenRect& a, const ScreenRect& b) {
         constexpr int kUnlimited = (1 << 24) - 1;  // Qt's largest window side
-        QSize least, greatest;
-        if (limits_.fixed) {
-            least = QSize(std::min(a.w, b.w), std::min(a.h, b.h));
-            greatest = QSize(std::max(a.w, b.w), std::max(a.h, b.h));
-        } else {
-            least = QSize(std::max(limits_.minW, 1), std::max(limits_.minH, 1));
-            greatest = QSize(limits_.maxW > 0 ? std::max(limits_.maxW, least.width()) : kUnlimited,
-                             limits_.maxH > 0 ? std::max(limits_.maxH, least.height()) : kUnlimited);
-        }
+        const auto side = [](bool fixed, std::int32_t sideA, std::int32_t sideB, std::int32_t min,
+                             std::int32_t max, int& least, int& greatest) {
+            if (fixed) {
+                least = std::min(sideA, sideB);
+                greatest = std::max(sideA, sideB);
+            } else {
+                least = std::max(min, 1);
+                greatest = max > 0 ? std::max(max, least) : kUnlimited;
+            }
+        };
+        int leastW = 1, greatestW = 1, leastH = 1, greatestH = 1;
+        side(limits_.fixedWidth, a.w, b.w, limits_.minW, limits_.maxW, leastW, greatestW);
+        side(limits_.fixedHeight, a.h, b.h, limits_.minH, limits_.maxH, leastH, greatestH);
+        const QSize least(leastW, leastH);
+        const QSize greatest(greatestW, greatestH);
         if (greatest.width() >= maximumWidth() && greatest.height() >= maximumHeight()) {
             setMaximumSize(greatest);
             setMinimumSize(least);
@@ -373,8 +383,19 @@ private:
                 // Only once the window is on the desktop: before that Qt reports what we set.
                 if (!isVisible()) return false;
                 const QRect g = geometry();
-                rect_ = {g.x(), g.y(), std::max(g.width(), 1), std::max(g.height(), 1)};
-                ReportWindowRect(handle_, rect_);
+                const ScreenRect now{g.x(), g.y(), std::max(g.width(), 1), std::max(g.height(), 1)};
+                // The desktop's answer to one of the program's own requests: nothing new, or, for
+                // one that later requests have overtaken, nothing to go back to.
+                const auto asked = std::find(requested_.begin(), requested_.end(), now);
+                if (asked != requested_.end()) {
+                    requested_.erase(requested_.begin(), asked + 1);
+                    return false;
+                }
+                // The desktop placed the window by itself: what the program asked for meanwhile
+                // is settled by this.
+                requested_.clear();
+                rect_ = now;
+                ReportWindowRect(handle_, rect_, true);
                 return false;
             }
             case QEvent::Expose:
@@ -421,9 +442,17 @@ private:
         record.screenX = static_cast<std::int32_t>(std::floor(global.x()));
         record.screenY = static_cast<std::int32_t>(std::floor(global.y()));
         record.keys = KeyStateFlags(e->buttons(), e->modifiers());
-        if (const QMimeData* data = e->mimeData())
-            for (const QUrl& url : data->urls())
-                if (url.isLocalFile()) record.paths.push_back(url.toLocalFile().toStdString());
+        if (const QMimeData* data = e->mimeData()) {
+            // The list's own bytes: Qt's decoded URLs turn a name that is not UTF-8 into U+FFFD.
+            if (data->hasFormat(QStringLiteral("text/uri-list"))) {
+                const QByteArray list = data->data(QStringLiteral("text/uri-list"));
+                record.paths = LocalPathsFromUriList(
+                    std::string_view(list.constData(), static_cast<std::size_t>(list.size())));
+            } else {
+                for (const QUrl& url : data->urls())
+                    if (url.isLocalFile()) record.paths.push_back(url.toLocalFile().toStdString());
+            }
+        }
         // One drag carries one set of files. Another program's data may no longer be readable
         // when the drop itself arrives (its source can answer the request for it with nothing),
         // so the files seen while the drag came in stand for the drop's.
@@ -464,6 +493,9 @@ private:
     std::vector<std::string> dragPaths_;  // the files of the drag under way
     ScreenRect rect_;
     NativeSizeLimits limits_;
+    // The rectangles asked of the desktop and not yet answered, oldest first (see SetRect).
+    static constexpr std::size_t kRequestsKept = 32;
+    std::vector<ScreenRect> requested_;
     std::unique_ptr<QBackingStore> store_;
     bool wantVisible_ = false;
     bool presented_ = false;
@@ -747,11 +779,24 @@ private:
     // The desktop minimised a window on the desktop, or took it out of that: what it owns leaves
     // and comes back with it, as when the program minimises it. The window manager minimises only
     // part of the chain itself, and a panel's frame windows stayed on the desktop around nothing.
+    // A maximise or a fullscreen (see NativeSizeLimits) is undone once the desktop is done
+    // announcing it: the window goes back to where it was.
     void OnStateChanged(QtNativeWindow& w, Qt::WindowState state) {
         if (state == Qt::WindowMinimized) {
             if (w.isVisible()) HoldOwned(w);
-        } else {
-            ReleaseOwned(w);
+            return;
+        }
+        ReleaseOwned(w);
+        if (state == Qt::WindowFullScreen || state == Qt::WindowMaximized) {
+            QPointer<QtNativeWindow> window(&w);
+            QMetaObject::invokeMethod(
+                &w,
+                [window] {
+                    if (window && window->isVisible())
+                        window->setWindowStates(window->windowStates() &
+                                                ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+                },
+                Qt::QueuedConnection);
         }
     }
 

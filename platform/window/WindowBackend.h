@@ -75,9 +75,10 @@ WindowBackend& FakeWindows();
 // For the backends: delivers a message to the window's procedure now (same thread), returning its
 // answer; 0 when the window is gone.
 std::intptr_t DeliverToWindow(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
-// For the backends: the window's desktop rectangle is now `rect`; WM_MOVE and WM_SIZE go out for
-// whatever differs from what the window was last told.
-void ReportWindowRect(WindowHandle window, const ScreenRect& rect);
+// For the backends: the window's desktop rectangle is now `rect` (what GetRect answers from now
+// on); WM_WINDOWPOSCHANGED, then WM_MOVE and WM_SIZE, go out for whatever differs from what the
+// window was last told. byDesktop: the desktop placed it there by itself.
+void ReportWindowRect(WindowHandle window, const ScreenRect& rect, bool byDesktop);
 // The front's record of the window's creation parameters; null for an unknown handle.
 const NativeWindowParams* WindowParams(WindowHandle window);
 // The capture window the front keeps.

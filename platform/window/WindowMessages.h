@@ -23,6 +23,12 @@ inline constexpr std::uint32_t WM_KILLFOCUS = 0x0008;
 inline constexpr std::uint32_t WM_PAINT = 0x000F;           // the window was exposed
 inline constexpr std::uint32_t WM_GETMINMAXINFO = 0x0024;   // sent by the toolkit's own size loop
 inline constexpr std::uint32_t WM_WINDOWPOSCHANGING = 0x0046;  // sent by the toolkit before it moves a window
+// The window's desktop rectangle changed (GetNativeWindowRect tells the new one); sent before the
+// WM_MOVE and WM_SIZE of the change. wParam: kPlacedByDesktop when the desktop moved or sized the
+// window by itself (a window manager's own move, resize or maximise, or its answer to a request
+// that it changed), 0 when the program did (SetNativeWindowRect).
+inline constexpr std::uint32_t WM_WINDOWPOSCHANGED = 0x0047;
+inline constexpr std::uintptr_t kPlacedByDesktop = 1;
 inline constexpr std::uint32_t WM_NCPAINT = 0x0085;
 inline constexpr std::uint32_t WM_KEYDOWN = 0x0100;         // wParam: virtual-key code; lParam: repeat count 1, bit 30 auto-repeat
 inline constexpr std::uint32_t WM_KEYUP = 0x0101;

@@ -97,4 +97,36 @@ TEST_F(CommandLinePlay, WithoutADeviceThePlayerRunsAndQuits) {
     EXPECT_NE(errors.find("does not open"), std::string::npos) << errors;
 }
 
+// A device whose pipe's reader ends while a track plays: the write that finds it gone fails and
+// the program goes on (it neither dies of SIGPIPE nor stands still). The loss is said once in the
+// log, the track plays on into nothing to its end, and the next one (the track again, under
+// repeat one) opens the device anew, whose new reader again takes its half second. Asked to quit,
+// the program saves and exits normally.
+TEST_F(CommandLinePlay, ADeviceLostWhilePlayingIsTriedAgainAtTheNextTrack) {
+    dir_.Write("data/KELVARO/SYSTEM/CONFIG", R"({"version": 4096, "audio_volume": 1.0, "track_mode": 3})");
+    const std::string taken = dir_.File("taken.raw");
+    const std::string config = dir_.Write("asound.conf",
+                                          "pcm.!default {\n  type file\n  slave { pcm { type null } }\n"
+                                          "  file \"|head -c 96000 >> " +
+                                              taken + "\"\n  format \"raw\"\n}\n");
+    const auto losses = [](const std::string& log) {
+        std::size_t n = 0, at = 0;
+        while ((at = log.find("was lost", at)) != std::string::npos) {
+            ++n;
+            ++at;
+        }
+        return n;
+    };
+    const auto threeLosses = [&](ChildProcess& p) { return losses(p.Stderr()) >= 3; };
+    std::string errors;
+    ASSERT_EQ(Run(config, threeLosses, &errors), std::optional<int>(0)) << errors;
+    const std::size_t lost = losses(errors);
+    EXPECT_GE(lost, 3u) << errors;
+    // Each loss was said once: by then its reader had taken its share, and no more.
+    const std::size_t takenBytes = ReadWholeFile(taken).size();
+    EXPECT_GE(takenBytes, lost * 96000) << errors;
+    EXPECT_LE(takenBytes, (lost + 1) * 96000) << errors;
+    EXPECT_EQ(errors.find("does not open"), std::string::npos) << errors;
+}
+
 }  // namespace

@@ -33,9 +33,11 @@ protected:
     }
 
     // A start after the end takes the lock as the first instance, and then finds no display
-    // (status 1); while the lock were held it would hand its argument over (status 255).
+    // (status 1); while the lock were held it would hand its argument over (status 255). It is
+    // pointed at a display no server can have: the ended server's number is free again, and the
+    // next Xvfb that another test starts meanwhile takes the lowest free one.
     void ExpectTheLockFree() {
-        auto next = StartPlayer();
+        auto next = StartPlayer({}, {{"DISPLAY", kNoSuchDisplay}});
         EXPECT_EQ(next->Wait(kWaitMs), std::optional<int>(1)) << next->Stderr();
     }
 

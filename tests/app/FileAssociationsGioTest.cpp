@@ -24,6 +24,8 @@ protected:
         env_.Set("XDG_DATA_HOME", dir_.File("data"));
         env_.Set("XDG_CONFIG_HOME", dir_.File("config"));
         env_.Set("XDG_DATA_DIRS", "/usr/share");
+        env_.Set("XDG_CONFIG_DIRS", dir_.File("sysconfig"));
+        env_.Unset("XDG_CURRENT_DESKTOP");
         // Another player that handles FLAC files already.
         dir_.Write(
             "data/applications/other.desktop",
@@ -31,15 +33,30 @@ protected:
         dir_.Write("config/mimeapps.list", "[Default Applications]\naudio/flac=other.desktop;\n");
     }
 
+    // The environment of the desktop's own tools, as the program has it.
+    void DesktopEnv(ChildProcess::Options& options) const {
+        options.env = {{"XDG_DATA_HOME", dir_.File("data")},
+                       {"XDG_CONFIG_HOME", dir_.File("config")},
+                       {"XDG_DATA_DIRS", "/usr/share"},
+                       {"XDG_CONFIG_DIRS", dir_.File("sysconfig")},
+                       {"GIO_USE_VFS", "local"}};
+        options.unsetEnv = {"DBUS_SESSION_BUS_ADDRESS"};
+        if (desktop_.empty())
+            options.unsetEnv.push_back("XDG_CURRENT_DESKTOP");
+        else
+            options.env["XDG_CURRENT_DESKTOP"] = desktop_;
+    }
+    // A desktop of that name for the program and the desktop's tools.
+    void UseDesktop(const std::string& name) {
+        desktop_ = name;
+        env_.Set("XDG_CURRENT_DESKTOP", name);
+    }
+
     std::string Gio(const std::vector<std::string>& args) const {
         ChildProcess::Options options;
         options.args = {"/usr/bin/gio"};
         options.args.insert(options.args.end(), args.begin(), args.end());
-        options.env = {{"XDG_DATA_HOME", dir_.File("data")},
-                       {"XDG_CONFIG_HOME", dir_.File("config")},
-                       {"XDG_DATA_DIRS", "/usr/share"},
-                       {"GIO_USE_VFS", "local"}};
-        options.unsetEnv = {"XDG_CURRENT_DESKTOP", "DBUS_SESSION_BUS_ADDRESS"};
+        DesktopEnv(options);
         ChildProcess gio(options);
         const auto status = gio.Wait(60000);
         EXPECT_EQ(status, std::optional<int>(0)) << gio.Stderr();
@@ -51,11 +68,7 @@ protected:
         ChildProcess::Options options;
         options.args = {std::string(KELVARO_BIN_DIR) + "/DesktopDefaults"};
         options.args.insert(options.args.end(), files.begin(), files.end());
-        options.env = {{"XDG_DATA_HOME", dir_.File("data")},
-                       {"XDG_CONFIG_HOME", dir_.File("config")},
-                       {"XDG_DATA_DIRS", "/usr/share"},
-                       {"GIO_USE_VFS", "local"}};
-        options.unsetEnv = {"XDG_CURRENT_DESKTOP", "DBUS_SESSION_BUS_ADDRESS"};
+        DesktopEnv(options);
         ChildProcess lookup(options);
         EXPECT_EQ(lookup.Wait(60000), std::optional<int>(0)) << lookup.Stderr();
         std::vector<std::pair<std::string, std::string>> out;
@@ -73,6 +86,7 @@ protected:
 
     TempDir dir_;
     ScopedEnv env_;
+    std::string desktop_;
 };
 
 TEST_F(FileAssociationsGio, TheDesktopSeesTheProgramAndThenTheHandlersFromBefore) {
@@ -193,6 +207,119 @@ TEST_F(FileAssociationsGio, ARowChangesWhatTheDesktopOpensForItsExtensionsAndNot
     EXPECT_EQ(Opens(files), before);
     EXPECT_FALSE(std::filesystem::exists(dir_.File("data/applications/kelvaro.desktop")));
     EXPECT_FALSE(std::filesystem::exists(dir_.File("config/KELVARO")));
+}
+
+// The desktop's choice for ASF (and so for .wmv and .wma below it) in each of the other lists the
+// desktop reads, besides the user's own: the options show what the desktop opens, ASF on keeps
+// .wmv and .wma with the application they opened with, and ASF off gives everything back. A list
+// of the current desktop in the user's folder decides before the user's own list, so the program's
+// line there could change nothing: ASF stays with that list's choice, and the row off.
+TEST_F(FileAssociationsGio, TheDesktopsOtherListsAreReadInItsOrder) {
+    const struct {
+        const char* list;
+        bool decidesFirst;
+    } cases[] = {
+        {"sysconfig/mimeapps.list", false},
+        {"sysconfig/test-mimeapps.list", false},
+        {"data/applications/mimeapps.list", false},
+        {"config/test-mimeapps.list", true},
+    };
+    UseDesktop("TEST");
+    dir_.Write("data/applications/video.desktop",
+               "[Desktop Entry]\nType=Application\nName=Video\nExec=/bin/true %f\nMimeType=application/vnd.ms-asf;\n");
+    const std::string bytes("\x01\xfe\x02\xfd\x03 song \x00\x10", 12);
+    const std::vector<std::string> files = {dir_.Write("files/a.asf", bytes), dir_.Write("files/a.wmv", bytes),
+                                            dir_.Write("files/a.wma", bytes)};
+    const std::string listBefore = ReadWholeFile(dir_.File("config/mimeapps.list"));
+    const int asf = RowOf(u"ASF");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        const std::string choice = dir_.Write(c.list, "[Default Applications]\napplication/vnd.ms-asf=video.desktop;\n");
+        const auto before = Opens(files);
+        for (const auto& [type, app] : before) ASSERT_EQ(app, "video.desktop") << type;
+
+        ReadAssociationState();
+        EXPECT_FALSE(IsTypeAssociated(asf));
+        ToggleTypeAssociation(asf);
+        const auto during = Opens(files);
+        if (c.decidesFirst) {
+            EXPECT_FALSE(IsTypeAssociated(asf));
+            EXPECT_EQ(during, before);
+        } else {
+            EXPECT_TRUE(IsTypeAssociated(asf));
+            ASSERT_EQ(during.size(), 3u);
+            EXPECT_EQ(during[0].second, "kelvaro.desktop");
+            EXPECT_EQ(during[1], before[1]) << ".wmv keeps its application";
+            EXPECT_EQ(during[2], before[2]) << ".wma keeps its application";
+            ToggleTypeAssociation(asf);
+            EXPECT_FALSE(IsTypeAssociated(asf));
+        }
+        EXPECT_EQ(Opens(files), before);
+        EXPECT_EQ(ReadWholeFile(dir_.File("config/mimeapps.list")), listBefore);
+        EXPECT_FALSE(std::filesystem::exists(dir_.File("data/applications/kelvaro.desktop")));
+        std::filesystem::remove(choice);
+    }
+}
+
+// ASF on, then the user gives ASF to another application in the desktop (as its settings or gio
+// do): at the next start the row is off, the lines that kept .wmv and .wma with their application
+// go, so that they follow ASF again, and with nothing associated any more, what the program made
+// goes too.
+TEST_F(FileAssociationsGio, ATypeTheUserGivesBackInTheDesktopTakesThePlayersLinesWithIt) {
+    dir_.Write("data/applications/video.desktop",
+               "[Desktop Entry]\nType=Application\nName=Video\nExec=/bin/true %f\nMimeType=application/vnd.ms-asf;\n");
+    dir_.Write("data/applications/other.desktop",
+               "[Desktop Entry]\nType=Application\nName=Other\nExec=/bin/true %f\nMimeType=application/vnd.ms-asf;\n");
+    dir_.Write("config/mimeapps.list", "[Default Applications]\napplication/vnd.ms-asf=video.desktop;\n");
+    const std::string bytes("\x01\xfe\x02\xfd\x03 song \x00\x10", 12);
+    const std::vector<std::string> files = {dir_.Write("files/a.asf", bytes), dir_.Write("files/a.wmv", bytes),
+                                            dir_.Write("files/a.wma", bytes)};
+    const int asf = RowOf(u"ASF");
+    ReadAssociationState();
+    ToggleTypeAssociation(asf);
+    ASSERT_TRUE(IsTypeAssociated(asf));
+    ASSERT_NE(ReadWholeFile(dir_.File("config/mimeapps.list")).find("video/x-ms-wmv="), std::string::npos);
+
+    Gio({"mime", "application/vnd.ms-asf", "other.desktop"});
+    ReadAssociationState();
+    EXPECT_FALSE(IsTypeAssociated(asf));
+    const auto now = Opens(files);
+    ASSERT_EQ(now.size(), 3u);
+    for (const auto& [type, app] : now) EXPECT_EQ(app, "other.desktop") << type << " follows ASF";
+    const std::string list = ReadWholeFile(dir_.File("config/mimeapps.list"));
+    EXPECT_EQ(list.find("kelvaro"), std::string::npos) << list;
+    EXPECT_EQ(list.find("video/x-ms-wmv="), std::string::npos) << list;
+    EXPECT_EQ(list.find("audio/x-ms-wma="), std::string::npos) << list;
+    for (const char* made : {"data/applications/kelvaro.desktop", "data/icons", "config/KELVARO"})
+        EXPECT_FALSE(std::filesystem::exists(dir_.File(made))) << made;
+}
+
+// A MIME folder of the user's from before (an empty packages folder, a file of the user's in a
+// type folder, which update-mime-database deletes as it writes the type folders anew) stays as it
+// was after a type with the program's own MIME type is taken and given back; the database the
+// program's package made goes.
+TEST_F(FileAssociationsGio, TheUsersMimeFolderAndItsFilesStay) {
+    std::filesystem::create_directories(dir_.File("data/mime/packages"));
+    const std::string own =
+        "<?xml version=\"1.0\"?>\n<mime-type xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\" "
+        "type=\"audio/x-mine\"><comment>mine</comment></mime-type>\n";
+    dir_.Write("data/mime/audio/x-mine.xml", own);
+    dir_.Write("data/mime/audio/notes.txt", "my notes");
+    const int mp3 = RowOf(u"MP3");  // .mp3pro has no system type: the program's package is made
+    ReadAssociationState();
+    ToggleTypeAssociation(mp3);
+    ASSERT_TRUE(IsTypeAssociated(mp3));
+    ASSERT_TRUE(std::filesystem::exists(dir_.File("data/mime/packages/kelvaro.xml")));
+    EXPECT_EQ(ReadWholeFile(dir_.File("data/mime/audio/x-mine.xml")), own);
+    ToggleTypeAssociation(mp3);
+    ASSERT_FALSE(IsTypeAssociated(mp3));
+
+    EXPECT_TRUE(std::filesystem::is_directory(dir_.File("data/mime/packages")));
+    EXPECT_TRUE(std::filesystem::is_empty(dir_.File("data/mime/packages")));
+    EXPECT_EQ(ReadWholeFile(dir_.File("data/mime/audio/x-mine.xml")), own);
+    EXPECT_EQ(ReadWholeFile(dir_.File("data/mime/audio/notes.txt")), "my notes");
+    EXPECT_FALSE(std::filesystem::exists(dir_.File("data/mime/mime.cache"))) << "the database the package made";
+    EXPECT_FALSE(std::filesystem::exists(dir_.File("data/mime/audio/x-kelvaro-mp3pro.xml")));
 }
 
 }  // namespace

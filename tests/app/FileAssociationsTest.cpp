@@ -106,8 +106,8 @@ TEST(MimeAppsList, OneLineChangesAndEveryOtherLineStays) {
         {"removed", list, "text/plain", std::nullopt,
          "# kept\n[Added Associations]\naudio/flac=other.desktop;\n\n[Default Applications]\n"
          "audio/mpeg=vlc.desktop;rhythmbox.desktop;\n\n[Removed Associations]\naudio/flac=bad.desktop;\n"},
-        {"group made", "[Added Associations]\nx/y=a.desktop;", "audio/ogg", "kelvaro.desktop;",
-         "[Added Associations]\nx/y=a.desktop;\n\n[Default Applications]\naudio/ogg=kelvaro.desktop;\n"},
+        {"group made, the text ending as it did", "[Added Associations]\nx/y=a.desktop;", "audio/ogg", "kelvaro.desktop;",
+         "[Added Associations]\nx/y=a.desktop;\n\n[Default Applications]\naudio/ogg=kelvaro.desktop;"},
         {"empty file", "", "audio/ogg", "k.desktop;", "[Default Applications]\naudio/ogg=k.desktop;\n"},
         {"removing what is not there changes nothing", "[Default Applications]\na/b=c;", "x/y", std::nullopt,
          "[Default Applications]\na/b=c;"},
@@ -165,13 +165,27 @@ TEST(SystemMimeTypes, GlobsGiveTheAudioTypesOfExactlyThatExtension) {
     EXPECT_EQ(OwnMimeTypeOf("MP+"), "audio/x-kelvaro-mp+");
 }
 
-TEST(DesktopFilesText, TheProgramPathIsQuotedForTheExecLine) {
-    const auto entry =
-        BuildDesktopEntry("/opt/my \"kel\"$var\\100%/kelvaro", {"audio/flac", "audio/x-kelvaro-tak"});
+// The program's path as the Exec line's first word: as it is, which every opener runs, and quoted
+// only where a character of it would otherwise end the word or mean something to a shell.
+TEST(DesktopFilesText, TheProgramPathIsQuotedForTheExecLineOnlyWhereItMustBe) {
+    const struct {
+        const char* path;
+        const char* exec;
+    } cases[] = {
+        {"/usr/lib/kelvaro/bin/kelvaro", "Exec=/usr/lib/kelvaro/bin/kelvaro %f\n"},
+        {"/home/用户/程序-1.0+x=y/kelvaro", "Exec=/home/用户/程序-1.0+x=y/kelvaro %f\n"},
+        {"/opt/100%/kelvaro", "Exec=/opt/100%%/kelvaro %f\n"},
+        {"/opt/my app/kelvaro", "Exec=\"/opt/my app/kelvaro\" %f\n"},
+        {"/opt/a;b/kelvaro", "Exec=\"/opt/a;b/kelvaro\" %f\n"},
+        {"/opt/my \"kel\"$var\\100%/kelvaro", "Exec=\"/opt/my \\\\\"kel\\\\\"\\\\$var\\\\\\\\100%%/kelvaro\" %f\n"},
+    };
+    for (const auto& c : cases) {
+        const auto entry = BuildDesktopEntry(c.path, {"audio/flac"});
+        ASSERT_TRUE(entry) << c.path;
+        EXPECT_NE(entry->find(c.exec), std::string::npos) << *entry;
+    }
+    const auto entry = BuildDesktopEntry("/opt/kelvaro", {"audio/flac", "audio/x-kelvaro-tak"});
     ASSERT_TRUE(entry);
-    EXPECT_NE(entry->find("Exec=\"/opt/my \\\\\"kel\\\\\"\\\\$var\\\\\\\\100%%/kelvaro\" %f\n"),
-              std::string::npos)
-        << *entry;
     EXPECT_NE(entry->find("MimeType=audio/flac;audio/x-kelvaro-tak;\n"), std::string::npos);
     EXPECT_FALSE(BuildDesktopEntry("/opt/a\nExec=evil", {"audio/flac"}))
         << "a line break cannot end the Exec line";
@@ -242,24 +256,32 @@ TEST_F(FileAssociationStore, AssociatingAndRestoringGivesBackTheFileAsItWas) {
     EXPECT_EQ(icon, std::string(ProgramIconPng()));
     EXPECT_EQ(icon.substr(1, 3), "PNG");
 
-    // Once one of its extensions points elsewhere, the type is not associated; reading the
-    // state changes nothing on the desktop.
-    dir_.Write("config/mimeapps.list",
-               SetDefaultHandlers(after, "audio/x-kelvaro-mpa", std::string("other.desktop;")));
+    // Once the user gives one of its extensions to another application, the type is not
+    // associated, and what the program made follows at the next reading of the state: the entry
+    // and the package no longer name that type. Reading again changes nothing more.
+    const std::string given = SetDefaultHandlers(after, "audio/x-kelvaro-mpa", std::string("other.desktop;"));
+    dir_.Write("config/mimeapps.list", given);
     ReadAssociationState();
     EXPECT_FALSE(IsTypeAssociated(mp3));
-    dir_.Write("config/mimeapps.list", after);
+    EXPECT_EQ(MimeApps(), given);
+    EXPECT_EQ(ReadWholeFile(dir_.File("data/applications/kelvaro.desktop")).find("x-kelvaro-mpa"), std::string::npos);
+    EXPECT_EQ(ReadWholeFile(dir_.File("data/mime/packages/kelvaro.xml")).find("x-kelvaro-mpa"), std::string::npos);
+    EXPECT_EQ(updates_, 2);
     ReadAssociationState();
-    EXPECT_TRUE(IsTypeAssociated(mp3));
+    EXPECT_EQ(updates_, 2);
 
+    // Taken again and given back, the user's choice is what comes back.
+    ToggleTypeAssociation(mp3);
+    EXPECT_TRUE(IsTypeAssociated(mp3));
     ToggleTypeAssociation(mp3);
     EXPECT_FALSE(IsTypeAssociated(mp3));
-    EXPECT_EQ(MimeApps(), before) << "every handler and line as it was";
+    EXPECT_EQ(MimeApps(), SetDefaultHandlers(before, "audio/x-kelvaro-mpa", std::string("other.desktop;")))
+        << "every handler and line as it was";
     EXPECT_FALSE(FileExists(dir_.File("data/mime/packages/kelvaro.xml")));
     EXPECT_FALSE(FileExists(dir_.File("data/applications/kelvaro.desktop")));
     EXPECT_FALSE(FileExists(dir_.File("config/KELVARO/associations.json")));
     EXPECT_FALSE(FileExists(dir_.File(kIcon)));
-    EXPECT_EQ(updates_, 2);
+    EXPECT_EQ(updates_, 4);
 }
 
 TEST_F(FileAssociationStore, EveryLineOfTheFileAndItsLineEndsStay) {
@@ -277,6 +299,15 @@ TEST_F(FileAssociationStore, EveryLineOfTheFileAndItsLineEndsStay) {
         {"the type in the second group only",
          "[Default Applications]\naudio/mpeg=vlc.desktop;\n[Default Applications]\naudio/flac=c.desktop;\n",
          {"[Default Applications]\naudio/flac=kelvaro.desktop;c.desktop;\n"}},
+        {"blanks round = and after the handlers, and no last ;",
+         "[Default Applications]\naudio/flac = a.desktop; \naudio/mpeg =vlc.desktop\t\n",
+         {"\naudio/flac = kelvaro.desktop;a.desktop; \n"}},
+        {"the type's lines in two groups with blanks",
+         "[Default Applications]\naudio/flac= a.desktop;b.desktop\n\n[Default Applications]\naudio/flac =c.desktop;  \n",
+         {"audio/flac= kelvaro.desktop;a.desktop;b.desktop\n", "audio/flac =kelvaro.desktop;c.desktop;  \n"}},
+        {"CRLF, and a last line without its end", "[Default Applications]\r\naudio/mpeg=vlc.desktop;",
+         {"audio/mpeg=vlc.desktop;\r\naudio/flac=kelvaro.desktop;"}},
+        {"no last line end", "[A]\nx=1", {"x=1\n\n[Default Applications]\naudio/flac=kelvaro.desktop;"}},
     };
     const int flac = RowOf(u"FLAC");
     for (const Case& c : cases) {
@@ -290,6 +321,8 @@ TEST_F(FileAssociationStore, EveryLineOfTheFileAndItsLineEndsStay) {
             for (std::size_t at = during.find('\n'); at != std::string::npos; at = during.find('\n', at + 1))
                 EXPECT_EQ(during[at - 1], '\r') << c.name << ": line end at " << at;
         }
+        for (std::size_t at = during.find('\r'); at != std::string::npos; at = during.find('\r', at + 1))
+            EXPECT_EQ(during.substr(at, 2), "\r\n") << c.name << ": a lone CR at " << at;
         ToggleTypeAssociation(flac);
         EXPECT_FALSE(IsTypeAssociated(flac)) << c.name;
         EXPECT_EQ(MimeApps(), c.before) << c.name;
@@ -507,6 +540,48 @@ TEST_F(FileAssociationStore, AFileThatCannotBeReadOrWrittenChangesNothing) {
 
     ToggleTypeAssociation(flac);
     EXPECT_TRUE(IsTypeAssociated(flac));
+}
+
+// A list near the size the program reads back: a change that would take it past that size is
+// not made (the program could neither show nor undo it afterwards); one that keeps it below is
+// made and undone whole.
+TEST_F(FileAssociationStore, AChangeNeverTakesTheListPastWhatTheProgramReadsBack) {
+    // Lines of one type: each gains the program's id when the type is taken.
+    const auto listOf = [](std::size_t lines) {
+        std::string text = "[Default Applications]\n";
+        for (std::size_t i = 0; i < lines; ++i) text += "audio/flac=old.desktop;\n";
+        return text;
+    };
+    const std::size_t line = std::string("audio/flac=old.desktop;\n").size();
+    const std::size_t grows = std::string("kelvaro.desktop;").size();
+    constexpr std::size_t kReadBack = 1 << 20;
+    const struct {
+        const char* name;
+        std::size_t lines;
+        bool taken;
+    } cases[] = {
+        {"stays just below", (kReadBack - 100) / (line + grows), true},
+        {"would grow past it", (kReadBack - 100) / (line + grows) + 100, false},
+        {"960 KB of one type", 960000 / line, false},
+    };
+    const int flac = RowOf(u"FLAC");
+    for (const auto& c : cases) {
+        const std::string before = listOf(c.lines);
+        ASSERT_LE(before.size(), kReadBack) << c.name;
+        dir_.Write("config/mimeapps.list", before);
+        ReadAssociationState();
+        ToggleTypeAssociation(flac);
+        EXPECT_EQ(IsTypeAssociated(flac), c.taken) << c.name;
+        EXPECT_LE(MimeApps().size(), kReadBack) << c.name;
+        if (!c.taken) {
+            EXPECT_EQ(MimeApps(), before) << c.name;
+            EXPECT_FALSE(FileExists(dir_.File("data/applications/kelvaro.desktop"))) << c.name;
+            continue;
+        }
+        ToggleTypeAssociation(flac);
+        EXPECT_FALSE(IsTypeAssociated(flac)) << c.name;
+        EXPECT_EQ(MimeApps(), before) << c.name;
+    }
 }
 
 }  // namespace

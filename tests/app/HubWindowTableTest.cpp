@@ -118,13 +118,13 @@ TEST_F(HubWindowTableTest, AModalMessageDisablesEveryOpenPlayerWindowAndTheEnabl
 }
 
 // What the window manager is told of each player window's size, which its own resizing (Alt and
-// the right button under openbox) keeps to: the windows of a fixed size (no edges to drag) keep
-// theirs, frames and caption included; the others their track sizes.
+// the right button under openbox) keeps to: a side that no edge drags keeps its length (the
+// windows of a fixed size theirs, frames and caption included); the others their track sizes.
 TEST_F(HubWindowTableTest, EveryWindowTellsTheDesktopHowItMayBeSized) {
     OpenPlayerAndPanels();
     const auto limits = [](const GuiWindow& w) {
         const platform::NativeWindowParams* p = platform::WindowParams(w.Hwnd());
-        return p ? p->sizeLimits : platform::NativeSizeLimits{false, -1, -1, -1, -1};
+        return p ? p->sizeLimits : platform::NativeSizeLimits{false, false, -1, -1, -1, -1};
     };
     struct Case {
         const char* name;
@@ -132,25 +132,25 @@ TEST_F(HubWindowTableTest, EveryWindowTellsTheDesktopHowItMayBeSized) {
         platform::NativeSizeLimits expected;
     };
     const Case cases[] = {
-        {"main player", &GetMainPlayerWindow(), {false, 284, 68, 804, 68}},
-        {"lyric panel", &GetLyricPictureWindow(), {false, 280, 204, 800, 800}},
-        {"equaliser", &GetEqualizerWindow(), {true}},
-        {"equaliser caption", &GetEqualizerWindow().Frame(0), {true}},
-        {"options", &GetOptionsWindow(), {true}},
+        {"main player", &GetMainPlayerWindow(), {false, true, 284, 68, 804, 68}},
+        {"lyric panel", &GetLyricPictureWindow(), {false, false, 280, 204, 800, 800}},
+        {"equaliser", &GetEqualizerWindow(), {true, true}},
+        {"equaliser caption", &GetEqualizerWindow().Frame(0), {true, true}},
+        {"options", &GetOptionsWindow(), {true, true}},
     };
     for (const Case& c : cases) {
         const platform::NativeSizeLimits got = limits(*c.window);
-        EXPECT_EQ(got.fixed, c.expected.fixed) << c.name;
-        if (!c.expected.fixed) {
+        EXPECT_EQ(got.Fixed(), c.expected.Fixed()) << c.name;
+        if (!c.expected.Fixed()) {
             EXPECT_EQ(got, c.expected)
                 << c.name << ": " << got.minW << "x" << got.minH << " to " << got.maxW << "x" << got.maxH;
         }
     }
     // The mini lyric bar takes the lyric panel's place; the mini player the main player's.
     ASSERT_TRUE(GetMiniLyricWindow().Open());
-    EXPECT_EQ(limits(GetMiniLyricWindow()), (platform::NativeSizeLimits{false, 204, 24, 804, 24}));
+    EXPECT_EQ(limits(GetMiniLyricWindow()), (platform::NativeSizeLimits{false, true, 204, 24, 804, 24}));
     ASSERT_TRUE(SwitchPlayerMode());
-    EXPECT_EQ(limits(GetMiniPlayerWindow()), (platform::NativeSizeLimits{false, 204, 24, 804, 24}));
+    EXPECT_EQ(limits(GetMiniPlayerWindow()), (platform::NativeSizeLimits{false, true, 204, 24, 804, 24}));
     ASSERT_FALSE(SwitchPlayerMode());
 }
 

@@ -12,6 +12,7 @@
 #include "platform/Cursor.h"
 #include "platform/window/NativeWindow.h"
 #include "platform/window/VirtualKeys.h"
+#include "platform/window/WindowBackend.h"
 #include "platform/window/WindowMessages.h"
 #include "tests/gui/WindowTestSupport.h"
 
@@ -133,6 +134,11 @@ TEST_F(InfoBrowserWindowTest, OpensCentredWithTheBandsButtonsAndLimits) {
     EXPECT_EQ(w.MaxWidth(), 800);
     EXPECT_EQ(w.MaxHeight(), 800);
     EXPECT_EQ(w.MinHeight(), 320);
+    // The desktop's own resize and maximise are held to the same: the height only, the width is
+    // the window's.
+    const platform::NativeWindowParams* params = platform::WindowParams(w.Hwnd());
+    ASSERT_NE(params, nullptr);
+    EXPECT_EQ(params->sizeLimits, (platform::NativeSizeLimits{true, false, 200, 320, 800, 800}));
     EXPECT_EQ(w.BackButton().GetRect(), (Rect{10, 368, 80, 26}));
     EXPECT_EQ(w.ForwardButton().GetRect(), (Rect{90, 368, 80, 26}));
     EXPECT_EQ(w.PlayButton().GetRect(), (Rect{410, 368, 120, 26}));

@@ -108,6 +108,13 @@ TEST_F(ListColumnsTest, UserListsAreRenamedAndDeletedAfterAskingAndTheBuiltInsSt
     }
     EXPECT_EQ(Names(gLocalLists), (std::vector<std::u16string>{u"默认", u"-"}));
     EXPECT_FALSE(std::filesystem::exists(file));
+    // The last user list gone, the default list is selected and shown, not the separator.
+    Pump();
+    EXPECT_EQ(gLocalLists.FirstSelectedIndex(), 0);
+    ASSERT_TRUE(GetDisplayedLocalList());
+    EXPECT_EQ(WideToUtf8(GetDisplayedLocalList()->GetPath()), localFolder_ + "audition.locallist");
+    EXPECT_EQ(Area().Shown(), TrackViewKind::Local);
+    EXPECT_EQ(Area().LocalView().FullList(), GetDisplayedLocalList().get());
 
     // The built-in list asks nothing and stays.
     {

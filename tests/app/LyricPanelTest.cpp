@@ -7,13 +7,13 @@
 
 #include "app/hub/HubActions.h"
 #include "app/hub/MenuCommands.h"
-#include "app/lyricpanel/LyricPanelMenu.h"
 #include "app/layout/LayoutPanels.h"
 #include "app/layout/WindowLayout.h"
+#include "app/lyricpanel/LyricPanelMenu.h"
 #include "app/lyricpanel/LyricPictureWindow.h"
-#include "app/player/MainPlayerWindow.h"
 #include "app/lyricpanel/PanelAnimation.h"
 #include "app/lyricpanel/TrackInfoOverlay.h"
+#include "app/player/MainPlayerWindow.h"
 #include "app/player/PlayerLink.h"
 #include "app/startup/LibraryLinks.h"
 #include "core/settings/Settings.h"
@@ -22,6 +22,7 @@
 #include "library/collections/OpenLists.h"
 #include "library/lists/LocalList.h"
 #include "online/images/NowPlayingPictures.h"
+#include "online/lyrics/LyricWorkers.h"
 #include "online/lyrics/NowPlayingLyrics.h"
 #include "platform/Cursor.h"
 #include "platform/ImageEncoder.h"
@@ -469,6 +470,38 @@ TEST_F(LyricPanelWindowTest, UnlinkingEmptiesTheEntryAndWhatThePanelShows) {
     RunLyricPanelMenuChoice(kPanelMenuUnlinkPictures, state);
     EXPECT_TRUE(Entry().albumPicture.empty());
     EXPECT_EQ(PictureCount(), 0);
+}
+
+// A lyric the player found by the music file's name (the entry names none) can be unlinked too,
+// and stays unlinked: the next play of the entry finds no lyric, though the file is still there.
+TEST_F(LyricPanelWindowTest, AFoundLyricCanBeUnlinkedAndStaysUnlinkedAtTheNextPlay) {
+    PlaySong(false);
+    dir_.Write("song.LRC", "[00:01.00]found\n");
+    const auto play = [this] {
+        const LocalTrack entry = Entry();
+        LoadLocalLyric(&entry);
+    };
+    play();
+    ASSERT_EQ(LyricLines(), 1u);
+    const auto unlinkItem = [](const PopupMenu& menu) {
+        for (const MenuItem& i : menu.Items())
+            if (i.id == kPanelMenuUnlinkLyric && !i.IsSeparator()) return i;
+        return MenuItem{};
+    };
+    const LyricPanelMenuState state = ReadLyricPanelMenuState();
+    EXPECT_TRUE(unlinkItem(BuildLyricPanelMenu(state)).enabled);
+    RunLyricPanelMenuChoice(kPanelMenuUnlinkLyric, state);
+    EXPECT_TRUE(Entry().lyricUnlinked);
+    EXPECT_EQ(LyricLines(), 0u);
+    EXPECT_FALSE(unlinkItem(BuildLyricPanelMenu(ReadLyricPanelMenuState())).enabled);
+
+    play();
+    EXPECT_EQ(LyricLines(), 0u);
+    // A dropped lyric links one again.
+    DropPaths({dir_.File("song.LRC")});
+    EXPECT_FALSE(Entry().lyricUnlinked);
+    play();
+    EXPECT_EQ(LyricLines(), 1u);
 }
 
 TEST_F(LyricPanelWindowTest, ADroppedLyricFileIsAttachedToThePlayingEntryAndShownAtOnce) {

@@ -22,6 +22,7 @@
 #include "tests/platform/ScopedEnv.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/XvfbDesktop.h"
 
 TEST(SingleInstance, ArgumentsAreMadeAbsoluteBeforeTheyLeave) {
     struct Case {
@@ -35,6 +36,10 @@ TEST(SingleInstance, ArgumentsAreMadeAbsoluteBeforeTheyLeave) {
         {"http://host/x.mp3", "/home/u", u"http://host/x.mp3"},
         {"/shellapp=12345", "/home/u", u"/shellapp=12345"},
         {"\xe6\xad\x8c.mp3", "/m", u"/m/\u6b4c.mp3"},
+        // Names that are no UTF-8 (GBK, a stray byte) keep their bytes, in the folder too.
+        {"bad\xff\xfeutf8.wav", "/m", u"/m/bad\xdcff\xdcfeutf8.wav"},
+        {"\xc4\xaa\xce\xc4.wav", "/\xd6\xd0", u"/\xdcd6\xdcd0/\u012a\xdcce\xdcc4.wav"},
+        {"/\xb3\xc2.wav", "/m", u"/\xdcb3\xdcc2.wav"},
     };
     for (const auto& c : cases) EXPECT_EQ(MakeArgumentAbsolute(c.argument, c.cwd), c.expected) << c.argument;
 }
@@ -53,6 +58,10 @@ TEST(SingleInstance, CopyDataTextEndsAtItsZeroOrItsSize) {
     // No terminating zero: the text ends with the block; an odd last byte is no unit.
     EXPECT_EQ(ReadCopyDataText(block.data(), 7), u"/a/");
     EXPECT_EQ(ReadCopyDataText(nullptr, 8), u"");
+    // The units of a name that is no UTF-8 travel as they are.
+    const std::u16string bytes = u"/m/\xdcb3\xdcc2.wav";
+    const auto named = MakeCopyDataText(bytes);
+    EXPECT_EQ(ReadCopyDataText(named.data(), named.size()), bytes);
 }
 
 namespace {
@@ -307,15 +316,20 @@ TEST_F(TwoInstances, WithoutADisplayTheFirstStartSaysSoAndEnds) {
         std::map<std::string, std::string> set;
     } cases[] = {
         {"no display", {}},
-        {"a display nobody serves", {{"DISPLAY", ":5999"}}},
+        {"a display nobody serves", {{"DISPLAY", kNoSuchDisplay}}},
+        // A Wayland session's variable, set but naming no compositor that answers (or empty):
+        // the program runs on X11 alone, so this is no display either.
+        {"a Wayland name and no display", {{"WAYLAND_DISPLAY", "wayland-99"}}},
+        {"an empty Wayland name", {{"WAYLAND_DISPLAY", ""}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         auto env = Env();
         env.erase("QT_QPA_PLATFORM");
         env.insert(c.set.begin(), c.set.end());
-        std::vector<std::string> unset = {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY"};
-        if (!c.set.contains("DISPLAY")) unset.push_back("DISPLAY");
+        std::vector<std::string> unset = {"QT_QPA_PLATFORM"};
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+            if (!c.set.contains(name)) unset.push_back(name);
         ChildProcess start({.args = {Player(), "/x/y.mp3"}, .env = env, .unsetEnv = unset});
         EXPECT_EQ(start.Wait(), 1) << start.Stderr();
         EXPECT_NE(start.Stderr().find("no display"), std::string::npos) << start.Stderr();

@@ -89,7 +89,7 @@ TEST(Composition, NoDisplayMeansNoComposition) {
         EXPECT_FALSE(platform::IsCompositionAvailable());
     }
     {
-        ScopedEnv env("DISPLAY", ":31999");  // no server there
+        ScopedEnv env("DISPLAY", kNoSuchDisplay);
         EXPECT_FALSE(platform::IsCompositionAvailable());
     }
 }

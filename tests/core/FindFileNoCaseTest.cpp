@@ -6,6 +6,7 @@
 
 #include "core/io/FindFileNoCase.h"
 #include "core/io/MemoryFileRegistry.h"
+#include "core/io/NativePath.h"
 #include "core/text/TextConvert.h"
 #include "tests/support/TempDir.h"
 
@@ -14,11 +15,12 @@ namespace {
 // The path found for `asked` (relative to the folder), relative again; "-" for none.
 std::string Found(NoCaseFileFinder& finder, const TempDir& dir, const std::string& asked) {
     std::u16string found;
-    if (!finder.Find(Utf8ToWide(dir.File(asked)), found)) {
+    if (!finder.Find(FromNativePath(dir.File(asked)), found)) {
         EXPECT_TRUE(found.empty()) << asked;
         return "-";
     }
-    const std::string path = WideToUtf8(found);
+    std::string path;
+    EXPECT_TRUE(ToNativePath(found, path));
     EXPECT_EQ(path.rfind(dir.path(), 0), 0u) << path;
     return path.substr(dir.path().size());
 }
@@ -38,6 +40,7 @@ TEST(FindFileNoCase, TheNameAsGivenFirstThenOneEqualWithoutCase) {
         {{"D/Lrc/x.lrc"}, "d/LRC/x.lrc", "D/Lrc/x.lrc"},            // ... at every level
         {{"\xc3\x89t\xc3\xa9.lrc"}, "\xc3\xa9t\xc3\xa9.LRC", "-"},  // only A-Z fold: É is not é
         {{"\xe6\xad\x8c.LRC"}, "\xe6\xad\x8c.lrc", "\xe6\xad\x8c.LRC"},
+        {{"\xd6\xd0.LRC"}, "\xd6\xd0.lrc", "\xd6\xd0.LRC"},  // a GBK name, no UTF-8: by its bytes
         {{"ab.lrc"}, "a.lrc", "-"},
         {{}, "missing/a.lrc", "-"},
     };

@@ -50,3 +50,68 @@ TEST(TextConvert, CodePageCanBeChangedAndUnknownNamesAreRefused) {
     ASSERT_TRUE(SetAnsiCodePage("GB18030"));
     EXPECT_EQ(AnsiToWide("\xd6\xd0"), u"\u4e2d");
 }
+
+TEST(TextConvert, StrictAnsiRefusesWhatTheLenientReadingReplaces) {
+    std::u16string out = u"kept?";
+    EXPECT_TRUE(TryAnsiToWide("\xd6\xd0 ok", out));
+    EXPECT_EQ(out, u"\u4e2d ok");
+    for (const char* bad : {"ab\xd6", "\xff", "caf\xe9.wav"}) {
+        EXPECT_FALSE(TryAnsiToWide(bad, out)) << bad;
+        EXPECT_TRUE(out.empty());
+    }
+}
+
+// Names on disk are bytes: every string of them comes back byte for byte, the UTF-8 in them reads
+// as text, and only the bytes that are no UTF-8 become byte units.
+TEST(NameBytes, EveryNameSurvivesTheRoundTrip) {
+    const struct {
+        std::string bytes;
+        std::u16string wide;
+    } cases[] = {
+        {"plain.wav", u"plain.wav"},
+        {"\xe4\xb8\xad.wav", u"\u4e2d.wav"},
+        {"\xd6\xd0\xce\xc4.wav", u"\xdcd6\xdcd0\xdcce\xdcc4.wav"},  // GBK 中文
+        {"\xc4\xaa.wav", u"\u012a.wav"},                            // GBK 莫, valid UTF-8 by chance
+        {"\xe4\xb8.", u"\xdce4\xdcb8."},                            // a sequence cut short
+        {"\xed\xa0\x80", u"\xdced\xdca0\xdc80"},                    // an encoded surrogate
+        {"\xf0\x9f\x8e\xb5\xff", u"\U0001F3B5\xdcff"},
+        {"\xc0\xaf", u"\xdcc0\xdcaf"},  // overlong
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(NameBytesToWide(c.bytes), c.wide) << c.bytes;
+        std::string back;
+        ASSERT_TRUE(WideToNameBytes(c.wide, back)) << c.bytes;
+        EXPECT_EQ(back, c.bytes);
+        EXPECT_EQ(HoldsNameBytes(c.wide), !IsValidUtf8(c.bytes)) << c.bytes;
+    }
+    // Every two-byte string, too.
+    for (int a = 0; a < 256; ++a) {
+        for (int b = 1; b < 256; ++b) {
+            const std::string bytes{static_cast<char>(a ? a : 'x'), static_cast<char>(b)};
+            std::string back;
+            ASSERT_TRUE(WideToNameBytes(NameBytesToWide(bytes), back));
+            ASSERT_EQ(back, bytes) << a << " " << b;
+        }
+    }
+    // A lone surrogate that stands for no byte names nothing.
+    std::string out = "x";
+    for (const std::u16string& bad : {std::u16string{u'a', char16_t(0xD800)},
+                                      std::u16string{char16_t(0xDC7F)}, std::u16string{char16_t(0xDFFF)}}) {
+        EXPECT_FALSE(WideToNameBytes(bad, out));
+        EXPECT_TRUE(out.empty());
+    }
+}
+
+TEST(NameBytes, ShowAsTheLegacyCodePageWhereTheirBytesAreValidThere) {
+    const struct {
+        std::string bytes;
+        std::u16string shown;
+    } cases[] = {
+        {"/music/\xd6\xd0\xce\xc4/01 \xc4\xaa\xce\xc4\xce\xb5.wav", u"/music/中文/01 莫文蔚.wav"},
+        {"/\xe5\x91\xa8\xe6\x9d\xb0\xe4\xbc\xa6/\xb3\xc2\xde\xc8\xd1\xb8.wav",
+         u"/周杰伦/陈奕迅.wav"},                          // UTF-8 folder, GBK file
+        {"/music/caf\xe9.wav", u"/music/caf\ufffd.wav"},  // no GBK either
+        {"/music/\xc4\xaa.wav", u"/music/Ī.wav"},         // valid UTF-8 is UTF-8
+    };
+    for (const auto& c : cases) EXPECT_EQ(NameForDisplay(NameBytesToWide(c.bytes)), c.shown) << c.bytes;
+}

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "core/text/TextConvert.h"
 #include "core/text/TextLineReader.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ToolRun.h"
 
 namespace {
 
@@ -132,16 +135,82 @@ TEST(TextLineReader, FirstLineStartsAtTheTextStartWhereverThePositionWas) {
     EXPECT_EQ(other.source.GetPosition(), 3);
 }
 
-TEST(TextLineReader, Utf8IsValidatedOnlyUpTo0x7FFFFBytes) {
-    std::string text(0x7FFFF, 'a');
-    {
-        OpenedMemory memory(text);
-        EXPECT_EQ(memory.source.DetectTextEncoding(), TextEncoding::Utf8);
+namespace {
+
+// Text in GBK as iconv writes it (what a Chinese Windows tool saves).
+std::string ToGbk(const std::string& utf8) {
+    TempDir dir;
+    const std::string source = dir.Write("text.utf8", utf8);
+    const std::string target = dir.File("text.gbk");
+    if (!RunToolChecked({"/usr/bin/iconv", "-f", "UTF-8", "-t", "GBK", "-o", target, source})) return {};
+    std::ifstream in(target, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// `line` repeated, then ASCII up to exactly `size` bytes, so no character is cut by the end.
+std::string Repeated(const std::string& line, std::size_t size) {
+    std::string text;
+    while (text.size() + line.size() <= size) text += line;
+    text.append(size - text.size(), 'a');
+    return text;
+}
+
+// A text whose first character (3 bytes) opens the judged window, with `at` put at `offset`.
+std::string WithAt(std::size_t offset, const std::string& at, std::size_t size) {
+    std::string text = "\xe4\xb8\xad" + std::string(offset - 3, 'a') + at;
+    text.append(size - text.size(), 'a');
+    return text;
+}
+
+}  // namespace
+
+TEST(TextLineReader, LongTextsAreJudgedByTheirFirst0x7FFFFBytesOfEvidence) {
+    constexpr std::size_t kLimit = 0x7FFFF;
+    const std::string utf8Line = "#EXTINF:215,\xe5\x91\xa8\xe6\x9d\xb0\xe4\xbc\xa6 - \xe6\x99\xb4\xe5\xa4\xa9\n"
+                                 "/\xe9\x9f\xb3\xe4\xb9\x90/\xe6\x99\xb4\xe5\xa4\xa9.flac\n";
+    const std::string gbkLine = ToGbk(utf8Line);
+    ASSERT_FALSE(gbkLine.empty());
+    const std::string zhong = "\xe4\xb8\xad", note = "\xf0\x9f\x8e\xb5";
+    const struct Case {
+        std::string name;
+        std::string bytes;
+        TextEncoding encoding;
+    } cases[] = {
+        {"utf-8 just under", Repeated(utf8Line, kLimit), TextEncoding::Utf8},
+        {"utf-8 just over", Repeated(utf8Line, kLimit + 1), TextEncoding::Utf8},
+        {"utf-8 list of 794 KB", Repeated(utf8Line, 794000), TextEncoding::Utf8},
+        {"gbk just under", Repeated(gbkLine, kLimit), TextEncoding::Ansi},
+        {"gbk just over", Repeated(gbkLine, kLimit + 1), TextEncoding::Ansi},
+        {"gbk list of 794 KB", Repeated(gbkLine, 794000), TextEncoding::Ansi},
+        // The cut at 0x7FFFF falls inside a character: the bytes that finish it are judged too.
+        {"cut 1 byte into a 3-byte character", WithAt(kLimit - 1, zhong, kLimit + 64), TextEncoding::Utf8},
+        {"cut 2 bytes into a 3-byte character", WithAt(kLimit - 2, zhong, kLimit + 64), TextEncoding::Utf8},
+        {"cut 1 byte into a 4-byte character", WithAt(kLimit - 1, note, kLimit + 64), TextEncoding::Utf8},
+        {"cut 3 bytes into a 4-byte character", WithAt(kLimit - 3, note, kLimit + 64), TextEncoding::Utf8},
+        {"the character at the cut is broken after it", WithAt(kLimit - 2, "\xe4\xb8x", kLimit + 64),
+         TextEncoding::Ansi},
+        {"an invalid byte just before the cut", WithAt(kLimit - 1, "\xff", kLimit + 64), TextEncoding::Ansi},
+        {"an invalid byte past what is judged", WithAt(kLimit - 1, zhong + "\xff", kLimit + 64),
+         TextEncoding::Utf8},
+        {"the text ends inside a character", WithAt(kLimit - 2, "\xe4\xb8", kLimit), TextEncoding::Ansi},
+        // ASCII says nothing: the judging starts at the first byte that is not ASCII.
+        {"ascii over the limit, then gbk", std::string(kLimit + 10, 'a') + gbkLine, TextEncoding::Ansi},
+        {"ascii over the limit, then utf-8", std::string(kLimit + 10, 'a') + utf8Line, TextEncoding::Utf8},
+        {"ascii only", std::string(2 * kLimit, 'a'), TextEncoding::Utf8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenedMemory memory(c.bytes);
+        EXPECT_EQ(memory.source.DetectTextEncoding(), c.encoding);
+        EXPECT_EQ(memory.source.GetPosition(), 0) << "detection keeps the position";
     }
-    text.push_back('a');
-    {
-        OpenedMemory memory(text);
-        EXPECT_EQ(memory.source.DetectTextEncoding(), TextEncoding::Ansi) << "0x80000 bytes: not validated";
+    // The lists read whole in the encoding found, the last line as well as the first.
+    for (const std::string* line : {&utf8Line, &gbkLine}) {
+        OpenedMemory memory(Repeated(*line, 794000));
+        const std::vector<std::u16string> lines = ReadLines(memory.source);
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines[1], u"/音乐/晴天.flac");
+        EXPECT_EQ(lines[lines.size() - 2], u"/音乐/晴天.flac");
     }
     // A sequence that straddles the validator's 64 KiB blocks is still one sequence.
     for (std::size_t before : {65535u, 65534u, 65533u}) {
@@ -153,6 +222,21 @@ TEST(TextLineReader, Utf8IsValidatedOnlyUpTo0x7FFFFBytes) {
         OpenedMemory broken(straddling);
         EXPECT_EQ(broken.source.DetectTextEncoding(), TextEncoding::Ansi) << before;
     }
+}
+
+// A format that is UTF-8 by definition reads as UTF-8 without a mark, whatever one stray byte
+// says; a byte order mark still decides.
+TEST(TextLineReader, UnmarkedTextCanBeTakenAsUtf8) {
+    OpenedMemory stray("\xe6\x99\xb4\xe5\xa4\xa9\n\xe9\x9b\xa8\xe5\xa4\xa9 \xe9\n");
+    EXPECT_EQ(stray.source.DetectTextEncoding(), TextEncoding::Ansi);
+    stray.source.TakeUnmarkedTextAsUtf8();
+    EXPECT_EQ(stray.source.GetTextEncoding(), TextEncoding::Utf8);
+    EXPECT_EQ(ReadLines(stray.source), (std::vector<std::u16string>{u"晴天", u"雨天 \ufffd"}));
+
+    OpenedMemory marked(std::string("\xff\xfe" "a\0", 4));
+    marked.source.TakeUnmarkedTextAsUtf8();
+    EXPECT_EQ(marked.source.GetTextEncoding(), TextEncoding::Utf16LE);
+    EXPECT_EQ(ReadLines(marked.source), std::vector<std::u16string>{u"a"});
 }
 
 TEST(TextLineReader, GbkFileReadsThroughTheAnsiCodePage) {

@@ -142,7 +142,9 @@ TEST_F(PlaybackTest, RatesTheConverterCannotTakeAreRefusedAndTheNextPlays) {
     EXPECT_GT(heard, 2u * (48000 * 4 + 9600));
 }
 
-// Two CUE entries of one file play exactly their ranges.
+// Two CUE entries of one file play exactly their ranges: the first, which starts at the file's
+// start, sample for sample; the second, which starts in the middle of the file's sound, fades in
+// over its first 500 ms like a seek, and is the file's own samples from then on.
 TEST_F(PlaybackTest, CueRangesOfOneFilePlayExactlyTheirRanges) {
     WavOptions o;
     o.rate = 48000;
@@ -154,21 +156,31 @@ TEST_F(PlaybackTest, CueRangesOfOneFilePlayExactlyTheirRanges) {
     const std::string path = WriteWav("album.wav", o, samples);
     AddEntry(path, 0, 500);
     AddEntry(path, 500, 1200);
-    const auto tracks = SplitTracks(PlayToEnd(0), 2);
-    ASSERT_EQ(tracks.size(), 2u);
+    const std::vector<std::int16_t> capture = PlayToEnd(0);
+    const std::vector<std::int16_t> file = Int16Samples(samples);
+    // The file's samples as the mixer's floats come out in 16 bits.
+    const auto heardAs = [](std::int16_t v) { return v >= 0 ? v : Pcm16(From16(v)); };
     const std::size_t firstFrames = 24000, secondFrames = 33600;
-    ASSERT_EQ(tracks[0].size(), 2 * firstFrames);
-    ASSERT_EQ(tracks[1].size(), 2 * secondFrames);
-    for (std::size_t i = 0; i < 2 * firstFrames; ++i) {
-        const auto v = static_cast<std::int16_t>(static_cast<std::uint8_t>(samples[2 * i]) |
-                                                 (static_cast<std::uint8_t>(samples[2 * i + 1]) << 8));
-        ASSERT_EQ(tracks[0][i], v >= 0 ? v : Pcm16(From16(v))) << i;
-    }
-    for (std::size_t i = 0; i < 2 * secondFrames; ++i) {
-        const std::size_t at = 2 * firstFrames + i;
-        const auto v = static_cast<std::int16_t>(static_cast<std::uint8_t>(samples[2 * at]) |
-                                                 (static_cast<std::uint8_t>(samples[2 * at + 1]) << 8));
-        ASSERT_EQ(tracks[1][i], v >= 0 ? v : Pcm16(From16(v))) << i;
+    const auto first = std::find_if(capture.begin(), capture.end(), [](std::int16_t v) { return v != 0; });
+    ASSERT_NE(first, capture.end());
+    const auto start1 = static_cast<std::size_t>(first - capture.begin());
+    ASSERT_GE(capture.size(), start1 + 2 * firstFrames);
+    for (std::size_t i = 0; i < 2 * firstFrames; ++i) ASSERT_EQ(capture[start1 + i], heardAs(file[i])) << i;
+    // The second track ends where its range ends: its last sample is the capture's last sound.
+    std::size_t end2 = capture.size();
+    while (end2 > 0 && capture[end2 - 1] == 0) --end2;
+    ASSERT_GE(end2, start1 + 2 * (firstFrames + secondFrames));
+    const std::size_t start2 = end2 - 2 * secondFrames;
+    for (std::size_t i = start1 + 2 * firstFrames; i < start2; ++i) ASSERT_EQ(capture[i], 0) << i;
+    const std::vector<std::int16_t> range2(file.begin() + 2 * firstFrames,
+                                           file.begin() + 2 * (firstFrames + secondFrames));
+    const std::vector<std::int16_t> faded = FadedIn(range2);
+    for (std::size_t i = 0; i < range2.size(); ++i) {
+        if (i < 48000) {
+            ASSERT_NEAR(capture[start2 + i], faded[i], 1) << i;
+        } else {
+            ASSERT_EQ(capture[start2 + i], heardAs(range2[i])) << i;
+        }
     }
     EXPECT_EQ(list_->GetAt(1).tags.durationMs, 700);
 }

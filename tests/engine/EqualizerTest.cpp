@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <random>
@@ -15,6 +16,8 @@
 #include "engine/eq/EqMeasure.h"
 #include "engine/eq/EqPresets.h"
 #include "engine/eq/EqSettings.h"
+#include "engine/mixer/SampleConvert.h"
+#include "tests/support/ToneClicks.h"
 
 namespace {
 
@@ -60,9 +63,21 @@ TEST(EqualizerTest, FlatAndActiveLeavesEveryBitAlone) {
     std::vector<float> block = input;
     for (int i = 0; i < 3; ++i) engine->Process(block.data(), kBlockBytes, 2);
     EXPECT_EQ(0, std::memcmp(block.data(), input.data(), kBlockBytes));
-    EqFilterState state;
+    // Each flat band remembers what passed it, as a filter that passes everything would: its last
+    // two inputs and outputs are the block's last two samples.
+    EqBlockState state;
     engine->SaveState(state);
-    for (float v : state) EXPECT_EQ(0.0f, v);
+    const float last[2] = {input[kBlockFloats - 2], input[kBlockFloats - 1]};
+    const float before[2] = {input[kBlockFloats - 4], input[kBlockFloats - 3]};
+    for (std::size_t band = 0; band < 10; ++band) {
+        for (std::size_t ch = 0; ch < 2; ++ch) {
+            const float* s = state.filter.data() + (band * 2 + ch) * 5;
+            EXPECT_EQ(s[1], last[ch]);
+            EXPECT_EQ(s[2], before[ch]);
+            EXPECT_EQ(s[3], last[ch]);
+            EXPECT_EQ(s[4], before[ch]);
+        }
+    }
     EXPECT_EQ(1.0f, engine->Gain());
 }
 
@@ -136,6 +151,29 @@ TEST(EqualizerTest, FullScaleThroughTwelveDbSettlesAtTheAntiClipGain) {
     EXPECT_LT(low, high);  // it keeps probing upwards and backing off
 }
 
+// The reduction a clipped block asks for is not a step at the next block's start: the gain moves
+// across that block from where it was to its new value.
+TEST(EqualizerTest, TheGainReductionMovesAcrossTheNextBlock) {
+    auto engine = MakeEngine(EqPresetRow{});
+    const std::uint32_t frames = kBlockFloats / 2;
+    std::vector<float> block = Sine(1000, 1.2, frames);
+    engine->Process(block.data(), kBlockBytes, 2);
+    ASSERT_FLOAT_EQ(0.96f, engine->Gain());
+    const std::vector<float> input = Sine(1000, 1.2, frames, frames);
+    block = input;
+    engine->Process(block.data(), kBlockBytes, 2);
+    float last = 1.0f;
+    for (std::uint32_t n = 0; n < frames; ++n) {
+        if (std::abs(input[n * 2]) < 0.1f) continue;
+        const float g = block[n * 2] / input[n * 2];
+        EXPECT_LE(g, last + 1e-6f) << n;
+        EXPECT_GT(g, 0.96f - 1e-6f) << n;
+        last = g;
+    }
+    EXPECT_FLOAT_EQ(block[kBlockFloats - 2], input[kBlockFloats - 2] * 0.96f);
+    EXPECT_GT(block[2] / input[2], 0.9999f);
+}
+
 TEST(EqualizerTest, BlocksWithCarriedStateMatchOneLongRun) {
     const EqPresetRow row = *GetBuiltInEqPreset(16);
     const std::vector<float> input = Sine(90, 0.3, 4 * kBlockFloats / 2);
@@ -146,16 +184,13 @@ TEST(EqualizerTest, BlocksWithCarriedStateMatchOneLongRun) {
     // second time from the same state gives the same bytes.
     auto engine = MakeEngine(row);
     std::vector<float> blocks = input;
-    EqFilterState state{};
+    EqBlockState state{};
     for (std::size_t b = 0; b < 4; ++b) {
         float* p = blocks.data() + b * kBlockFloats;
         std::vector<float> again(p, p + kBlockFloats);
-        engine->RestoreState(state);
-        engine->Process(p, kBlockBytes, 2);
-        EqFilterState after;
-        engine->SaveState(after);
-        engine->RestoreState(state);
-        engine->Process(again.data(), kBlockBytes, 2);
+        EqBlockState after;
+        engine->Render(p, kBlockBytes, 2, state, after);
+        engine->Render(again.data(), kBlockBytes, 2, state, after);
         EXPECT_EQ(0, std::memcmp(again.data(), p, kBlockBytes)) << b;
         state = after;
     }
@@ -180,14 +215,15 @@ TEST(EqualizerTest, RefusedBlocksAndSwitchingOff) {
     const std::int32_t before = engine->ChangeCount();
     engine->SetActive(false);
     EXPECT_EQ(before + 1, engine->ChangeCount());
+    // Switched off: the first block crossfades from the filtered sound to the file's, and from
+    // then on the file plays unchanged.
+    block = input;
+    engine->Process(block.data(), kBlockBytes, 2);
+    EXPECT_NE(block, input);
+    EXPECT_EQ(block[kBlockFloats - 1], input[kBlockFloats - 1]);
     block = input;
     engine->Process(block.data(), kBlockBytes, 2);
     EXPECT_EQ(block, input);
-    // On again: the filters start from silence.
-    engine->SetActive(true);
-    EqFilterState state;
-    engine->SaveState(state);
-    for (float v : state) EXPECT_EQ(0.0f, v);
     // Every setter counts as a change; bands outside 0..9 are ignored.
     const std::int32_t count = engine->ChangeCount();
     engine->SetBand(10, 3.0f);
@@ -196,6 +232,102 @@ TEST(EqualizerTest, RefusedBlocksAndSwitchingOff) {
     engine->SetBand(0, 3.0f);
     engine->SetPreamp(1.0f);
     EXPECT_EQ(count + 2, engine->ChangeCount());
+}
+
+// A change of the equaliser while a tone plays, block by block as the output renders, each block
+// from the state the one before left.
+struct EqChange {
+    const char* name;
+    std::function<void(EqEngine&)> before;  // the settings the tone plays with first
+    std::function<void(EqEngine&)> change;
+};
+
+void Row(EqEngine& engine, const EqPresetRow& row) {
+    engine.SetPreamp(row[kEqBandCount]);
+    for (int b = 0; b < kEqBandCount; ++b) engine.SetBand(b, row[static_cast<std::size_t>(b)]);
+}
+
+const EqChange kEqChanges[] = {
+    {"SwitchedOff", [](EqEngine& e) { Row(e, *GetBuiltInEqPreset(14)), e.SetActive(true); },
+     [](EqEngine& e) { e.SetActive(false); }},
+    {"SwitchedOn", [](EqEngine& e) { Row(e, *GetBuiltInEqPreset(14)), e.SetActive(false); },
+     [](EqEngine& e) { e.SetActive(true); }},
+    {"FlatToPiano", [](EqEngine& e) { Row(e, *GetBuiltInEqPreset(1)), e.SetActive(true); },
+     [](EqEngine& e) { Row(e, *GetBuiltInEqPreset(14)); }},
+    {"PianoToPop", [](EqEngine& e) { Row(e, *GetBuiltInEqPreset(14)), e.SetActive(true); },
+     [](EqEngine& e) { Row(e, *GetBuiltInEqPreset(15)); }},
+    {"BandRaised", [](EqEngine& e) { Row(e, *GetBuiltInEqPreset(15)), e.SetActive(true); },
+     [](EqEngine& e) { e.SetBand(4, 12.0f); }},
+    {"PreampLowered", [](EqEngine& e) { Row(e, *GetBuiltInEqPreset(5)), e.SetActive(true); },
+     [](EqEngine& e) { e.SetPreamp(-9.0f); }},
+};
+
+// `blocks` blocks of a sine through the engine as the output renders them: each from the state
+// the block before left, given what the block before was made from; `change` runs before block
+// `at`. Floats.
+std::vector<float> RenderTone(EqEngine& engine, double hz, std::uint32_t blocks, std::uint32_t at,
+                              const std::function<void(EqEngine&)>& change) {
+    constexpr std::uint32_t kFrames = kBlockFloats / 2;
+    std::vector<std::vector<float>> inputs;
+    std::vector<EqBlockState> states;
+    std::vector<float> sound;
+    for (std::uint32_t b = 0; b < blocks; ++b) {
+        if (b == at && change) change(engine);
+        inputs.push_back(Sine(hz, 0.12, kFrames, b * kFrames));
+        std::vector<float> block = inputs.back();
+        EqPreviousBlock previous;
+        if (b >= 1) previous.samples = inputs[b - 1].data();
+        if (b >= 2) previous.start = &states[b - 2];
+        EqBlockState after;
+        engine.Render(block.data(), kBlockBytes, 2, b >= 1 ? states[b - 1] : EqBlockState{}, after, previous);
+        states.push_back(after);
+        sound.insert(sound.end(), block.begin(), block.end());
+    }
+    return sound;
+}
+
+std::vector<std::int16_t> To16(const std::vector<float>& sound) {
+    std::vector<std::int16_t> heard(sound.size());
+    FloatToPcm(16, static_cast<std::uint32_t>(sound.size()), sound.data(),
+               reinterpret_cast<std::uint8_t*>(heard.data()));
+    return heard;
+}
+
+// Whatever changes, and whatever the tone, the sound goes on without a step: with the tone's own
+// curve cancelled, what remains is what a crossfade over one block between the two soundings of
+// the tone gives (their difference's slope over the block's length, at most), not a jump. From the
+// block after it on, the tone is what the new settings alone make of it.
+TEST(EqualizerTest, AChangeWhileAToneSoundsHasNoStep) {
+    constexpr std::uint32_t kFrames = kBlockFloats / 2;
+    constexpr std::uint32_t kBlocks = 16, kAt = 8;
+    for (const EqChange& change : kEqChanges) {
+        for (const double hz : {90.0, 441.0, 1000.0, 5000.0}) {
+            EqEngine engine, before, after;
+            change.before(engine);
+            change.before(before);
+            change.before(after);
+            change.change(after);
+            const std::vector<std::int16_t> heard = To16(RenderTone(engine, hz, kBlocks, kAt, change.change));
+            const std::vector<std::int16_t> old = To16(RenderTone(before, hz, kBlocks, kBlocks, nullptr));
+            const std::vector<std::int16_t> alone = To16(RenderTone(after, hz, kBlocks, kBlocks, nullptr));
+            double apart = 0;
+            for (std::size_t k = kAt * kBlockFloats; k < (kAt + 1) * kBlockFloats; ++k) {
+                apart = std::max(apart, std::abs(static_cast<double>(old[k]) - alone[k]));
+            }
+            const double w = 2 * std::numbers::pi * hz / 48000.0;
+            const double bound = 6 + std::numbers::pi * w * apart / kFrames;
+            // From the fourth block on (the filters have settled from their start).
+            const ToneClick click = FindToneClick(heard, hz, 4 * kFrames);
+            EXPECT_LT(click.size, bound)
+                << change.name << " at " << hz << " Hz: " << DescribeToneClick(heard, click);
+            // Within the rounding that the two histories leave in the slowest filters.
+            int most = 0;
+            for (std::size_t k = (kAt + 1) * kBlockFloats; k < heard.size(); ++k) {
+                most = std::max(most, std::abs(heard[k] - alone[k]));
+            }
+            EXPECT_LE(most, 4) << change.name << " at " << hz << " Hz";
+        }
+    }
 }
 
 TEST(EqualizerTest, PresetTable) {

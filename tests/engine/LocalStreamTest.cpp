@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "core/io/MemoryFileRegistry.h"
+#include "core/services/ServiceState.h"
 #include "core/text/TextConvert.h"
 #include "engine/input/LocalStream.h"
 #include "tests/support/ExtractionGate.h"
@@ -145,6 +146,58 @@ TEST_P(ArchiveMember, OpeningAgainStopsTheRunningExtraction) {
     std::string got(3000, '\0');
     EXPECT_EQ(s.ReadFully(got.data(), 3000), 3000);
     EXPECT_EQ(got, small);
+}
+
+// Two streams on one member (the track that plays and the duration refresh of its entry) read
+// one extraction of it, held once; it goes on while one of them still reads, and ends with the
+// last.
+TEST_P(ArchiveMember, StreamsOnOneMemberShareItsExtraction) {
+    ExtractionGate gate;
+    const std::string data = Pattern(400000);
+    const std::u16string archive = Archive("a.wav", data);
+    LocalStream first, second;
+    ASSERT_TRUE(first.Open(u"a.wav", archive)) << first.OpenError();
+    ASSERT_TRUE(second.Open(u"a.wav", archive)) << second.OpenError();
+    EXPECT_EQ(MemberExtraction::HeldForTesting(), 1);
+    EXPECT_EQ(second.BytesAvailable(), LocalStream::kExtractionChunk);  // no second first chunk
+    first.Abort();
+    first.Close();
+    gate.Open();
+    std::string got(data.size(), '\0');
+    EXPECT_EQ(second.ReadFully(got.data(), static_cast<std::int64_t>(got.size())), 400000);
+    EXPECT_EQ(got, data);
+    second.Close();
+    EXPECT_EQ(MemberExtraction::HeldForTesting(), 0);
+}
+
+// The program's stop ends an extraction at once, and a read that waits for it; an extraction
+// stopped short is not handed to the next stream, which extracts the member anew.
+TEST_P(ArchiveMember, TheProgramsStopEndsTheExtraction) {
+    ExtractionGate gate;  // shut: only the stop can end the read below
+    const std::string data = Pattern(400000);
+    const std::u16string archive = Archive("a.wav", data);
+    LocalStream s;
+    ASSERT_TRUE(s.Open(u"a.wav", archive));
+    std::int64_t read = -1;
+    std::thread reader([&] {
+        std::string buffer(1000, '\0');
+        s.Seek(390000, InputStream::kSeekFromStart);
+        read = s.Read(buffer.data(), 1000);
+    });
+    ASSERT_TRUE(WaitUntil([&] { return s.WaitingFor() > 0; }));
+    AbortMediaReads(true);
+    reader.join();
+    EXPECT_EQ(read, 0);
+    EXPECT_FALSE(s.IsLoading());
+    AbortMediaReads(false);
+    EXPECT_EQ(gate.Passed(), 0);
+
+    gate.Open();
+    LocalStream again;
+    ASSERT_TRUE(again.Open(u"a.wav", archive));
+    std::string got(data.size(), '\0');
+    EXPECT_EQ(again.ReadFully(got.data(), static_cast<std::int64_t>(got.size())), 400000);
+    EXPECT_EQ(got, data);
 }
 
 // A member whose check sum fails at its end: what was extracted before the damage was read, and

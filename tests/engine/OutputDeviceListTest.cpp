@@ -1,14 +1,17 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
-
-#include <cstdio>
 #include <jack/jack.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/text/TextConvert.h"
@@ -17,6 +20,7 @@
 #include "engine/output/OutputDevices.h"
 #include "engine/player/Player.h"
 #include "platform/Clock.h"
+#include "platform/Termination.h"
 #include "platform/audio/OutputTypes.h"
 #include "tests/platform/ScopedEnv.h"
 #include "tests/support/ChildProcess.h"
@@ -133,8 +137,7 @@ protected:
         env_.Set("JACK_DEFAULT_SERVER", jackName_);
         env_.Set("JACK_NO_AUDIO_RESERVATION", "1");
         alsaFile_ = dir_.File("default.raw");
-        env_.Set("ALSA_CONFIG_PATH", dir_.Write("asound.conf", "pcm.!default {\n type file\n slave.pcm \"quiet\"\n file \"" +
-                                                                   alsaFile_ + "\"\n format \"raw\"\n}\npcm.quiet { type null }\n"));
+        DefaultWritesTo(alsaFile_, "asound.conf");
         WavOptions o;
         o.rate = 48000;
         source_ = MakeSamples(o, kFrames, 5);
@@ -147,12 +150,28 @@ protected:
         ForgetOutputDevicesForTesting();
     }
 
-    // Plays the file through the open device to its end. False when it does not open, or did not
-    // end within the hang guard.
-    bool PlayFileToItsEnd() {
+    // ALSA's "default" becomes a file device that writes what it plays to `file` (a path, or
+    // "|command" for a pipe), in a configuration of that name; the list is then built anew.
+    void DefaultWritesTo(const std::string& file, const std::string& configName) {
+        env_.Set("ALSA_CONFIG_PATH",
+                 dir_.Write(configName, "pcm.!default {\n type file\n slave.pcm \"quiet\"\n file \"" + file +
+                                            "\"\n format \"raw\"\n}\npcm.quiet { type null }\n"));
+        ForgetOutputDevicesForTesting();
+    }
+
+    // A sound file of 1.5 s, longer than what a device lost in its middle took.
+    std::string WriteLongerTone() {
+        WavOptions o;
+        o.rate = 48000;
+        return dir_.Write("longer.wav", MakeWav(o, MakeSamples(o, 48000 * 3 / 2, 7)));
+    }
+
+    // Plays the file (the fixture's unless another is named) through the open device to its end.
+    // False when it does not open, or did not end within the hang guard.
+    bool PlayFileToItsEnd(const std::string& path = {}) {
         Player player;
         PlayRequest request;
-        request.path = Utf8ToWide(wav_);
+        request.path = Utf8ToWide(path.empty() ? wav_ : path);
         if (!player.Open(request)) return false;
         player.Play();
         bool ended = false;
@@ -319,6 +338,148 @@ TEST_F(OutputDeviceListTest, JackServerListsAndPlays) {
 
     // A server that does not run opens nothing.
     EXPECT_EQ(nullptr, platform::OpenJackOutputBuffer(jackName_ + "-absent", 476160));
+}
+
+// A device lost while it plays is handled as a device that does not open: the null output takes
+// over from the same place, so the track ends in its time, and the next track tries the device
+// again. Here "default" is a pipe whose reader takes half a second of sound and ends; each opening
+// starts a new reader, which appends what it took to the file. The write that finds the reader gone
+// fails; it does not end the process.
+TEST_F(OutputDeviceListTest, ADeviceWhosePipeEndsIsReplacedAndTriedAgainAtTheNextTrack) {
+    platform::IgnoreBrokenPipes();
+    const std::string taken = dir_.File("taken.raw");
+    constexpr std::size_t kTakes = 96000;
+    DefaultWritesTo("|head -c " + std::to_string(kTakes) + " >> " + taken, "pipe.conf");
+    EnumerateOutputDevices();
+    const std::string longer = WriteLongerTone();
+    ASSERT_TRUE(OpenMixer());
+    ASSERT_TRUE(OpenOutputDevice(0));
+    for (std::size_t track = 1; track <= 2; ++track) {
+        SCOPED_TRACE("track " + std::to_string(track));
+        if (track > 1) RetryLostOutputDevice();
+        EXPECT_FALSE(IsNullOutputOpen());
+        EXPECT_EQ(0, GetOpenOutputIndex());
+        ASSERT_TRUE(PlayFileToItsEnd(longer)) << "the track did not end";
+        TakeLostOutputDevice();
+        EXPECT_TRUE(IsNullOutputOpen());
+        EXPECT_EQ(-1, GetOpenOutputIndex());
+        EXPECT_EQ(track * kTakes, ReadWholeFile(taken).size());
+    }
+}
+
+// A FIFO device's open waits for a reader. Lost when its reader ends, the device is tried again at
+// the next track without holding the track up: its open waits off the player's thread, and the
+// track that comes after the new reader takes it.
+TEST_F(OutputDeviceListTest, AFifoDeviceWithoutAReaderIsWaitedForOffThePlayersThread) {
+    platform::IgnoreBrokenPipes();
+    const std::string fifo = dir_.File("device.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    DefaultWritesTo(fifo, "fifo.conf");
+    EnumerateOutputDevices();
+    const std::string longer = WriteLongerTone();
+    // A reader that takes half a second of sound (or what comes before the end) and goes.
+    constexpr std::size_t kTakes = 96000;
+    const auto reader = [&fifo](std::atomic<std::size_t>& got) {
+        const int fd = ::open(fifo.c_str(), O_RDONLY);
+        char bytes[4096];
+        while (fd >= 0 && got.load() < kTakes) {
+            const ssize_t n = ::read(fd, bytes, std::min(sizeof bytes, kTakes - got.load()));
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        if (fd >= 0) ::close(fd);
+    };
+    // Lets a reader waiting for a writer go (a failed test must not hang on it).
+    const auto releaseReader = [&fifo] {
+        const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+    };
+    ASSERT_TRUE(OpenMixer());
+    std::atomic<std::size_t> first{0};
+    std::thread firstReader([&] { reader(first); });
+    ASSERT_TRUE(OpenOutputDevice(0));
+    ASSERT_FALSE(IsNullOutputOpen());
+    EXPECT_TRUE(PlayFileToItsEnd(longer)) << "the track did not end";
+    firstReader.join();
+    EXPECT_EQ(kTakes, first.load());
+    TakeLostOutputDevice();
+    ASSERT_TRUE(IsNullOutputOpen());
+
+    // No reader: the retry comes back (a hang guard lets its open go after 20 s, should it wait for
+    // the reader itself) with the null output still in place.
+    std::atomic<bool> retried{false};
+    std::thread guard([&] {
+        for (int i = 0; i < 2000 && !retried.load(); ++i) platform::SleepMs(10);
+        if (!retried.load()) ::close(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK));
+    });
+    RetryLostOutputDevice();
+    retried.store(true);
+    guard.join();
+    EXPECT_TRUE(IsNullOutputOpen()) << "the retry waited for a reader";
+
+    // A reader comes; the open waiting for it goes through, and a later track takes the device.
+    std::atomic<std::size_t> second{0};
+    std::thread secondReader([&] { reader(second); });
+    for (int i = 0; i < 600 && IsNullOutputOpen(); ++i) {  // a hang guard of 60 s
+        platform::SleepMs(100);
+        RetryLostOutputDevice();
+    }
+    EXPECT_FALSE(IsNullOutputOpen());
+    EXPECT_TRUE(PlayFileToItsEnd(longer)) << "the track did not end";
+    if (IsNullOutputOpen()) releaseReader();
+    secondReader.join();
+    EXPECT_EQ(kTakes, second.load());
+}
+
+// A JACK server that ends while it plays: the null output takes over and the track ends in its
+// time; a server started again is joined at the next track, which it plays.
+TEST_F(OutputDeviceListTest, AJackServerThatEndsIsReplacedAndARestartedOneJoinedAtTheNextTrack) {
+    auto server = std::make_unique<PrivateJackServer>(jackName_);
+    if (!server->up()) GTEST_SKIP() << "jackd with the dummy driver does not start here: " << server->log();
+    ASSERT_FALSE(EntriesOf(BuildOutputDeviceList(), OutputType::Asio).empty());
+    EnumerateOutputDevices();
+    SetChosenOutputDevice(OutputType::Asio, Utf8ToWide(jackName_));
+    TakeOutputDeviceChange();
+    const int chosen = ChosenOutputIndex();
+    const std::string longer = WriteLongerTone();
+    ASSERT_TRUE(OpenMixer());
+    ASSERT_TRUE(OpenOutputDevice(chosen));
+    ASSERT_EQ(OutputType::Asio, GetOutputType());
+    {
+        Player player;
+        PlayRequest request;
+        request.path = Utf8ToWide(longer);
+        ASSERT_TRUE(player.Open(request));
+        player.Play();
+        for (int i = 0; i < 6000 && DsGetPlayTime() < 0.3; ++i) platform::SleepMs(10);  // hang guard
+        ASSERT_GE(DsGetPlayTime(), 0.3) << "the server did not play";
+        server.reset();
+        bool ended = false;
+        for (int i = 0; i < 6000 && !ended; ++i) {  // hang guard
+            ended = player.HasPlayedOut();
+            if (!ended) platform::SleepMs(10);
+        }
+        EXPECT_TRUE(ended) << "the track stood still once the server had ended";
+        player.Stop();
+        player.Close();
+    }
+    TakeLostOutputDevice();
+    EXPECT_TRUE(IsNullOutputOpen());
+
+    server = std::make_unique<PrivateJackServer>(jackName_);
+    ASSERT_TRUE(server->up()) << server->log();
+    RetryLostOutputDevice();
+    EXPECT_EQ(OutputType::Asio, GetOutputType());
+    EXPECT_EQ(chosen, GetOpenOutputIndex());
+    JackCapture capture(jackName_);
+    ASSERT_TRUE(capture.ok());
+    ASSERT_TRUE(capture.ConnectFromPlayer());
+    EXPECT_TRUE(PlayFileToItsEnd());
+    const std::vector<std::int16_t> heard = capture.Samples();
+    EXPECT_TRUE(std::any_of(heard.begin(), heard.end(), [](std::int16_t v) { return v != 0; }))
+        << "nothing was heard through the restarted server";
+    SetChosenOutputDevice(OutputType::None, u"");
+    TakeOutputDeviceChange();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tests/engine/PlaybackFixture.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/text/TextConvert.h"
@@ -96,6 +97,20 @@ bool PlaybackTest::RunUntilTracks(std::size_t count) {
         checked = playback_->BlocksPlayed();
         return SplitTracks(playback_->Capture()).size() > count;
     });
+}
+
+std::vector<std::int16_t> PlaybackTest::FadedIn(const std::vector<std::int16_t>& samples) {
+    std::vector<std::int16_t> out;
+    out.reserve(samples.size());
+    const float step = 1000.0f / (500.0f * 3840.0f * 25.0f);
+    float gain = 0.0f;
+    for (const std::int16_t v : samples) {
+        const float x = v < 0 ? static_cast<float>(v) / 32768.0f : static_cast<float>(v) / 32767.0f;
+        const float faded = std::clamp(x * gain + 0.0f, -1.0f, 1.0f);
+        out.push_back(static_cast<std::int16_t>(32767.0f * faded));
+        gain = std::min(1.0f, gain + step);
+    }
+    return out;
 }
 
 std::vector<std::vector<std::int16_t>> PlaybackTest::SplitTracks(const std::vector<std::int16_t>& capture,

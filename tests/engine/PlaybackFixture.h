@@ -40,6 +40,11 @@ protected:
     // Steps until the capture holds `count` tracks (SplitTracks), or the list ended.
     bool RunUntilTracks(std::size_t count);
 
+    // What the output's fade-in makes of 16-bit samples (interleaved stereo, at full volume) that
+    // start where it starts: each float of the mixer times a gain that rises from 0 by 1/48000 a
+    // float to 1 (added up in single precision, as the output does), then the 16-bit conversion.
+    static std::vector<std::int16_t> FadedIn(const std::vector<std::int16_t>& samples);
+
     // The non-silent runs of the capture: each run's samples (silence inside a track is kept when
     // shorter than `gap` samples).
     static std::vector<std::vector<std::int16_t>> SplitTracks(const std::vector<std::int16_t>& capture,

@@ -42,34 +42,45 @@ TEST_F(PlaybackTest, APureStreamPlaysBothChannels) {
 
 // A list entry that starts 2 s in seeks the stream there (frame 100): both channels start from
 // silence in their overlap memory, as a fresh codec decodes frame 100 on, not as the unbroken
-// stream does.
+// stream does. It starts in the middle of the stream's sound, so it fades in over 500 ms.
 TEST_F(PlaybackTest, APureStreamStartingLaterDecodesFromSilence) {
     const std::string left = ChannelFrames(G719Fixture("a-48.frames"), 48, 0, kFrames);
     const std::string right = ChannelFrames(G719Fixture("b-48.frames"), 48, 0, kFrames);
     AddEntry(dir_.Write("two.pure", MakePureStream(48, left, right)), 2000);
     const std::vector<std::int16_t> capture = PlayToEnd(0);
-    auto alone = [](const std::string& frames, std::size_t first) {
-        G719ChannelCodec codec;
-        codec.Init(48);
-        std::vector<std::int16_t> out(PureChannelCodec::kFrameSamples * (kFrames - first));
-        for (std::size_t f = first; f < kFrames; ++f)
-            codec.DecodeFrame(reinterpret_cast<const std::uint8_t*>(frames.data()) + f * 120,
-                              out.data() + (f - first) * PureChannelCodec::kFrameSamples, true);
-        return out;
-    };
-    const std::vector<std::int16_t> fromSilence[2] = {alone(left, 100), alone(right, 100)};
-    const std::vector<std::int16_t> unbroken[2] = {alone(left, 0), alone(right, 0)};
-    ASSERT_GE(capture.size(), kBlockSamples + 2 * fromSilence[0].size());
-    int differs = 0;
-    for (std::size_t i = 0; i < fromSilence[0].size(); ++i)
+    // Both channels decoded from frame `first` on, interleaved.
+    auto alone = [&](std::size_t first) {
+        G719ChannelCodec codecs[2];
+        std::vector<std::int16_t> channel[2];
+        const std::string* frames[2] = {&left, &right};
         for (int c = 0; c < 2; ++c) {
-            const int heard = capture[kBlockSamples + 2 * i + c];
-            ASSERT_NEAR(heard, fromSilence[c][i], 1) << "sample " << i << " channel " << c;
-            if (i < PureChannelCodec::kFrameSamples &&
-                std::abs(heard - unbroken[c][100 * PureChannelCodec::kFrameSamples + i]) > 2)
-                ++differs;
+            codecs[c].Init(48);
+            channel[c].resize(PureChannelCodec::kFrameSamples * (kFrames - first));
+            for (std::size_t f = first; f < kFrames; ++f)
+                codecs[c].DecodeFrame(reinterpret_cast<const std::uint8_t*>(frames[c]->data()) + f * 120,
+                                      channel[c].data() + (f - first) * PureChannelCodec::kFrameSamples,
+                                      true);
         }
-    EXPECT_GT(differs, 100);  // the first frame is not the unbroken stream's
+        std::vector<std::int16_t> both;
+        for (std::size_t i = 0; i < channel[0].size(); ++i) {
+            both.push_back(channel[0][i]);
+            both.push_back(channel[1][i]);
+        }
+        return both;
+    };
+    // What the output makes of each as it fades in.
+    const std::vector<std::int16_t> fromSilence = FadedIn(alone(100));
+    const std::vector<std::int16_t> whole = alone(0);
+    const std::vector<std::int16_t> unbroken = FadedIn(
+        std::vector<std::int16_t>(whole.begin() + 2 * 100 * PureChannelCodec::kFrameSamples, whole.end()));
+    ASSERT_GE(capture.size(), kBlockSamples + fromSilence.size());
+    int differs = 0;
+    for (std::size_t i = 0; i < fromSilence.size(); ++i) {
+        const int heard = capture[kBlockSamples + i];
+        ASSERT_NEAR(heard, fromSilence[i], 2) << "sample " << i;
+        if (i < 2 * PureChannelCodec::kFrameSamples && std::abs(heard - unbroken[i]) > 2) ++differs;
+    }
+    EXPECT_GT(differs, 100) << "the first frame is not the unbroken stream's";
 }
 
 // kelvaro-probe play takes a PURE file by its magic whatever its name.

@@ -255,6 +255,22 @@ TEST(TtaDecoder, AWrongSeekTableEntryCostsNoIntactFrame) {
         }
     }
 
+    // A seek behind the wrong entry finds its frame from the last one whose start is known, and
+    // lands on the sample, whether or not the frames up to it were played.
+    for (const bool crcMadeRight : {false, true}) {
+        for (const std::int32_t change : {40, -40, 100000000}) {
+            const std::string bytes = withEntry5(change, crcMadeRight);
+            auto stream = StreamOverBytes(bytes);
+            StreamInfo seekInfo;
+            TtaDecoder d(*stream, seekInfo);
+            for (const std::size_t target : {frameLength * 7 + 123, frameLength * 11 + 5, frameLength * 2 + 1}) {
+                d.MarkSeek();
+                ASSERT_EQ(d.SeekChecked(target * 2), Decoder::kOk) << crcMadeRight << " " << change;
+                EXPECT_TRUE(DecodeAll(d) == pcm.substr(target * 2)) << crcMadeRight << " " << change << " " << target;
+            }
+        }
+    }
+
     // Frame 8 damaged as well: silence there alone under a sound table; the end there under one
     // whose CRC fails, as for any damaged frame.
     const std::size_t frame8 = static_cast<std::size_t>(probe.FrameOffset(8));

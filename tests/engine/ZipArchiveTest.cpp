@@ -98,9 +98,9 @@ const char kInfoZipArchive[] =
     "\xbe\xe6\x9b\xb2\xe7\x9b\xae\x2e\x6c\x72\x63\x55\x54\x05\x00\x03\x80\x00\x92\x65\x75\x78\x0b\x00\x01\x04\x00\x00\x00\x00\x04\x00"
     "\x00\x00\x00\x50\x4b\x05\x06\x00\x00\x00\x00\x02\x00\x02\x00\xc0\x00\x00\x00\xc3\x00\x00\x00\x00\x00";
 
-// Names without the UTF-8 flag are UTF-8 when they are whole UTF-8 (Info-ZIP and most Linux
-// tools) and the legacy code page otherwise (Windows tools); with the flag they are UTF-8. Each
-// kind lists its real names, and each member opens by the name it is listed with.
+// Names without the UTF-8 flag are UTF-8 from a Unix host (Info-ZIP) and the legacy code page
+// from a Windows one; with the flag they are UTF-8. Each kind lists its real names, and each
+// member opens by the name it is listed with.
 TEST_F(ZipArchiveFile, NamesReadAsTheirToolWroteThemAndOpenByThem) {
     const std::string wavData = "wave data wave data wave data\n";
     const std::string lrcData = "[00:01]one\n";
@@ -136,13 +136,13 @@ TEST_F(ZipArchiveFile, NamesReadAsTheirToolWroteThemAndOpenByThem) {
 }
 
 // Lists saved while flagless UTF-8 names were read in the legacy code page hold that reading:
-// the member still opens by it, and a member's own name is never shadowed by another's old one.
+// the member (as Info-ZIP writes it on Linux) still opens by it.
 TEST_F(ZipArchiveFile, AFlaglessUtf8MemberStillOpensByItsLegacyReading) {
     const std::string utf8Name = "\xE6\x97\xA0\xE6\xA0\x87.wav";  // 无标.wav
     const std::u16string legacy = CleanZipMemberName(AnsiToWide(utf8Name));
     const std::string legacyBytes = WideToUtf8(legacy);
     ASSERT_NE(legacyBytes, utf8Name);
-    const std::u16string path = Write(MakeZip({{utf8Name, "utf8 member", false}}));
+    const std::u16string path = Write(MakeZip({{utf8Name, "utf8 member", false, false, 3}}));
     LocalStream member;
     ASSERT_TRUE(member.Open(legacy, path)) << member.OpenError();
     std::string got(32, '\0');
@@ -154,7 +154,7 @@ TEST_F(ZipArchiveFile, AFlaglessUtf8MemberStillOpensByItsLegacyReading) {
     ZipEntry entry;
     ASSERT_EQ(ZipGetEntry(archive.get(), entry, 0), kZipOk);
     EXPECT_EQ(WideToUtf8(entry.name), "无标.wav");
-    EXPECT_EQ(entry.legacyName, legacy);
+    EXPECT_EQ(entry.earlierNames, std::vector<std::u16string>{legacy});
 }
 
 // Whole UTF-8 decides: a flagless name with a byte that cannot be UTF-8 is read in the legacy

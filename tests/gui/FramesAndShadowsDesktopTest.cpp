@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,8 @@
 // real X desktop (Xvfb, openbox, xcompmgr): openbox frames, focuses and stacks the windows it
 // manages, and its frames take every click on their rectangle. A click on a shadow or a border
 // reaches the window below; the frames and shadows stand right above their window whatever
-// raised or lowered it, the program or the window manager. Every wait is a bounded hang guard.
+// raised or lowered it, the program or the window manager, and stand around it wherever the window
+// manager moved or sized it. Every wait is a bounded hang guard.
 namespace {
 
 // A white window that counts the left presses it receives.
@@ -176,6 +178,75 @@ TEST_F(FramesAndShadowsDesktopTest, FramesAndShadowsStayRightAboveTheirWindowWha
     }
     logo->Signal(SIGTERM);
     logo->Wait(10000);
+}
+
+// The window manager's own move (Alt and the left button dragged, or asked by a tool) and its
+// resize (Alt and the right button) place the window past the program: what it draws with follows.
+TEST_F(FramesAndShadowsDesktopTest, FramesAndShadowsFollowTheWindowManagersMoveAndResize) {
+    if (!platform::IsCompositionOn())
+        GTEST_SKIP() << "shadows and borders show only on a compositing desktop";
+    FramedWindow framed;
+    framed.SetResizeEdges(kEdgeAll);
+    framed.SetMinSize(150, 100);
+    framed.SetMaxSize(700, 500);
+    framed.SetBounds(150, 150, 300, 200);
+    ASSERT_TRUE(framed.Create(platform::kNoWindow));
+    DialogWindow dialog;
+    dialog.SetBounds(600, 250, 240, 160);
+    ASSERT_TRUE(dialog.Create(platform::kNoWindow));
+    ASSERT_TRUE(
+        PumpUntil([&] { return AllShown(framed, FramesOf(framed)) && AllShown(dialog, ShadowsOf(dialog)); }));
+
+    // The window where the desktop shows it, its object holding the same, and each of the windows
+    // it draws with at its place around that rectangle.
+    const auto around = [&](const GuiWindow& window, const std::vector<GuiWindow*>& with,
+                            const Rect& expected, Rect (*place)(const Rect&, int)) {
+        const std::optional<Rect> shown = ShownRect(window.Hwnd());
+        if (!shown || *shown != expected || window.GetRect() != expected) return false;
+        for (std::size_t part = 0; part < with.size(); ++part)
+            if (ShownRect(with[part]->Hwnd()) != place(expected, static_cast<int>(part))) return false;
+        return true;
+    };
+    const auto frame = [](const Rect& r, int part) {
+        const Rect parts[] = {{r.x, r.y - 19, r.w, 19},
+                              {r.x, r.y + r.h, r.w, 2},
+                              {r.x - 2, r.y - 19, 2, r.h + 21},
+                              {r.x + r.w, r.y - 19, 2, r.h + 21}};
+        return parts[part];
+    };
+    const auto shadow = [](const Rect& r, int side) {
+        const Rect sides[] = {{r.x - 28, r.y - 28, r.w + 56, 28},
+                              {r.x - 28, r.y + r.h, r.w + 56, 28},
+                              {r.x - 28, r.y, 28, r.h},
+                              {r.x + r.w, r.y, 28, r.h}};
+        return sides[side];
+    };
+    const auto at = [](std::int32_t x, std::int32_t y) {
+        return std::to_string(x) + " " + std::to_string(y);
+    };
+
+    // Alt-dragged by (60, 40) from its middle.
+    ASSERT_TRUE(Drive("mousemove " + at(300, 250) + " keydown alt mousedown 1 sleep 0.1 mousemove " +
+                      at(330, 270) + " sleep 0.1 mousemove " + at(360, 290) +
+                      " sleep 0.2 mouseup 1 keyup alt"));
+    EXPECT_TRUE(PumpUntil([&] {
+        return around(framed, FramesOf(framed), {210, 190, 300, 200}, frame);
+    })) << framed.GetX()
+        << "," << framed.GetY();
+    ASSERT_TRUE(Drive("windowmove " + Id(dialog) + " 560 420"));
+    EXPECT_TRUE(PumpUntil([&] {
+        return around(dialog, ShadowsOf(dialog), {560, 420, 240, 160}, shadow);
+    })) << dialog.GetX()
+        << "," << dialog.GetY();
+    // Alt and the right button dragged from the lower right quarter by (80, 50): the lower right
+    // corner follows.
+    ASSERT_TRUE(Drive("mousemove " + at(450, 350) + " keydown alt mousedown 3 sleep 0.1 mousemove " +
+                      at(490, 375) + " sleep 0.1 mousemove " + at(530, 400) +
+                      " sleep 0.2 mouseup 3 keyup alt"));
+    EXPECT_TRUE(PumpUntil([&] {
+        return around(framed, FramesOf(framed), {210, 190, 380, 250}, frame);
+    })) << framed.GetWidth()
+        << "x" << framed.GetHeight();
 }
 
 }  // namespace

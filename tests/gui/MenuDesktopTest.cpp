@@ -279,4 +279,17 @@ TEST_F(MenuDesktopTest, TheMenusShadowsTakeNeitherTheKeyboardNorAClick) {
     EXPECT_FALSE(shadowFocused);
 }
 
+// The window manager minimises the opener (its button, a key, a taskbar) while its menu is open:
+// the menu goes with it, nothing chosen, rather than stay alone on the desktop with the keyboard.
+TEST_F(MenuDesktopTest, TheMenuClosesWhenTheWindowManagerMinimisesTheOpener) {
+    const std::string opener = std::to_string(platform::GetNativeWindowSystemId(opener_.Hwnd()));
+    ASSERT_TRUE(RightClickAndRun(
+        150, 150,
+        {{[&] { return Ready(OpenMenu(false)); }, [&] { return Xdotool("windowminimize " + opener); }}}));
+    EXPECT_EQ(opener_.results.back(), -1);
+    EXPECT_EQ(OpenMenu(false), nullptr);
+    EXPECT_TRUE(platform::IsNativeWindowMinimized(opener_.Hwnd()));
+    EXPECT_TRUE(opener_.commands.empty());
+}
+
 }  // namespace

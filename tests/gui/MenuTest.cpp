@@ -200,6 +200,41 @@ TEST_F(MenuTest, ClickingOutsideTheMenuClosesItOnTheNextTickWithNothingChosen) {
     }
 }
 
+// The window the menu was opened from leaves the screen: the menu, its submenu open, closes with
+// nothing chosen rather than stand alone with the keyboard.
+TEST_F(MenuTest, AMenuClosesWhenTheWindowItWasOpenedFromLeavesTheScreen) {
+    struct Case {
+        const char* name;
+        void (*leave)(platform::WindowHandle);
+        void (*back)(platform::WindowHandle);
+    };
+    const Case cases[] = {
+        {"minimised by the desktop", platform::FakeDesktopMinimize, platform::RestoreNativeWindow},
+        {"hidden", [](platform::WindowHandle w) { platform::ShowNativeWindow(w, false); },
+         [](platform::WindowHandle w) { platform::ShowNativeWindow(w, true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeSample();
+        MenuWindow window;
+        window.Move(100, 100);
+        ASSERT_TRUE(window.Open(menu_, owner_.Hwnd(), notify_.handle()));
+        platform::FakeMouseMove(130, 160);  // "更多": its submenu opens
+        Pump();
+        ASSERT_NE(window.Child(), nullptr);
+        Ticks(2);
+        ASSERT_NE(window.Hwnd(), platform::kNoWindow);
+        c.leave(owner_.Hwnd());
+        Ticks(2);
+        Pump();
+        EXPECT_EQ(window.Hwnd(), platform::kNoWindow);
+        EXPECT_EQ(window.ChosenId(), -1);
+        EXPECT_EQ(platform::FakeStackingOrder(), (std::vector<platform::WindowHandle>{owner_.Hwnd()}));
+        c.back(owner_.Hwnd());
+    }
+    EXPECT_TRUE(notify_.commands.empty());
+}
+
 TEST_F(MenuTest, TheOpenersLateActivationUnderThePointerDoesNotCloseTheMenu) {
     MakeSample();
     MenuWindow window;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -10,12 +12,14 @@
 #include "gui/windows/FramedWindow.h"
 #include "gui/windows/GuiWindow.h"
 #include "platform/window/NativeWindow.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ToolkitDesktopTest.h"
 
 // How the window manager may size the toolkit's windows, on a real X desktop (Xvfb, openbox,
 // xcompmgr): its own resizing (Alt and the right button dragged) and maximising bypass the
 // windows' edges, so a window of a fixed size must say so in its size hints, and a resizable one
-// must give its track sizes. The program's own resizing of a fixed window still goes through.
+// must give its track sizes, and a side that no edge drags keeps its length. The program's own
+// resizing of a fixed window still goes through; a maximise or a fullscreen is undone.
 namespace {
 
 class PlainWindow : public GuiWindow {};
@@ -134,6 +138,67 @@ TEST_F(SizeLimitsDesktopTest, FixedWindowsKeepTheirSizeAndResizableOnesTheirLimi
     framed.Destroy();
     bar.Destroy();
     plain.Destroy();
+}
+
+// The information browser's kind of window, resizable at its top and bottom edges only: the
+// window manager's resize changes its height and leaves its width.
+TEST_F(SizeLimitsDesktopTest, ASideThatNoEdgeDragsKeepsItsLength) {
+    PlainWindow tall;
+    tall.SetResizeEdges(kEdgeTop | kEdgeBottom);
+    tall.SetMinSize(200, 150);
+    tall.SetMaxSize(800, 700);
+    tall.SetBounds(300, 100, 400, 300);
+    ASSERT_TRUE(tall.Create(platform::kNoWindow, false, kCreatePopup));
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(tall.Hwnd()); }));
+    Settle();
+    const std::string id = std::to_string(platform::GetNativeWindowSystemId(tall.Hwnd()));
+    ASSERT_TRUE(Drive("windowsize " + id + " 200 500"));
+    ASSERT_TRUE(PumpUntil([&] { return DesktopRect(tall).h == 500 && tall.GetHeight() == 500; }))
+        << DesktopRect(tall).h;
+    EXPECT_EQ(DesktopRect(tall).w, 400);
+    EXPECT_EQ(tall.GetWidth(), 400);
+    const std::string hints = Property(tall, "WM_NORMAL_HINTS");
+    EXPECT_TRUE(Has(hints, "minimum size: 400 by 150")) << hints;
+    EXPECT_TRUE(Has(hints, "maximum size: 400 by 700")) << hints;
+}
+
+// A taskbar, a pager or a key of the window manager's may still ask to maximise a window or show
+// it fullscreen: the window goes back to its place and size, which its frames and docked windows
+// keep to.
+TEST_F(SizeLimitsDesktopTest, AMaximiseOrAFullscreenTheWindowManagerMadeIsUndone) {
+    BarWindow bar;
+    bar.SetResizeEdges(kEdgeLeft | kEdgeRight);
+    bar.SetMinSize(200, 40);
+    bar.SetMaxSize(800, 40);
+    bar.SetBounds(40, 400, 300, 40);
+    ASSERT_TRUE(bar.Create(true));
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(bar.Hwnd()); }));
+    Settle();
+    const std::uint64_t id = platform::GetNativeWindowSystemId(bar.Hwnd());
+    const Rect before{40, 400, 300, 40};
+    const std::vector<std::string> requests[] = {
+        {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"},
+        {"_NET_WM_STATE_FULLSCREEN"},
+    };
+    for (const std::vector<std::string>& states : requests) {
+        SCOPED_TRACE(states[0]);
+        // Every change of the window's states, as the window manager makes it.
+        std::unique_ptr<ChildProcess> spy =
+            desktop().Start({"xprop", "-spy", "-id", std::to_string(id), "_NET_WM_STATE"});
+        ASSERT_TRUE(PumpUntil([&] { return Has(spy->Stdout(), "_NET_WM_STATE"); }));
+        ASSERT_TRUE(desktop().AskWindowState(id, states));
+        ASSERT_TRUE(PumpUntil([&] { return Has(spy->Stdout(), states[0]); })) << spy->Stdout();
+        const auto undone = [&] {
+            const std::string changes = spy->Stdout();
+            const std::string last = changes.substr(changes.rfind("_NET_WM_STATE("));
+            const std::optional<Rect> shown = ShownRect(bar.Hwnd());
+            return !Has(last, states[0]) && shown && *shown == before && bar.GetRect() == before;
+        };
+        EXPECT_TRUE(PumpUntil(undone)) << spy->Stdout() << bar.GetWidth() << "x" << bar.GetHeight();
+        spy->Signal(SIGTERM);
+        spy->Wait(10000);
+    }
+    bar.Destroy();
 }
 
 }  // namespace

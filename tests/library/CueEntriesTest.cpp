@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "core/io/MemoryFileRegistry.h"
 #include "core/text/TextConvert.h"
@@ -133,6 +134,24 @@ TEST_F(CueEntriesTest, CompanionSheetWithSeveralFilesCutsEachFile) {
     EXPECT_EQ(GetFileNamePart(list.GetAt(2).fileName), u"disc2.flac");
 }
 
+// EAC's split files with each gap appended to the previous file: every track plays its own file.
+TEST_F(CueEntriesTest, SheetWithGapsAppendedToThePreviousFileAddsEveryTrack) {
+    Durations() = {{u"01 - Song 1.wav", 250666}, {u"02 - Song 2.wav", 210000}, {u"03 - Song 3.wav", 180000}};
+    for (const char* name : {"01 - Song 1.wav", "02 - Song 2.wav", "03 - Song 3.wav"}) Touch(name);
+    const std::string sheet = dir.Write(
+        "Album.cue",
+        "PERFORMER \"Artist\"\nTITLE \"Album\"\nFILE \"01 - Song 1.wav\" WAVE\n  TRACK 01 AUDIO\n"
+        "    TITLE \"Song 1\"\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    TITLE \"Song 2\"\n"
+        "    INDEX 00 04:10:50\nFILE \"02 - Song 2.wav\" WAVE\n    INDEX 01 00:00:00\n  TRACK 03 AUDIO\n"
+        "    TITLE \"Song 3\"\n    INDEX 00 03:30:00\nFILE \"03 - Song 3.wav\" WAVE\n    INDEX 01 00:00:00\n");
+    EXPECT_EQ(AddCueSheet(list, u"", u"", Utf8ToWide(sheet)), 0);
+    ExpectEntries(list, dir, {
+        {u"01 - Song 1.wav", 0, 250666, 250666, u"Song 1", u"Artist", u"Album", 1, 3},
+        {u"02 - Song 2.wav", 0, 210000, 210000, u"Song 2", u"Artist", u"Album", 2, 3},
+        {u"03 - Song 3.wav", 0, 180000, 180000, u"Song 3", u"Artist", u"Album", 3, 3},
+    });
+}
+
 TEST_F(CueEntriesTest, EmbeddedSheetBelongsToItsFile) {
     Touch("image.ape");
     // The FILE line names something else: a sheet in the tags is for the file that holds it.
@@ -237,18 +256,35 @@ TEST(CueMembers, ResolveMemberNeedsTheDotAfterTheTitle) {
 }
 
 TEST_F(CueEntriesTest, CompanionSheetAndAudioPattern) {
+    // The look-up on its own, and with the folder's sheets listed once beforehand: the same choice.
+    auto find = [this](std::u16string& out) {
+        std::vector<std::u16string> sheets;
+        std::u16string listed;
+        EXPECT_TRUE(ListSheetNames(Utf8ToWide(dir.path()), sheets));
+        const bool found = FindCompanionCue(out, Path("a.flac"));
+        EXPECT_EQ(FindCompanionCueAmong(listed, Path("a.flac"), sheets), found);
+        EXPECT_EQ(listed, out);
+        return found;
+    };
     std::u16string out;
     Touch("a.flac");
-    EXPECT_FALSE(FindCompanionCue(out, Path("a.flac")));
+    Touch("ab.cue");
+    Touch("other.Cue");
+    EXPECT_FALSE(find(out));
     Touch("a.CUE");
-    EXPECT_TRUE(FindCompanionCue(out, Path("a.flac")));
+    EXPECT_TRUE(find(out));
     EXPECT_EQ(out, Path("a.CUE")) << "the extension without case";
+    Touch("a.flac.cUE");
+    EXPECT_TRUE(find(out));
+    EXPECT_EQ(out, Path("a.flac.cUE")) << "<audio>.cue comes first, in any case too";
     Touch("a.cue");
-    EXPECT_TRUE(FindCompanionCue(out, Path("a.flac")));
-    EXPECT_EQ(out, Path("a.cue"));
+    EXPECT_TRUE(find(out));
+    EXPECT_EQ(out, Path("a.cue")) << "an exact name before any other case";
     Touch("a.flac.cue");
-    EXPECT_TRUE(FindCompanionCue(out, Path("a.flac")));
+    EXPECT_TRUE(find(out));
     EXPECT_EQ(out, Path("a.flac.cue")) << "<audio>.cue comes first";
+    std::vector<std::u16string> sheets;
+    EXPECT_FALSE(ListSheetNames(Path("no-such-folder/"), sheets));
 
     std::u16string pattern = Path("a.*");
     EXPECT_TRUE(FindAudioByPattern(pattern));

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "core/io/NativePath.h"
 #include "core/json/JsonDocument.h"
 #include "core/text/TextConvert.h"
 #include "library/filling/ListFilling.h"
@@ -227,6 +228,57 @@ TEST_F(CueFillingTest, GbkNamedSheetAndImageInsideZipAndRarArchives) {
         EXPECT_EQ(AddPathToList(*list_, Utf8ToWide(archive), true), 0);
         ExpectTracks(Utf8ToWide(archive), u"唱片/专辑.flac", 3000);
         ExpectRangesPlay();
+    }
+}
+
+// A sheet and its image whose names are read by what wrote the archive: Info-ZIP on Linux (UTF-8
+// without the flag: "·" was taken for GBK, and the image came whole instead of the sheet's
+// tracks) and a Windows archiver (GBK names that pass as UTF-8: 小小 read as "СС").
+TEST_F(CueFillingTest, SheetAndImageInsideArchivesOfEachToolGiveTheTracks) {
+    const std::string flac = WriteFlac("image.flac", 3000);
+    ASSERT_FALSE(flac.empty());
+    const std::string audio = ReadWholeFile(flac);
+    const std::string folder = Path("tree");
+    ASSERT_TRUE(RunToolChecked({"/bin/mkdir", "-p", folder}));
+    Write("tree/Artist · Title.cue", Sheet("Artist · Title.wav"));
+    Write("tree/Artist · Title.flac", audio);
+    ASSERT_TRUE(RunToolChecked({"/bin/sh", "-c",
+                                "cd \"$0\" && LANG=C.UTF-8 LC_ALL=C.UTF-8 /usr/bin/zip -q -r ../info.zip .",
+                                folder}));
+    ASSERT_TRUE(WriteEncoded(Path("sheet.gbk"), Sheet("小小.wav"), "GBK"));
+    ASSERT_TRUE(WriteEncoded(Path("names.gbk"), "小小.cue\n小小.flac", "GBK"));
+    const std::string names = ReadWholeFile(Path("names.gbk"));
+    const std::string windows =
+        Write("windows.zip", MakeZip({{names.substr(0, names.find('\n')), ReadWholeFile(Path("sheet.gbk"))},
+                                      {names.substr(names.find('\n') + 1), audio}}));
+    const struct {
+        std::string archive;
+        std::u16string image;
+    } cases[] = {{Path("info.zip"), u"Artist · Title.flac"}, {windows, u"小小.flac"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.archive);
+        list_ = std::make_shared<LocalList>();
+        EXPECT_EQ(AddPathToList(*list_, Utf8ToWide(c.archive), true), 0);
+        ExpectTracks(Utf8ToWide(c.archive), c.image, 3000);
+    }
+}
+
+// A GBK sheet and its image from a Windows archive extracted in the C locale: the names on disk
+// are GBK bytes and the sheet's FILE line reads as characters; the image is found by its bytes,
+// named exactly or (a sheet naming a WAV) by its title.
+TEST_F(CueFillingTest, GbkSheetFindsItsImageNamedInGbkBytesOnDisk) {
+    const std::string flac = WriteFlac("image.flac", 3000);
+    ASSERT_FALSE(flac.empty());
+    ASSERT_TRUE(WriteEncoded(Path("name.gbk"), "专辑", "GBK"));
+    const std::string title = ReadWholeFile(Path("name.gbk"));
+    for (const std::string named : {"专辑.flac", "专辑.wav"}) {
+        SCOPED_TRACE(named);
+        ASSERT_TRUE(WriteEncoded(Path("sheet.gbk"), Sheet(named), "GBK"));
+        const std::string sheet = Write("disc/" + title + ".cue", ReadWholeFile(Path("sheet.gbk")));
+        const std::string image = Write("disc/" + title + ".flac", ReadWholeFile(flac));
+        list_ = std::make_shared<LocalList>();
+        EXPECT_EQ(AddPathToList(*list_, FromNativePath(sheet), true), 0);
+        ExpectTracks(u"", FromNativePath(image), 3000);
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/io/MemoryFileRegistry.h"
 #include "library/cue/CueMediaLink.h"
@@ -126,6 +127,86 @@ TEST(CueSheetReader, TwoFileBlocksInheritedPerformerAndRanges) {
         EXPECT_EQ(t.startMs, expected[i].start) << i;
         EXPECT_EQ(t.endMs, expected[i].end) << i;
         EXPECT_EQ(t.index00Ms, expected[i].index00) << i;
+    }
+}
+
+// Sheets as rippers and players write them. Each track's audio is the file in force at its
+// INDEX 01, wherever its TRACK line stands: EAC's and XLD's split files put the next FILE between
+// a track's INDEX 00 (its gap, at the end of the previous file) and its INDEX 01.
+TEST(CueSheetReader, SheetsAsRippersWriteThem) {
+    struct Track {
+        const char16_t* file;
+        std::int32_t start, end;
+        const char16_t* title;
+    };
+    const std::string eacHead =
+        "REM GENRE Pop\r\nREM DATE 2003\r\nREM DISCID 9A0B1C0D\r\nREM COMMENT \"ExactAudioCopy v1.6\"\r\n"
+        "CATALOG 0000000000000\r\nPERFORMER \"Artist\"\r\nTITLE \"Album\"\r\n";
+    const struct Case {
+        const char* name;
+        std::string sheet;
+        std::vector<Track> tracks;
+    } cases[] = {
+        {"EAC single file, hidden track and gaps", eacHead +
+             "FILE \"Range.wav\" WAVE\r\n  TRACK 01 AUDIO\r\n    TITLE \"Song 1\"\r\n    ISRC USABC0300001\r\n"
+             "    INDEX 00 00:00:00\r\n    INDEX 01 00:00:33\r\n  TRACK 02 AUDIO\r\n    TITLE \"Song 2\"\r\n"
+             "    FLAGS DCP\r\n    INDEX 00 04:08:50\r\n    INDEX 01 04:10:50\r\n  TRACK 03 AUDIO\r\n"
+             "    TITLE \"Song 3\"\r\n    INDEX 01 08:00:00\r\n",
+         {{u"Range.wav", 440, 250666, u"Song 1"}, {u"Range.wav", 250666, 480000, u"Song 2"},
+          {u"Range.wav", 480000, -1, u"Song 3"}}},
+        {"EAC multiple files, gaps appended to the previous (noncompliant)", eacHead +
+             "FILE \"01 - Song 1.wav\" WAVE\r\n  TRACK 01 AUDIO\r\n    TITLE \"Song 1\"\r\n    INDEX 01 00:00:00\r\n"
+             "  TRACK 02 AUDIO\r\n    TITLE \"Song 2\"\r\n    INDEX 00 04:10:50\r\n"
+             "FILE \"02 - Song 2.wav\" WAVE\r\n    INDEX 01 00:00:00\r\n  TRACK 03 AUDIO\r\n    TITLE \"Song 3\"\r\n"
+             "    INDEX 00 03:30:00\r\nFILE \"03 - Song 3.wav\" WAVE\r\n    INDEX 01 00:00:00\r\n",
+         {{u"01 - Song 1.wav", 0, -1, u"Song 1"}, {u"02 - Song 2.wav", 0, -1, u"Song 2"},
+          {u"03 - Song 3.wav", 0, -1, u"Song 3"}}},
+        {"EAC multiple files, gaps prepended (corrected)", eacHead +
+             "FILE \"01 - Song 1.wav\" WAVE\r\n  TRACK 01 AUDIO\r\n    TITLE \"Song 1\"\r\n    INDEX 01 00:00:00\r\n"
+             "FILE \"02 - Song 2.wav\" WAVE\r\n  TRACK 02 AUDIO\r\n    TITLE \"Song 2\"\r\n    INDEX 00 00:00:00\r\n"
+             "    INDEX 01 00:02:00\r\n",
+         {{u"01 - Song 1.wav", 0, -1, u"Song 1"}, {u"02 - Song 2.wav", 2000, -1, u"Song 2"}}},
+        {"EAC multiple files, left-out gaps", eacHead +
+             "FILE \"01 - Song 1.wav\" WAVE\r\n  TRACK 01 AUDIO\r\n    TITLE \"Song 1\"\r\n    INDEX 01 00:00:00\r\n"
+             "FILE \"02 - Song 2.wav\" WAVE\r\n  TRACK 02 AUDIO\r\n    TITLE \"Song 2\"\r\n    PREGAP 00:02:00\r\n"
+             "    INDEX 01 00:00:00\r\n",
+         {{u"01 - Song 1.wav", 0, -1, u"Song 1"}, {u"02 - Song 2.wav", 0, -1, u"Song 2"}}},
+        {"XLD single file",
+         "REM DISCID 9A0B1C0D\nREM COMMENT \"XLD 20230627\"\nPERFORMER \"Artist\"\nTITLE \"Album\"\n"
+         "FILE \"Album.flac\" WAVE\n  TRACK 01 AUDIO\n    TITLE \"Song 1\"\n    INDEX 01 00:00:00\n"
+         "  TRACK 02 AUDIO\n    TITLE \"Song 2\"\n    INDEX 00 03:58:20\n    INDEX 01 04:00:00\n",
+         {{u"Album.flac", 0, 240000, u"Song 1"}, {u"Album.flac", 240000, -1, u"Song 2"}}},
+        {"XLD split files",
+         "PERFORMER \"Artist\"\nTITLE \"Album\"\nFILE \"01 Song 1.flac\" WAVE\n  TRACK 01 AUDIO\n"
+         "    TITLE \"Song 1\"\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    TITLE \"Song 2\"\n"
+         "    INDEX 00 03:58:20\nFILE \"02 Song 2.flac\" WAVE\n    INDEX 01 00:00:00\n",
+         {{u"01 Song 1.flac", 0, -1, u"Song 1"}, {u"02 Song 2.flac", 0, -1, u"Song 2"}}},
+        {"foobar2000",
+         "REM GENRE \"Pop\"\nREM DATE 2003\nREM COMMENT \"foobar2000\"\nREM REPLAYGAIN_ALBUM_GAIN -6.50 dB\n"
+         "PERFORMER \"Artist\"\nTITLE \"Album\"\nFILE \"Artist - Album.flac\" WAVE\n  TRACK 01 AUDIO\n"
+         "    TITLE \"Song 1\"\n    REM REPLAYGAIN_TRACK_GAIN -6.00 dB\n    INDEX 01 00:00:00\n"
+         "  TRACK 02 AUDIO\n    TITLE \"Song 2\"\n    INDEX 01 04:10:50\n",
+         {{u"Artist - Album.flac", 0, 250666, u"Song 1"}, {u"Artist - Album.flac", 250666, -1, u"Song 2"}}},
+        {"cdrdao toc2cue", "FILE \"data.wav\" WAVE\n\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n\nTRACK 02 AUDIO\n"
+                           "PREGAP 00:02:00\nINDEX 01 04:10:50\n",
+         {{u"data.wav", 0, 250666, u""}, {u"data.wav", 250666, -1, u""}}},
+        {"CUETools, gaps appended and a hidden first track",
+         "REM COMMENT \"CUETools generated dummy CUE sheet\"\nPERFORMER \"Artist\"\nTITLE \"Album\"\n"
+         "FILE \"00. (HTOA).flac\" WAVE\n  TRACK 01 AUDIO\n    TITLE \"Song 1\"\n    INDEX 00 00:00:00\n"
+         "FILE \"01. Song 1.flac\" WAVE\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    TITLE \"Song 2\"\n"
+         "    INDEX 00 04:08:00\nFILE \"02. Song 2.flac\" WAVE\n    INDEX 01 00:00:00\n",
+         {{u"01. Song 1.flac", 0, -1, u"Song 1"}, {u"02. Song 2.flac", 0, -1, u"Song 2"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CueSheet sheet = Parse(c.sheet);
+        ASSERT_EQ(sheet.tracks.size(), c.tracks.size());
+        for (std::size_t i = 0; i < c.tracks.size(); ++i) {
+            EXPECT_EQ(sheet.tracks[i].file, c.tracks[i].file) << i;
+            EXPECT_EQ(sheet.tracks[i].startMs, c.tracks[i].start) << i;
+            EXPECT_EQ(sheet.tracks[i].endMs, c.tracks[i].end) << i;
+            EXPECT_EQ(sheet.tracks[i].title, c.tracks[i].title) << i;
+        }
     }
 }
 

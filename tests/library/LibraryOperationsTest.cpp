@@ -122,6 +122,37 @@ TEST_F(LibraryOperationsTest, DeletingSelectsANeighbourAndStopsThePlayingList) {
     EXPECT_FALSE(std::filesystem::exists(LocalPath("4.locallist")));
 }
 
+// The selection never lands on a separator: deleting the last user list shows the list above it.
+TEST_F(LibraryOperationsTest, DeletingTheLastUserListSelectsTheListAboveTheSeparator) {
+    const struct {
+        ListCollection* collection;
+        std::uint8_t kind;
+        std::vector<const char16_t*> users;
+        int deleted;   // index of the selected user list that goes
+        int selected;  // what is selected afterwards
+    } cases[] = {
+        {&gLocalLists, LIST_KIND_LOCAL, {u"5.locallist"}, 2, 0},                  // 默认
+        {&gLocalLists, LIST_KIND_LOCAL, {u"5.locallist", u"6.locallist"}, 3, 2},  // the new last
+        {&gLocalLists, LIST_KIND_LOCAL, {u"5.locallist", u"6.locallist"}, 2, 2},  // the next one
+        {&gPlaylists, LIST_KIND_PLAYLIST, {u"pl5"}, 5, 3},                        // 不再播放
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.deleted);
+        BuildDefaultLists();
+        for (const char16_t* data : c.users) c.collection->Add(Ref(c.kind, data), true);
+        c.collection->Select(c.deleted);
+        EXPECT_TRUE(DeleteList(c.collection->GetAt(c.deleted)));
+        EXPECT_EQ(c.collection->FirstSelectedIndex(), c.selected);
+    }
+    // The default list is what the list side shows then.
+    BuildDefaultLists();
+    gLocalLists.Add(Ref(LIST_KIND_LOCAL, u"5.locallist"), true);
+    gLocalLists.Select(2);
+    ASSERT_TRUE(DeleteList(gLocalLists.GetAt(2)));
+    ASSERT_TRUE(GetDisplayedLocalList());
+    EXPECT_EQ(GetDisplayedLocalList()->GetPath(), LocalPathW("audition.locallist")) << "the default list is shown";
+}
+
 TEST_F(LibraryOperationsTest, DeleteRefusesBuiltInListsAndForeignData) {
     WriteLocal("CONFIG.keep", "x");
     gLocalLists.Add(Ref(LIST_KIND_LOCAL, u"../SYSTEM/CONFIG"), true);

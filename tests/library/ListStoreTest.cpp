@@ -11,6 +11,7 @@
 #include "core/settings/DataFolders.h"
 #include "core/text/TextConvert.h"
 #include "library/collections/Collections.h"
+#include "library/collections/OpenLists.h"
 #include "library/lists/LocalList.h"
 #include "library/stores/ListStore.h"
 #include "tests/library/LibraryFixture.h"
@@ -116,6 +117,20 @@ TEST_F(ListStoreTest, ACursorBeyondTheEntriesSelectsNothing) {
     ASSERT_TRUE(LoadListStore(u"ALBUM.DAT", &gAlbums));
     EXPECT_EQ(gAlbums.Size(), 4);
     EXPECT_EQ(gAlbums.FirstSelectedIndex(), -1);
+}
+
+// An older build stored the separator under 默认 as the selection once the last user list was
+// deleted, and the list side stayed blank at every start: such a selection becomes the list above.
+TEST_F(ListStoreTest, AStoredSelectionOnASeparatorIsMended) {
+    WriteLocal("LOCAL.DAT", R"({"data":[],"cursor":1,"focus":-1})");
+    WriteLocal("PLAYLIST.DAT", R"({"data":[],"cursor":4,"focus":-1})");
+    WriteLocal("TAB.DAT", R"({"tab_cursor":1,"tab_focus":0})");
+    BuildDefaultLists();
+    EXPECT_EQ(gLocalLists.FirstSelectedIndex(), 0);
+    EXPECT_EQ(gPlaylists.FirstSelectedIndex(), 3);
+    EXPECT_EQ(gTabs.FirstSelectedIndex(), 0);
+    ASSERT_TRUE(GetDisplayedLocalList());
+    EXPECT_EQ(GetDisplayedLocalList()->GetPath(), LocalPathW("audition.locallist"));
 }
 
 TEST_F(ListStoreTest, DamagedStoresLoadNothingAndAreKept) {

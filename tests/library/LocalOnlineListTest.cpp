@@ -1,14 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <vector>
-#include <algorithm>
 
 #include "core/json/JsonDocument.h"
 #include "core/text/TextConvert.h"
 #include "library/collections/OpenLists.h"
 #include "library/lists/LocalList.h"
+#include "library/lists/LocalTrackFileBytes.h"
 #include "library/lists/MarkedLists.h"
 #include "library/lists/OnlineList.h"
 #include "library/playlists/LocalListFile.h"
@@ -117,6 +118,39 @@ TEST_F(LocalListTest, UpdateEntryAndPicturesFindTheEqualEntry) {
     EXPECT_EQ(list.GetAt(0).lyric, u"/l.lrc");
     EXPECT_EQ(list.GetAt(0).albumPicture, u"/a.jpg");
     EXPECT_TRUE(list.GetAt(0).artistPicture.empty());
+}
+
+// An unlinked lyric stays unlinked through the list file, and through a download that finishes
+// after the unlink, until the user links one again; a list file without the mark reads as before.
+TEST_F(LocalListTest, AnUnlinkedLyricStaysUnlinkedUntilOneIsLinked) {
+    const std::u16string path = LocalPathW("6.locallist");
+    const LocalTrack a = Entry(u"/a.mp3"), b = Entry(u"/b.mp3");
+    {
+        LocalList list;
+        list.SetPath(path);
+        list.Add(a, false);
+        list.Add(b, false);
+        list.SetLyricPath(a, u"/found/a.LRC");
+        list.UnlinkLyric(a);
+        EXPECT_FALSE(list.SetDownloadedLyricPath(a, u"/LYRIC/a.LRC"));
+        EXPECT_TRUE(list.SetDownloadedLyricPath(b, u"/LYRIC/b.LRC"));
+        ASSERT_TRUE(list.Close());
+    }
+    const std::string text = ReadWholeFile(WideToUtf8(path));
+    EXPECT_EQ(text.find("\"lyric_unlinked\""), text.rfind("\"lyric_unlinked\"")) << "only the unlinked entry";
+    LocalList back;
+    ASSERT_EQ(ReadLocalListFile(back, path), 0);
+    EXPECT_TRUE(back.GetAt(0).lyricUnlinked);
+    EXPECT_TRUE(back.GetAt(0).lyric.empty());
+    EXPECT_FALSE(back.GetAt(1).lyricUnlinked);
+    EXPECT_EQ(back.GetAt(1).lyric, u"/LYRIC/b.LRC");
+
+    // An empty path links nothing (the lyric dialog accepted without a lyric); a path does.
+    back.SetLyricPath(a, u"");
+    EXPECT_TRUE(back.GetAt(0).lyricUnlinked);
+    back.SetLyricPath(a, u"/dropped.lrc");
+    EXPECT_FALSE(back.GetAt(0).lyricUnlinked);
+    EXPECT_EQ(back.GetAt(0).lyric, u"/dropped.lrc");
 }
 
 TEST_F(LocalListTest, PlayOnlineListByTheKindOfItsId) {
@@ -469,6 +503,7 @@ TEST(LocalListText, IsWhatTheDocumentWriterGives) {
         u"\U0001F3B5 pair",
         std::u16string(1, char16_t(0xD800)) + u" lone",
         u"é ß Ω ぁ 한",
+        NameBytesToWide("gbk \xd6\xd0\xce\xc4 100% \xff\\\""),  // a name on disk that is no UTF-8
     };
     int n = 0;
     for (const std::u16string& text : texts) {
@@ -481,6 +516,7 @@ TEST(LocalListText, IsWhatTheDocumentWriterGives) {
         track.lyric = text;
         track.albumPicture = text;
         track.artistPicture = text;
+        track.lyricUnlinked = n % 3 == 1;
         track.beginMs = n == 3 ? INT32_MIN : n * 1000 - 1;
         track.endMs = n == 4 ? INT32_MAX : -1;
         track.tags.durationMs = n * 123456;
@@ -494,6 +530,14 @@ TEST(LocalListText, IsWhatTheDocumentWriterGives) {
     for (int focus : {-1, 2}) {
         list.MarkFocused(focus);
         EXPECT_EQ(LocalListToText(list), JsonToCompactText(LocalListToJson(list)));
+    }
+    // No entry takes more of the file than its count says.
+    for (int i = 0; i < list.Size(); ++i) {
+        Json::Value object;
+        list.GetAtUnlocked(i).ToJson(object);
+        EXPECT_LE(static_cast<std::int64_t>(JsonToCompactText(object).size()),
+                  LocalTrackFileBytes(list.GetAtUnlocked(i)))
+            << i;
     }
     LocalList empty;
     ByteLockGuard emptyGuard(empty.Lock());

@@ -9,6 +9,7 @@
 #include "library/playlists/LocalListFile.h"
 #include "library/playlists/PlaylistImport.h"
 #include "library/playlists/PlaylistReaders.h"
+#include "tests/library/FillingFixture.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -59,6 +60,46 @@ TEST_F(PlaylistImportTest, RelativePathsResolveAgainstThePlaylistFolder) {
     EXPECT_EQ(recorder.paths, (std::vector<std::u16string>{In("music/a.mp3"), In("lists/b.flac"), u"/abs/c.mp3"}));
 }
 
+// Library exporters write lists of thousands of Chinese names, in UTF-8 without a byte order mark
+// or in the code page; each reads right whatever its size, and an ".m3u8" is UTF-8 even where one
+// stray byte is not.
+TEST_F(PlaylistImportTest, LargeListsAndM3u8KeepTheirNames) {
+    std::string utf8;
+    for (int i = 0; i < 10000; ++i) {
+        const std::string n = std::to_string(i);
+        utf8 += "#EXTINF:215,周杰伦 - 晴天 " + n + "\n/音乐/周杰伦/晴天 " + n + ".flac\n";
+    }
+    ASSERT_GT(utf8.size(), 0x7FFFFu);
+    const std::string header = "#EXTM3U\n";
+    ASSERT_TRUE(WriteEncoded(dir.File("gbk.m3u"), header + utf8, "GBK"));
+    const struct {
+        std::u16string file;
+        const char* name;
+    } lists[] = {
+        {Write("utf8.m3u", header + utf8), "utf-8 .m3u over 512 KiB"},
+        {Write("utf8.m3u8", header + utf8), "utf-8 .m3u8 over 512 KiB"},
+        {In("gbk.m3u"), "gbk .m3u over 512 KiB"},
+        {Write("small.m3u", header + utf8.substr(0, utf8.find("晴天 5000") - 13)), "utf-8 .m3u under 512 KiB"},
+    };
+    for (const auto& l : lists) {
+        Recorder rec;
+        ImportPlaylist(list, l.file, rec.Sink());
+        ASSERT_GE(rec.paths.size(), 5000u) << l.name;
+        EXPECT_EQ(rec.paths.front(), u"/音乐/周杰伦/晴天 0.flac") << l.name;
+        EXPECT_EQ(rec.paths[4999], u"/音乐/周杰伦/晴天 4999.flac") << l.name;
+        EXPECT_EQ(rec.paths.back(), rec.paths.size() == 10000 ? u"/音乐/周杰伦/晴天 9999.flac" : rec.paths[4999]);
+    }
+
+    // Read as an extended list, and by the plain reader when it is none.
+    const std::string stray = "/音乐/晴天.flac\n#EXTINF:1,y\n/m/Caf\xe9.flac\n";
+    for (const std::string& bytes : {"#EXTM3U\n" + stray, stray}) {
+        Recorder rec;
+        ImportPlaylist(list, Write("stray.m3u8", bytes), rec.Sink());
+        ASSERT_FALSE(rec.paths.empty()) << bytes;
+        EXPECT_EQ(rec.paths.front(), u"/音乐/晴天.flac") << bytes;
+    }
+}
+
 TEST_F(PlaylistImportTest, FormatFallbacks) {
     const struct {
         const char* name;
@@ -68,8 +109,8 @@ TEST_F(PlaylistImportTest, FormatFallbacks) {
     } cases[] = {
         // Without "#EXTM3U" every line is a path.
         {"plain.m3u", "a.mp3\n# note\n\nb.mp3\n", 100, {"a.mp3", "# note", "b.mp3"}},
-        // A path not preceded by "#EXTINF:" is skipped.
-        {"ext.m3u", "#EXTM3U\nskip.mp3\n#EXTINF:1,x\nkeep.mp3\n", 100, {"keep.mp3"}},
+        // After "#EXTM3U" every line that is no "#" line is a path, with "#EXTINF:" or without.
+        {"ext.m3u", "#EXTM3U\nbare.mp3\n#EXTINF:1,x\n#EXTVLCOPT:a=b\nkeep.mp3\n", 100, {"bare.mp3", "keep.mp3"}},
         // A PLS that names no audio: -1, and not read again as plain text.
         {"one.pls", "[playlist]\nFile1=notes.txt\n", -1, {"notes.txt"}},
         // A PLS without File lines is read as plain text.
@@ -104,7 +145,7 @@ TEST_F(PlaylistImportTest, FileUrisNameTheirLocalFiles) {
         {"file:///music/a%5Cb/../c.mp3", u"/music/c.mp3"},
         {"file:///music/back%5Cslash.mp3", u"/music/back\\slash.mp3"},
         {"file://otherhost/music/a.mp3", nullptr},
-        {"file:///music/%FF%FE.mp3", nullptr},
+        {"file:///music/%FF%FE.mp3", u"/music/\xDCFF\xDCFE.mp3"},  // a name that is no UTF-8: by its bytes
         {"file:///music/a%00.mp3", nullptr},
         {"file://localhost", nullptr},
     };

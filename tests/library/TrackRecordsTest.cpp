@@ -282,9 +282,55 @@ TEST(LocalTrack, JsonRoundTripAndLenientReads) {
     EXPECT_EQ(back.tags.album, u"B");
     EXPECT_EQ(back.tags.trackNumber, 3);
 
+    EXPECT_FALSE(back.lyricUnlinked);
+    EXPECT_FALSE(out.isMember("lyric_unlinked")) << "written only for an unlinked lyric";
+    track.lyricUnlinked = true;
+    track.ToJson(out);
+    back.FromJson(ParseText(JsonToCompactText(out)));
+    EXPECT_TRUE(back.lyricUnlinked);
+
     LocalTrack lenient;
     lenient.FromJson(ParseText(R"({"filename":"x","begin":"250","end":{},"title":12})"));
     EXPECT_EQ(lenient.beginMs, 250);
     EXPECT_EQ(lenient.endMs, -1);
     EXPECT_EQ(lenient.tags.title, u"12");
+}
+
+// Paths whose names are not UTF-8 (GBK names extracted in the C locale) come back from a list
+// file exactly; the file stays valid UTF-8, and what an older build reads under the usual keys is
+// the name as it is shown.
+TEST(LocalTrack, PathsThatAreNoUtf8RoundTripThroughTheListFile) {
+    LocalTrack track;
+    track.fileName = NameBytesToWide("/music/\xb3\xc2\xde\xc8\xd1\xb8/01 \xc4\xaa\xce\xc4\xce\xb5 100%.wav");
+    track.package = u"";
+    track.lyric = NameBytesToWide("/l/caf\xe9.lrc");
+    track.albumPicture = u"/a/100%.jpg";  // no byte units: written once, as before
+    Json::Value out;
+    track.ToJson(out);
+    const std::string text = JsonToCompactText(out);
+    EXPECT_TRUE(IsValidUtf8(text)) << text;
+    EXPECT_FALSE(out.isMember("album_pic_bytes"));
+    EXPECT_FALSE(out.isMember("package_bytes"));
+    EXPECT_EQ(out["filename"].asString(), "/music/陈奕迅/01 莫文蔚 100%.wav");
+    EXPECT_EQ(out["lyric"].asString(), "/l/caf\xef\xbf\xbd.lrc");
+
+    LocalTrack back;
+    back.FromJson(ParseText(text));
+    EXPECT_EQ(back.fileName, track.fileName);
+    EXPECT_EQ(back.lyric, track.lyric);
+    EXPECT_EQ(back.albumPicture, u"/a/100%.jpg");
+    EXPECT_TRUE(back.SameItem(track));
+
+    // The exact form wins over the shown one whatever the order; a damaged one is passed over.
+    LocalTrack reversed;
+    reversed.FromJson(ParseText(R"({"filename_bytes":"/m/%D6%D0.wav","filename":"/m/中.wav"})"));
+    EXPECT_EQ(reversed.fileName, NameBytesToWide("/m/\xd6\xd0.wav"));
+    for (const char* damaged : {R"({"filename":"/m/中.wav","filename_bytes":"/m/%D6%Z0.wav"})",
+                                R"({"filename":"/m/中.wav","filename_bytes":"/m/%41.wav"})",
+                                R"({"filename":"/m/中.wav","filename_bytes":"/m/%D"})",
+                                R"({"filename":"/m/中.wav","filename_bytes":7})"}) {
+        LocalTrack kept;
+        kept.FromJson(ParseText(damaged));
+        EXPECT_EQ(kept.fileName, u"/m/中.wav") << damaged;
+    }
 }

@@ -186,6 +186,23 @@ TEST_F(LyricDownloads, AnArtistNamedWithDotsGetsAPictureNameOfItsOwn) {
     EXPECT_NE(names[0], names[1]);
 }
 
+// A result that does not say whose a file would be gets no such file, and nothing is fetched for
+// it; an untagged track's lyric (a title, no artist) is "- TITLE.LRC".
+TEST_F(LyricDownloads, NothingIsStoredUnderANameOfNobodys) {
+    LyricResult result = Result("n=1");
+    result.artist.clear();
+    result.album.clear();
+    result.title = u" ";
+    std::u16string path;
+    EXPECT_FALSE(DownloadLyricFile(result, path));
+    EXPECT_FALSE(DownloadAlbumPicture(result, path));
+    EXPECT_FALSE(DownloadArtistPicture(result, path));
+    EXPECT_TRUE(Requests().empty());
+    result.title = u"22 三声道";
+    ASSERT_TRUE(DownloadLyricFile(result, path));
+    EXPECT_EQ(WideToUtf8(path), LyricFolder() + "- 22 三声道.LRC");
+}
+
 TEST_F(LyricDownloads, NothingWithoutAnAddressOrAFolder) {
     LyricResult result = Result("n=1");
     result.lyricUrl.clear();

@@ -159,6 +159,9 @@ TEST_F(LyricLookupTest, TheLyricFolderTakesTheCleanedArtistAndTitle) {
         {u"..Dots", u"End", "Dots - End.LRC", true},  // leading dots become blanks, then trimmed
         {u"\u5468\u6770\u4f26", u"\u7a3b\u9999",
          "\xe5\x91\xa8\xe6\x9d\xb0\xe4\xbc\xa6 - \xe7\xa8\xbb\xe9\xa6\x99.lrc", true},
+        {u"", u"Untagged", "- Untagged.LRC", true},  // no artist: the name says so
+        {u"", u"", "- .LRC", false},                 // no title: no name says whose it is
+        {u"Artist", u" ", "Artist -.LRC", false},
     };
     for (const Case& c : cases) {
         std::filesystem::remove_all(LyricFolder());

@@ -140,6 +140,68 @@ TEST_F(LyricWorkers, TracksAreQueuedOnceAndServedOldestFirst) {
     EXPECT_EQ(LineTexts(gNowPlayingLyrics), (std::vector<std::u16string>{u"第一行 二", u"第二行 歌词"}));
 }
 
+// An untagged track (its title the file's name, no artist, no album): the server answers with
+// the names it was asked by, so its lyric is kept as "- TITLE.LRC" and no picture is kept, as
+// none would say whose it is. A track without a title is not asked for at all.
+TEST_F(LyricWorkers, AnUntaggedTrackGetsOnlyWhatANameCanSayIsItsOwn) {
+    LocalTrack untagged;
+    untagged.fileName = u"/music/22 三声道.wav";
+    untagged.tags.title = u"22 三声道";
+    list_->Add(untagged, true);
+    LoadOrQueueLyric(&untagged);
+    ASSERT_TRUE(WaitForAutoDownload());
+    EXPECT_EQ(WideToUtf8(InList(untagged).lyric), LyricFolder() + "- 22 三声道.LRC");
+    EXPECT_TRUE(InList(untagged).albumPicture.empty());
+    EXPECT_TRUE(InList(untagged).artistPicture.empty());
+    EXPECT_TRUE(FilesIn(AlbumFolder()).empty());
+    EXPECT_TRUE(FilesIn(ArtistFolder()).empty());
+
+    const std::size_t before = Requests().size();
+    LocalTrack nameless;
+    nameless.fileName = u"/music/x.wav";
+    nameless.tags.artist = u"歌手";
+    list_->Add(nameless, true);
+    LoadOrQueueLyric(&nameless);
+    EXPECT_FALSE(IsLyricAutoDownloadRunning());
+    EXPECT_EQ(Requests().size(), before);
+}
+
+// The download is asked for only for the track whose lyrics are shown: one that another open
+// replaced meanwhile is not.
+TEST_F(LyricWorkers, OnlyTheTrackWhoseLyricsAreShownIsQueued) {
+    const LocalTrack first = Entry(u"一", u"a");
+    const LocalTrack second = Entry(u"二", u"b");
+    LoadLocalLyric(&first);
+    LoadLocalLyric(&second);
+    QueueLyricDownload(first);
+    EXPECT_FALSE(IsLyricAutoDownloadRunning());
+    QueueLyricDownload(second);
+    ASSERT_TRUE(WaitForAutoDownload());
+    EXPECT_TRUE(InList(first).lyric.empty());
+    EXPECT_FALSE(InList(second).lyric.empty());
+}
+
+// An entry whose lyric the user unlinked is not asked for again; one unlinked while its download
+// was on its way keeps no lyric and shows none.
+TEST_F(LyricWorkers, AnUnlinkedLyricIsNotDownloadedAgain) {
+    LocalTrack unlinked = Entry(u"歌名", u"a");
+    list_->UnlinkLyric(unlinked);
+    unlinked = InList(unlinked);
+    LoadOrQueueLyric(&unlinked);
+    EXPECT_FALSE(IsLyricAutoDownloadRunning());
+    EXPECT_TRUE(Requests().empty());
+
+    const LocalTrack late = Entry(u"歌名 gate=" + Utf8ToWide(Gate("late")), u"b");
+    LoadOrQueueLyric(&late);
+    ASSERT_TRUE(WaitForRequest("/files/gen/lyric.lrc"));
+    list_->UnlinkLyric(late);
+    OpenGate("late");
+    ASSERT_TRUE(WaitForAutoDownload());
+    EXPECT_TRUE(InList(late).lyric.empty());
+    EXPECT_TRUE(InList(late).lyricUnlinked);
+    EXPECT_TRUE(LineTexts(gNowPlayingLyrics).empty());
+}
+
 TEST_F(LyricWorkers, TheManualSearchListsEachSourceOnce) {
     struct Case {
         const char16_t* title;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/settings/Settings.h"
+#include "core/text/TextConvert.h"
 #include "library/tracks/LocalTrack.h"
 #include "library/tracks/OnlineTrack.h"
 #include "online/images/NowPlayingPictures.h"
@@ -135,6 +136,41 @@ TEST_F(LocalPicturesTest, TheEntryFolderBesideAndTagPicturesArePickedAsTheSettin
     // The tag's picture was decoded from memory: nothing was written for it.
     for (const auto& entry : fs::directory_iterator(dir_.path() + "tmp"))
         EXPECT_EQ(entry.path().filename().string().rfind("solid-", 0), 0u) << entry.path();
+}
+
+// The picture folders are looked in only by names that say whose picture it is: a cover kept
+// under a name of nobody's ("- .image", as an older build stored one downloaded for an untagged
+// track) is shown for no track, and an artist without an album is not given "ARTIST - .image".
+// An album alone names its cover.
+TEST_F(LocalPicturesTest, PicturesAreLookedUpOnlyByANameThatSaysWhoseTheyAre) {
+    constexpr std::uint32_t kNobody = 0x808080, kAlbumAlone = 0x404080;
+    for (const char* name : {"- .image", " - .image", "Singer - .image"})
+        dir_.Write(std::string("data/KELVARO/IMAGE/ALBUM/") + name, Png(kNobody));
+    dir_.Write("data/KELVARO/IMAGE/ALBUM/- Record.image", Png(kAlbumAlone));
+    dir_.Write("data/KELVARO/IMAGE/ARTIST/Singer.image", Png(kArtistFolder));
+    dir_.Write("none/song.mp3", "");
+    gSettings.displayLocalPic = true;
+    gSettings.displayEmbedPic = false;
+    struct Case {
+        const char16_t* artist;
+        const char16_t* album;
+        std::vector<std::uint32_t> colours;
+    } const cases[] = {
+        {u"", u"", {}},
+        {u" ", u"\t", {}},
+        {u"", u"Record", {kAlbumAlone}},
+        {u"Singer", u"", {kArtistFolder}},
+    };
+    NowPlayingPictures pictures;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(WideToUtf8(std::u16string(c.artist) + u"|" + c.album));
+        LocalTrack track;
+        track.fileName = Utf8ToWide(dir_.path() + "none/song.mp3");
+        track.tags.artist = c.artist;
+        track.tags.album = c.album;
+        pictures.LoadForLocalTrack(track);
+        EXPECT_EQ(Colours(pictures), c.colours);
+    }
 }
 
 TEST_F(LocalPicturesTest, AtMostFourPicturesAreHeldAndTheSlideshowWraps) {

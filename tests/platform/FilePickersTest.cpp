@@ -1,26 +1,28 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QFile>
-#include <QAbstractProxyModel>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QMimeDatabase>
 #include <QSettings>
-#include <QLibraryInfo>
-#include <QHeaderView>
 #include <QTimer>
 #include <QTreeView>
-
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
-#include "platform/FilePickerStandIn.h"
 #include "platform/Clock.h"
+#include "platform/FilePickerStandIn.h"
 #include "platform/FilePickers.h"
+#include "platform/window/ModalLoops.h"
+#include "tests/platform/ScopedEnv.h"
 #include "tests/support/OffscreenGui.h"
 #include "tests/support/TempDir.h"
 
@@ -73,7 +75,8 @@ TEST(FilePickers, TheFilesPickerIsSetUpAsAskedAndGivesTheChosenFullPath) {
     // Qt's form of the type list: the shown text keeps no parentheses of its own.
     EXPECT_EQ(filters.toStdString(), "MP3 (*.mp1 *.mp3)|all (*.*)");
     EXPECT_EQ(mode, QFileDialog::ExistingFiles);
-    EXPECT_TRUE(modal);
+    // It blocks none of the program's windows: the callers dim theirs, as around their own dialogs.
+    EXPECT_FALSE(modal);
     EXPECT_FALSE(native);
     // Above the player's topmost windows, and in Qt's own Chinese where it is installed.
     EXPECT_TRUE(onTop);
@@ -112,8 +115,10 @@ TEST(FilePickers, AFolderIsChosenWhole) {
 struct ListedEntry {
     QString size, type, date;
     QLocale locale;
-    // The size, type and date columns' widths, and what their texts need shown whole.
+    // The size, type and date columns' widths, and what their texts need shown whole; how the
+    // user may size them.
     std::vector<std::pair<int, int>> widths;
+    std::vector<QHeaderView::ResizeMode> modes;
 };
 
 void ReadNextPickersEntry(const std::string& folder, const std::string& entry, ListedEntry& out) {
@@ -141,6 +146,7 @@ void ReadNextPickersEntry(const std::string& folder, const std::string& entry, L
                 const int hint = static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(column);
                 const int needed = std::max(hint, tree->fontMetrics().horizontalAdvance(text));
                 out.widths.emplace_back(tree->header()->sectionSize(column), needed);
+                out.modes.push_back(tree->header()->sectionResizeMode(column));
             }
         }
         dialog.reject();
@@ -188,6 +194,36 @@ TEST(FilePickers, TheListShowsItsTypesAndDatesInChinese) {
     for (const auto& [width, needed] : folder.widths) EXPECT_GE(width, needed) << folder.date.toStdString();
 }
 
+// While up, the picker is the modal window that whatever brings the program forward brings
+// back, restored from the desktop's minimise; the program's end cancels it.
+TEST(FilePickers, AnOpenPickerIsBroughtBackFromItsMinimiseAndTheProgramsEndCancelsIt) {
+    ASSERT_TRUE(EnsureOffscreenGuiApplication());
+    bool running = false, brought = false, restored = false;
+    AnswerNextPicker([&](QFileDialog& dialog) {
+        running = platform::IsModalLoopRunning();
+        dialog.showMinimized();
+        brought = platform::BringModalWindowForward();
+        restored = dialog.isVisible() && !(dialog.windowState() & Qt::WindowMinimized);
+        platform::CancelOpenPickers();
+    });
+    std::string folder;
+    EXPECT_FALSE(platform::PickFolder("folder", folder));
+    EXPECT_TRUE(running);
+    EXPECT_TRUE(brought);
+    EXPECT_TRUE(restored);
+    EXPECT_FALSE(platform::IsModalLoopRunning());
+    EXPECT_FALSE(platform::BringModalWindowForward());
+    // A picker opened after the end's cancel is answered as usual.
+    TempDir dir;
+    dir.Write("music/x.wav", "x");
+    AnswerNextPicker([&](QFileDialog& dialog) {
+        dialog.setDirectory(QString::fromStdString(dir.File("music")));
+        dialog.selectFile(QString());
+        static_cast<QDialog&>(dialog).done(QDialog::Accepted);  // QDialog's public slot
+    });
+    EXPECT_TRUE(platform::PickFolder("folder", folder));
+}
+
 TEST(FilePickers, AStandInAnswersInPlaceOfTheDialog) {
     std::vector<platform::PickerRequest> asked;
     platform::SetPickerStandInForTesting([&](const platform::PickerRequest& request, std::vector<std::string>& chosen) {
@@ -211,4 +247,57 @@ TEST(FilePickers, AStandInAnswersInPlaceOfTheDialog) {
     EXPECT_EQ(asked[0].filters[0].patterns, "*.*");
     EXPECT_TRUE(asked[2].folder);
     EXPECT_EQ(asked[2].title, "folder");
+}
+
+// A picker opens in the folder the last one was left in, from one run to the next (Qt keeps it
+// in its settings of the user), and before any in the home folder, never in the folder the
+// program was started from.
+TEST(FilePickers, APickerOpensWhereTheLastOneWasLeftElseAtHome) {
+    ASSERT_TRUE(EnsureOffscreenGuiApplication());
+    TempDir dir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(dir.File("qt")));
+    ScopedEnv env;
+    env.Set("HOME", dir.File("home"));
+    dir.Write("home/.keep", "");
+    const std::string song = dir.Write("music/a.wav", "x");
+    std::vector<QString> openedIn;
+    const auto answer = [&](bool choose) {
+        AnswerNextPicker([&, choose](QFileDialog& dialog) {
+            openedIn.push_back(dialog.directory().absolutePath());
+            if (choose) return Choose(dialog, song);
+            dialog.reject();
+        });
+    };
+    std::vector<std::string> paths;
+    answer(true);
+    ASSERT_TRUE(platform::PickOpenFiles("add", {}, paths));
+    std::string folder;
+    answer(false);
+    EXPECT_FALSE(platform::PickFolder("folder", folder));
+    answer(false);
+    EXPECT_FALSE(platform::PickOpenFiles("add", {}, paths));
+
+    const QString home = QString::fromStdString(dir.path() + "home"), music = QString::fromStdString(dir.path() + "music");
+    EXPECT_EQ(openedIn, (std::vector<QString>{home, music, music}));
+}
+
+// In a folder of more than a thousand entries, where Qt measures only the first thousand, the
+// size column still shows the size of the last one whole, and the user can drag the columns.
+TEST(FilePickers, TheSizeColumnFitsEverySizeOfABigFolder) {
+    ASSERT_TRUE(EnsureOffscreenGuiApplication());
+    TempDir dir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(dir.File("qt")));
+    for (int i = 0; i < 1100; ++i) dir.Write("music/" + std::to_string(1000 + i) + ".wav", "x");
+    // Sorted after the others, and as wide as a size is written: "1,023.99 MiB" (sparse).
+    const std::string big = dir.Write("music/zz.wav", "");
+    std::filesystem::resize_file(big, (1ull << 30) - 10000);
+    ListedEntry entry;
+    ReadNextPickersEntry(dir.File("music"), big, entry);
+    std::vector<std::string> paths;
+    EXPECT_FALSE(platform::PickOpenFiles("add", {}, paths));
+    EXPECT_EQ(entry.size, QLocale(QLocale::Chinese, QLocale::China).formattedDataSize((1ll << 30) - 10000));
+    ASSERT_EQ(entry.widths.size(), 3u);
+    EXPECT_GE(entry.widths[0].first, entry.widths[0].second) << entry.size.toStdString();
+    for (const QHeaderView::ResizeMode mode : entry.modes) EXPECT_EQ(mode, QHeaderView::Interactive);
+    EXPECT_EQ(entry.modes.size(), 3u);
 }

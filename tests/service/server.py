@@ -17,7 +17,8 @@ Answers, first match wins:
    signature check (a signed search is answered with results whose lyric and pictures are
    generated under /files/gen/; see Routes.lyric_results), and /files/NAME from the files folder (byte ranges honoured). A track's
    stream address (track/get_stream) names the first of TID.wav, TID.mp3, TID.flac and TID.pure
-   that the files folder holds, so a test puts any audio file there under the track's id.
+   that the files folder holds, so a test puts any audio file there under the track's id (else
+   the first of any.wav, any.mp3, any.flac and any.pure, the audio of every other track).
    A picture's address (KIND/get_images) names ID.image as "h"; a test that puts ID.m.image in
    the files folder gets it as "m", with "h" empty unless ID.image is there too.
    The search pages (SEGMENT/search.json) come from search_results.py, which also answers a canned
@@ -303,12 +304,14 @@ class Routes:
         return answer
 
     def stream_file(self, tid):
-        """The track's audio in the files folder: the first of TID.wav, .mp3, .flac and .pure there
-        (.pure when none is)."""
-        for ext in (".wav", ".mp3", ".flac", ".pure"):
-            path = self.service.file_path(tid + ext)
-            if path and os.path.isfile(path):
-                return tid + ext
+        """The track's audio in the files folder: the first of TID.wav, .mp3, .flac and .pure there,
+        else the first of any.wav, .mp3, .flac and .pure, which a person trying the player puts
+        there for every track (TID.pure when none is)."""
+        for stem in (tid, "any"):
+            for ext in (".wav", ".mp3", ".flac", ".pure"):
+                path = self.service.file_path(stem + ext)
+                if path and os.path.isfile(path):
+                    return stem + ext
         return tid + ".pure"
 
     def element(self, lid):

@@ -11,12 +11,13 @@ constexpr std::uint8_t kEndArchive = 0x7B;
 
 constexpr std::uint16_t kFileFlagPassword = 0x0004;
 constexpr std::uint16_t kFileFlagLarge = 0x0100;       // high halves of the sizes follow
+constexpr std::uint16_t kFileFlagUnicode = 0x0200;     // a Unicode form follows the name
 constexpr std::uint16_t kFlagLongBlock = 0x8000;       // a data size follows the header
 
-constexpr std::uint8_t kHostWin32 = 2;
 constexpr std::uint8_t kVersion29 = 29;
 constexpr std::uint8_t kMethodStore = 0x30;
-constexpr std::uint32_t kAttrArchive = 0x20;
+constexpr std::uint32_t kAttrArchive = 0x20;  // DOS and Windows: the archive bit
+constexpr std::uint32_t kModeFile = 0100644;  // Unix, macOS, BeOS: a regular file's mode
 constexpr std::uint32_t kDosTime = (45u << 25) | (1u << 21) | (1u << 16);  // 2025-01-01 00:00
 
 void Put16(std::string& s, std::uint32_t v) {
@@ -70,23 +71,39 @@ std::string MakeRar4(const std::vector<RarMemberSpec>& members) {
         std::uint16_t flags = kFlagLongBlock;
         if (m.encrypted) flags |= kFileFlagPassword;
         if (large) flags |= kFileFlagLarge;
+        std::string name = m.name;
+        if (!m.unicodeName.empty()) {
+            // The stored name, a zero, then the Unicode form in RAR's packed encoding: here only its
+            // plainest kind, each unit whole (two bits 2 per unit in each flag byte, then the unit's
+            // low and high byte), after the high byte that the other kinds would use.
+            flags |= kFileFlagUnicode;
+            name.push_back('\0');
+            name.push_back('\0');
+            for (std::size_t i = 0; i < m.unicodeName.size(); i += 4) {
+                name.push_back(static_cast<char>(0xAA));
+                for (std::size_t k = i; k < i + 4 && k < m.unicodeName.size(); ++k) {
+                    name.push_back(static_cast<char>(m.unicodeName[k] & 0xFF));
+                    name.push_back(static_cast<char>(m.unicodeName[k] >> 8));
+                }
+            }
+        }
         std::string head = HeadStart(kFileHead, flags);
         Put32(head, static_cast<std::uint32_t>(packed));    // PACK_SIZE
         Put32(head, static_cast<std::uint32_t>(unpacked));  // UNP_SIZE
-        head.push_back(static_cast<char>(kHostWin32));
+        head.push_back(static_cast<char>(m.host));
         std::uint32_t crc = Crc32(m.data);
         if (m.badDataCrc) crc ^= 0xA5A5A5A5u;
         Put32(head, crc);  // FILE_CRC
         Put32(head, kDosTime);
         head.push_back(static_cast<char>(kVersion29));
         head.push_back(static_cast<char>(kMethodStore));
-        Put16(head, static_cast<std::uint32_t>(m.name.size()));
-        Put32(head, kAttrArchive);
+        Put16(head, static_cast<std::uint32_t>(name.size()));
+        Put32(head, m.host >= 3 && m.host <= 5 ? kModeFile : kAttrArchive);
         if (large) {
             Put32(head, static_cast<std::uint32_t>(packed >> 32));    // HIGH_PACK_SIZE
             Put32(head, static_cast<std::uint32_t>(unpacked >> 32));  // HIGH_UNP_SIZE
         }
-        head += m.name;
+        head += name;
         out += Block(head, m.badHeaderCrc);
         out += m.data;
     }

@@ -73,6 +73,20 @@ bool ToolkitDesktopTest::ShownAt(platform::WindowHandle window, std::int32_t x, 
            out.find("Absolute upper-left Y:  " + std::to_string(y) + "\n") != std::string::npos;
 }
 
+std::optional<Rect> ToolkitDesktopTest::ShownRect(platform::WindowHandle window) const {
+    const std::uint64_t id = platform::GetNativeWindowSystemId(window);
+    std::string out;
+    if (id == 0 || desktop_->Run({"xwininfo", "-id", std::to_string(id)}, &out) != 0 ||
+        out.find("IsViewable") == std::string::npos)
+        return std::nullopt;
+    const auto field = [&](const std::string& name) {
+        const std::size_t at = out.find(name);
+        return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + name.size());
+    };
+    return Rect{field("Absolute upper-left X:"), field("Absolute upper-left Y:"), field("Width:"),
+                field("Height:")};
+}
+
 int ToolkitDesktopTest::RunPumping(std::vector<std::string> args, std::string* out) const {
     std::unique_ptr<ChildProcess> p = desktop_->Start(std::move(args));
     std::optional<int> status;

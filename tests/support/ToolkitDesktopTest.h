@@ -45,6 +45,8 @@ protected:
     // The window is mapped on the desktop (and, with a point, its top-left corner is there).
     bool Viewable(platform::WindowHandle window) const;
     bool ShownAt(platform::WindowHandle window, std::int32_t x, std::int32_t y) const;
+    // Where the desktop shows the window now; nullopt when it is not mapped.
+    std::optional<Rect> ShownRect(platform::WindowHandle window) const;
 
     // Runs xdotool with these steps ("mousemove 10 20 click 1") while the UI keeps pumping, then
     // lets the answers arrive; true when it ended well.

@@ -31,6 +31,39 @@ constexpr const char* kSelectionOwnerScript =
     "d = x.XOpenDisplay(None)\n"
     "print(x.XGetSelectionOwner(d, x.XInternAtom(d, b'_NET_WM_CM_S0', 0)) if d else 0)\n";
 
+// Sends the root window a _NET_WM_STATE request to add the states named (argv[2], argv[3]) to the
+// window argv[1], as pagers and taskbars do; exits 1 when the display cannot be opened.
+constexpr const char* kAddWindowStateScript =
+    "import ctypes, sys\n"
+    "x = ctypes.CDLL('libX11.so.6')\n"
+    "x.XOpenDisplay.restype = ctypes.c_void_p\n"
+    "x.XInternAtom.restype = ctypes.c_ulong\n"
+    "x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]\n"
+    "x.XDefaultRootWindow.restype = ctypes.c_ulong\n"
+    "x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]\n"
+    "x.XFlush.argtypes = [ctypes.c_void_p]\n"
+    "class Message(ctypes.Structure):\n"
+    "    _fields_ = [('type', ctypes.c_int), ('serial', ctypes.c_ulong), ('send_event', ctypes.c_int),\n"
+    "                ('display', ctypes.c_void_p), ('window', ctypes.c_ulong), ('message_type', "
+    "ctypes.c_ulong),\n"
+    "                ('format', ctypes.c_int), ('l', ctypes.c_long * 5)]\n"
+    "class Event(ctypes.Union):\n"
+    "    _fields_ = [('xclient', Message), ('pad', ctypes.c_long * 24)]\n"
+    "x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, "
+    "ctypes.POINTER(Event)]\n"
+    "d = x.XOpenDisplay(None)\n"
+    "if not d: sys.exit(1)\n"
+    "e = Event()\n"
+    "e.xclient.type = 33\n"
+    "e.xclient.window = int(sys.argv[1])\n"
+    "e.xclient.message_type = x.XInternAtom(d, b'_NET_WM_STATE', 0)\n"
+    "e.xclient.format = 32\n"
+    "e.xclient.l[0] = 1\n"
+    "for i, name in enumerate(sys.argv[2:4]): e.xclient.l[1 + i] = x.XInternAtom(d, name.encode(), 0)\n"
+    "e.xclient.l[3] = 2\n"
+    "x.XSendEvent(d, x.XDefaultRootWindow(d), 0, (1 << 19) | (1 << 20), ctypes.byref(e))\n"
+    "x.XFlush(d)\n";
+
 // The window manager's configuration for the tests: the system's own with no key bound, so that
 // every key combination is free for the program under test (openbox's defaults take Ctrl+Alt+
 // arrows and others). Written into `folder`; empty when it cannot be.
@@ -165,6 +198,13 @@ bool XvfbDesktop::StartWindowManager(const std::vector<std::string>& args) {
                  status ? "it ended with status" : "still running, started", status ? *status : starts,
                  wm_->Stderr().c_str());
     return false;
+}
+
+bool XvfbDesktop::AskWindowState(std::uint64_t window, const std::vector<std::string>& states) const {
+    if (states.empty() || states.size() > 2) return false;
+    std::vector<std::string> args{"python3", "-c", kAddWindowStateScript, std::to_string(window)};
+    args.insert(args.end(), states.begin(), states.end());
+    return Run(std::move(args)) == 0;
 }
 
 bool XvfbDesktop::Composes() const {

@@ -9,6 +9,11 @@
 
 struct XwdPicture;
 
+// A display that no server can have: an X server asked for a free number (`-displayfd`, as
+// every test desktop starts) takes one below 59536, the last whose TCP port exists. A number a
+// server once had, or one that "nobody serves" today, can be given to the next test's server.
+inline constexpr const char* kNoSuchDisplay = ":99999";
+
 // A real X desktop for a test: Xvfb on a free display with a window manager (openbox) and a
 // compositor (xcompmgr), each started and stopped through its process id. Waits are bounded
 // hang guards; nothing depends on how fast the machine is.
@@ -44,6 +49,11 @@ public:
     // late (a loaded machine) then finds the key code empty, and the character is lost. False
     // when xmodmap fails or too few key codes are free.
     bool GiveKeysTo(const std::string& text) const;
+
+    // Asks the window manager to put the window (by its X id) in the _NET_WM_STATE states named
+    // ("_NET_WM_STATE_FULLSCREEN"; two at most), as a taskbar or a window manager's key does.
+    // False when the request could not be sent.
+    bool AskWindowState(std::uint64_t window, const std::vector<std::string>& states) const;
 
     // Ends the compositor (xcompmgr gives up the _NET_WM_CM_S0 selection as it goes) and waits
     // until no program owns the selection; starts it again and waits until it owns it. False when

@@ -56,15 +56,30 @@ std::string MakeZip(const std::vector<ZipMemberSpec>& members) {
     for (const ZipMemberSpec& m : members) {
         zip_fileinfo info{};
         const uLong flagBase = m.utf8Flag ? 0x800 : 0;
-        ok = ok && zipOpenNewFileInZip4_64(zip, m.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                                           m.deflate ? Z_DEFLATED : 0, m.deflate ? Z_BEST_COMPRESSION : 0, 0,
-                                           -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 20, flagBase,
-                                           0) == ZIP_OK;
+        const auto extraSize = static_cast<uInt>(m.extra.size());
+        const void* extra = m.extra.empty() ? nullptr : m.extra.data();
+        ok = ok &&
+             zipOpenNewFileInZip4_64(zip, m.name.c_str(), &info, extra, extraSize, extra, extraSize, nullptr,
+                                     m.deflate ? Z_DEFLATED : 0, m.deflate ? Z_BEST_COMPRESSION : 0, 0,
+                                     -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
+                                     static_cast<uLong>(m.host) << 8 | 20, flagBase, 0) == ZIP_OK;
         ok = ok && zipWriteInFileInZip(zip, m.data.data(), static_cast<unsigned>(m.data.size())) == ZIP_OK;
         ok = ok && zipCloseFileInZip(zip) == ZIP_OK;
     }
     ok = zipClose(zip, nullptr) == ZIP_OK && ok;
     return ok ? ReadWholeFile(path) : std::string();
+}
+
+std::string UnicodePathField(const std::string& stored, const std::string& utf8, const std::string* crcOf) {
+    const std::string& named = crcOf ? *crcOf : stored;
+    const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(named.data()),
+                            static_cast<uInt>(named.size()));
+    std::string field(9, '\0');
+    Put16(field, 0, 0x7075);
+    Put16(field, 2, static_cast<std::uint16_t>(5 + utf8.size()));
+    field[4] = 1;
+    Put32(field, 5, static_cast<std::uint32_t>(crc));
+    return field + utf8;
 }
 
 bool EditZipMember(std::string& zip, int index, const ZipMemberEdit& edit) {

@@ -13,7 +13,17 @@ struct ZipMemberSpec {
     std::string data;
     bool deflate = true;     // else stored
     bool utf8Flag = false;   // general purpose bit 11: the name is UTF-8
+    // The host system in "version made by": 0 FAT (what Windows tools write), 3 Unix, 10 NTFS,
+    // 19 macOS.
+    std::uint8_t host = 0;
+    std::string extra;  // extra fields, in both headers
 };
+
+// Info-ZIP's Unicode Path extra field (0x7075) for a member stored as `stored`: the CRC-32 of the
+// stored name (`crcOf`, when given, in its place: a field left behind by a rename) and the name
+// in UTF-8.
+std::string UnicodePathField(const std::string& stored, const std::string& utf8,
+                             const std::string* crcOf = nullptr);
 
 // The archive's bytes; empty when minizip failed.
 std::string MakeZip(const std::vector<ZipMemberSpec>& members);

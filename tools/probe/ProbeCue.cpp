@@ -12,8 +12,6 @@
 
 namespace {
 
-bool IsAudioPath(std::u16string_view path) { return CodecTypeFromExtension(path) != CodecType::None; }
-
 // kelvaro-probe cue FILE: the sheet as the reader parses it, with the audio file each track
 // resolves to beside the sheet (empty when none).
 int RunCue(const std::vector<std::string>& args) {
@@ -21,7 +19,7 @@ int RunCue(const std::vector<std::string>& args) {
     std::error_code error;
     const std::u16string path = Utf8ToWide(std::filesystem::absolute(args[0], error).generic_string());
     CueMediaLink link;
-    link.isAudioPath = &IsAudioPath;
+    link.isAudioPath = &IsPlayableExtension;
     SetCueMediaLink(link);
 
     CueSheet sheet;

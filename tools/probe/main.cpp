@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/Application.h"
+#include "platform/Termination.h"
 #include "tools/probe/ProbeCommand.h"
 
 namespace {
@@ -31,6 +32,7 @@ int ProbeFail(const std::string& message) {
 
 int main(int argc, char** argv) {
     platform::SetProgramArguments(argc, argv);
+    platform::IgnoreBrokenPipes();
     if (argc < 2 || !Commands().count(argv[1])) {
         std::fprintf(stderr, "usage: kelvaro-probe COMMAND ARGS...\ncommands:\n");
         for (const auto& [name, command] : Commands()) std::fprintf(stderr, "  %s %s\n", name.c_str(), command.usage);
