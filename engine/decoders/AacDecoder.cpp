@@ -140,6 +140,13 @@ bool AacDecoder::OpenMp4() {
     // frame); that frame is part of the priming the edit skips, so only the rest is dropped.
     const std::uint64_t heldBack = Rescale(FindDelta(t, 0), rate_, t.timeScale);
     dropFrames_ = startFrames_ > heldBack ? startFrames_ - heldBack : 0;
+    // Without an edit (a fragmented file's moov has none) that frame is the priming, playback
+    // starts behind it, and the track's last sample lasts only as far as the audio.
+    if (startFrames_ < heldBack) {
+        frames -= std::min(frames, heldBack - startFrames_);
+        startFrames_ = heldBack;
+    }
+    if (frames == 0) return false;
     totalFrames_ = frames;
     frameBytes_ = 4;
     if (channels_ == 1) frameBytes_ = 2;

@@ -70,7 +70,7 @@ private:
     std::size_t track_ = 0;
     std::uint64_t sampleCount_ = 0;
     std::uint64_t nextSample_ = 0;
-    std::uint64_t startFrames_ = 0;  // priming frames of the first edit, in PCM frames
+    std::uint64_t startFrames_ = 0;  // where playback starts in the track (its priming), in PCM frames
     std::vector<std::uint8_t> sample_;
     std::vector<std::uint8_t> config_;
 

@@ -1,19 +1,21 @@
 #include "engine/decoders/FfmpegDecoder.h"
 
+#include <algorithm>
+
 #include "core/io/InputStream.h"
 #include "core/services/ServiceState.h"
 #include "engine/decoders/FfmpegModule.h"
 #include "engine/decoders/StreamCalls.h"
 
-namespace {
-
-// The three stream calls the module reads through; `opaque` is the InputStream.
-std::int64_t ReadBytes(void* opaque, std::uint8_t* buffer, std::int64_t count) {
-    return streamcalls::Read(*static_cast<InputStream*>(opaque), buffer, count);
+std::int64_t FfmpegDecoder::ReadBytes(void* opaque, std::uint8_t* buffer, std::int64_t count) {
+    auto& decoder = *static_cast<FfmpegDecoder*>(opaque);
+    if (decoder.end_ >= 0) count = std::min(count, decoder.end_ - decoder.stream_.GetPosition());
+    return streamcalls::Read(decoder.stream_, buffer, count);
 }
 
-std::int64_t SeekBytes(void* opaque, std::int64_t offset, int whence) {
-    auto& stream = *static_cast<InputStream*>(opaque);
+std::int64_t FfmpegDecoder::SeekBytes(void* opaque, std::int64_t offset, int whence) {
+    auto& decoder = *static_cast<FfmpegDecoder*>(opaque);
+    InputStream& stream = decoder.stream_;
     bool moved = false;
     switch (whence) {
         case 0:
@@ -23,7 +25,8 @@ std::int64_t SeekBytes(void* opaque, std::int64_t offset, int whence) {
             moved = stream.Seek(offset, InputStream::kSeekFromPosition);
             break;
         case 2:
-            moved = stream.Seek(offset, InputStream::kSeekFromEnd);
+            moved = decoder.end_ >= 0 ? streamcalls::SeekTo(stream, decoder.end_ + offset)
+                                      : stream.Seek(offset, InputStream::kSeekFromEnd);
             break;
         default:
             break;
@@ -31,20 +34,24 @@ std::int64_t SeekBytes(void* opaque, std::int64_t offset, int whence) {
     return moved ? stream.GetPosition() : -1;
 }
 
-std::int64_t StreamLength(void* opaque) { return streamcalls::Length(*static_cast<InputStream*>(opaque)); }
+std::int64_t FfmpegDecoder::StreamLength(void* opaque) {
+    auto& decoder = *static_cast<FfmpegDecoder*>(opaque);
+    const std::int64_t length = streamcalls::Length(decoder.stream_);
+    return decoder.end_ >= 0 && length >= 0 ? std::min(length, decoder.end_) : length;
+}
 
 // The track's close aborts its stream; the program's stop aborts every media read.
-bool Interrupted(void* opaque) { return static_cast<InputStream*>(opaque)->IsAborted() || AreMediaReadsAborted(); }
+bool FfmpegDecoder::Interrupted(void* opaque) {
+    return static_cast<FfmpegDecoder*>(opaque)->stream_.IsAborted() || AreMediaReadsAborted();
+}
 
-}  // namespace
-
-FfmpegDecoder::FfmpegDecoder(InputStream& stream, const ffmpegmodule::OpenRequest& request)
-    : BufferedDecoder(kBufferBytes) {
+FfmpegDecoder::FfmpegDecoder(InputStream& stream, const ffmpegmodule::OpenRequest& request, std::int64_t end)
+    : BufferedDecoder(kBufferBytes), stream_(stream), end_(end) {
     frameBytes_ = 4;
     const ffmpegmodule::Api* api = LoadFfmpegModule();
     if (!api) return;
     ffmpegmodule::ByteSource source;
-    source.opaque = &stream;
+    source.opaque = this;
     source.read = &ReadBytes;
     source.seek = &SeekBytes;
     source.length = &StreamLength;

@@ -17,8 +17,10 @@ class FfmpegDecoder : public BufferedDecoder {
 public:
     static constexpr std::uint32_t kBufferBytes = 32768;
 
-    // Opens the stream from its position 0 (see ffmpegmodule::OpenRequest).
-    FfmpegDecoder(InputStream& stream, const ffmpegmodule::OpenRequest& request);
+    // Opens the stream from its position 0 (see ffmpegmodule::OpenRequest). With `end` at 0 or
+    // more, FFmpeg sees the stream as ending there (where the file's header says its own bytes
+    // end), so that what follows is never read as audio.
+    FfmpegDecoder(InputStream& stream, const ffmpegmodule::OpenRequest& request, std::int64_t end = -1);
 
     std::uint64_t GetLength() override;
 
@@ -32,5 +34,13 @@ protected:
 private:
     std::uint32_t Refill(std::uint8_t* out, std::uint32_t capacity) override;
 
+    // The stream calls the module reads through; `opaque` is the decoder.
+    static std::int64_t ReadBytes(void* opaque, std::uint8_t* buffer, std::int64_t count);
+    static std::int64_t SeekBytes(void* opaque, std::int64_t offset, int whence);
+    static std::int64_t StreamLength(void* opaque);
+    static bool Interrupted(void* opaque);
+
+    InputStream& stream_;
+    std::int64_t end_ = -1;  // where the stream ends for FFmpeg; -1 at its real end
     std::unique_ptr<ffmpegmodule::AudioStream> audio_;
 };

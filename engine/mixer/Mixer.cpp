@@ -250,6 +250,12 @@ bool IsMixerFeedPending() {
     return fill > 0 || RendererHoldsAudio(*renderer);
 }
 
+bool IsMixerFeedBuffering() {
+    ByteLockGuard guard(Mixer().lock);
+    const AudioRenderer* renderer = Mixer().attached;
+    return renderer && renderer->IsBuffering();
+}
+
 bool IsMixerMidTrack() {
     ByteLockGuard guard(Mixer().lock);
     const AudioRenderer* renderer = Mixer().attached;

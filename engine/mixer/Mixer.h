@@ -69,6 +69,10 @@ void NotifyPlayer();
 // holds the feed. Any thread.
 bool IsMixerFeedPending();
 
+// True while the network prebuffer holds the attached renderer's feed: the output plays silence
+// until the download has caught up, for as long as that takes. Any thread.
+bool IsMixerFeedBuffering();
+
 // True while a renderer is attached that is neither at its end nor buffering: the middle of a
 // track, where nothing but the play cursor changes what the output must do. Any thread.
 bool IsMixerMidTrack();

@@ -16,6 +16,7 @@
 namespace {
 
 constexpr std::uint32_t kBlockBytes = 7680;
+constexpr std::uint64_t kBytesPerSecond = 48000 * 4;  // what the device plays in real time
 // Generous: a step that waits this long for the player or a streaming thread has hung.
 constexpr std::uint64_t kHangGuardMs = 120000;
 
@@ -82,10 +83,32 @@ SteppedPlayback::Step SteppedPlayback::StepOnce() {
     return Step::Wait;
 }
 
+bool SteppedPlayback::InDeviceTime() {
+    if (!deviceTime_ || !IsMixerFeedBuffering()) {
+        paced_ = false;
+        return true;
+    }
+    const std::uint64_t now = platform::NowMs();
+    const std::uint64_t played = gBuffer.load()->BytesPlayed();
+    if (!paced_) {
+        paced_ = true;
+        pacedFromMs_ = now;
+        pacedFromBytes_ = played;
+    }
+    // The next block may start once the device would have reached it.
+    return (played - pacedFromBytes_) * 1000 <= (now - pacedFromMs_) * kBytesPerSecond;
+}
+
 bool SteppedPlayback::Drive(const std::function<bool()>& done, bool advance) {
     std::uint64_t lastProgress = platform::NowMs();
     while (!done()) {
-        const Step step = StepOnce();
+        Step step = StepOnce();
+        if (step == Step::CanAdvance && advance && !InDeviceTime()) {
+            // The device is still playing the blocks before: the time passes, the other threads
+            // work meanwhile.
+            lastProgress = platform::NowMs();
+            step = Step::Wait;
+        }
         if (step == Step::CanAdvance) {
             if (!advance) return true;
             if (catchUpPasses_ > 0) {

@@ -52,6 +52,12 @@ public:
     // that thread passes again at once while played blocks wait to be emptied.
     void SetCursorMoves(std::vector<std::uint32_t> bytes);
 
+    // On: while the network prebuffer holds a stream's feed (its download is behind), the cursor
+    // moves no faster than a device plays (platform::NowMs from the wait's start), so that the
+    // silence of the wait lasts as long as the wait, as a listener hears it. Off (the default):
+    // every move is made at once.
+    void KeepDeviceTimeWhileBuffering(bool on) { deviceTime_ = on; }
+
 private:
     // One pass of the output, and what the driver may do next: pass again at once, wait for the
     // other threads, or move the cursor (nothing more can change at this one).
@@ -63,5 +69,13 @@ private:
     platform::VirtualOutputBuffer* buffer_ = nullptr;
     std::vector<std::uint32_t> moves_;
     std::size_t nextMove_ = 0;
+    // Whether the cursor may move now: always, except with deviceTime_ while the prebuffer holds
+    // the feed, when the moves keep to the device's time from the wait's start.
+    bool InDeviceTime();
+
     std::uint32_t catchUpPasses_ = 0;  // passes still owed to the last move
+    bool deviceTime_ = false;
+    bool paced_ = false;                // the cursor keeps to the device's time
+    std::uint64_t pacedFromMs_ = 0;     // since then
+    std::uint64_t pacedFromBytes_ = 0;  // the bytes played by then
 };

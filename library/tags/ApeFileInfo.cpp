@@ -65,3 +65,21 @@ long long ReadApeDurationMs(InputStream& stream) {
     const std::uint64_t ms = blocks / sampleRate * 1000 + blocks % sampleRate * 1000 / sampleRate;
     return ms > 0x7FFFFFFF ? -1 : static_cast<long long>(ms);
 }
+
+long long ReadApeFileEnd(InputStream& stream) {
+    const std::int64_t start = FindHeader(stream);
+    if (start < 0 || !stream.Seek(start, InputStream::kSeekFromStart)) return -1;
+    // "MAC ", version, padding, then the descriptor's lengths: itself, the header, the seek
+    // table, the stored WAV header, the frame data (64 bits, low word first), the WAV trailer.
+    std::uint8_t head[36];
+    if (stream.ReadFully(head, sizeof head) != static_cast<std::int64_t>(sizeof head) ||
+        std::memcmp(head, "MAC ", 4) != 0 || LE16(head + 4) < 3980) {
+        return -1;
+    }
+    const std::uint32_t descriptorBytes = LE32(head + 8);
+    if (descriptorBytes < sizeof head || descriptorBytes > 1 << 20) return -1;
+    const std::uint64_t frameData = static_cast<std::uint64_t>(LE32(head + 28)) << 32 | LE32(head + 24);
+    const std::uint64_t end = static_cast<std::uint64_t>(start) + descriptorBytes + LE32(head + 12) +
+                              LE32(head + 16) + LE32(head + 20) + frameData + LE32(head + 32);
+    return end > 0x7FFFFFFFFFFFull ? -1 : static_cast<long long>(end);
+}

@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 
+#include "core/text/TextConvert.h"
+#include "library/tags/ReadTags.h"
+#include "library/tags/TrackInfo.h"
 #include "tests/engine/CodecFiles.h"
 #include "tests/engine/PcmMatch.h"
 #include "tests/support/DecodeAll.h"
@@ -193,6 +196,55 @@ TEST(AacDownmix, FiveOneBecomesStereoWithTheCentreAtHalfLevel) {
     const PcmMatch m = MatchPcm16(left, centre, 1, 1100);
     EXPECT_GT(m.correlation, 0.99);
     EXPECT_NEAR(m.levelRatio, 0.5, 0.03);
+}
+
+}  // namespace
+
+namespace {
+
+// A fragmented MP4 (the same AAC packets in movie fragments, whose moov holds no sample or edit)
+// plays exactly as the plain file does, priming left out, from the start and after a seek, and
+// its tags give its length. The forms ffmpeg writes: fragments behind an empty moov, with each
+// base at its moof, for DASH, many short fragments, the first fragment in the moov, and Smooth
+// Streaming's, which counts time in 10 MHz units.
+TEST(FragmentedMp4, PlaysAsThePlainFileAndGivesItsLength) {
+    TempDir dir;
+    const std::string wav = dir.Write("in.wav", MakeWav(WavOptions{}, MakeTestPcm(kFrames, 2, 16, 2)));
+    const std::string plain = dir.File("plain.m4a");
+    ASSERT_TRUE(RunTool("ffmpeg -v error -y -i '" + wav + "' -c:a aac '" + plain + "'"));
+    OpenedFile p = OpenForPlay(plain);
+    ASSERT_TRUE(p.decoder);
+    const std::string whole = DecodeAll(*p.decoder);
+    ASSERT_EQ(whole.size(), kFrames * 4u);
+    const std::uint64_t seekTo = 150001 * 4;
+    auto decodeFrom = [&](const std::string& path) {
+        OpenedFile g = OpenForPlay(path);
+        if (!g.decoder) return std::string();
+        g.decoder->MarkSeek();
+        if (g.decoder->SeekChecked(seekTo) != Decoder::kOk) return std::string();
+        return DecodeAll(*g.decoder);
+    };
+    const std::string rest = decodeFrom(plain);
+    ASSERT_FALSE(rest.empty());
+
+    for (const char* form :
+         {"-movflags +frag_keyframe+empty_moov", "-movflags +frag_keyframe+empty_moov+default_base_moof",
+          "-movflags +dash", "-movflags +empty_moov -frag_duration 500000",
+          "-movflags +frag_keyframe -frag_duration 500000", "-f ismv"}) {
+        const std::string path = dir.File("frag.m4a");
+        ASSERT_TRUE(RunTool("ffmpeg -v error -y -i '" + plain + "' -c copy " + form + " '" + path + "'"))
+            << form;
+        OpenedFile f = OpenForPlay(path);
+        ASSERT_TRUE(f.decoder) << form;
+        EXPECT_FALSE(f.system) << form;
+        EXPECT_EQ(f.decoder->GetTotalFrames(), kFrames) << form;
+        EXPECT_TRUE(DecodeAll(*f.decoder) == whole) << form;
+        EXPECT_TRUE(decodeFrom(path) == rest) << form;
+
+        TrackInfo info;
+        ReadTags(Utf8ToWide(path), u"", &info, nullptr);
+        EXPECT_EQ(info.durationMs, 5000) << form;
+    }
 }
 
 }  // namespace

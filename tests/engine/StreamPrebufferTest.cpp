@@ -50,6 +50,8 @@ public:
         Hold();
         frozenAt_.store(platform::NowMs());
     }
+    // Moves a frozen clock on.
+    void Advance(std::uint64_t ms) { frozenAt_ += ms; }
 
 private:
     const std::uint64_t stepMs_;
@@ -60,8 +62,10 @@ private:
 };
 
 // Serves 10 s of 48 kHz audio as `name`, every answer stopping after 100000 bytes (about half a
-// second) and hanging. Gives the address, empty when the service refused the answer.
+// second) and hanging. Gives the address, empty when the service is not running or refused the
+// answer.
 std::string ServeStalledWav(TestService& service, const std::string& name) {
+    if (!service.running()) return {};
     WavOptions o;
     o.rate = 48000;
     std::ofstream(service.filesFolder() + name, std::ios::binary) << MakeWavWithFrames(o, 480000, 3);
@@ -94,6 +98,44 @@ TEST_F(PlaybackTest, StalledStreamBuffers) {
     // A stop ends the buffering at once: the stalled read returns without waiting for the
     // download to restart (the clock stands still).
     RequestStop();
+    EXPECT_TRUE(playback_->RunUntil([] { return IsPlayerSettled() && !gPlayer.IsBuffering(); }));
+}
+
+// Kept to the device's time (the probe's way), a stream that waits for its download is heard as
+// a device plays it: while the prebuffer holds the feed the cursor moves one block per 40 ms of
+// the clock, none while the clock stands, and the silence lasts as long as the wait.
+TEST_F(PlaybackTest, WhileAStreamBuffersTheCursorKeepsToTheDevicesTime) {
+    FastClock clock;
+    TestService service(dir_.path());
+    const std::string stalled = ServeStalledWav(service, "s.wav");
+    ASSERT_FALSE(stalled.empty());
+    AddEntry(stalled);
+    playback_->KeepDeviceTimeWhileBuffering(true);
+    clock.Run();
+    PlayLocalListAt(0);
+    ASSERT_TRUE(playback_->RunUntil([] { return gPlayer.IsOpen() && gPlayer.IsBuffering(); }));
+    clock.Freeze();
+    // The blocks played once further passes move nothing more (a cursor that never stops gives
+    // what it reached after many).
+    const auto settle = [this] {
+        std::uint64_t before = playback_->BlocksPlayed();
+        for (int round = 0; round < 20; ++round) {
+            int passes = 0;
+            EXPECT_TRUE(playback_->RunUntil([&] { return ++passes > 300; }));
+            if (playback_->BlocksPlayed() == before) break;
+            before = playback_->BlocksPlayed();
+        }
+        return before;
+    };
+    const std::uint64_t stood = settle();
+    EXPECT_TRUE(gPlayer.IsBuffering());
+    clock.Advance(400);
+    EXPECT_EQ(settle(), stood + 10);
+    clock.Advance(1000);
+    EXPECT_EQ(settle(), stood + 35);
+    EXPECT_TRUE(gPlayer.IsBuffering());
+    RequestStop();
+    clock.Run();
     EXPECT_TRUE(playback_->RunUntil([] { return IsPlayerSettled() && !gPlayer.IsBuffering(); }));
 }
 

@@ -84,7 +84,9 @@ TEST(ThirdPartyLossy, MusepackSv7AndAacInMp4FollowFfmpeg) {
         EXPECT_EQ(f.type, CodecType::Aac);
         EXPECT_FALSE(f.system);
         const std::string pcm = DecodeAll(*f.decoder);
-        EXPECT_EQ(pcm.size(), FfmpegDecode(path, dir.path()).size());
+        // Its track has no edit: the first sample is the priming and the last lasts 704 of its
+        // 1,024 frames, which FFmpeg plays whole.
+        EXPECT_EQ(pcm.size(), FfmpegDecode(path, dir.path()).size() - 4 * (1024 - 704));
         EXPECT_EQ(pcm.find_first_not_of('\0'), std::string::npos);
     }
 }

@@ -37,8 +37,9 @@ bool ParseNumber(const std::string& text, double& out) {
 // kelvaro-probe play FILE... [--order N] [--volume V] [--seek-at MS:TO_MS] [--out CAPTURE.wav]: a FILE
 // ending in ".locallist" gives that list's entries (with their CUE ranges) instead of itself;
 // runs the real player thread over a local list of the files, heard through the virtual output
-// stepped block by block (the same output on every run), and writes what it played, 48 kHz 16-bit
-// stereo, to CAPTURE.wav as it goes. With --seek-at, once the position reaches MS the player is
+// stepped block by block (the same output on every run; while a stream waits for its download,
+// at the pace of a device), and writes what it played, 48 kHz 16-bit stereo, to CAPTURE.wav as
+// it goes. With --seek-at, once the position reaches MS the player is
 // asked to seek to TO_MS. Ends at the end of the list; in the orders that never end (shuffle,
 // repeat all, repeat one) once as many tracks have played as the list has entries. Prints the
 // blocks played, the tracks opened and the entries that failed as JSON.
@@ -113,6 +114,8 @@ int RunPlay(const std::vector<std::string>& args) {
     bool guardRanOut = false;
     {
         SteppedPlayback playback;
+        // A stream that falls behind is heard as a device plays it: its wait lasts as long.
+        playback.KeepDeviceTimeWhileBuffering(true);
         SetVolume(static_cast<float>(volume));
         PlayLocalListAt(0);
         const std::uint64_t limit = static_cast<std::uint64_t>(list->Size());

@@ -75,6 +75,8 @@ int RunRadio(const std::vector<std::string>& args) {
     bool stopped = false;
     {
         SteppedPlayback playback;
+        // A stream that falls behind is heard as a device plays it: its wait lasts as long.
+        playback.KeepDeviceTimeWhileBuffering(true);
         SetVolume(1.0f);
         PlayListRef(&ref, -1);
         const auto target = static_cast<std::uint64_t>(tracks);

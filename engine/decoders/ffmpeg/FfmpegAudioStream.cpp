@@ -30,6 +30,11 @@ FfmpegAudioStream::FfmpegAudioStream(const ffmpegmodule::ByteSource& source,
     }
 }
 
+FfmpegAudioStream::~FfmpegAudioStream() {
+    av_channel_layout_uninit(&outLayout_);
+    av_channel_layout_uninit(&inLayout_);
+}
+
 std::uint64_t FfmpegAudioStream::LengthFrames() const {
     if (totalFrames_ == 0) return 0;
     if (request_.exactLength || endKnown_) return totalFrames_;
@@ -37,13 +42,20 @@ std::uint64_t FfmpegAudioStream::LengthFrames() const {
 }
 
 bool FfmpegAudioStream::Open() {
-    if (!OpenCodec()) return false;
+    if (!OpenCodec() || !ChooseOutput()) return false;
+    // The first frame decides the rate and layout delivered: the analysis reports what it last
+    // saw, which behind a short stream can be junk taken for frames. A real file's first frame
+    // lies near its start; the frame waits in pending_.
+    adoptFrame_ = true;
+    input_.BoundReading(FfmpegInput::kStallBytes);
+    const bool found = DecodeFrame() && !adoptFrame_;
+    input_.BoundReading(-1);
+    if (!found) return false;
     AVStream* st = input_.Get()->streams[streamIndex_];
-    const int rate = codec_->sample_rate;
+    const int rate = static_cast<int>(layout_.rate);
     std::uint64_t frames = RescaleToSamples(st->duration, st->time_base, rate);
     if (frames == 0) frames = RescaleToSamples(input_.Get()->duration, AVRational{1, AV_TIME_BASE}, rate);
     if (frames == 0 || frames > kMaxFrames) return false;
-    if (!ChooseOutput()) return false;
     totalFrames_ = frames;
     return true;
 }
@@ -73,7 +85,10 @@ bool FfmpegAudioStream::OpenCodec() {
 
 // Integer codecs keep their depth, float codecs become 16-bit; swr writes packed samples of
 // 8, 16 or 32 bits, and 24-bit output is packed from the top three bytes of the 32-bit ones.
-bool FfmpegAudioStream::ChooseOutput() {
+bool FfmpegAudioStream::ChooseOutput() { return ChooseOutput(codec_->ch_layout, codec_->sample_rate); }
+
+bool FfmpegAudioStream::ChooseOutput(const AVChannelLayout& channelLayout, int rate) {
+    if (rate <= 0 || channelLayout.nb_channels <= 0 || channelLayout.nb_channels > 8) return false;
     std::uint16_t bits = 16;
     switch (av_get_packed_sample_fmt(codec_->sample_fmt)) {
         case AV_SAMPLE_FMT_U8:
@@ -94,26 +109,55 @@ bool FfmpegAudioStream::ChooseOutput() {
             break;
     }
     outSampleBytes_ = bits / 8u;
-    const int channels = codec_->ch_layout.nb_channels;
-    SwrContext* swr = nullptr;
-    if (swr_alloc_set_opts2(&swr, &codec_->ch_layout, swrFormat_, codec_->sample_rate, &codec_->ch_layout,
-                            codec_->sample_fmt, codec_->sample_rate, 0, nullptr) < 0) {
-        return false;
-    }
-    swr_.reset(swr);
-    if (swr_init(swr) < 0) return false;
+    const int channels = channelLayout.nb_channels;
+    av_channel_layout_uninit(&outLayout_);
+    if (av_channel_layout_copy(&outLayout_, &channelLayout) < 0) return false;
     frameBytes_ = static_cast<std::uint32_t>(channels) * outSampleBytes_;
     layout_.bits = bits;
     layout_.channels = static_cast<std::uint16_t>(channels);
-    layout_.rate = static_cast<std::uint32_t>(codec_->sample_rate);
+    layout_.rate = static_cast<std::uint32_t>(rate);
+    return BuildConverter(codec_->ch_layout, codec_->sample_fmt);
+}
+
+bool FfmpegAudioStream::BuildConverter(const AVChannelLayout& layout, AVSampleFormat format) {
+    swr_.reset();
+    av_channel_layout_uninit(&inLayout_);
+    inFormat_ = AV_SAMPLE_FMT_NONE;
+    const int rate = static_cast<int>(layout_.rate);
+    SwrContext* swr = nullptr;
+    // This FFmpeg's swr_alloc_set_opts2 takes the layouts unqualified; it only reads them.
+    if (swr_alloc_set_opts2(&swr, &outLayout_, swrFormat_, rate, const_cast<AVChannelLayout*>(&layout),
+                            format, rate, 0, nullptr) < 0) {
+        return false;
+    }
+    swr_.reset(swr);
+    if (swr_init(swr) < 0 || av_channel_layout_copy(&inLayout_, &layout) < 0) {
+        swr_.reset();
+        return false;
+    }
+    inFormat_ = format;
     return true;
 }
 
 bool FfmpegAudioStream::ConvertFrame(const AVFrame& frame) {
     const int count = frame.nb_samples;
     if (count <= 0) return true;
-    const int channels = codec_->ch_layout.nb_channels;
-    if (frame.ch_layout.nb_channels != channels || frame.format != codec_->sample_fmt) return false;
+    if (adoptFrame_) {
+        adoptFrame_ = false;
+        const int rate = frame.sample_rate > 0 ? frame.sample_rate : static_cast<int>(layout_.rate);
+        if ((rate != static_cast<int>(layout_.rate) ||
+             av_channel_layout_compare(&frame.ch_layout, &outLayout_) != 0) &&
+            !ChooseOutput(frame.ch_layout, rate)) {
+            return false;
+        }
+    }
+    // A frame at another rate (junk taken for a frame, most likely) is dropped; one of another
+    // layout or format is converted into the delivered layout.
+    if (frame.sample_rate > 0 && frame.sample_rate != static_cast<int>(layout_.rate)) return true;
+    if (!swr_ || frame.format != inFormat_ || av_channel_layout_compare(&frame.ch_layout, &inLayout_) != 0) {
+        if (!BuildConverter(frame.ch_layout, static_cast<AVSampleFormat>(frame.format))) return false;
+    }
+    const int channels = layout_.channels;
     const std::size_t swrSampleBytes = static_cast<std::size_t>(av_get_bytes_per_sample(swrFormat_));
     converted_.resize(static_cast<std::size_t>(count) * channels * swrSampleBytes);
     std::uint8_t* outPlanes[1] = {converted_.data()};
@@ -161,8 +205,9 @@ bool FfmpegAudioStream::DecodeFrame() {
                     dropSamples_ = target;
                     continue;
                 }
-                const std::uint64_t landed =
-                    pts <= start ? 0 : RescaleToSamples(pts - start, st->time_base, codec_->sample_rate);
+                const std::uint64_t landed = pts <= start ? 0
+                                                          : RescaleToSamples(pts - start, st->time_base,
+                                                                             static_cast<int>(layout_.rate));
                 if (landed > target) {
                     av_frame_unref(frame_.get());
                     if (!Restart()) return false;
@@ -188,12 +233,16 @@ bool FfmpegAudioStream::DecodeFrame() {
         if (received != AVERROR(EAGAIN)) return false;
 
         const int read = av_read_frame(input_.Get(), packet_.get());
+        // Junk that gave no packet for long ended the read: decoding reads on behind it.
+        const FfmpegInput::Stall stall = input_.AfterRead();
         if (read < 0) {
+            if (stall == FfmpegInput::Stall::kResumed) continue;
             // The end (or an unreadable rest): let the codec give out what it holds.
             drained_ = true;
             avcodec_send_packet(codec_.get(), nullptr);
             continue;
         }
+        input_.NoteProgress();
         if (packet_->stream_index == streamIndex_) {
             const int sent = avcodec_send_packet(codec_.get(), packet_.get());
             // A damaged packet is dropped; the codec goes on with the next one.
@@ -225,7 +274,8 @@ std::uint32_t FfmpegAudioStream::Decode(std::uint8_t* out, std::uint32_t capacit
 bool FfmpegAudioStream::Restart() {
     codec_.reset();
     swr_.reset();
-    if (!OpenCodec() || !ChooseOutput()) {
+    // The output stays what the open chose.
+    if (!OpenCodec() || !BuildConverter(codec_->ch_layout, codec_->sample_fmt)) {
         codec_.reset();
         return false;
     }
@@ -241,9 +291,11 @@ bool FfmpegAudioStream::SeekToFrame(std::uint64_t target) {
     if (!codec_) return false;
     AVStream* st = input_.Get()->streams[streamIndex_];
     const std::int64_t start = st->start_time == AV_NOPTS_VALUE ? 0 : st->start_time;
-    const std::int64_t ts = start + av_rescale_q(static_cast<std::int64_t>(target), AVRational{1, codec_->sample_rate},
-                                                 st->time_base);
+    const std::int64_t ts =
+        start + av_rescale_q(static_cast<std::int64_t>(target), AVRational{1, static_cast<int>(layout_.rate)},
+                             st->time_base);
     if (target > 0 && av_seek_frame(input_.Get(), streamIndex_, ts, AVSEEK_FLAG_BACKWARD) >= 0) {
+        input_.NoteSeek();
         avcodec_flush_buffers(codec_.get());
         drained_ = false;
         nextSample_ = target;  // until the first frame tells where the demuxer landed

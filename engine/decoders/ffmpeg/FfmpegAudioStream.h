@@ -12,10 +12,15 @@
 // codec's bits per raw sample); float codecs are delivered as 16-bit. Seeking is to the sample:
 // the demuxer seeks to a packet at or before the target, and the samples before the target are
 // decoded and dropped; when the demuxer cannot tell where it landed, decoding starts again from
-// the beginning. One thread at a time (the decoder's).
+// the beginning. The first frame decides the rate and channel layout delivered; a stream whose
+// frames change their layout or sample format midway (a broadcast's stereo and 5.1 parts) is
+// delivered in that layout, and a frame at another rate is dropped. One thread at a time (the decoder's).
 class FfmpegAudioStream final : public ffmpegmodule::AudioStream {
 public:
     FfmpegAudioStream(const ffmpegmodule::ByteSource& source, const ffmpegmodule::OpenRequest& request);
+    ~FfmpegAudioStream() override;
+    FfmpegAudioStream(const FfmpegAudioStream&) = delete;
+    FfmpegAudioStream& operator=(const FfmpegAudioStream&) = delete;
 
     // True when the stream opened with audio of known rate and length (else nothing is open).
     bool Opened() const { return totalFrames_ > 0; }
@@ -30,10 +35,14 @@ public:
 private:
     bool Open();
     bool OpenCodec();
+    // The depth from the codec, the rate and layout as given (the codec's by default).
     bool ChooseOutput();
+    bool ChooseOutput(const AVChannelLayout& channelLayout, int rate);
     // Decodes the next frame into pending_; false at the end or on an error.
     bool DecodeFrame();
     bool ConvertFrame(const AVFrame& frame);
+    // swr_ for frames of this layout and format, into the delivered layout.
+    bool BuildConverter(const AVChannelLayout& layout, AVSampleFormat format);
     // Back to the first sample, by opening the input anew.
     bool Restart();
 
@@ -49,6 +58,9 @@ private:
     std::uint32_t frameBytes_ = 4;
     std::uint64_t totalFrames_ = 0;
     AVSampleFormat swrFormat_ = AV_SAMPLE_FMT_S16;  // what swr writes (packed)
+    AVChannelLayout outLayout_{};                   // what is delivered: the stream's at the open
+    AVChannelLayout inLayout_{};                    // the frames swr_ takes: their layout
+    AVSampleFormat inFormat_ = AV_SAMPLE_FMT_NONE;  // and their format
     std::uint32_t outSampleBytes_ = 2;              // bytes per sample delivered
     bool drained_ = false;                          // the demuxer has ended; the codec is flushing
     std::vector<std::uint8_t> converted_;           // swr's output before the 24-bit packing
@@ -58,4 +70,5 @@ private:
     std::uint64_t dropSamples_ = 0; // samples still to drop before the seek target
     bool needLanding_ = false;      // after a demuxer seek: learn the position from the next frame
     bool endKnown_ = false;         // decoding has reached the true end (totalFrames_ is exact)
+    bool adoptFrame_ = false;       // at the open: the next frame decides rate and layout
 };

@@ -15,8 +15,9 @@ constexpr int kMaxDepth = 16;  // containers inside containers
 constexpr std::uint32_t kMaxConfigBytes = 65536;  // decoder configurations are a few bytes
 
 bool IsContainer(std::uint32_t type) {
-    for (const std::uint32_t c : {Fourcc("moov"), Fourcc("trak"), Fourcc("edts"), Fourcc("mdia"), Fourcc("minf"),
-                                  Fourcc("stbl"), Fourcc("udta"), Fourcc("ilst")}) {
+    for (const std::uint32_t c :
+         {Fourcc("moov"), Fourcc("trak"), Fourcc("edts"), Fourcc("mdia"), Fourcc("minf"), Fourcc("stbl"),
+          Fourcc("udta"), Fourcc("ilst"), Fourcc("mvex"), Fourcc("moof"), Fourcc("traf")}) {
         if (type == c) return true;
     }
     return false;
@@ -90,8 +91,10 @@ void Mp4Reader::Open(const Callbacks& callbacks) {
     fileTimeScale_ = 0;
     fileDuration_ = 0;
     moovSeen_ = false;
+    fragment_ = Fragment{};
     if (!calls_.read || !calls_.seek) return;
     Walk(UINT64_MAX, 0);
+    FinishFragments();
 }
 
 // Reads the boxes from the position up to `end`: containers are entered, the data boxes this
@@ -104,6 +107,19 @@ void Mp4Reader::Walk(std::uint64_t end, int depth) {
             moovSeen_ = true;
             moovOffset_ = box.start;
             moovSize_ = box.end - box.start;
+        }
+        if (box.type == Fourcc("moof")) {
+            fragment_ = Fragment{};
+            fragment_.moofStart = box.start;
+            fragment_.dataEnd = box.start;
+        } else if (box.type == Fourcc("traf")) {
+            // What the traf before it left: its data's end is this traf's default base.
+            const std::uint64_t dataEnd = fragment_.firstTraf ? fragment_.moofStart : fragment_.dataEnd;
+            const std::uint64_t moofStart = fragment_.moofStart;
+            fragment_ = Fragment{};
+            fragment_.moofStart = moofStart;
+            fragment_.firstTraf = false;
+            fragment_.dataEnd = dataEnd;
         }
         if (box.type == Fourcc("trak")) {
             if (tracks_.size() < kMaxTracks) {
@@ -123,9 +139,21 @@ void Mp4Reader::Walk(std::uint64_t end, int depth) {
 }
 
 void Mp4Reader::ReadDataBox(const Box& box) {
-    if (box.type == Fourcc("mvhd")) {
-        ReadMvhd();
-        return;
+    switch (box.type) {
+        case Fourcc("mvhd"):
+            ReadMvhd();
+            return;
+        case Fourcc("trex"):
+            ReadTrex();
+            return;
+        case Fourcc("tfhd"):
+            ReadTfhd();
+            return;
+        case Fourcc("trun"):
+            ReadTrun(box);
+            return;
+        default:
+            break;
     }
     // Data boxes before the first track, or of an ignored track, are passed over.
     if (tracks_.empty() || inIgnoredTrack_) return;
@@ -146,6 +174,9 @@ void Mp4Reader::ReadDataBox(const Box& box) {
         case Fourcc("stco"): ReadChunkOffsets(t, box, false); break;
         case Fourcc("co64"): ReadChunkOffsets(t, box, true); break;
         case Fourcc("elst"): ReadElst(t, box); break;
+        case Fourcc("tkhd"):
+            ReadTkhd(t);
+            break;
         default: break;
     }
 }
@@ -335,6 +366,160 @@ void Mp4Reader::ReadElst(Mp4Track& t, const Box& box) {
     }
 }
 
+void Mp4Reader::ReadTkhd(Mp4Track& t) {
+    std::uint32_t versionFlags = 0, narrow = 0;
+    std::uint64_t wide = 0;
+    if (!U32(versionFlags)) return;
+    // Creation and modification times, then the track's id.
+    if ((versionFlags >> 24) == 1 ? !U64(wide) || !U64(wide) : !U32(narrow) || !U32(narrow)) return;
+    U32(t.trackId);
+}
+
+Mp4Track* Mp4Reader::TrackById(std::uint32_t id) {
+    for (Mp4Track& t : tracks_) {
+        if (t.trackId == id) return &t;
+    }
+    return nullptr;
+}
+
+void Mp4Reader::ReadTrex() {
+    std::uint32_t versionFlags = 0, id = 0, description = 0, duration = 0, size = 0;
+    if (!U32(versionFlags) || !U32(id) || !U32(description) || !U32(duration) || !U32(size)) return;
+    if (Mp4Track* t = TrackById(id)) {
+        t->fragmentDuration = duration;
+        t->fragmentSize = size;
+    }
+}
+
+void Mp4Reader::ReadTfhd() {
+    std::uint32_t versionFlags = 0, id = 0;
+    if (!U32(versionFlags) || !U32(id)) return;
+    const std::uint32_t flags = versionFlags & 0xFFFFFF;
+    Mp4Track* t = TrackById(id);
+    if (!t) return;
+    fragment_.duration = t->fragmentDuration;
+    fragment_.size = t->fragmentSize;
+    // Without an offset of its own the traf's data follows the previous traf's, or (the
+    // "default base is moof" flag) starts from its moof like the first one's.
+    fragment_.base = (flags & 0x020000) ? fragment_.moofStart : fragment_.dataEnd;
+    std::uint64_t base = 0;
+    std::uint32_t description = 0, flagsDefault = 0;
+    if ((flags & 0x01) && !U64(base)) return;
+    if ((flags & 0x01)) fragment_.base = base;
+    if ((flags & 0x02) && !U32(description)) return;
+    if ((flags & 0x08) && !U32(fragment_.duration)) return;
+    if ((flags & 0x10) && !U32(fragment_.size)) return;
+    if ((flags & 0x20) && !U32(flagsDefault)) return;
+    // A fragment that only says how long nothing lasts.
+    if (flags & 0x010000) return;
+    fragment_.track = static_cast<int>(t - tracks_.data());
+    fragment_.firstRun = true;
+    fragment_.runEnd = fragment_.base;
+}
+
+void Mp4Reader::ReadTrun(const Box& box) {
+    if (fragment_.track < 0) return;
+    Mp4Track* t = &tracks_[static_cast<std::size_t>(fragment_.track)];
+    std::uint32_t versionFlags = 0, count = 0;
+    if (!U32(versionFlags) || !U32(count)) return;
+    const std::uint32_t flags = versionFlags & 0xFFFFFF;
+    std::uint32_t offsetWord = 0, firstFlags = 0;
+    if ((flags & 0x01) && !U32(offsetWord)) return;
+    if ((flags & 0x04) && !U32(firstFlags)) return;
+    // A sample table in the moov and fragments after it: the runs follow its samples. A table of
+    // one constant size for all its samples leaves no room for them.
+    if (t->runs.empty()) {
+        if (t->constantSampleSize != 0 && t->sampleCount != 0) return;
+        t->constantSampleSize = 0;
+    }
+    // Each sample's entry: duration, size, flags and composition offset, as the flags say. The
+    // count is bounded by the entries the box holds, or (entries of nothing) by the samples a
+    // track may have.
+    const bool hasDuration = flags & 0x100, hasSize = flags & 0x200, hasFlags = flags & 0x400,
+               hasTime = flags & 0x800;
+    const std::uint64_t entryBytes = 4u * (hasDuration + hasSize + hasFlags + hasTime);
+    const std::uint64_t already =
+        t->runs.empty() ? t->sampleCount : t->runs.back().firstSample + t->runs.back().count;
+    if (already >= kMaxFragmentSamples || t->runs.size() >= kMaxFragmentRuns) return;
+    if (entryBytes != 0 && count > (box.end - std::min(box.end, position_)) / entryBytes) {
+        count = static_cast<std::uint32_t>((box.end - position_) / entryBytes);
+    }
+    count = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, kMaxFragmentSamples - already));
+    if (count == 0) return;
+
+    Mp4Track::Run run;
+    run.firstSample = already;
+    // The data offset counts from the traf's base; without one the run follows the previous.
+    run.offset = (flags & 0x01)
+                     ? fragment_.base + static_cast<std::int64_t>(static_cast<std::int32_t>(offsetWord))
+                     : (fragment_.firstRun ? fragment_.base : fragment_.runEnd);
+    run.size = hasSize ? 0 : fragment_.size;
+    run.listed = hasSize;
+    run.sizeIndex = t->runSizes.size();
+    std::uint64_t bytes = 0;
+    std::uint32_t read = count;  // the entries read
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint32_t duration = fragment_.duration, size = run.size, unused = 0;
+        if ((hasDuration && !U32(duration)) || (hasSize && !U32(size)) || (hasFlags && !U32(unused)) ||
+            (hasTime && !U32(unused))) {
+            read = i;
+            break;
+        }
+        if (hasSize) {
+            // Runs of sizes given one by one are kept in pieces, so that finding a sample's
+            // offset adds up no more than a piece's sizes.
+            if (i > 0 && i % kRunPiece == 0) {
+                Mp4Track::Run piece = run;
+                piece.count = kRunPiece;
+                t->runs.push_back(piece);
+                run.firstSample += kRunPiece;
+                run.offset += bytes;
+                run.sizeIndex = t->runSizes.size();
+                bytes = 0;
+            }
+            t->runSizes.push_back(size);
+        }
+        bytes += size;
+        // Equal durations share one stts run.
+        if (!t->sttsDeltas.empty() && t->sttsDeltas.back() == duration && t->sttsCounts.back() < UINT32_MAX) {
+            ++t->sttsCounts.back();
+        } else {
+            t->sttsCounts.push_back(1);
+            t->sttsDeltas.push_back(duration);
+        }
+        if (!hasDuration && !hasSize && !hasFlags && !hasTime) {
+            // Entries of nothing: the rest of the run is the same.
+            const std::uint32_t rest = count - 1;
+            bytes += static_cast<std::uint64_t>(rest) * size;
+            if (t->sttsCounts.back() <= UINT32_MAX - rest) {
+                t->sttsCounts.back() += rest;
+            } else {
+                t->sttsCounts.push_back(rest);
+                t->sttsDeltas.push_back(duration);
+            }
+            break;
+        }
+    }
+    if (read == 0) return;
+    run.count = static_cast<std::uint32_t>(already + read - run.firstSample);
+    if (run.count > 0) t->runs.push_back(run);
+    t->sttsSeen = true;
+    t->sampleCount = static_cast<std::uint32_t>(already + read);
+    fragment_.firstRun = false;
+    fragment_.runEnd = run.offset + bytes;
+    fragment_.dataEnd = fragment_.runEnd;
+}
+
+void Mp4Reader::FinishFragments() {
+    for (Mp4Track& t : tracks_) {
+        if (t.runs.empty()) continue;
+        std::uint64_t time = 0;
+        for (std::size_t i = 0; i < t.sttsCounts.size(); ++i)
+            time += static_cast<std::uint64_t>(t.sttsCounts[i]) * t.sttsDeltas[i];
+        if (t.duration == UINT64_MAX || t.duration < time) t.duration = time;
+    }
+}
+
 const std::vector<std::uint8_t>& Mp4Reader::DecoderConfig(std::size_t track) const {
     return track < tracks_.size() ? tracks_[track].decoderConfig : kNoConfig;
 }
@@ -367,6 +552,24 @@ std::int64_t Mp4Reader::FindSample(std::size_t track, std::uint64_t time, std::u
 bool Mp4Reader::LocateSample(std::size_t track, std::uint64_t s, std::uint64_t& offset, std::uint32_t& size) const {
     if (track >= tracks_.size()) return false;
     const Mp4Track& t = tracks_[track];
+    if (!t.runs.empty() && s >= t.runs.front().firstSample) {
+        // The run that holds it, then the samples before it in the run.
+        const auto after =
+            std::upper_bound(t.runs.begin(), t.runs.end(), s,
+                             [](std::uint64_t v, const Mp4Track::Run& r) { return v < r.firstSample; });
+        const Mp4Track::Run& run = *(after - 1);
+        const std::uint64_t inRun = s - run.firstSample;
+        if (inRun >= run.count) return false;
+        if (!run.listed) {
+            size = run.size;
+            offset = run.offset + inRun * run.size;
+            return true;
+        }
+        offset = run.offset;
+        for (std::uint64_t i = 0; i < inRun; ++i) offset += t.runSizes[run.sizeIndex + i];
+        size = t.runSizes[run.sizeIndex + inRun];
+        return true;
+    }
     // The sample's size.
     if (t.constantSampleSize != 0) {
         if (s >= t.sampleCount) return false;

@@ -6,11 +6,13 @@
 #include "engine/decoders/mp4/Mp4Track.h"
 
 // Reads the box structure of an MP4 (ISO base media) file far enough to decode its audio: the
-// tracks with their sample descriptions, AAC decoder configurations and sample tables, and single
-// samples by index. Reads through two callbacks, so it works on any stream. Sizes and counts from
-// the file never drive an allocation beyond what the box that holds them can hold, and nesting is
-// bounded, so a damaged file gives fewer tracks or samples, never a crash or a huge allocation.
-// One thread at a time.
+// tracks with their sample descriptions, AAC decoder configurations and sample tables, the
+// samples of movie fragments (moof: a fragmented file's samples, whose track then lasts as long
+// as they do), and single samples by index. Reads through two callbacks, so it works on any
+// stream. Sizes and counts from the file never drive an allocation beyond what the box that
+// holds them can hold, fragments are bounded in samples and runs, and nesting is bounded, so a
+// damaged file gives fewer tracks or samples, never a crash or a huge allocation. One thread at
+// a time.
 class Mp4Reader {
 public:
     struct Callbacks {
@@ -22,6 +24,11 @@ public:
     };
 
     static constexpr std::size_t kMaxTracks = 1024;
+    // Samples of movie fragments one track may have (a day of 48 kHz AAC is about 4 million),
+    // which bounds what their sizes take to 32 MiB.
+    static constexpr std::uint64_t kMaxFragmentSamples = std::uint64_t{1} << 23;
+    // Their sample runs (one or more per trun box; real files have one per fragment).
+    static constexpr std::size_t kMaxFragmentRuns = std::size_t{1} << 20;
     static constexpr std::uint32_t kMaxSampleBytes = 16u << 20;
 
     // Parses the file from the callbacks' current position (0). Never fails as such: a file
@@ -79,7 +86,29 @@ private:
     void ReadStsc(Mp4Track& t, const Box& box);
     void ReadChunkOffsets(Mp4Track& t, const Box& box, bool wide);
     void ReadElst(Mp4Track& t, const Box& box);
+    void ReadTkhd(Mp4Track& t);
+    void ReadTrex();
+    void ReadTfhd();
+    void ReadTrun(const Box& box);
+    Mp4Track* TrackById(std::uint32_t id);
+    // After the walk: a fragmented track lasts as long as its samples.
+    void FinishFragments();
 
+    // The samples of one piece of a fragment's sample run (Mp4Track::Run).
+    static constexpr std::uint32_t kRunPiece = 256;
+    // The movie fragment being read: where its moof box starts, and the track fragment (traf)
+    // inside it.
+    struct Fragment {
+        std::uint64_t moofStart = 0;
+        bool firstTraf = true;                 // no traf of this moof read yet
+        std::uint64_t dataEnd = 0;             // behind the last sample run of the previous traf
+        int track = -1;                        // the traf's track (tfhd, its index), or -1
+        std::uint64_t base = 0;                // the traf's base data offset
+        bool firstRun = true;                  // no trun of this traf read yet
+        std::uint64_t runEnd = 0;              // behind the previous run's samples
+        std::uint32_t duration = 0, size = 0;  // the traf's defaults
+    };
+    Fragment fragment_;
     Callbacks calls_;
     std::uint64_t position_ = 0;
     std::uint32_t fileTimeScale_ = 0;

@@ -4,7 +4,7 @@
 #include <vector>
 
 // What the MP4 reader keeps of one "trak" box: the sample description, the AAC decoder
-// configuration and the sample tables. Plain data.
+// configuration and the sample tables, and the sample runs of its movie fragments. Plain data.
 struct Mp4Track {
     enum Type : int { kNone = 0, kAudio = 1, kVideo = 2, kSystem = 3 };
 
@@ -35,6 +35,24 @@ struct Mp4Track {
 
     std::uint32_t timeScale = 0;  // mdhd
     std::uint64_t duration = 0;   // mdhd, track time units
+
+    std::uint32_t trackId = 0;  // tkhd
+
+    // mvex/trex: the defaults of the track's movie fragments.
+    std::uint32_t fragmentDuration = 0, fragmentSize = 0;
+    // The sample runs of its movie fragments (trun), in order: samples from `firstSample` on lie
+    // one after another from `offset`, each `size` bytes long, or (listed) as long as the
+    // entries of `runSizes` from `sizeIndex` on say. Their durations are in the stts runs.
+    struct Run {
+        std::uint64_t firstSample = 0;
+        std::uint64_t offset = 0;
+        std::uint32_t count = 0;
+        std::uint32_t size = 0;
+        bool listed = false;
+        std::size_t sizeIndex = 0;
+    };
+    std::vector<Run> runs;
+    std::vector<std::uint32_t> runSizes;
 
     // elst: the first edit's media start (track units, -1 without an edit list) and its length
     // (movie time units, 0 when none).
