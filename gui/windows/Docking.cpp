@@ -133,6 +133,34 @@ std::vector<GuiWindow*> DockedWith(const GuiWindow& window, const Rect& at) {
 
 DragLimits& LeaderDragLimits() { return Docked().limits; }
 
+void KeepGroupOnMonitors(GuiWindow& leader, const std::vector<GuiWindow*>& opening) {
+    std::vector<GuiWindow*> group{&leader};
+    for (std::size_t next = 0; next < group.size(); ++next)
+        for (GuiWindow* w : opening)
+            if (std::find(group.begin(), group.end(), w) == group.end() &&
+                VisibleRectsTouch(VisibleRect(*w), VisibleRect(*group[next])))
+                group.push_back(w);
+    if (group.size() < 2) return;
+    // A block that does not fit has windows pulled both ways: a few rounds, then as it stands.
+    for (int round = 0; round < 4; ++round) {
+        std::int32_t dx = 0, dy = 0;
+        for (const GuiWindow* w : group) {
+            const Rect was = w->RectKeptOnMonitor();
+            Rect kept = was;
+            RectKeepOnMonitor(kept);
+            if (std::abs(kept.x - was.x) > std::abs(dx)) dx = kept.x - was.x;
+            if (std::abs(kept.y - was.y) > std::abs(dy)) dy = kept.y - was.y;
+        }
+        if (dx == 0 && dy == 0) return;
+        for (GuiWindow* w : group) {
+            if (w->Hwnd() != platform::kNoWindow)
+                w->PlaceDocked(w->GetX() + dx, w->GetY() + dy);
+            else
+                w->Move(w->GetX() + dx, w->GetY() + dy);
+        }
+    }
+}
+
 bool IsMouseOverGroup(const GuiWindow& window) {
     if (IsLeader(&window)) return Gui::HoveredWindow() != nullptr;
     return window.IsHovered();

@@ -83,6 +83,13 @@ DragLimits& LeaderDragLimits();
 // the native rectangle `at`: the windows that moved with it before the desktop moved it.
 std::vector<GuiWindow*> DockedWith(const GuiWindow& window, const Rect& at);
 
+// Before windows restored beside the open leader open (their places set, their native windows
+// not made yet): each opening would keep its window on its monitor alone, onto the leader or
+// another panel, when the group was left hanging off the monitor. The windows docked to the
+// leader at their places move as one block instead, by what the window pulled furthest needs,
+// until every opening keeps its window where it is (or the block does not fit on its monitor).
+void KeepGroupOnMonitors(GuiWindow& leader, const std::vector<GuiWindow*>& opening);
+
 // The registered windows with their group bytes, in registration order.
 std::vector<std::pair<GuiWindow*, bool>> Entries();
 // A window object that goes away leaves the registry (and the leader's place).

@@ -189,6 +189,9 @@ public:
     // Moves the window without the position-changing hook (no snap), as the windows docked to
     // another follow it: the window takes the place, then its native window, then OnBoundsChanged.
     void PlaceDocked(std::int32_t x, std::int32_t y);
+    // What the window's opening keeps on its monitor (its Create moves the window by as much as
+    // that takes): the window's own rectangle unless a window kind draws beyond it.
+    virtual Rect RectKeptOnMonitor() const { return GetRect(); }
 
 protected:
     // What the desktop would do with a message nobody handled: a close request destroys the window.

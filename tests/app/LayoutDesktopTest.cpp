@@ -258,4 +258,31 @@ TEST_F(LayoutDesktopTest, TheDockedGroupMovesAsOneBlockAgainstEveryScreenEdge) {
     ASSERT_EQ(player->Wait(60000), std::optional<int>(0)) << player->Stderr();
 }
 
+TEST_F(LayoutDesktopTest, AGroupLeftHangingOffTheScreenComesBackWhole) {
+    auto player = StartPlayer();
+    ASSERT_TRUE(WaitFor(*player, FirstRunGroupAt(kMainPlayer))) << player->Stderr();
+    // Dragged 60 px right: the music list hangs 57 px past the screen's right edge (1024), which
+    // the window manager allows.
+    const int x = kMainPlayer.x + 230, y = kMainPlayer.y + 12;
+    std::string steps =
+        "mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.3 mousedown 1 sleep 0.2";
+    for (int i = 1; i <= 6; ++i)
+        steps += " mousemove " + std::to_string(x + 10 * i) + " " + std::to_string(y) + " sleep 0.05";
+    steps += " sleep 0.2 mouseup 1";
+    ASSERT_EQ(desktop_->Run({"sh", "-c", "xdotool " + steps}), 0);
+    const Rect left{kMainPlayer.x + 60, kMainPlayer.y, kMainPlayer.w, kMainPlayer.h};
+    ASSERT_TRUE(WaitFor(*player, FirstRunGroupAt(left))) << player->Stderr();
+    ClickAt(left.x + 282 + 7, left.y + 4 + 7);
+    ASSERT_EQ(player->Wait(60000), std::optional<int>(0)) << player->Stderr();
+
+    // The next start keeps the list on the screen by moving the whole group 57 px left, not the
+    // list alone onto the player's buttons.
+    player = StartPlayer();
+    const Rect back{left.x - 57, left.y, left.w, left.h};
+    ASSERT_TRUE(WaitFor(*player, FirstRunGroupAt(back))) << player->Stderr();
+    KeepScreenArea(Rect{0, 60, 1024, 500}, "layout-group-back-on-screen.png");
+    ClickAt(back.x + 282 + 7, back.y + 4 + 7);
+    ASSERT_EQ(player->Wait(60000), std::optional<int>(0)) << player->Stderr();
+}
+
 }  // namespace

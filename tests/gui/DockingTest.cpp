@@ -178,6 +178,26 @@ TEST_F(DesktopDockingTest, AWindowTheDesktopKeepsOnTheScreenHoldsTheWholeGroupBa
     }
 }
 
+TEST_F(DockingTest, AGroupRestoredOffItsMonitorComesBackOnItAsOneBlock) {
+    GuiWindow leader;
+    Open(leader, {1500, 100, 200, 100}, true);
+    // Restored places, not open yet: one hangs 79 px past the right edge (1920), one is docked
+    // below the leader, one stands apart and off the monitor too.
+    GuiWindow right, below, apart;
+    right.SetBounds(1699, 100, 300, 100);
+    below.SetBounds(1500, 199, 200, 100);
+    apart.SetBounds(1900, 700, 100, 100);
+    Docking::KeepGroupOnMonitors(leader, {&right, &below, &apart});
+    EXPECT_EQ(leader.GetRect(), (Rect{1421, 100, 200, 100}));
+    EXPECT_EQ(State(leader.Hwnd()).rect, (platform::ScreenRect{1421, 100, 200, 100}));
+    EXPECT_EQ(right.GetRect(), (Rect{1620, 100, 300, 100}));
+    EXPECT_EQ(below.GetRect(), (Rect{1421, 199, 200, 100}));
+    EXPECT_EQ(apart.GetRect(), (Rect{1900, 700, 100, 100}));  // its own opening keeps it on the monitor
+    // A group on the monitor stays where it is.
+    Docking::KeepGroupOnMonitors(leader, {&right, &below});
+    EXPECT_EQ(leader.GetX(), 1421);
+}
+
 TEST_F(DockingTest, VisibleRectanglesIncludeTheMargins) {
     DockingWindow d;
     d.SetBounds(100, 100, 200, 50);
