@@ -544,7 +544,7 @@ public:
         // Watched from the first companion on; made again for the first one after all are gone,
         // which the desktop may have been replaced meanwhile (a new display for each test).
         if (w->companion && OnX11() && (!watch_ || !HasCompanionBesides(*w)))
-            watch_ = std::make_unique<X11StackingWatch>([this] { RestackNow(); });
+            watch_ = std::make_unique<X11StackingWatch>([this] { RestackNow(false); });
         QObject::connect(w, &QWindow::windowStateChanged, w,
                          [this, w](Qt::WindowState state) { OnStateChanged(*w, state); });
         return true;
@@ -685,11 +685,12 @@ public:
         return (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0;
     }
     // Every companion the program shows, or is about to, right above its owner: run when the
-    // desktop's stacking changed, before a companion maps, and after a raise.
+    // desktop's stacking changed (`everything` false: only what changed is looked at), before a
+    // companion maps, and after a raise.
     // The companions also leave the desktop with their owner when the window manager takes it
     // off (another workspace, its own minimise) and come back with it; they would stay on the
     // screen around nothing otherwise.
-    void RestackNow() {
+    void RestackNow(bool everything = true) {
         restackPending_ = false;
         if (!watch_ || restacking_) return;
         restacking_ = true;
@@ -707,7 +708,7 @@ public:
             }
             groups[it->second].companions.push_back(static_cast<std::uint32_t>(w->winId()));
         }
-        RestackX11Companions(groups);
+        watch_->Restack(groups, everything);
         bool returned = false;
         for (std::size_t i = 0; i < groups.size(); ++i) {
             QtNativeWindow& owner = *owners[i];
@@ -730,7 +731,7 @@ public:
         }
         restacking_ = false;
         // What came back is put in its place.
-        if (returned) RestackX11Companions(groups);
+        if (returned) watch_->Restack(groups, true);
     }
     bool FollowsAnswers() const { return answers_ && answers_->InstalledOnApplication(); }
     bool HasCompanionBesides(const QtNativeWindow& window) {
