@@ -35,6 +35,8 @@ std::uint64_t NowMs() {
 
 void SleepMs(std::uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+bool IsClockForTesting() { return gHasTestClock.load(std::memory_order_acquire); }
+
 void SetClockForTesting(std::function<std::uint64_t()> clock) {
     std::lock_guard<std::mutex> hold(TestClockLock());
     const bool has = static_cast<bool>(clock);

@@ -18,5 +18,7 @@ void SleepMs(std::uint32_t ms);
 // function, which must be callable from any thread and must not call NowMs itself. An empty
 // function restores the real clock. SleepMs still sleeps for real.
 void SetClockForTesting(std::function<std::uint64_t()> clock);
+// Whether a test clock stands behind NowMs. Any thread.
+bool IsClockForTesting();
 
 }  // namespace platform

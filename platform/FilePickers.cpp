@@ -103,7 +103,8 @@ bool RunModal(QFileDialog& dialog) {
             return false;
         }
         PumpMessages();
-        SleepMs(1);
+        // The program's timers (the hub's 40 ms timer ticks the toolkit) wake it too.
+        WaitForMessages(NowMs() + 40);
     }
     if (QWindow* own = dialog.windowHandle()) own->setTransientParent(nullptr);
     // The window it was opened from has the keyboard again: left to the desktop, it may go to

@@ -54,8 +54,8 @@ void AppendToLog(const char* path, const std::string& caption, const std::string
 }  // namespace
 
 // The UI thread (any thread gets the standard-error form when it is not the Qt application's).
-// Runs the program's message loop (pump, sleep 1 ms) while the box is open, so posts, sends and
-// timers keep being served.
+// Runs the program's message loop (pump, wait for the next message) while the box is open, so
+// posts, sends and timers keep being served.
 void ShowMessageBox(const std::string& caption, const std::string& text, MessageBoxIcon icon) {
     const char* logPath = std::getenv("KELVARO_MESSAGEBOX_LOG");
     if (logPath && *logPath) {
@@ -73,7 +73,8 @@ void ShowMessageBox(const std::string& caption, const std::string& text, Message
     // A termination request ends the box as it ends every other modal loop.
     while (box.isVisible() && !IsTerminationRequested()) {
         PumpMessages();
-        SleepMs(1);
+        // The program's timers (the hub's 40 ms timer ticks the toolkit) wake it too.
+        WaitForMessages(NowMs() + 40);
     }
 }
 

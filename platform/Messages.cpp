@@ -1,12 +1,15 @@
 #include "platform/Messages.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <map>
-#include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
@@ -54,7 +57,23 @@ struct ThreadQueue {
     // Signalled when a send arrives for this thread and when one of this thread's sends is done.
     std::condition_variable wake;
     std::map<std::pair<WindowHandle, std::uintptr_t>, Timer> timers;
+    // Set while the thread waits in WaitForMessages; a post, a send or a new timer wakes it, on
+    // the Qt thread through its event dispatcher (set then), elsewhere through `wake` (and
+    // `woken`, since a new timer queues nothing).
+    bool waiting = false;
+    bool woken = false;
+    QAbstractEventDispatcher* dispatcher = nullptr;
 };
+
+// Registry lock held. Wakes the queue's thread when it waits for something to do.
+void WakeLocked(ThreadQueue& queue) {
+    if (!queue.waiting) return;
+    queue.woken = true;
+    if (queue.dispatcher)
+        queue.dispatcher->wakeUp();
+    else
+        queue.wake.notify_all();
+}
 
 struct WindowRecord {
     std::shared_ptr<const WindowProc> proc;
@@ -265,13 +284,14 @@ bool IsWindowOnCurrentThread(WindowHandle window) {
     return found != registry.windows.end() && found->second.owner == tThreadQueue.queue;
 }
 
-// Any thread (registry lock). Wakes nobody: the window's thread polls its queue.
+// Any thread (registry lock). Wakes the window's thread when it waits for something to do.
 bool PostMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     Registry& registry = Windows();
     std::lock_guard<std::mutex> hold(registry.lock);
     const auto found = registry.windows.find(window);
     if (found == registry.windows.end()) return false;
     found->second.owner->items.push_back({registry.nextSequence++, window, message, wParam, lParam, nullptr, nullptr});
+    WakeLocked(*found->second.owner);
     return true;
 }
 
@@ -283,6 +303,7 @@ bool PostWindowCall(WindowHandle window, std::function<void()> call) {
     const auto found = registry.windows.find(window);
     if (found == registry.windows.end()) return false;
     found->second.owner->items.push_back({registry.nextSequence++, window, WM_NULL, 0, 0, nullptr, std::move(call)});
+    WakeLocked(*found->second.owner);
     return true;
 }
 
@@ -306,6 +327,7 @@ std::intptr_t SendMessage(WindowHandle window, std::uint32_t message, std::uintp
     target.items.push_back({registry.nextSequence++, window, message, wParam, lParam, state, nullptr});
     ++target.pendingSends;
     target.wake.notify_all();
+    WakeLocked(target);
     while (!state->done) {
         if (self->pendingSends > 0) {
             // Serve messages other threads send to our own windows while we wait, so that two
@@ -347,6 +369,41 @@ bool HasPendingMessages() {
     return !self->items.empty();
 }
 
+// The calling thread; takes the registry lock around the check and the wake-up, never while Qt
+// handles events.
+void WaitForMessages(std::uint64_t untilMs) {
+    if (IsClockForTesting()) {
+        SleepMs(1);
+        return;
+    }
+    const std::shared_ptr<ThreadQueue>& self = CurrentQueue();
+    Registry& registry = Windows();
+    const bool onQt = IsGuiThread() && !IsDisplayConnectionLost();
+    std::unique_lock<std::mutex> hold(registry.lock);
+    std::uint64_t until = untilMs;
+    for (const auto& [key, timer] : self->timers) until = std::min(until, timer.dueMs);
+    const std::uint64_t now = NowMs();
+    if (!self->items.empty() || until <= now) return;
+    self->waiting = true;
+    self->woken = false;
+    self->dispatcher = onQt ? QAbstractEventDispatcher::instance() : nullptr;
+    if (self->dispatcher) {
+        hold.unlock();
+        // Qt's wait ends with the first event it handles: the timer's, a wake-up, or the desktop's.
+        QTimer due;
+        due.setSingleShot(true);
+        due.setTimerType(Qt::PreciseTimer);
+        due.start(static_cast<int>(std::min<std::uint64_t>(until - now, 60000)));
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        hold.lock();
+    } else {
+        self->wake.wait_for(hold, std::chrono::milliseconds(until - now),
+                            [&] { return self->woken || !self->items.empty(); });
+    }
+    self->waiting = false;
+    self->dispatcher = nullptr;
+}
+
 // Any thread (registry lock). False when the window is gone.
 bool SetTimer(WindowHandle window, std::uintptr_t id, std::uint32_t intervalMs) {
     const std::uint32_t interval = std::max<std::uint32_t>(intervalMs, 1);
@@ -356,6 +413,7 @@ bool SetTimer(WindowHandle window, std::uintptr_t id, std::uint32_t intervalMs) 
     const auto found = registry.windows.find(window);
     if (found == registry.windows.end()) return false;
     found->second.owner->timers[{window, id}] = Timer{interval, now + interval};
+    WakeLocked(*found->second.owner);
     return true;
 }
 

@@ -55,8 +55,9 @@ bool IsWindowAlive(WindowHandle window);
 // True when the window exists and the calling thread owns it. Any thread.
 bool IsWindowOnCurrentThread(WindowHandle window);
 
-// Queues a message for the window's thread; callable from any thread. Wakes nothing: the
-// window's thread finds it on its next pump. False when the window is gone.
+// Queues a message for the window's thread; callable from any thread. A thread waiting in
+// WaitForMessages wakes for it; otherwise the window's thread finds it on its next pump. False
+// when the window is gone.
 bool PostMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
 
 // On the window's own thread: calls its procedure at once. From another thread: queues it and
@@ -74,6 +75,16 @@ void PumpMessages();
 
 // True when messages wait for the calling thread's windows. The calling thread.
 bool HasPendingMessages();
+
+// Blocks the calling thread until it has something to do: a message posted or sent to its
+// windows, one of its timers due, an event of the desktop for it (the Qt application's thread:
+// input, window changes, Qt's own timers and posted events), or the clock at `untilMs` (NowMs),
+// whichever comes first; returns at once when one of these holds already. The loops that pump run
+// it between their rounds instead of a short sleep, so that an idle thread sleeps until the next
+// message or the next due tick. Events of the desktop that arrive meanwhile are handled by Qt
+// inside the wait, as PumpMessages would. With a test clock (SetClockForTesting) it sleeps 1 ms:
+// time then moves only when the test moves it. The calling thread.
+void WaitForMessages(std::uint64_t untilMs);
 
 // Timers: the window's procedure receives WM_TIMER with wParam = id, lParam 0, every intervalMs
 // (at least 1) while the window exists, measured with NowMs and checked each time the window's

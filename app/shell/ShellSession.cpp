@@ -7,7 +7,6 @@
 #include "app/startup/Services.h"
 #include "core/services/ServiceState.h"
 #include "gui/toolkit/GuiLoop.h"
-#include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "platform/Termination.h"
 
@@ -20,7 +19,7 @@ void RunShellSession() {
     while (IsShellHostAttached() && !platform::IsTerminationRequested()) {
         platform::PumpMessages();
         Gui::Tick(false);
-        platform::SleepMs(1);
+        Gui::WaitForNextRound();
         PingShellHost();
     }
     ForgetShellHost();

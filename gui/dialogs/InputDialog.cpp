@@ -147,7 +147,7 @@ bool RunInputDialog(std::u16string& text, platform::WindowHandle parentHwnd, con
             while (dialog.IsRunning() && dialog.Hwnd() != platform::kNoWindow && Gui::IsRunning()) {
                 platform::PumpMessages();
                 Gui::Tick(false);
-                platform::SleepMs(1);
+                Gui::WaitForNextRound();
             }
             accepted = dialog.IsAccepted();
             if (accepted) text = dialog.Field().Text().substr(0, static_cast<std::size_t>(maxLength));

@@ -44,9 +44,12 @@ void Run() {
         platform::PumpMessages();
         if (platform::IsTerminationRequested()) Shutdown();
         Tick(false);
-        platform::SleepMs(1);
+        WaitForNextRound();
     }
 }
+
+// A tick is due once the clock has passed the next tick time.
+void WaitForNextRound() { platform::WaitForMessages(gNextTick + 1); }
 
 TickList& Ticks() {
     static TickList list;

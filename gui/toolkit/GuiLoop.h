@@ -20,9 +20,13 @@ bool IsRunning();
 // Run (the hub window, the shell window and the restart path call it). After it no new fonts
 // are made.
 void Shutdown();
-// While running: pump every pending message, tick, sleep 1 ms. A termination request of the
-// system (SIGTERM, SIGINT, SIGHUP) ends it like Shutdown.
+// While running: pump every pending message, tick, wait for the next round (WaitForNextRound).
+// A termination request of the system (SIGTERM, SIGINT, SIGHUP) ends it like Shutdown.
 void Run();
+// The end of a round of every loop of the UI thread (Run, the modal loops, the move and size
+// loop): sleeps until a message or an event of the desktop arrives, a timer is due or the next
+// tick is, so that an idle program does not wake a thousand times a second.
+void WaitForNextRound();
 
 // The animation clock, called from Run, from every modal loop and from the hub's 40 ms timer.
 // Unless forced it does nothing until the clock is past the next tick time; then (forced or not)

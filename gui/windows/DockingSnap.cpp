@@ -98,10 +98,11 @@ void SnapAndDrag(GuiWindow& window, WindowPos& pos) {
     std::int32_t dy = p.y - window.GetY();
     const bool dragging = IsLeader(&window) && moving == kMovingWindow;
     if (dragging) {
+        // Each window's own record of its place, not the desktop's: the desktop may still be on
+        // its way to the last place asked for.
         for (const auto& [member, group] : Entries()) {
             if (!group || member == &window || member->Hwnd() == platform::kNoWindow) continue;
-            platform::ScreenRect r;
-            platform::GetNativeWindowRect(member->Hwnd(), r);
+            const Rect r = member->GetRect();
             const Rect moved{r.x + dx, r.y + dy, r.w, r.h};
             const Rect snapped = SnapPasses(*member, moving, moved);
             if (snapped.x != moved.x || snapped.y != moved.y) {
@@ -111,6 +112,14 @@ void SnapAndDrag(GuiWindow& window, WindowPos& pos) {
                 dy = p.y - window.GetY();
             }
         }
+        // No further than the desktop lets the group go.
+        const DragLimits& limits = LeaderDragLimits();
+        if (limits.maxX && p.x > *limits.maxX) p.x = *limits.maxX;
+        if (limits.minX && p.x < *limits.minX) p.x = *limits.minX;
+        if (limits.maxY && p.y > *limits.maxY) p.y = *limits.maxY;
+        if (limits.minY && p.y < *limits.minY) p.y = *limits.minY;
+        dx = p.x - window.GetX();
+        dy = p.y - window.GetY();
     }
     // 4.
     pos.x = p.x;
@@ -119,14 +128,10 @@ void SnapAndDrag(GuiWindow& window, WindowPos& pos) {
     pos.cy = p.h;
     // 5.
     if (!dragging) return;
-    for (const auto& [member, group] : Entries()) {
-        if (!group || member == &window || member->Hwnd() == platform::kNoWindow) continue;
-        if (dx == 0 && dy == 0) continue;
-        platform::ScreenRect r;
-        platform::GetNativeWindowRect(member->Hwnd(), r);
-        platform::SetNativeWindowRect(member->Hwnd(), r.x + dx, r.y + dy, r.w, r.h);
-        member->OnBoundsChanged();
-    }
+    if (dx == 0 && dy == 0) return;
+    for (const auto& [member, group] : Entries())
+        if (group && member != &window && member->Hwnd() != platform::kNoWindow)
+            member->PlaceDocked(member->GetX() + dx, member->GetY() + dy);
 }
 
 }  // namespace Docking

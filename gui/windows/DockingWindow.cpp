@@ -19,10 +19,11 @@ DockingWindow::~DockingWindow() { DockingWindow::Destroy(); }
 
 bool DockingWindow::Create(bool icon) {
     Destroy();
-    Rect r{x_ - 1, y_ - 1, w_ + 2, h_ + 2};
+    const Rect was = RectKeptOnMonitor();
+    Rect r = was;
     RectKeepOnMonitor(r);
-    x_ = r.x + 1;
-    y_ = r.y + 1;
+    x_ += r.x - was.x;
+    y_ += r.y - was.y;
     if (!GuiWindow::Create(platform::kNoWindow, icon, kCreatePopup | kCreateLayered)) return false;
     openAnimation_ = 255;
     return true;

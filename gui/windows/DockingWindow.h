@@ -25,6 +25,8 @@ public:
     void PaintOverlay() override;
     void WindowLButtonDown() override;
     void OnBoundsChanged() override { Paint(); }
+    // With a pixel around it.
+    Rect RectKeptOnMonitor() const override { return {x_ - 1, y_ - 1, w_ + 2, h_ + 2}; }
     const BlurRegion* WindowRegion() override;
     ResizeEdge HitTestEdge(std::int32_t x, std::int32_t y) override;
 

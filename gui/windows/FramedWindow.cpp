@@ -19,10 +19,11 @@ FramedWindow::~FramedWindow() { FramedWindow::Destroy(); }
 
 bool FramedWindow::Create(platform::WindowHandle parent) {
     Destroy();
-    Rect r{x_, y_ - 17, w_, h_};
+    const Rect was = RectKeptOnMonitor();
+    Rect r = was;
     RectKeepOnMonitor(r);
-    x_ = r.x;
-    y_ = r.y + 17;
+    x_ += r.x - was.x;
+    y_ += r.y - was.y;
     if (!GuiWindow::Create(parent, false, kCreatePopup)) {
         Destroy();
         return false;

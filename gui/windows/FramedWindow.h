@@ -47,6 +47,8 @@ public:
     void WindowLButtonDown() override;
     void PaintOverlay() override;
     void OnBoundsChanged() override;
+    // With its caption bar.
+    Rect RectKeptOnMonitor() const override { return {x_, y_ - 17, w_, h_}; }
     ResizeEdge HitTestEdge(std::int32_t x, std::int32_t y) override;
 
     virtual void OnCaptionButton0() {}

@@ -241,7 +241,7 @@ void GuiWindow::RunModal() {
     while (hwnd_ != platform::kNoWindow && Gui::IsRunning()) {
         platform::PumpMessages();
         Gui::Tick(false);
-        platform::SleepMs(1);
+        Gui::WaitForNextRound();
     }
     Gui::RequestCursorRefresh();
 }

@@ -186,6 +186,12 @@ public:
     std::int32_t MinHeight() const { return minHeight_; }
     // The native window's desktop rectangle, or the object's own while it has none.
     Rect NativeRect() const;
+    // Moves the window without the position-changing hook (no snap), as the windows docked to
+    // another follow it: the window takes the place, then its native window, then OnBoundsChanged.
+    void PlaceDocked(std::int32_t x, std::int32_t y);
+    // What the window's opening keeps on its monitor (its Create moves the window by as much as
+    // that takes): the window's own rectangle unless a window kind draws beyond it.
+    virtual Rect RectKeptOnMonitor() const { return GetRect(); }
 
 protected:
     // What the desktop would do with a message nobody handled: a close request destroys the window.
@@ -249,9 +255,10 @@ private:
     void TellFocusedOfPress();
     // SizeLimits to the native window, when there is one.
     void PublishSizeLimits();
-    // The desktop placed the native window elsewhere than the object holds it: the object takes
-    // the desktop's rectangle (the docking leader taking its group along) and OnDesktopPlaced runs.
-    void FollowDesktopPlacement();
+    // The desktop placed the native window elsewhere than the object holds it (refused: that was
+    // its answer to a move of the program's): the object takes the desktop's rectangle, the
+    // windows docked with it follow (Docking::FollowDesktopMove) and OnDesktopPlaced runs.
+    void FollowDesktopPlacement(bool refused);
 
     platform::WindowHandle hwnd_ = platform::kNoWindow;
     // Whether the native window has presented a frame since it was made.

@@ -14,6 +14,13 @@ void GuiWindow::ClampAndMove() {
     if (hwnd_ != platform::kNoWindow) platform::SetNativeWindowRect(hwnd_, pos.x, pos.y, pos.cx, pos.cy);
 }
 
+void GuiWindow::PlaceDocked(std::int32_t x, std::int32_t y) {
+    x_ = x;
+    y_ = y;
+    if (hwnd_ != platform::kNoWindow) platform::SetNativeWindowRect(hwnd_, x_, y_, w_, h_);
+    OnBoundsChanged();
+}
+
 void GuiWindow::SetBounds(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
     GuiElement::SetBounds(x, y, w, h);
     ClampAndMove();
@@ -77,18 +84,18 @@ std::intptr_t GuiWindow::OnWmWindowPosChanging(std::uintptr_t, WindowPos* pos) {
     return 0;
 }
 
-void GuiWindow::FollowDesktopPlacement() {
+void GuiWindow::FollowDesktopPlacement(bool refused) {
     platform::ScreenRect r;
     if (hwnd_ == platform::kNoWindow || !platform::GetNativeWindowRect(hwnd_, r)) return;
+    const Rect was = GetRect();
     const bool moved = r.x != x_ || r.y != y_;
     const bool sized = r.w != w_ || r.h != h_;
     if (!moved && !sized) return;
-    // The group is found where the windows stood, before the leader takes its new place.
-    if (moved && !sized) Docking::FollowLeaderMovedByDesktop(*this, r.x - x_, r.y - y_);
     x_ = r.x;
     y_ = r.y;
     w_ = r.w;
     h_ = r.h;
+    if (moved && !sized) Docking::FollowDesktopMove(*this, was, refused);
     OnDesktopPlaced(sized);
 }
 

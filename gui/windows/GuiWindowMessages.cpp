@@ -19,7 +19,8 @@ std::intptr_t GuiWindow::HandleMessage(std::uint32_t msg, std::uintptr_t wParam,
             if (!destroying_) Destroy();
             return 0;
         case platform::WM_WINDOWPOSCHANGED:
-            if (wParam & platform::kPlacedByDesktop) FollowDesktopPlacement();
+            if (wParam & platform::kPlacedByDesktop)
+                FollowDesktopPlacement((wParam & platform::kRefusedByDesktop) != 0);
             break;
         case platform::WM_MOVE: OnWmMove(lParam); break;
         case platform::WM_SIZE: OnWmSize(lParam); break;

@@ -5,7 +5,6 @@
 #include "gui/toolkit/GuiLoop.h"
 #include "gui/windows/Docking.h"
 #include "gui/windows/GuiWindow.h"
-#include "platform/Clock.h"
 #include "platform/Cursor.h"
 #include "platform/window/NativeWindow.h"
 #include "platform/window/VirtualKeys.h"
@@ -105,7 +104,7 @@ void MoveSizeLoop::Run() {
         }
         if (ended_) break;
         Gui::Tick(false);
-        platform::SleepMs(1);
+        Gui::WaitForNextRound();
     }
     if (cancelled_) Propose(start_);
     window_.moveLoop_ = outer;

@@ -48,7 +48,8 @@ void WaitFor(Worker& worker) {
     while (worker.thread.IsRunning()) {
         platform::PumpMessages();
         FillingUiTick();
-        platform::SleepMs(1);
+        // Until a message (the worker's notices among them) or the next 40 ms tick.
+        platform::WaitForMessages(platform::NowMs() + 40);
     }
     worker.thread.Join();
 }

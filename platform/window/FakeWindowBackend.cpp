@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
 #include "platform/KeyboardState.h"
+#include "platform/Monitors.h"
 #include "platform/window/NativeWindowTesting.h"
 #include "platform/window/WindowBackend.h"
 
@@ -18,7 +19,9 @@ struct FakeWindow {
 };
 
 struct InputEvent {
-    enum Kind { Move, Button, Wheel, Key, Char, Close, Activate } kind = Move;
+    // Kept: the window manager answered a request for the window with `place`, keeping it on the
+    // screen.
+    enum Kind { Move, Button, Wheel, Key, Char, Close, Activate, Kept } kind = Move;
     std::int32_t x = 0, y = 0;
     int button = 0;
     bool down = false;
@@ -26,6 +29,7 @@ struct InputEvent {
     std::int32_t delta = 0;
     std::uint32_t code = 0;
     WindowHandle window = kNoWindow;
+    ScreenRect place;
 };
 
 constexpr std::uint32_t kInputMessage = WM_USER + 0x71;
@@ -43,6 +47,7 @@ public:
     std::deque<InputEvent> input;
     WindowHandle sink = kNoWindow;
     std::vector<WindowHandle> destroyed;  // in the order the windows went
+    bool keepOnScreen = false;            // SetFakeWindowManagerKeepsOnScreen
 
     FakeWindow* Find(WindowHandle w) {
         auto it = windows.find(w);
@@ -155,6 +160,12 @@ public:
                 if (Find(e.window)) DeliverToWindow(e.window, WM_CLOSE, 0, 0);
                 break;
             case InputEvent::Activate: SetFocus(e.window); break;
+            case InputEvent::Kept:
+                if (FakeWindow* f = Find(e.window)) {
+                    f->state.rect = e.place;
+                    ReportWindowRect(e.window, e.place, true, true);
+                }
+                break;
         }
     }
 
@@ -221,6 +232,23 @@ public:
             s.pixels.swap(kept);
         }
         s.rect = rect;
+        // The window manager answers a move that takes a window it manages too far off the
+        // screen with a place that keeps a tenth of it there.
+        if (!keepOnScreen || !s.visible || (s.flags & kNativeCompanion)) return;
+        const ScreenRect m =
+            MonitorNearestPoint(static_cast<std::int32_t>(rect.x + std::int64_t{rect.w} / 2),
+                                static_cast<std::int32_t>(rect.y + std::int64_t{rect.h} / 2));
+        ScreenRect kept = rect;
+        kept.x = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+            rect.x, std::int64_t{m.x} - rect.w + rect.w / 10, std::int64_t{m.x} + m.w - rect.w / 10));
+        kept.y = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+            rect.y, std::int64_t{m.y} - rect.h + rect.h / 10, std::int64_t{m.y} + m.h - rect.h / 10));
+        if (kept == rect) return;
+        InputEvent e;
+        e.kind = InputEvent::Kept;
+        e.window = window;
+        e.place = kept;
+        Queue(e);
     }
     ScreenRect GetRect(WindowHandle window) override { return Find(window)->state.rect; }
     void SetTopmost(WindowHandle window, bool topmost) override { Find(window)->state.topmost = topmost; }
@@ -403,6 +431,8 @@ void FakeText(const std::u16string& text) {
     }
 }
 
+void SetFakeWindowManagerKeepsOnScreen(bool on) { Fake().keepOnScreen = on; }
+
 void FakeCloseRequest(WindowHandle window) {
     InputEvent e;
     e.kind = InputEvent::Close;
@@ -478,6 +508,7 @@ void ResetFakeDesktop() {
     fake.focus = fake.hovered = fake.dragTarget = kNoWindow;
     fake.buttons = 0;
     fake.blurOffered = true;
+    fake.keepOnScreen = false;
     SetFakeComposition(true);
 }
 

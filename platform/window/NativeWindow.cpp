@@ -93,7 +93,7 @@ std::intptr_t DeliverToWindow(WindowHandle window, std::uint32_t message, std::u
     return SendMessage(window, message, wParam, lParam);
 }
 
-void ReportWindowRect(WindowHandle window, const ScreenRect& rect, bool byDesktop) {
+void ReportWindowRect(WindowHandle window, const ScreenRect& rect, bool byDesktop, bool refused) {
     Entry* e = Find(window);
     if (!e) return;
     const bool moved = !e->told || e->reported.x != rect.x || e->reported.y != rect.y;
@@ -101,7 +101,8 @@ void ReportWindowRect(WindowHandle window, const ScreenRect& rect, bool byDeskto
     e->told = true;
     e->reported = rect;
     if (!moved && !sized) return;
-    DeliverToWindow(window, WM_WINDOWPOSCHANGED, byDesktop ? kPlacedByDesktop : 0, 0);
+    const std::uintptr_t placed = byDesktop ? kPlacedByDesktop | (refused ? kRefusedByDesktop : 0) : 0;
+    DeliverToWindow(window, WM_WINDOWPOSCHANGED, placed, 0);
     if (moved && Find(window)) DeliverToWindow(window, WM_MOVE, 0, PackPoint(rect.x, rect.y));
     if (sized && Find(window))
         DeliverToWindow(window, WM_SIZE, 0,

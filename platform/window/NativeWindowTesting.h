@@ -72,6 +72,11 @@ void FakeMouseWheel(std::int32_t delta);
 void FakeKey(std::uint32_t virtualKey, bool down);
 // Each UTF-16 unit arrives as one WM_CHAR.
 void FakeText(const std::u16string& text);
+// The window manager keeps every window it manages (companions aside) a tenth of its width and
+// height on the monitor under its centre, as openbox does: a move that would take a shown window
+// further off is answered, as input is, with the nearest place that keeps that much on the screen.
+// Off after every reset of the fake desktop.
+void SetFakeWindowManagerKeepsOnScreen(bool on);
 // The desktop asks the window to close (its close button, the window manager): WM_CLOSE.
 void FakeCloseRequest(WindowHandle window);
 // Activates a window as a click on it would (kNoWindow: another program becomes active).

@@ -31,11 +31,13 @@
 #include "platform/KeyboardState.h"
 #include "platform/Termination.h"
 #include "platform/window/QtKeyCodes.h"
+#include "platform/window/RequestedPlaces.h"
 #include "platform/window/UriListPaths.h"
 #include "platform/window/VirtualKeys.h"
 #include "platform/window/WindowBackend.h"
 #include "platform/window/X11Blur.h"
 #include "platform/window/X11CompanionStacking.h"
+#include "platform/window/X11ConfigureAnswers.h"
 #include "platform/window/X11KeyMap.h"
 
 // The desktop's windows: a frameless QWindow with a QBackingStore per native window. The
@@ -95,6 +97,9 @@ bool OnX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
 // Stacks every companion window shown or about to be right above its owner (QtBackend).
 void RestackCompanionsNow();
+// Whether the places of the windows come from the X server's every notice (X11ConfigureAnswers)
+// rather than from Qt's move and resize events (QtBackend).
+bool FollowsDesktopAnswers();
 
 class QtNativeWindow final : public QWindow {
 public:
@@ -124,6 +129,7 @@ public:
     }
 
     WindowHandle Handle() const { return handle_; }
+    std::uint32_t SystemWindow() const { return static_cast<std::uint32_t>(winId()); }
     bool WantVisible() const { return wantVisible_; }
     // Drawn as part of its owner (kNativeCompanion): stacked by the program, right above it.
     const bool companion;
@@ -194,16 +200,25 @@ public:
         rect_ = r;
         const bool resized = (limits_.fixedWidth && old.w != r.w) || (limits_.fixedHeight && old.h != r.h);
         if (resized) PublishSizeLimits(old, r);
-        // The desktop answers each request in its own time; its answers are known by these (a few
-        // are enough: the oldest go once the desktop is far behind).
-        if (requested_.size() >= kRequestsKept) requested_.erase(requested_.begin());
-        requested_.push_back(r);
+        // The desktop answers each request in its own time (see TakeAnswer). Qt sends the request
+        // only when the place differs from the last one the desktop gave.
+        if (QRect(r.x, r.y, r.w, r.h) != geometry()) asked_.Asked(r);
         setGeometry(r.x, r.y, r.w, r.h);
         if (resized) PublishSizeLimits(r, r);
     }
     void SetSizeLimits(const NativeSizeLimits& limits) {
         limits_ = limits;
         PublishSizeLimits(rect_, rect_);
+    }
+
+    // The desktop says the window stands at `place` (on X11 every notice of the server, else Qt's
+    // move and resize events): news only when that is not where the program put it or on its way
+    // there, and then placed by the desktop.
+    void TakeAnswer(const ScreenRect& place) {
+        const RequestedPlaces::Answer answer = asked_.Answered(place, rect_);
+        if (answer == RequestedPlaces::Answer::kNothing) return;
+        rect_ = {place.x, place.y, std::max(place.w, 1), std::max(place.h, 1)};
+        ReportWindowRect(handle_, rect_, true, answer == RequestedPlaces::Answer::kRefused);
     }
 
     void Present(const QImage& image, const QPoint& at) {
@@ -380,22 +395,11 @@ private:
             case QEvent::Leave: Send(WM_MOUSELEAVE, 0, 0); return true;
             case QEvent::Move:
             case QEvent::Resize: {
-                // Only once the window is on the desktop: before that Qt reports what we set.
-                if (!isVisible()) return false;
+                // Only once the window is on the desktop: before that Qt reports what we set. On
+                // X11 every notice of the server comes through TakeAnswer instead.
+                if (!isVisible() || FollowsDesktopAnswers()) return false;
                 const QRect g = geometry();
-                const ScreenRect now{g.x(), g.y(), std::max(g.width(), 1), std::max(g.height(), 1)};
-                // The desktop's answer to one of the program's own requests: nothing new, or, for
-                // one that later requests have overtaken, nothing to go back to.
-                const auto asked = std::find(requested_.begin(), requested_.end(), now);
-                if (asked != requested_.end()) {
-                    requested_.erase(requested_.begin(), asked + 1);
-                    return false;
-                }
-                // The desktop placed the window by itself: what the program asked for meanwhile
-                // is settled by this.
-                requested_.clear();
-                rect_ = now;
-                ReportWindowRect(handle_, rect_, true);
+                TakeAnswer({g.x(), g.y(), g.width(), g.height()});
                 return false;
             }
             case QEvent::Expose:
@@ -493,9 +497,8 @@ private:
     std::vector<std::string> dragPaths_;  // the files of the drag under way
     ScreenRect rect_;
     NativeSizeLimits limits_;
-    // The rectangles asked of the desktop and not yet answered, oldest first (see SetRect).
-    static constexpr std::size_t kRequestsKept = 32;
-    std::vector<ScreenRect> requested_;
+    // The places asked of the desktop that it has not answered yet (see SetRect).
+    RequestedPlaces asked_;
     std::unique_ptr<QBackingStore> store_;
     bool wantVisible_ = false;
     bool presented_ = false;
@@ -526,10 +529,22 @@ public:
             return false;
         }
         windows[window] = w;
+        // The X server's notices are followed from the first window on, on the application's
+        // connection (a new one for each test's display).
+        if (OnX11() && (!answers_ || !answers_->InstalledOnApplication()))
+            answers_ =
+                std::make_unique<X11ConfigureAnswers>([this](std::uint32_t id, const ScreenRect& place) {
+                    // Found first: what the window does with the news may make or destroy windows.
+                    QPointer<QtNativeWindow> target;
+                    for (auto& [handle, entry] : windows)
+                        if (QtNativeWindow* found = entry.data(); found && found->SystemWindow() == id)
+                            target = found;
+                    if (target) target->TakeAnswer(place);
+                });
         // Watched from the first companion on; made again for the first one after all are gone,
         // which the desktop may have been replaced meanwhile (a new display for each test).
         if (w->companion && OnX11() && (!watch_ || !HasCompanionBesides(*w)))
-            watch_ = std::make_unique<X11StackingWatch>([this] { RestackNow(); });
+            watch_ = std::make_unique<X11StackingWatch>([this] { RestackNow(false); });
         QObject::connect(w, &QWindow::windowStateChanged, w,
                          [this, w](Qt::WindowState state) { OnStateChanged(*w, state); });
         return true;
@@ -670,11 +685,12 @@ public:
         return (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0;
     }
     // Every companion the program shows, or is about to, right above its owner: run when the
-    // desktop's stacking changed, before a companion maps, and after a raise.
+    // desktop's stacking changed (`everything` false: only what changed is looked at), before a
+    // companion maps, and after a raise.
     // The companions also leave the desktop with their owner when the window manager takes it
     // off (another workspace, its own minimise) and come back with it; they would stay on the
     // screen around nothing otherwise.
-    void RestackNow() {
+    void RestackNow(bool everything = true) {
         restackPending_ = false;
         if (!watch_ || restacking_) return;
         restacking_ = true;
@@ -692,7 +708,7 @@ public:
             }
             groups[it->second].companions.push_back(static_cast<std::uint32_t>(w->winId()));
         }
-        RestackX11Companions(groups);
+        watch_->Restack(groups, everything);
         bool returned = false;
         for (std::size_t i = 0; i < groups.size(); ++i) {
             QtNativeWindow& owner = *owners[i];
@@ -715,8 +731,9 @@ public:
         }
         restacking_ = false;
         // What came back is put in its place.
-        if (returned) RestackX11Companions(groups);
+        if (returned) watch_->Restack(groups, true);
     }
+    bool FollowsAnswers() const { return answers_ && answers_->InstalledOnApplication(); }
     bool HasCompanionBesides(const QtNativeWindow& window) {
         for (auto& [handle, entry] : windows)
             if (QtNativeWindow* w = entry.data(); w && w != &window && w->companion) return true;
@@ -817,6 +834,8 @@ private:
     QPointer<QtNativeWindow> grabbed_;
     // Made with the first companion on X11.
     std::unique_ptr<X11StackingWatch> watch_;
+    // Made with the first window on X11.
+    std::unique_ptr<X11ConfigureAnswers> answers_;
     bool restackPending_ = false;
     bool restacking_ = false;
 };
@@ -827,6 +846,8 @@ QtBackend& Backend() {
 }
 
 void RestackCompanionsNow() { Backend().RestackNow(); }
+
+bool FollowsDesktopAnswers() { return Backend().FollowsAnswers(); }
 
 }  // namespace
 

@@ -77,8 +77,9 @@ WindowBackend& FakeWindows();
 std::intptr_t DeliverToWindow(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
 // For the backends: the window's desktop rectangle is now `rect` (what GetRect answers from now
 // on); WM_WINDOWPOSCHANGED, then WM_MOVE and WM_SIZE, go out for whatever differs from what the
-// window was last told. byDesktop: the desktop placed it there by itself.
-void ReportWindowRect(WindowHandle window, const ScreenRect& rect, bool byDesktop);
+// window was last told. byDesktop: the desktop placed it there by itself; refused: that was the
+// desktop's answer to a request of the program (it kept the window elsewhere than asked).
+void ReportWindowRect(WindowHandle window, const ScreenRect& rect, bool byDesktop, bool refused = false);
 // The front's record of the window's creation parameters; null for an unknown handle.
 const NativeWindowParams* WindowParams(WindowHandle window);
 // The capture window the front keeps.

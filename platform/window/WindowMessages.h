@@ -26,9 +26,11 @@ inline constexpr std::uint32_t WM_WINDOWPOSCHANGING = 0x0046;  // sent by the to
 // The window's desktop rectangle changed (GetNativeWindowRect tells the new one); sent before the
 // WM_MOVE and WM_SIZE of the change. wParam: kPlacedByDesktop when the desktop moved or sized the
 // window by itself (a window manager's own move, resize or maximise, or its answer to a request
-// that it changed), 0 when the program did (SetNativeWindowRect).
+// that it changed), 0 when the program did (SetNativeWindowRect); with kRefusedByDesktop too when
+// it was that answer (most window managers keep a window partly on the screen).
 inline constexpr std::uint32_t WM_WINDOWPOSCHANGED = 0x0047;
 inline constexpr std::uintptr_t kPlacedByDesktop = 1;
+inline constexpr std::uintptr_t kRefusedByDesktop = 2;
 inline constexpr std::uint32_t WM_NCPAINT = 0x0085;
 inline constexpr std::uint32_t WM_KEYDOWN = 0x0100;         // wParam: virtual-key code; lParam: repeat count 1, bit 30 auto-repeat
 inline constexpr std::uint32_t WM_KEYUP = 0x0101;

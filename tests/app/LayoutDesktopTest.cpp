@@ -54,7 +54,9 @@ protected:
             hex << "0x" << std::hex << std::strtoul(id.c_str(), nullptr, 10) << " ";
             const std::size_t at = tree.find(hex.str());
             if (at == std::string::npos) continue;
-            const std::string line = tree.substr(at, tree.find('\n', at) - at);
+            std::string line = tree.substr(at, tree.find('\n', at) - at);
+            // A place left of or above the screen reads "+-66".
+            for (std::size_t sign; (sign = line.find("+-")) != std::string::npos;) line.erase(sign, 1);
             int w = 0, h = 0, rx = 0, ry = 0, x = 0, y = 0;
             const std::size_t geometry = line.rfind(')');
             if (geometry == std::string::npos ||
@@ -181,6 +183,105 @@ TEST_F(LayoutDesktopTest, DraggingTheMainPlayerMovesThePanelsDockedToIt) {
         << player->Stderr();
     KeepScreenArea(Rect{200, 150, 740, 500}, "layout-docked-drag.png");
     ClickAt(kMainPlayer.x - 100 + 282 + 7, kMainPlayer.y + 100 + 4 + 7);
+    ASSERT_EQ(player->Wait(60000), std::optional<int>(0)) << player->Stderr();
+}
+
+// The first run's layout: the navigator left of the main player, the music list right of it, the
+// lyric panel below it and the equaliser below the panel; each place relative to the player.
+struct Docked {
+    const char* name;
+    std::int32_t dx, dy, w, h;
+};
+constexpr Docked kFirstRunGroup[] = {
+    {"navigator", 39 - 338, 117 - 98, 300, 269},
+    {"music list", 641 - 338, 117 - 98, 380, 269},
+    {"lyric panel", 340 - 338, 182 - 98, 300, 204},
+    {"equaliser", 340 - 338, 404 - 98, 300, 120},
+};
+
+std::vector<Rect> FirstRunGroupAt(const Rect& bar) {
+    std::vector<Rect> out{bar};
+    for (const Docked& d : kFirstRunGroup) out.push_back(Rect{bar.x + d.dx, bar.y + d.dy, d.w, d.h});
+    return out;
+}
+
+TEST_F(LayoutDesktopTest, TheDockedGroupMovesAsOneBlockAgainstEveryScreenEdge) {
+    auto player = StartPlayer();
+    const auto groupAt = FirstRunGroupAt;
+    ASSERT_TRUE(WaitFor(*player, groupAt(kMainPlayer))) << player->Stderr();
+    // The window manager keeps each window at least partly on the screen (openbox: a tenth of it)
+    // and refuses the rest of a move that would take it further. Dragged toward each edge by far
+    // more than the group has room for, and back, the group stays together: every panel keeps its
+    // place beside the player, wherever the player ends up.
+    Rect bar = kMainPlayer;
+    const struct {
+        const char* edge;
+        int dx, dy;
+    } drags[] = {{"right", 45, 0}, {"left", -45, 0}, {"bottom", 0, 45}};
+    for (const auto& drag : drags) {
+        SCOPED_TRACE(drag.edge);
+        for (const int sign : {1, -1}) {
+            // Pressed on the title line between the next button and the minimise button, and
+            // dragged in 10 px steps.
+            const int x = bar.x + 230, y = bar.y + 12;
+            std::string steps = "mousemove " + std::to_string(x) + " " + std::to_string(y) +
+                                " sleep 0.3 mousedown 1 sleep 0.2";
+            for (int i = 1; i <= 45; ++i)
+                steps += " mousemove " + std::to_string(x + sign * drag.dx / 45 * 10 * i) + " " +
+                         std::to_string(y + sign * drag.dy / 45 * 10 * i) + " sleep 0.05";
+            steps += " sleep 0.2 mouseup 1";
+            ASSERT_EQ(desktop_->Run({"sh", "-c", "xdotool " + steps}), 0);
+            // The group once it has settled, wherever the player went.
+            std::vector<Shown> seen;
+            const bool together = PlayerDesktop::WaitFor([&] {
+                seen = VisibleWindows(*player);
+                for (const Shown& w : seen) {
+                    if (w.rect.w != kMainPlayer.w || w.rect.h != kMainPlayer.h) continue;
+                    bool all = true;
+                    for (const Rect& r : groupAt(w.rect)) all = all && Has(seen, r);
+                    if (all && !(w.rect == bar)) {
+                        bar = w.rect;
+                        return true;
+                    }
+                }
+                return false;
+            });
+            std::ostringstream shown;
+            for (const Shown& w : seen)
+                shown << " (" << w.rect.x << ", " << w.rect.y << ", " << w.rect.w << ", " << w.rect.h << ")";
+            ASSERT_TRUE(together) << (sign > 0 ? "toward" : "back from")
+                                  << " the edge; the windows shown are:" << shown.str();
+        }
+    }
+    KeepScreenArea(Rect{0, 0, 1024, 768}, "layout-docked-edges.png");
+    ClickAt(bar.x + 282 + 7, bar.y + 4 + 7);
+    ASSERT_EQ(player->Wait(60000), std::optional<int>(0)) << player->Stderr();
+}
+
+TEST_F(LayoutDesktopTest, AGroupLeftHangingOffTheScreenComesBackWhole) {
+    auto player = StartPlayer();
+    ASSERT_TRUE(WaitFor(*player, FirstRunGroupAt(kMainPlayer))) << player->Stderr();
+    // Dragged 60 px right: the music list hangs 57 px past the screen's right edge (1024), which
+    // the window manager allows.
+    const int x = kMainPlayer.x + 230, y = kMainPlayer.y + 12;
+    std::string steps =
+        "mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.3 mousedown 1 sleep 0.2";
+    for (int i = 1; i <= 6; ++i)
+        steps += " mousemove " + std::to_string(x + 10 * i) + " " + std::to_string(y) + " sleep 0.05";
+    steps += " sleep 0.2 mouseup 1";
+    ASSERT_EQ(desktop_->Run({"sh", "-c", "xdotool " + steps}), 0);
+    const Rect left{kMainPlayer.x + 60, kMainPlayer.y, kMainPlayer.w, kMainPlayer.h};
+    ASSERT_TRUE(WaitFor(*player, FirstRunGroupAt(left))) << player->Stderr();
+    ClickAt(left.x + 282 + 7, left.y + 4 + 7);
+    ASSERT_EQ(player->Wait(60000), std::optional<int>(0)) << player->Stderr();
+
+    // The next start keeps the list on the screen by moving the whole group 57 px left, not the
+    // list alone onto the player's buttons.
+    player = StartPlayer();
+    const Rect back{left.x - 57, left.y, left.w, left.h};
+    ASSERT_TRUE(WaitFor(*player, FirstRunGroupAt(back))) << player->Stderr();
+    KeepScreenArea(Rect{0, 60, 1024, 500}, "layout-group-back-on-screen.png");
+    ClickAt(back.x + 282 + 7, back.y + 4 + 7);
     ASSERT_EQ(player->Wait(60000), std::optional<int>(0)) << player->Stderr();
 }
 

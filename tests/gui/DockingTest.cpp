@@ -14,6 +14,12 @@ public:
     void WindowLButtonDown() override { StartSystemMove(); }
 };
 
+// The main player's part: a leader that keeps itself on its monitor.
+class KeptLeader : public Dockable {
+public:
+    KeptLeader() { keepOnMonitor_ = true; }
+};
+
 class DockingTest : public FakeDesktopTest {
 protected:
     void Open(GuiWindow& w, Rect r, bool leader = false) {
@@ -112,6 +118,84 @@ TEST_F(DockingTest, ANinthWindowSnapsToTheOthersButTheyIgnoreIt) {
     ninth.Move(1500, 900);
     eight[0]->Move(1409, 900);  // 9 pixels from the ninth's left column: no snap to it
     EXPECT_EQ(eight[0]->GetX(), 1409);
+}
+
+// A window manager that keeps a tenth of every window on the screen: whatever it does to one
+// window of the docked group, the windows docked together stay where they are beside each other,
+// and the program's record of each place is where the desktop shows it.
+class DesktopDockingTest : public DockingTest {
+protected:
+    void SetUp() override {
+        DockingTest::SetUp();
+        Open(leader_, {100, 100, 200, 100}, true);
+        Open(right_, {299, 100, 100, 100});
+        Open(below_, {100, 199, 200, 100});
+        Open(apart_, {900, 700, 100, 100});
+    }
+    // Pressed on the leader and dragged in 40 steps.
+    void DragLeader(std::int32_t dx, std::int32_t dy) {
+        const std::int32_t x = leader_.GetX() + 10, y = leader_.GetY() + 10;
+        platform::FakeMouseMove(x, y);
+        platform::FakeMouseButton(0, true);
+        for (int step = 1; step <= 40; ++step)
+            platform::FakeMouseMove(x + dx * step / 40, y + dy * step / 40);
+        platform::FakeMouseButton(0, false);
+        Pump();
+    }
+    void ExpectDocked() {
+        EXPECT_EQ(right_.GetX() - leader_.GetX(), 199);
+        EXPECT_EQ(right_.GetY(), leader_.GetY());
+        EXPECT_EQ(below_.GetX(), leader_.GetX());
+        EXPECT_EQ(below_.GetY() - leader_.GetY(), 99);
+        for (GuiWindow* w : {static_cast<GuiWindow*>(&leader_), &right_, &below_, &apart_}) {
+            const Rect r = w->GetRect();
+            EXPECT_EQ(State(w->Hwnd()).rect, (platform::ScreenRect{r.x, r.y, r.w, r.h}));
+        }
+    }
+    KeptLeader leader_;
+    GuiWindow right_, below_, apart_;
+};
+
+TEST_F(DesktopDockingTest, AWindowTheDesktopKeepsOnTheScreenHoldsTheWholeGroupBack) {
+    platform::SetFakeWindowManagerKeepsOnScreen(true);
+    // Far beyond every edge and back: the leader keeps itself on the monitor, the desktop keeps a
+    // tenth of the panel beside or below it there (the right edge at 1920 - 10, the bottom at
+    // 1080 - 10), and the group stops where its first window is held.
+    const struct {
+        std::int32_t dx, dy;
+        std::int32_t maxX, maxY;  // where the leader ends up at most
+    } drags[] = {{1900, 0, 1910 - 199, 1080}, {0, 1000, 1920, 1070 - 99}};
+    for (const auto& drag : drags) {
+        const Rect start = leader_.GetRect();
+        DragLeader(drag.dx, drag.dy);
+        ExpectDocked();
+        EXPECT_LE(leader_.GetX(), drag.maxX);
+        EXPECT_LE(leader_.GetY(), drag.maxY);
+        EXPECT_GT(leader_.GetX() + leader_.GetY(), start.x + start.y + 500);
+        DragLeader(-drag.dx, -drag.dy);
+        ExpectDocked();
+        EXPECT_EQ(apart_.GetRect(), (Rect{900, 700, 100, 100}));
+    }
+}
+
+TEST_F(DockingTest, AGroupRestoredOffItsMonitorComesBackOnItAsOneBlock) {
+    GuiWindow leader;
+    Open(leader, {1500, 100, 200, 100}, true);
+    // Restored places, not open yet: one hangs 79 px past the right edge (1920), one is docked
+    // below the leader, one stands apart and off the monitor too.
+    GuiWindow right, below, apart;
+    right.SetBounds(1699, 100, 300, 100);
+    below.SetBounds(1500, 199, 200, 100);
+    apart.SetBounds(1900, 700, 100, 100);
+    Docking::KeepGroupOnMonitors(leader, {&right, &below, &apart});
+    EXPECT_EQ(leader.GetRect(), (Rect{1421, 100, 200, 100}));
+    EXPECT_EQ(State(leader.Hwnd()).rect, (platform::ScreenRect{1421, 100, 200, 100}));
+    EXPECT_EQ(right.GetRect(), (Rect{1620, 100, 300, 100}));
+    EXPECT_EQ(below.GetRect(), (Rect{1421, 199, 200, 100}));
+    EXPECT_EQ(apart.GetRect(), (Rect{1900, 700, 100, 100}));  // its own opening keeps it on the monitor
+    // A group on the monitor stays where it is.
+    Docking::KeepGroupOnMonitors(leader, {&right, &below});
+    EXPECT_EQ(leader.GetX(), 1421);
 }
 
 TEST_F(DockingTest, VisibleRectanglesIncludeTheMargins) {

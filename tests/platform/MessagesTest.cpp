@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/Clock.h"
 #include "platform/Messages.h"
+#include "tests/support/OffscreenGui.h"
 
 namespace {
 
@@ -269,3 +272,52 @@ TEST_F(MessageTimers, ATimerProcedureMayKillAndSetTimers) {
     const std::string t = std::to_string(platform::WM_TIMER);
     EXPECT_EQ(window.log, (std::vector<std::string>{t + ":1", t + ":3"}));
 }
+
+// A thread with nothing to do waits until something gives it some: a post or a send from another
+// thread, a timer another thread sets, one of its own timers coming due; on the Qt application's
+// thread inside Qt's own wait (the parameter), elsewhere on its own. No wait ends by itself here
+// before an hour has passed, so a wake-up that goes astray shows as the test run's time-out.
+class WaitForMessagesTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(WaitForMessagesTest, AWaitEndsForAPostASendOrATimer) {
+    if (GetParam()) ASSERT_TRUE(EnsureOffscreenGuiApplication());
+    RecordingWindow window;
+    const auto waitForEntries = [&](std::size_t count) {
+        while (window.log.size() < count) {
+            platform::WaitForMessages(platform::NowMs() + 3600 * 1000);
+            platform::PumpMessages();
+        }
+    };
+    const std::string m = std::to_string(kMsg), t = std::to_string(platform::WM_TIMER);
+    const struct {
+        const char* what;
+        std::function<void()> give;
+        std::string logged;
+    } cases[] = {
+        {"a post from another thread", [&] { platform::PostMessage(window.handle, kMsg, 1, 0); }, m + ":1"},
+        {"a send from another thread", [&] { platform::SendMessage(window.handle, kMsg, 2, 0); }, m + ":2"},
+        {"a timer set from another thread", [&] { platform::SetTimer(window.handle, 3, 30); }, t + ":3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t before = window.log.size();
+        // Given most likely while this thread waits; given before, the wait ends at once.
+        std::thread other([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            c.give();
+        });
+        waitForEntries(before + 1);
+        other.join();
+        EXPECT_EQ(window.log[before], c.logged);
+        platform::KillTimer(window.handle, 3);
+    }
+    platform::SetTimer(window.handle, 4, 30);
+    const std::size_t before = window.log.size();
+    waitForEntries(before + 1);
+    EXPECT_EQ(window.log[before], t + ":4");
+}
+
+INSTANTIATE_TEST_SUITE_P(, WaitForMessagesTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "InQtsLoop" : "OnItsOwn");
+                         });
