@@ -9,7 +9,9 @@ class FramedWindow;
 // Each operation lives with the window it belongs to. UI thread only.
 
 // The main player window and the window layout.
-bool IsMainWindowMinimized();
+// Minimised, or hidden by the desktop on its own ("show desktop", another workspace): not on the
+// screen either way.
+bool IsMainWindowAway();
 void MinimizeMainWindow();
 void RestoreMainWindow();
 // Makes the panels, the main player and the options window topmost or not, and keeps the setting.

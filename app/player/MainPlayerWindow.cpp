@@ -148,6 +148,10 @@ void MainPlayerWindow::BringToFront() {
     if (Hwnd() != platform::kNoWindow) {
         if (platform::IsNativeWindowMinimized(Hwnd())) platform::RestoreNativeWindow(Hwnd());
         platform::ShowNativeWindow(Hwnd(), true);
+        // The user asked for it by starting the program again: the desktop is told so, or it
+        // weighs the request against the user's latest input elsewhere and may leave the player
+        // hidden (behind "show desktop", for one).
+        platform::ActivateNativeWindowForUser(Hwnd());
     }
     // A modal dialog over the player is what the user comes back to answer: it comes back above
     // the player and keeps the keyboard.

@@ -8,9 +8,10 @@
 // Minimising and restoring the main player, for its own button, the tray icon and the hotkeys.
 // UI thread only.
 
-bool IsMainWindowMinimized() {
+bool IsMainWindowAway() {
     const MainPlayerWindow& main = GetMainPlayerWindow();
-    return main.Hwnd() != platform::kNoWindow && platform::IsNativeWindowMinimized(main.Hwnd());
+    return main.Hwnd() != platform::kNoWindow &&
+           (platform::IsNativeWindowMinimized(main.Hwnd()) || platform::IsNativeWindowHiddenByDesktop(main.Hwnd()));
 }
 
 void MinimizeMainWindow() {
@@ -31,6 +32,9 @@ void RestoreMainWindow() {
     // Hidden by a minimise without a taskbar button (or by one before the setting changed).
     platform::ShowNativeWindow(main.Hwnd(), true);
     platform::RaiseNativeWindow(main.Hwnd());
+    // Asked for by the user through another program (the tray): the desktop brings it back as its
+    // taskbar would, also out of "show desktop" or from another workspace.
+    platform::ActivateNativeWindowForUser(main.Hwnd());
     // A modal dialog over the player keeps the keyboard; it comes back last, above the panels.
     const bool modal = platform::IsModalLoopRunning();
     if (!modal) platform::SetKeyboardFocus(main.Hwnd());

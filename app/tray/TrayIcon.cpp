@@ -55,7 +55,7 @@ void UpdateTrayTip() {
 void TrayCallback(std::intptr_t mouseMessage) {
     if (mouseMessage == platform::WM_LBUTTONUP) {
         // While a modal dialog is up the click only brings the player forward, with the dialog.
-        if (IsMainWindowMinimized() || platform::IsModalLoopRunning())
+        if (IsMainWindowAway() || platform::IsModalLoopRunning())
             RestoreMainWindow();
         else
             MinimizeMainWindow();

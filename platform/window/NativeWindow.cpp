@@ -278,6 +278,14 @@ void SetKeyboardFocus(WindowHandle window) {
     if (e) Backend().SetFocus(window);
 }
 
+void ActivateNativeWindowForUser(WindowHandle window) {
+    if (Find(window)) Backend().ActivateForUser(window);
+}
+
+bool IsNativeWindowHiddenByDesktop(WindowHandle window) {
+    return Find(window) && Backend().IsHiddenByDesktop(window);
+}
+
 WindowHandle GetKeyboardFocus() {
     const WindowHandle w = Backend().Focus();
     return Find(w) ? w : kNoWindow;

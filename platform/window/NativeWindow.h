@@ -127,6 +127,13 @@ WindowHandle GetMouseCapture();
 // Activates the window and gives it the keyboard (WM_KILLFOCUS to the previous one, WM_SETFOCUS
 // to it). Only the program's own windows take part.
 void SetKeyboardFocus(WindowHandle window);
+// The same for a request the user made through another process (a second start): the desktop
+// brings the window back as its taskbar would, also out of "show desktop" and from another
+// workspace.
+void ActivateNativeWindowForUser(WindowHandle window);
+// Shown and not minimised, yet off the screen: the desktop hid it ("show desktop") or keeps it
+// on another workspace. Asks the desktop (one round trip).
+bool IsNativeWindowHiddenByDesktop(WindowHandle window);
 // The program's window that holds the keyboard focus (the active window), or kNoWindow.
 WindowHandle GetKeyboardFocus();
 // The pointer shape shown over the window.

@@ -31,10 +31,12 @@
 #include "platform/KeyboardState.h"
 #include "platform/Termination.h"
 #include "platform/window/QtKeyCodes.h"
+#include "platform/window/QtXcbConnection.h"
 #include "platform/window/RequestedPlaces.h"
 #include "platform/window/UriListPaths.h"
 #include "platform/window/VirtualKeys.h"
 #include "platform/window/WindowBackend.h"
+#include "platform/window/X11Activation.h"
 #include "platform/window/X11Blur.h"
 #include "platform/window/X11CompanionStacking.h"
 #include "platform/window/X11ConfigureAnswers.h"
@@ -601,6 +603,12 @@ public:
         if (w->isVisible()) w->iconic = false;
         return w->iconic && !w->WantVisible();
     }
+    bool IsHiddenByDesktop(WindowHandle window) override {
+        QtNativeWindow* w = Find(window);
+        xcb_connection_t* conn = OnX11() ? QtXcbConnection() : nullptr;
+        if (!w || !conn || !w->isVisible() || IsMinimized(window)) return false;
+        return !IsX11WindowViewable(conn, static_cast<std::uint32_t>(w->winId()));
+    }
     // A companion comes back above its owner; any other window goes up on its own, and the
     // companions follow it once the window manager has moved it (the stacking watch tells).
     void Raise(WindowHandle window) override {
@@ -667,6 +675,14 @@ public:
 
     void SetFocus(WindowHandle window) override {
         if (QtNativeWindow* w = Find(window)) w->requestActivate();
+    }
+    void ActivateForUser(WindowHandle window) override {
+        QtNativeWindow* w = Find(window);
+        if (!w) return;
+        if (xcb_connection_t* conn = OnX11() ? QtXcbConnection() : nullptr)
+            SendUserActivation(conn, static_cast<std::uint32_t>(w->winId()));
+        else
+            w->requestActivate();
     }
     WindowHandle Focus() override {
         auto* w = dynamic_cast<QtNativeWindow*>(QGuiApplication::focusWindow());

@@ -22,6 +22,9 @@ public:
     virtual bool IsVisible(WindowHandle window) = 0;
     virtual void SetMinimized(WindowHandle window, bool minimized) = 0;
     virtual bool IsMinimized(WindowHandle window) = 0;
+    // Shown by the program, not minimised, and still off the screen: the desktop took it away
+    // on its own ("show desktop", another workspace).
+    virtual bool IsHiddenByDesktop(WindowHandle) { return false; }
     virtual void Raise(WindowHandle window) = 0;
     // Sizes are at least 1 here.
     virtual void SetRect(WindowHandle window, const ScreenRect& rect) = 0;
@@ -50,6 +53,9 @@ public:
 
     virtual void SetCapture(WindowHandle window) = 0;  // kNoWindow releases
     virtual void SetFocus(WindowHandle window) = 0;
+    // Activation the user asked for through another process: where the desktop weighs an
+    // application's own request against the user's input, this one comes as a taskbar's does.
+    virtual void ActivateForUser(WindowHandle window) { SetFocus(window); }
     virtual WindowHandle Focus() = 0;
     virtual void SetPointer(WindowHandle window, PointerShape shape) = 0;
     virtual std::uint32_t DoubleClickTimeMs() = 0;

@@ -41,11 +41,18 @@ protected:
     std::unique_ptr<ChildProcess> StartPlayer() {
         return PlayerDesktop::StartPlayer({}, {{"DBUS_SESSION_BUS_ADDRESS", bus_->address()}});
     }
-    void StartAndOpenOptions() {
+    void StartWithTrayIcon() {
         player_ = StartPlayer();
         main_ = WaitForWindow("KELVARO 3");
         ASSERT_FALSE(main_.empty()) << Report(*player_);
         ASSERT_TRUE(WaitFor([&] { return !bus_->Items().empty(); })) << player_->Stderr();
+    }
+    void StartAndOpenOptions() {
+        StartWithTrayIcon();
+        if (HasFatalFailure()) return;
+        OpenOptions();
+    }
+    void OpenOptions() {
         ASSERT_TRUE(OpenOptionsFromTheMainMenu(optionsX_, optionsY_));
         // The basic page.
         ClickAt(optionsX_ + 50, optionsY_ + 30 + 11);
@@ -175,6 +182,58 @@ TEST_F(ModalRestoreDesktopTest, AMinimisedPickerComesBackWithTheKeyboardHoweverT
     EXPECT_TRUE(player_->Wait(60000).has_value()) << player_->Stderr();
 }
 
+// "Show desktop" (a taskbar's button, openbox's Super+D) hides every window without minimising
+// it; the window manager ends it for a window activated as a taskbar asks, and leaves it for an
+// application's own request made without the user's input there.
+TEST_F(ModalRestoreDesktopTest, AfterShowDesktopASecondStartOrTheTrayIconBringsThePlayerOrItsPickerBack) {
+    StartWithTrayIcon();
+    if (HasFatalFailure()) return;
+    struct Way {
+        const char* what;
+        std::function<void()> bring;
+    };
+    const Way ways[] = {
+        {"a second start",
+         [&] {
+             auto second = StartPlayer();
+             EXPECT_EQ(second->Wait(60000), std::optional<int>(255)) << second->Stderr();
+         }},
+        {"the tray icon's activation",
+         [&] {
+             EXPECT_EQ(bus_->CallWatcher("Activate", {"int32:10", "int32:10"}), "boolean true");
+         }},
+    };
+    const auto hideAll = [&](const std::string& id) {
+        ASSERT_TRUE(desktop_->ShowDesktop(true));
+        ASSERT_TRUE(WaitFor([&] { return !Shown(id) && !Shown(main_); })) << Focus();
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        hideAll(main_);
+        way.bring();
+        EXPECT_TRUE(Back(main_)) << Focus();
+    }
+
+    OpenOptions();
+    if (HasFatalFailure()) return;
+    const std::string dialog = OpenStorageDialog();
+    ASSERT_FALSE(dialog.empty()) << WindowsOf(*player_);
+    const std::string picker = OpenPicker();
+    ASSERT_FALSE(picker.empty()) << Focus();
+    for (const Way& way : ways) {
+        SCOPED_TRACE(std::string("picker up, ") + way.what);
+        hideAll(picker);
+        way.bring();
+        EXPECT_TRUE(Back(picker)) << Focus();
+    }
+    ASSERT_EQ(Xdotool({"key", "Escape"}), 0);
+    ASSERT_TRUE(WaitFor([&] { return !Shown(picker) && Focus() == dialog; })) << Focus();
+    ASSERT_EQ(Xdotool({"key", "Escape"}), 0);
+    EXPECT_TRUE(WaitFor([&] { return !Shown(dialog); })) << Focus();
+    player_->Signal(SIGTERM);
+    EXPECT_TRUE(player_->Wait(60000).has_value()) << player_->Stderr();
+}
+
 TEST_F(ModalRestoreDesktopTest, TheTrayMenusExitEndsTheProgramWhileAPickerIsUpAndSavesItsSettings) {
     StartAndOpenOptions();
     if (HasFatalFailure()) return;
@@ -190,10 +249,8 @@ TEST_F(ModalRestoreDesktopTest, TheTrayMenusExitEndsTheProgramWhileAPickerIsUpAn
 }
 
 TEST_F(ModalRestoreDesktopTest, TheMinimisedResetQuestionComesBackWithTheTrayIconAndIsAnswered) {
-    player_ = StartPlayer();
-    main_ = WaitForWindow("KELVARO 3");
-    ASSERT_FALSE(main_.empty()) << Report(*player_);
-    ASSERT_TRUE(WaitFor([&] { return !bus_->Items().empty(); })) << player_->Stderr();
+    StartWithTrayIcon();
+    if (HasFatalFailure()) return;
     // "重置窗体": the fifth row, below two separators; the question, its OK at (561, 397), takes
     // the keyboard.
     ChooseFromTrayMenu(kMenuTop + 4 * PopupMenu::kTextRowHeight + 2 * PopupMenu::kSeparatorHeight +

@@ -31,9 +31,10 @@ constexpr const char* kSelectionOwnerScript =
     "d = x.XOpenDisplay(None)\n"
     "print(x.XGetSelectionOwner(d, x.XInternAtom(d, b'_NET_WM_CM_S0', 0)) if d else 0)\n";
 
-// Sends the root window a _NET_WM_STATE request to add the states named (argv[2], argv[3]) to the
-// window argv[1], as pagers and taskbars do; exits 1 when the display cannot be opened.
-constexpr const char* kAddWindowStateScript =
+// Sends the root window a client message as pagers and taskbars do: of type argv[2] about the
+// window argv[1] (0: the root itself), its values argv[3:] (numbers, or atoms by name); exits 1
+// when the display cannot be opened.
+constexpr const char* kRootMessageScript =
     "import ctypes, sys\n"
     "x = ctypes.CDLL('libX11.so.6')\n"
     "x.XOpenDisplay.restype = ctypes.c_void_p\n"
@@ -53,15 +54,15 @@ constexpr const char* kAddWindowStateScript =
     "ctypes.POINTER(Event)]\n"
     "d = x.XOpenDisplay(None)\n"
     "if not d: sys.exit(1)\n"
+    "root = x.XDefaultRootWindow(d)\n"
     "e = Event()\n"
     "e.xclient.type = 33\n"
-    "e.xclient.window = int(sys.argv[1])\n"
-    "e.xclient.message_type = x.XInternAtom(d, b'_NET_WM_STATE', 0)\n"
+    "e.xclient.window = int(sys.argv[1]) or root\n"
+    "e.xclient.message_type = x.XInternAtom(d, sys.argv[2].encode(), 0)\n"
     "e.xclient.format = 32\n"
-    "e.xclient.l[0] = 1\n"
-    "for i, name in enumerate(sys.argv[2:4]): e.xclient.l[1 + i] = x.XInternAtom(d, name.encode(), 0)\n"
-    "e.xclient.l[3] = 2\n"
-    "x.XSendEvent(d, x.XDefaultRootWindow(d), 0, (1 << 19) | (1 << 20), ctypes.byref(e))\n"
+    "for i, v in enumerate(sys.argv[3:8]):\n"
+    "    e.xclient.l[i] = int(v) if v.isdigit() else x.XInternAtom(d, v.encode(), 0)\n"
+    "x.XSendEvent(d, root, 0, (1 << 19) | (1 << 20), ctypes.byref(e))\n"
     "x.XFlush(d)\n";
 
 // The window manager's configuration for the tests: the system's own with no key bound, so that
@@ -202,9 +203,16 @@ bool XvfbDesktop::StartWindowManager(const std::vector<std::string>& args) {
 
 bool XvfbDesktop::AskWindowState(std::uint64_t window, const std::vector<std::string>& states) const {
     if (states.empty() || states.size() > 2) return false;
-    std::vector<std::string> args{"python3", "-c", kAddWindowStateScript, std::to_string(window)};
+    // Add (1) the states, the source a direct user action (2).
+    std::vector<std::string> args{"python3", "-c", kRootMessageScript, std::to_string(window), "_NET_WM_STATE", "1"};
     args.insert(args.end(), states.begin(), states.end());
+    if (states.size() == 1) args.push_back("0");
+    args.push_back("2");
     return Run(std::move(args)) == 0;
+}
+
+bool XvfbDesktop::ShowDesktop(bool show) const {
+    return Run({"python3", "-c", kRootMessageScript, "0", "_NET_SHOWING_DESKTOP", show ? "1" : "0"}) == 0;
 }
 
 bool XvfbDesktop::Composes() const {

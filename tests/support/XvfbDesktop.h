@@ -54,6 +54,10 @@ public:
     // ("_NET_WM_STATE_FULLSCREEN"; two at most), as a taskbar or a window manager's key does.
     // False when the request could not be sent.
     bool AskWindowState(std::uint64_t window, const std::vector<std::string>& states) const;
+    // Asks the window manager to show the desktop (every window hidden until the user brings
+    // one back) or to end that, as a taskbar's button does. False when the request could not be
+    // sent.
+    bool ShowDesktop(bool show) const;
 
     // Ends the compositor (xcompmgr gives up the _NET_WM_CM_S0 selection as it goes) and waits
     // until no program owns the selection; starts it again and waits until it owns it. False when
