@@ -90,7 +90,10 @@ bool RunModal(QFileDialog& dialog) {
     dialog.activateWindow();
     // Minimised by the desktop (its button on the picker's title bar), the picker comes back with
     // the windows it was opened from whenever the program is brought forward.
+    // Once answered it stays closed: the opener's activation that comes in the same pump as the
+    // answer (the desktop gives the keyboard back to it) would show the picker again.
     const ModalLoopScope modal(openerWindow, [&dialog] {
+        if (!dialog.isVisible()) return;
         dialog.setWindowState(dialog.windowState() & ~Qt::WindowMinimized);
         dialog.show();
         dialog.raise();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -224,15 +225,29 @@ TEST_F(OptionsDesktopTest, AnEmptyFolderChosenAsStorageLocationIsWhereTheService
     // The button at the bottom of the basic page opens the dialog in the middle of the
     // 1024 x 768 screen; its custom choice opens the folder picker at once, where the folder's
     // path is typed.
+    // Each step waits for what the player shows: a loaded machine (the sanitizers) opens the
+    // picker well after a second, and keys typed before it has the keyboard are lost.
     ClickPage(27 + 100, 330 + 7);
-    platform::SleepMs(800);
     const std::int32_t dx = (1024 - 360) / 2, dy = (768 - 180) / 2;
+    const auto dialogShown = [&] {
+        std::istringstream ids(WindowsOf(*player));
+        for (std::string w; std::getline(ids, w);)
+            if (Place(w) == std::vector<int>{dx, dy, 360, 180}) return true;
+        return false;
+    };
+    ASSERT_TRUE(WaitFor(dialogShown)) << WindowsOf(*player);
     KeepSettledArea(dx - 30, dy - 30, 420, 240, "storage-location-dialog.png");
     ClickAt(dx + 15 + 6, dy + 80 + 9);
-    platform::SleepMs(1500);
+    const std::string picker = WaitForWindow("查找目录");
+    ASSERT_FALSE(picker.empty()) << Report(*player);
+    const auto focus = [&] {
+        std::string out;
+        return Xdotool({"getwindowfocus"}, &out) == 0 ? out.substr(0, out.find('\n')) : std::string();
+    };
+    ASSERT_TRUE(WaitFor([&] { return focus() == picker; })) << focus();
     ASSERT_EQ(Xdotool({"type", "--delay", "20", chosen}), 0);
     ASSERT_EQ(Xdotool({"key", "Return"}), 0);
-    platform::SleepMs(800);
+    ASSERT_TRUE(WaitFor([&] { return WindowInfo(picker).find("IsViewable") == std::string::npos; }));
     KeepSettledArea(dx - 30, dy - 30, 420, 240, "storage-location-chosen.png");
     ClickAt(dx + 190 + 40, dy + 148 + 13);
 

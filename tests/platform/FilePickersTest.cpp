@@ -222,6 +222,20 @@ TEST(FilePickers, AnOpenPickerIsBroughtBackFromItsMinimiseAndTheProgramsEndCance
         static_cast<QDialog&>(dialog).done(QDialog::Accepted);  // QDialog's public slot
     });
     EXPECT_TRUE(platform::PickFolder("folder", folder));
+
+    // Answered, it stays closed when the program is brought forward before its loop has seen
+    // the answer (the desktop gives the keyboard back to the opener in the same pump).
+    bool shownAgain = true;
+    AnswerNextPicker([&](QFileDialog& dialog) {
+        dialog.setDirectory(QString::fromStdString(dir.File("music")));
+        dialog.selectFile(QString());
+        static_cast<QDialog&>(dialog).done(QDialog::Accepted);
+        EXPECT_TRUE(platform::BringModalWindowForward());
+        shownAgain = dialog.isVisible();
+        if (shownAgain) dialog.hide();  // fail rather than wait on a picker nobody answers
+    });
+    EXPECT_TRUE(platform::PickFolder("folder", folder));
+    EXPECT_FALSE(shownAgain);
 }
 
 TEST(FilePickers, AStandInAnswersInPlaceOfTheDialog) {
