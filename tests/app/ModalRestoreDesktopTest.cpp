@@ -108,6 +108,25 @@ protected:
     bool Back(const std::string& id) const {
         return WaitFor([&] { return Shown(id) && Focus() == id; });
     }
+    // The ways of bringing the player forward that every window of it answers.
+    void StartASecondPlayer() {
+        auto second = StartPlayer();
+        EXPECT_EQ(second->Wait(60000), std::optional<int>(255)) << second->Stderr();
+    }
+    void ActivateTheTrayIcon() const {
+        EXPECT_EQ(bus_->CallWatcher("Activate", {"int32:10", "int32:10"}), "boolean true");
+    }
+    // Escape answers the window that has the keyboard: it goes, and (when named) the window below
+    // it has the keyboard again.
+    void EscapeCloses(const std::string& id, const std::string& thenFocus = {}) const {
+        ASSERT_EQ(Xdotool({"key", "Escape"}), 0);
+        EXPECT_TRUE(WaitFor([&] { return !Shown(id) && (thenFocus.empty() || Focus() == thenFocus); }))
+            << Focus();
+    }
+    void EndPlayer() {
+        player_->Signal(SIGTERM);
+        EXPECT_TRUE(player_->Wait(60000).has_value()) << player_->Stderr();
+    }
     // The tray icon's context menu at (px, py), the row at rowY chosen once the menu is drawn.
     void ChooseFromTrayMenu(std::int32_t rowY) const {
         const std::int32_t px = 900, py = 700;
@@ -153,15 +172,8 @@ TEST_F(ModalRestoreDesktopTest, AMinimisedPickerComesBackWithTheKeyboardHoweverT
              Xdotool({"windowactivate", main_});
          }},
         {"a click on the dimmed player", [&] { ClickAt(420, 120); }},
-        {"a second start",
-         [&] {
-             auto second = StartPlayer();
-             EXPECT_EQ(second->Wait(60000), std::optional<int>(255)) << second->Stderr();
-         }},
-        {"the tray icon's activation",
-         [&] {
-             EXPECT_EQ(bus_->CallWatcher("Activate", {"int32:10", "int32:10"}), "boolean true");
-         }},
+        {"a second start", [&] { StartASecondPlayer(); }},
+        {"the tray icon's activation", [&] { ActivateTheTrayIcon(); }},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.what);
@@ -172,14 +184,12 @@ TEST_F(ModalRestoreDesktopTest, AMinimisedPickerComesBackWithTheKeyboardHoweverT
 
     // Answered: the picker goes, and the dialog below it has the keyboard. A press on the dimmed
     // options window's caption bar leaves it there: Escape still closes the dialog.
-    ASSERT_EQ(Xdotool({"key", "Escape"}), 0);
-    ASSERT_TRUE(WaitFor([&] { return !Shown(picker) && Focus() == dialog; })) << Focus();
+    EscapeCloses(picker, dialog);
+    if (HasFailure()) return;
     ClickAt(optionsX_ + 60, optionsY_ - 10);
     EXPECT_TRUE(WaitFor([&] { return Focus() == dialog; }, 2000)) << Focus();
-    ASSERT_EQ(Xdotool({"key", "Escape"}), 0);
-    EXPECT_TRUE(WaitFor([&] { return !Shown(dialog); })) << Focus();
-    player_->Signal(SIGTERM);
-    EXPECT_TRUE(player_->Wait(60000).has_value()) << player_->Stderr();
+    EscapeCloses(dialog);
+    EndPlayer();
 }
 
 // "Show desktop" (a taskbar's button, openbox's Super+D) hides every window without minimising
@@ -193,15 +203,8 @@ TEST_F(ModalRestoreDesktopTest, AfterShowDesktopASecondStartOrTheTrayIconBringsT
         std::function<void()> bring;
     };
     const Way ways[] = {
-        {"a second start",
-         [&] {
-             auto second = StartPlayer();
-             EXPECT_EQ(second->Wait(60000), std::optional<int>(255)) << second->Stderr();
-         }},
-        {"the tray icon's activation",
-         [&] {
-             EXPECT_EQ(bus_->CallWatcher("Activate", {"int32:10", "int32:10"}), "boolean true");
-         }},
+        {"a second start", [&] { StartASecondPlayer(); }},
+        {"the tray icon's activation", [&] { ActivateTheTrayIcon(); }},
     };
     const auto hideAll = [&](const std::string& id) {
         ASSERT_TRUE(desktop_->ShowDesktop(true));
@@ -226,12 +229,10 @@ TEST_F(ModalRestoreDesktopTest, AfterShowDesktopASecondStartOrTheTrayIconBringsT
         way.bring();
         EXPECT_TRUE(Back(picker)) << Focus();
     }
-    ASSERT_EQ(Xdotool({"key", "Escape"}), 0);
-    ASSERT_TRUE(WaitFor([&] { return !Shown(picker) && Focus() == dialog; })) << Focus();
-    ASSERT_EQ(Xdotool({"key", "Escape"}), 0);
-    EXPECT_TRUE(WaitFor([&] { return !Shown(dialog); })) << Focus();
-    player_->Signal(SIGTERM);
-    EXPECT_TRUE(player_->Wait(60000).has_value()) << player_->Stderr();
+    EscapeCloses(picker, dialog);
+    if (HasFailure()) return;
+    EscapeCloses(dialog);
+    EndPlayer();
 }
 
 TEST_F(ModalRestoreDesktopTest, TheTrayMenusExitEndsTheProgramWhileAPickerIsUpAndSavesItsSettings) {
@@ -265,12 +266,10 @@ TEST_F(ModalRestoreDesktopTest, TheMinimisedResetQuestionComesBackWithTheTrayIco
         << "\n"
         << WindowInfo(Focus()) << WindowsOf(*player_);
     ASSERT_EQ(Minimize(question), "");
-    ASSERT_EQ(bus_->CallWatcher("Activate", {"int32:10", "int32:10"}), "boolean true");
+    ActivateTheTrayIcon();
     EXPECT_TRUE(Back(question)) << Focus();
-    ASSERT_EQ(Xdotool({"key", "Escape"}), 0);
-    EXPECT_TRUE(WaitFor([&] { return !Shown(question); })) << Focus();
-    player_->Signal(SIGTERM);
-    EXPECT_TRUE(player_->Wait(60000).has_value()) << player_->Stderr();
+    EscapeCloses(question);
+    EndPlayer();
 }
 
 }  // namespace
