@@ -1,10 +1,8 @@
 #include "app/startup/LibraryLinks.h"
 
-#include "app/hub/HubActions.h"
 #include "app/lyricpanel/NowPlayingDrops.h"
 #include "app/startup/ArchiveMemberList.h"
 #include "core/io/MemoryFileRegistry.h"
-#include "core/io/NativePath.h"
 #include "core/text/TextConvert.h"
 #include "core/util/Log.h"
 #include "engine/decoders/CodecType.h"
@@ -15,7 +13,6 @@
 #include "gui/toolkit/GuiLoop.h"
 #include "library/cue/CueMediaLink.h"
 #include "library/filling/FillingLink.h"
-#include "platform/FilePickers.h"
 
 // The media half of the library's links stands apart from the service half, so that tools and
 // fuzzers that fill lists link it without the windows the service half reports to.
@@ -54,33 +51,6 @@ void TickToolkit() { Gui::Tick(false); }
 
 bool IsPlayingEntry(const LocalTrack& entry) { return IsNowPlayingEntry(entry); }
 
-// The pickers stand in the modal bracket like the program's own dialogs: the player windows are
-// dimmed and take no input while one is open (the picker itself blocks none of them).
-bool PickFiles(std::uintptr_t, std::u16string_view title, std::span<const FileFilter> filters,
-               std::vector<std::u16string>& paths) {
-    std::vector<platform::PickerFilter> choices;
-    for (const FileFilter& f : filters) choices.push_back({WideToUtf8(f.description), WideToUtf8(f.patterns)});
-    std::vector<std::string> chosen;
-    paths.clear();
-    DisableMainWindows();
-    const bool picked = platform::PickOpenFiles(WideToUtf8(title), choices, chosen);
-    EnableMainWindows();
-    if (!picked) return false;
-    for (const std::string& path : chosen) paths.push_back(FromNativePath(path));
-    return !paths.empty();
-}
-
-bool PickFolder(std::uintptr_t, std::u16string_view title, std::u16string& folder) {
-    std::string chosen;
-    folder.clear();
-    DisableMainWindows();
-    const bool picked = platform::PickFolder(WideToUtf8(title), chosen);
-    EnableMainWindows();
-    if (!picked) return false;
-    folder = FromNativePath(chosen);
-    return !folder.empty();
-}
-
 }  // namespace
 
 void LinkLibraryToMedia() {
@@ -93,8 +63,6 @@ void LinkLibraryToMedia() {
     filling.listArchiveMembers = &ListArchiveMemberNames;
     filling.uiTick = &TickToolkit;
     filling.isNowPlayingEntry = &IsPlayingEntry;
-    filling.pickFiles = &PickFiles;
-    filling.pickFolder = &PickFolder;
     filling.loadNowPlayingLyric = &LoadDroppedNowPlayingLyric;
     filling.replaceNowPlayingPictures = &ReplaceNowPlayingPicturesWithFile;
     SetFillingLink(filling);
