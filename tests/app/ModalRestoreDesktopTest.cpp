@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <csignal>
 #include <cstdint>
@@ -13,9 +12,7 @@
 
 #include "gui/menus/PopupMenu.h"
 #include "platform/Clock.h"
-#include "tests/support/PlayerDesktop.h"
-#include "tests/support/RequiredTools.h"
-#include "tests/support/SessionBus.h"
+#include "tests/support/TrayPlayerDesktop.h"
 
 // A modal dialog or picker of the running player, taken off the screen by the window manager (its
 // minimise button, here xdotool's windowminimize), on a real X desktop (Xvfb, openbox, xcompmgr)
@@ -26,20 +23,14 @@
 // up. Every wait is a bounded hang guard stepped by what the player shows.
 namespace {
 
-class ModalRestoreDesktopTest : public PlayerDesktop {
+class ModalRestoreDesktopTest : public TrayPlayerDesktop {
 protected:
-    ModalRestoreDesktopTest() : PlayerDesktop({"xwd", "xlogo"}) {}
+    ModalRestoreDesktopTest() : TrayPlayerDesktop({"xwd", "xlogo"}) {}
     void SetUp() override {
-        PlayerDesktop::SetUp();
-        if (IsSkipped() || HasFatalFailure() || !RequireTool(PrivateSessionBus::MissingTool())) return;
-        ::mkdir(dir_.File("bus").c_str(), 0700);
-        bus_ = std::make_unique<PrivateSessionBus>(dir_.File("bus"));
-        ASSERT_TRUE(bus_->ok());
+        TrayPlayerDesktop::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         WriteConfig(
             R"({"version": 4096, "layout": {"00v": false, "01v": false, "02v": false, "04v": false}})");
-    }
-    std::unique_ptr<ChildProcess> StartPlayer() {
-        return PlayerDesktop::StartPlayer({}, {{"DBUS_SESSION_BUS_ADDRESS", bus_->address()}});
     }
     void StartWithTrayIcon() {
         player_ = StartPlayer();
@@ -146,7 +137,6 @@ protected:
     static constexpr std::int32_t kMenuH = 7 * PopupMenu::kTextRowHeight + 4 * PopupMenu::kSeparatorHeight;
     static constexpr std::int32_t kMenuTop = 700 - kMenuH;
 
-    std::unique_ptr<PrivateSessionBus> bus_;
     std::unique_ptr<ChildProcess> player_;
     std::string main_;
     mutable std::unique_ptr<ChildProcess> logo_;

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <csignal>
 #include <cstdint>
@@ -12,9 +11,7 @@
 #include "app/quickswitch/QuickSwitchPopup.h"
 #include "gui/menus/PopupMenu.h"
 #include "platform/Clock.h"
-#include "tests/support/PlayerDesktop.h"
-#include "tests/support/RequiredTools.h"
-#include "tests/support/SessionBus.h"
+#include "tests/support/TrayPlayerDesktop.h"
 #include "tests/support/WavWriter.h"
 
 // The running player's tray icon and quick switch popup on a real X desktop (Xvfb, openbox,
@@ -39,15 +36,12 @@ std::string TaggedWav() {
 // What the device receives of the file at volume 1.0, and of nothing playing.
 const std::string kA = "1000", kSilence = "0";
 
-class TrayDesktopTest : public PlayerDesktop {
+class TrayDesktopTest : public TrayPlayerDesktop {
 protected:
-    TrayDesktopTest() : PlayerDesktop({"xwd"}) {}
+    TrayDesktopTest() : TrayPlayerDesktop({"xwd"}) {}
     void SetUp() override {
-        PlayerDesktop::SetUp();
-        if (IsSkipped() || HasFatalFailure() || !RequireTool(PrivateSessionBus::MissingTool())) return;
-        ::mkdir(dir_.File("bus").c_str(), 0700);
-        bus_ = std::make_unique<PrivateSessionBus>(dir_.File("bus"));
-        ASSERT_TRUE(bus_->ok());
+        TrayPlayerDesktop::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         wav_ = dir_.Write("tagged.wav", TaggedWav());
         // Volume 1.0, so that the device receives the file's own values; the music list and the
         // lyric panel stay closed.
@@ -56,9 +50,6 @@ protected:
         UseFileDevice();
     }
 
-    std::unique_ptr<ChildProcess> StartPlayer(const std::vector<std::string>& files = {}) {
-        return PlayerDesktop::StartPlayer(files, {{"DBUS_SESSION_BUS_ADDRESS", bus_->address()}});
-    }
     // The program's windows on the desktop now, one id a line.
     std::string VisibleWindows() {
         std::string out;
@@ -90,7 +81,6 @@ protected:
         ClickAt(px - 30, rowY);
     }
 
-    std::unique_ptr<PrivateSessionBus> bus_;
     std::string wav_;
 };
 

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -10,9 +9,7 @@
 #include <vector>
 
 #include "tests/support/ChildProcess.h"
-#include "tests/support/PlayerDesktop.h"
-#include "tests/support/RequiredTools.h"
-#include "tests/support/SessionBus.h"
+#include "tests/support/TrayPlayerDesktop.h"
 #include "tests/support/XvfbDesktop.h"
 
 // The tray icon of a player without a taskbar button ("taskbarwindow" off) on a real X desktop
@@ -21,20 +18,14 @@
 // above other programs' windows. Every wait is a bounded hang guard.
 namespace {
 
-class TrayRestoreDesktopTest : public PlayerDesktop {
+class TrayRestoreDesktopTest : public TrayPlayerDesktop {
 protected:
-    TrayRestoreDesktopTest() : PlayerDesktop({"xprop", "xwd"}) {}
+    TrayRestoreDesktopTest() : TrayPlayerDesktop({"xprop", "xwd"}) {}
     void SetUp() override {
-        PlayerDesktop::SetUp();
-        if (IsSkipped() || HasFatalFailure() || !RequireTool(PrivateSessionBus::MissingTool())) return;
-        ::mkdir(dir_.File("bus").c_str(), 0700);
-        bus_ = std::make_unique<PrivateSessionBus>(dir_.File("bus"));
-        ASSERT_TRUE(bus_->ok());
+        TrayPlayerDesktop::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         WriteConfig(R"({"version": 4096, "taskbarwindow": false, "topmost": false,)"
                     R"( "layout": {"00v": false, "01v": false, "04v": false}})");
-    }
-    std::unique_ptr<ChildProcess> StartPlayer() {
-        return PlayerDesktop::StartPlayer({}, {{"DBUS_SESSION_BUS_ADDRESS", bus_->address()}});
     }
     // The X id of the visible window of that title, or empty.
     std::string Visible(const std::string& title) const {
@@ -98,7 +89,6 @@ protected:
         return out.find("_NET_WM_STATE_ABOVE") != std::string::npos;
     }
 
-    std::unique_ptr<PrivateSessionBus> bus_;
 };
 
 TEST_F(TrayRestoreDesktopTest, EachSecondActivationBringsTheHiddenPlayerBackAndNeverMakesItTopmost) {
